@@ -15,10 +15,10 @@ function(quorvel_folder_library target)
   endif()
 endfunction()
 
-# quorvel_test(<name> SOURCES_DIR <dir> DEPS ...): one GoogleTest executable per test folder.
+# quorvel_test(<name> DEPS ...): one GoogleTest executable from the .cpp files of the current folder.
 function(quorvel_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
