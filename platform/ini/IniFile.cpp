@@ -1,0 +1,225 @@
+#include "platform/ini/IniFile.h"
+
+#include "platform/ini/ReplaceFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace ini {
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+std::string_view Trim(std::string_view s) {
+    auto first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    auto last = s.find_last_not_of(kBlanks);
+    return s.substr(first, last - first + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// Cuts to at most `max` bytes, backing off so no UTF-8 character is split.
+std::string CutUtf8(std::string_view s, std::size_t max) {
+    if (s.size() <= max) return std::string(s);
+    std::size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return std::string(s.substr(0, end));
+}
+
+enum class LineKind { Other, Section, Key };
+
+// One line of the file: where its bytes lie and what it holds.
+struct Line {
+    std::size_t begin = 0;     // first byte of the line
+    std::size_t end = 0;       // one past the last byte before the line break
+    std::size_t next = 0;      // first byte of the following line
+    LineKind kind = LineKind::Other;
+    bool blank = false;        // nothing but blanks
+    std::string_view name;     // section name or key, trimmed
+    std::string_view value;    // value, trimmed
+};
+
+Line ParseLine(std::string_view text, std::size_t begin, std::size_t end, std::size_t next) {
+    Line line;
+    line.begin = begin;
+    line.end = end;
+    line.next = next;
+    std::string_view content = text.substr(begin, end - begin);
+    if (begin == 0 && content.substr(0, kBom.size()) == kBom) content.remove_prefix(kBom.size());
+    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
+    content = Trim(content);
+    line.blank = content.empty();
+    if (line.blank || content.front() == ';') return line;
+    if (content.front() == '[') {
+        auto close = content.find(']');
+        if (close == std::string_view::npos) return line;
+        line.kind = LineKind::Section;
+        line.name = Trim(content.substr(1, close - 1));
+        return line;
+    }
+    auto eq = content.find('=');
+    if (eq == std::string_view::npos) return line;
+    line.name = Trim(content.substr(0, eq));
+    if (line.name.empty()) return line;
+    line.kind = LineKind::Key;
+    line.value = Trim(content.substr(eq + 1));
+    return line;
+}
+
+std::vector<Line> ParseLines(std::string_view text) {
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        auto nl = text.find('\n', pos);
+        std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+        std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
+        lines.push_back(ParseLine(text, pos, end, next));
+        pos = next;
+    }
+    return lines;
+}
+
+// Where a section and a key lie among the lines.
+struct Place {
+    std::optional<std::size_t> section;  // index of the section line
+    std::size_t sectionEnd = 0;          // index one past the section's last line
+    std::optional<std::size_t> key;      // index of the key line
+};
+
+Place Find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+    Place place;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind == LineKind::Section && SameName(lines[i].name, section)) {
+            place.section = i;
+            break;
+        }
+    }
+    if (!place.section) return place;
+    std::size_t i = *place.section + 1;
+    for (; i < lines.size() && lines[i].kind != LineKind::Section; ++i)
+        if (!place.key && lines[i].kind == LineKind::Key && SameName(lines[i].name, key)) place.key = i;
+    place.sectionEnd = i;
+    return place;
+}
+
+// The file's bytes; nothing when it is missing, no regular file or cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        text.emplace();
+        char buffer[65536];
+        for (;;) {
+            ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got > 0) text->append(buffer, static_cast<std::size_t>(got));
+            else if (got == 0) break;
+            else if (errno != EINTR) {
+                text.reset();
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+bool HasBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+
+bool Writable(std::string_view section, std::string_view key, std::string_view value) {
+    if (HasBreakOrNul(section) || HasBreakOrNul(key) || HasBreakOrNul(value)) return false;
+    if (section.empty() || section.find(']') != std::string_view::npos) return false;
+    if (key.empty() || key.find('=') != std::string_view::npos) return false;
+    return key.front() != '[' && key.front() != ';';
+}
+
+std::string LineBreakOf(std::string_view text) {
+    auto nl = text.find('\n');
+    return (nl != std::string_view::npos && nl > 0 && text[nl - 1] == '\r') ? "\r\n" : "\n";
+}
+
+bool EndsInBreak(std::string_view text) { return !text.empty() && text.back() == '\n'; }
+
+// The file's new text with key=value put in its place.
+std::string WithValue(const std::string& text, std::string_view section, std::string_view key,
+                      std::string_view value) {
+    const std::string nl = LineBreakOf(text);
+    const std::string keyLine = std::string(key) + "=" + std::string(value);
+    auto lines = ParseLines(text);
+    Place place = Find(lines, section, key);
+
+    if (place.key) {
+        const Line& line = lines[*place.key];
+        std::size_t keep = line.end;  // keep a CR of a CRLF line break
+        if (keep > line.begin && text[keep - 1] == '\r') --keep;
+        return text.substr(0, line.begin) + keyLine + text.substr(keep);
+    }
+    if (place.section) {
+        // After the section's last non-blank line, so blank lines between sections stay.
+        std::size_t after = *place.section;
+        for (std::size_t i = *place.section + 1; i < place.sectionEnd; ++i)
+            if (!lines[i].blank) after = i;
+        const Line& prev = lines[after];
+        std::string head = text.substr(0, prev.next);
+        if (prev.next == prev.end) head += nl;  // the section ended the file without a line break
+        return head + keyLine + nl + text.substr(prev.next);
+    }
+    std::string out = text;
+    if (!out.empty()) {
+        if (!EndsInBreak(out)) out += nl;
+        out += nl;
+    }
+    return out + "[" + std::string(section) + "]" + nl + keyLine + nl;
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+std::string ReadString(const std::string& file, const std::string& section, const std::string& key) {
+    auto text = ReadWholeFile(file);
+    if (!text) return {};
+    auto lines = ParseLines(*text);
+    Place place = Find(lines, Trim(section), Trim(key));
+    if (!place.key) return {};
+    return CutUtf8(lines[*place.key].value, kMaxValueBytes);
+}
+
+bool WriteString(const std::string& file, const std::string& section, const std::string& key,
+                 const std::string& value) {
+    std::string_view sectionName = Trim(section);
+    std::string_view keyName = Trim(key);
+    if (!Writable(sectionName, keyName, value)) return false;
+
+    std::string text;
+    if (auto old = ReadWholeFile(file)) text = std::move(*old);
+    else if (::access(file.c_str(), F_OK) == 0) return false;  // there but unreadable: keep it
+
+    const std::string updated = WithValue(text, sectionName, keyName, value);
+    return ReplaceFile(file, [&](const std::string& temp) { return WriteBytes(temp, updated); });
+}
+
+}  // namespace ini
