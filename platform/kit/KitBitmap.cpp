@@ -1,0 +1,166 @@
+#include "platform/kit/KitBitmap.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/kit/KitCodes.h"
+#include "platform/kit/KitPending.h"
+#include "platform/kit/KitThreads.h"
+
+namespace kit {
+namespace {
+
+std::mutex gTempMutex;
+std::string gTempDirectory;
+
+std::string DefaultTempDirectory() {
+    const char* env = std::getenv("TMPDIR");
+    return (env && *env) ? env : "/tmp";
+}
+
+int AllocateHeap(size_t bytes, PixelBuffer& out) {
+    auto* p = static_cast<uint8_t*>(std::malloc(bytes));
+    if (!p) return KIT_ERR_NO_MEMORY;
+    out = PixelBuffer(p, PixelRelease{});
+    return KIT_SUCCESS;
+}
+
+// Pixels in a temporary file of the kit's temporary folder, unlinked at once so that it
+// disappears with the mapping, whatever way the process ends.
+int AllocateTempFile(size_t bytes, PixelBuffer& out) {
+    std::string pattern = TempDirectory();
+    if (pattern.empty() || pattern.back() != '/') pattern += '/';
+    pattern += "QuorvelKitXXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return KIT_ERR_TEMP_FOLDER;
+    unlink(name.data());
+    // Reserve the blocks now: a full disk must fail here, not as a fault on first write.
+    if (posix_fallocate(fd, 0, off_t(bytes)) != 0) {
+        close(fd);
+        return KIT_ERR_NO_MEMORY;
+    }
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (p == MAP_FAILED) return KIT_ERR_NO_MEMORY;
+    out = PixelBuffer(static_cast<uint8_t*>(p), PixelRelease{bytes});
+    return KIT_SUCCESS;
+}
+
+}  // namespace
+
+void PixelRelease::operator()(uint8_t* p) const {
+    if (!p) return;
+    if (mappedBytes) munmap(p, mappedBytes);
+    else std::free(p);
+}
+
+KitBitmap::~KitBitmap() = default;
+
+int CreateBitmap(KitBitmap& bmp, int width, int height, KitMemory memory) {
+    FreeBitmap(bmp);
+    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return KIT_ERR_INV_PARAMETER;
+    const size_t line = size_t(width) * 3;
+    const size_t bytes = line * size_t(height);
+    PixelBuffer pixels;
+    const int rc = memory == KitMemory::TempFile ? AllocateTempFile(bytes, pixels) : AllocateHeap(bytes, pixels);
+    if (rc != KIT_SUCCESS) return rc;
+    bmp.Pixels = std::move(pixels);
+    bmp.Width = width;
+    bmp.Height = height;
+    bmp.BytesPerLine = int(line);
+    return KIT_SUCCESS;
+}
+
+void FreeBitmap(KitBitmap& bmp) {
+    bmp.Pending.reset();
+    bmp.Pixels.reset();
+    bmp.IccProfile.clear();
+    bmp.Width = bmp.Height = bmp.BytesPerLine = 0;
+    bmp.XResolution = bmp.YResolution = 0;
+}
+
+int FillBitmap(KitBitmap& bmp, uint32_t colour) {
+    if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
+    bmp.Pending.reset();  // every pixel is replaced: nothing needs decoding
+    if (!bmp.Pixels) {
+        const int xr = bmp.XResolution, yr = bmp.YResolution;
+        std::vector<uint8_t> icc = std::move(bmp.IccProfile);
+        const int rc = CreateBitmap(bmp, bmp.Width, bmp.Height, KitMemory::Heap);
+        if (rc != KIT_SUCCESS) return rc;
+        bmp.XResolution = xr, bmp.YResolution = yr, bmp.IccProfile = std::move(icc);
+    }
+    const uint8_t b = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, r = colour & 0xFF;
+    ParallelFor(bmp.Height, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uint8_t* p = bmp.Row(y);
+            if (b == g && g == r) {
+                std::memset(p, b, size_t(bmp.Width) * 3);
+                continue;
+            }
+            for (int x = 0; x < bmp.Width; ++x, p += 3) p[0] = b, p[1] = g, p[2] = r;
+        }
+    }, bmp.Width);
+    return KIT_SUCCESS;
+}
+
+int SetTempDirectory(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return KIT_ERR_TEMP_FOLDER;
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return KIT_ERR_TEMP_FOLDER;
+    std::lock_guard lock(gTempMutex);
+    gTempDirectory = folder;
+    return KIT_SUCCESS;
+}
+
+std::string TempDirectory() {
+    std::lock_guard lock(gTempMutex);
+    return gTempDirectory.empty() ? DefaultTempDirectory() : gTempDirectory;
+}
+
+void RunRowOperation(KitBitmap& bmp, const RowOperation& op) {
+    ParallelFor(bmp.Height, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) op(bmp.Row(y), bmp.Width);
+    }, (long long)bmp.Width * 8);
+}
+
+int Realize(KitBitmap& bmp, int minWidth, int minHeight) {
+    if (bmp.Pixels) return KIT_SUCCESS;
+    if (!bmp.Pending) return KIT_ERR_NO_BITMAP;
+    PendingPicture& pending = *bmp.Pending;
+    if (pending.QuarterTurns() % 2) std::swap(minWidth, minHeight);
+    KitBitmap decoded;
+    int rc = pending.Source->Decode(minWidth, minHeight, decoded);
+    if (rc != KIT_SUCCESS) return rc;
+    for (const auto& step : pending.Steps) {
+        if (step.Op) RunRowOperation(decoded, *step.Op);
+        if (step.QuarterTurns && (rc = TurnPixels(decoded, step.QuarterTurns)) != KIT_SUCCESS) return rc;
+    }
+    bmp.Pixels = std::move(decoded.Pixels);
+    bmp.Width = decoded.Width;
+    bmp.Height = decoded.Height;
+    bmp.BytesPerLine = decoded.BytesPerLine;
+    bmp.Pending.reset();
+    return KIT_SUCCESS;
+}
+
+int ApplyRowOperation(KitBitmap& bmp, std::shared_ptr<const RowOperation> op) {
+    if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
+    if (!op) return KIT_ERR_INV_PARAMETER;
+    if (bmp.Pending) {
+        bmp.Pending->Steps.push_back({0, std::move(op)});
+        return KIT_SUCCESS;
+    }
+    RunRowOperation(bmp, *op);
+    return KIT_SUCCESS;
+}
+
+}  // namespace kit

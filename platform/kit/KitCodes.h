@@ -1,0 +1,26 @@
+#pragma once
+
+// Results of every kit call: 1 is success, failures are the negative codes below.
+// The numbers reach operators inside the workers' error texts, so they never change.
+namespace kit {
+
+constexpr int KIT_SUCCESS = 1;
+
+constexpr int KIT_ERR_FAILURE = -1;          // unexpected failure inside the kit
+constexpr int KIT_ERR_NO_MEMORY = -2;        // not enough memory (or disk) for the bitmap
+constexpr int KIT_ERR_NO_BITMAP = -3;        // the bitmap is not allocated
+constexpr int KIT_ERR_INV_PARAMETER = -4;    // an argument is out of range (size, bits per pixel, angle, value)
+constexpr int KIT_ERR_FILE_NOT_FOUND = -5;   // the file does not exist
+constexpr int KIT_ERR_FILE_READ = -6;        // the file exists but cannot be read
+constexpr int KIT_ERR_FILE_FORMAT = -7;      // not a picture format the kit reads or writes
+constexpr int KIT_ERR_FILE_CORRUPT = -8;     // the picture data is damaged
+constexpr int KIT_ERR_FILE_TRUNCATED = -9;   // the file ends before the picture data does
+constexpr int KIT_ERR_IMAGE_TOO_LARGE = -10; // the picture's declared size is above the kit's limit
+constexpr int KIT_ERR_FILE_WRITE = -11;      // the file cannot be written
+constexpr int KIT_ERR_ICC_NONE = -12;        // the file carries no ICC profile
+constexpr int KIT_ERR_ICC_INVALID = -13;     // the ICC profile cannot be read or is not an RGB profile
+constexpr int KIT_ERR_ICC_TRANSFORM = -14;   // no colour transform can be made between the two profiles
+constexpr int KIT_ERR_TEMP_FOLDER = -15;     // the temporary folder does not exist or is not writable
+constexpr int KIT_ERR_NOT_AVAILABLE = -16;   // the operation is not available in this build
+
+}  // namespace kit

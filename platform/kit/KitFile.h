@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/kit/KitBitmap.h"
+
+namespace kit {
+
+// File format numbers of SaveBitmap.
+constexpr int KIT_FILE_JPEG = 10;  // JPEG File Interchange Format
+
+// Loads a JPEG (libjpeg-turbo) or a PNG, TIFF, BMP (Qt's readers) as 24-bit BGR, with its
+// embedded ICC profile and resolution. A file that cannot be decoded fails here, even when
+// the kit keeps a large JPEG undecoded until its size is known.
+int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel);
+
+// Saves as JPEG with 4:4:4 sampling, the bitmap's resolution and, when given, an embedded
+// ICC profile. qualityFactor runs from 2 (finest) to 255. The file is written under a
+// temporary name in its folder and renamed over path only when complete.
+int SaveBitmap(const std::string& path, KitBitmap& bmp, int format, int bitsPerPixel, int qualityFactor,
+               const std::vector<uint8_t>* iccProfile);
+
+// Reads an ICC profile file; it must be a well-formed RGB profile.
+int LoadICCProfileFile(const std::string& path, std::vector<uint8_t>& profile);
+// Checks that bytes are a well-formed ICC profile of an RGB colour space.
+int CheckRgbProfile(const std::vector<uint8_t>& profile);
+// The ICC profile embedded in a saved JPEG file.
+int ReadEmbeddedICCProfile(const std::string& path, std::vector<uint8_t>& profile);
+// Embeds the profile into an existing JPEG file (replacing any profile it has), atomically.
+int SaveICCProfile(const std::string& path, const std::vector<uint8_t>& profile);
+
+// Reads a whole file.
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+// Writes the parts one after another to a temporary file in the target's folder and
+// renames it over the target; the target is untouched when anything fails.
+int WriteFileAtomic(const std::string& path, const std::vector<const std::vector<uint8_t>*>& parts);
+
+}  // namespace kit

@@ -1,0 +1,230 @@
+#include "platform/kit/KitGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/kit/KitCodes.h"
+#include "platform/kit/KitPending.h"
+#include "platform/kit/KitThreads.h"
+
+namespace kit {
+namespace {
+
+void Turn180InPlace(KitBitmap& bmp) {
+    const int w = bmp.Width, h = bmp.Height;
+    auto reverse = [w](uint8_t* a, uint8_t* b) {  // a := reversed b, b := reversed a (a may equal b)
+        for (int i = 0, j = w - 1; i < w; ++i, --j) {
+            if (a == b && i >= j) break;
+            uint8_t t[3] = {a[i * 3], a[i * 3 + 1], a[i * 3 + 2]};
+            std::memcpy(a + i * 3, b + j * 3, 3);
+            std::memcpy(b + j * 3, t, 3);
+        }
+    };
+    ParallelFor((h + 1) / 2, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) reverse(bmp.Row(y), bmp.Row(h - 1 - y));
+    }, (long long)w * 2);
+}
+
+int TurnQuarter(KitBitmap& bmp, bool clockwise) {
+    KitBitmap out;
+    const int w = bmp.Width, h = bmp.Height;
+    int rc = CreateBitmap(out, h, w, KitMemory::Heap);
+    if (rc != KIT_SUCCESS) return rc;
+    constexpr int T = 64;  // tiles keep both sides of the copy in cache
+    const int tileRows = (out.Height + T - 1) / T;
+    ParallelFor(tileRows, [&](int t0, int t1) {
+        for (int ty = t0 * T; ty < std::min(out.Height, t1 * T); ty += T) {
+            for (int tx = 0; tx < out.Width; tx += T) {
+                for (int y = ty; y < std::min(out.Height, ty + T); ++y) {
+                    uint8_t* d = out.Row(y) + size_t(tx) * 3;
+                    const int xEnd = std::min(out.Width, tx + T);
+                    for (int x = tx; x < xEnd; ++x, d += 3) {
+                        // clockwise: out(x, y) = in(y, h-1-x); counter-clockwise: out(x, y) = in(w-1-y, x)
+                        const uint8_t* s = clockwise ? bmp.Row(h - 1 - x) + size_t(y) * 3
+                                                     : bmp.Row(x) + size_t(w - 1 - y) * 3;
+                        d[0] = s[0], d[1] = s[1], d[2] = s[2];
+                    }
+                }
+            }
+        }
+    }, (long long)T * out.Width);
+    out.XResolution = bmp.YResolution;
+    out.YResolution = bmp.XResolution;
+    out.IccProfile = std::move(bmp.IccProfile);
+    bmp = std::move(out);
+    return KIT_SUCCESS;
+}
+
+// Filter taps of one axis in 14-bit fixed point.
+struct Taps {
+    int size = 0;  // taps per output sample
+    std::vector<int> first;
+    std::vector<int16_t> weights;  // size per output sample
+};
+
+double Lanczos3(double x) {
+    x = std::fabs(x);
+    if (x < 1e-9) return 1.0;
+    if (x >= 3.0) return 0.0;
+    const double px = M_PI * x;
+    return 3.0 * std::sin(px) * std::sin(px / 3.0) / (px * px);
+}
+
+Taps MakeTaps(int in, int out) {
+    const double scale = double(in) / out;
+    const double widen = std::max(1.0, scale);
+    const double support = 3.0 * widen;
+    Taps t;
+    t.size = int(std::ceil(support)) * 2 + 3;
+    t.first.resize(size_t(out));
+    t.weights.assign(size_t(out) * size_t(t.size), 0);
+    std::vector<double> w(size_t(t.size));
+    for (int i = 0; i < out; ++i) {
+        const double centre = (i + 0.5) * scale;
+        int lo = std::max(0, int(std::floor(centre - support)));
+        const int hi = std::min(in - 1, int(std::ceil(centre + support)));
+        const int n = std::min(t.size, hi - lo + 1);
+        double sum = 0;
+        for (int k = 0; k < n; ++k) sum += (w[size_t(k)] = Lanczos3((lo + k + 0.5 - centre) / widen));
+        int16_t* dst = &t.weights[size_t(i) * size_t(t.size)];
+        int total = 0, best = 0;
+        for (int k = 0; k < n; ++k) {
+            dst[k] = int16_t(std::lround(w[size_t(k)] / sum * 16384.0));
+            total += dst[k];
+            if (dst[k] > dst[best]) best = k;
+        }
+        dst[best] = int16_t(dst[best] + 16384 - total);  // weights sum to exactly one
+        t.first[size_t(i)] = lo;
+    }
+    return t;
+}
+
+inline uint8_t Clamp8(int v) {
+    v = (v + (1 << 13)) >> 14;
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+void ResampleRows(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // widths differ
+    ParallelFor(src.Height, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* s = src.Row(y);
+            uint8_t* d = dst.Row(y);
+            for (int x = 0; x < dst.Width; ++x, d += 3) {
+                const int16_t* w = &t.weights[size_t(x) * size_t(t.size)];
+                const uint8_t* p = s + size_t(t.first[size_t(x)]) * 3;
+                int b = 0, g = 0, r = 0;
+                for (int k = 0; k < t.size; ++k, p += 3) {
+                    if (!w[k]) continue;
+                    b += w[k] * p[0], g += w[k] * p[1], r += w[k] * p[2];
+                }
+                d[0] = Clamp8(b), d[1] = Clamp8(g), d[2] = Clamp8(r);
+            }
+        }
+    }, (long long)dst.Width * t.size);
+}
+
+void ResampleColumns(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // heights differ
+    const int n = dst.Width * 3;
+    ParallelFor(dst.Height, [&](int y0, int y1) {
+        std::vector<int> acc(static_cast<size_t>(n));
+        for (int y = y0; y < y1; ++y) {
+            std::fill(acc.begin(), acc.end(), 0);
+            const int16_t* w = &t.weights[size_t(y) * size_t(t.size)];
+            for (int k = 0; k < t.size; ++k) {
+                if (!w[k]) continue;
+                const uint8_t* s = src.Row(t.first[size_t(y)] + k);
+                const int wk = w[k];
+                for (int i = 0; i < n; ++i) acc[size_t(i)] += wk * s[i];
+            }
+            uint8_t* d = dst.Row(y);
+            for (int i = 0; i < n; ++i) d[i] = Clamp8(acc[size_t(i)]);
+        }
+    }, (long long)n * t.size);
+}
+
+}  // namespace
+
+int TurnPixels(KitBitmap& bmp, int quarterTurns) {
+    switch (((quarterTurns % 4) + 4) % 4) {
+    case 1: return TurnQuarter(bmp, true);
+    case 2: Turn180InPlace(bmp); return KIT_SUCCESS;
+    case 3: return TurnQuarter(bmp, false);
+    default: return KIT_SUCCESS;
+    }
+}
+
+int RotateBitmap(KitBitmap& bmp, int angle) {
+    if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
+    if (angle % 9000 != 0) return KIT_ERR_INV_PARAMETER;
+    const int turns = ((angle / 9000) % 4 + 4) % 4;
+    if (!turns) return KIT_SUCCESS;
+    if (bmp.Pending) {  // turned with its decoding, after the size is known
+        bmp.Pending->Steps.push_back({turns, nullptr});
+        if (turns % 2) std::swap(bmp.Width, bmp.Height), std::swap(bmp.XResolution, bmp.YResolution);
+        bmp.BytesPerLine = bmp.Width * 3;
+        return KIT_SUCCESS;
+    }
+    return TurnPixels(bmp, turns);
+}
+
+int SizeBitmap(KitBitmap& bmp, int width, int height) {
+    if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
+    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return KIT_ERR_INV_PARAMETER;
+    int rc = Realize(bmp, width, height);
+    if (rc != KIT_SUCCESS) return rc;
+    if (width == bmp.Width && height == bmp.Height) return KIT_SUCCESS;
+    KitBitmap mid, out;
+    const KitBitmap* from = &bmp;
+    if (width != bmp.Width) {
+        if ((rc = CreateBitmap(mid, width, bmp.Height, KitMemory::Heap)) != KIT_SUCCESS) return rc;
+        ResampleRows(bmp, mid, MakeTaps(bmp.Width, width));
+        from = &mid;
+    }
+    if (height != from->Height) {
+        if ((rc = CreateBitmap(out, width, height, KitMemory::Heap)) != KIT_SUCCESS) return rc;
+        ResampleColumns(*from, out, MakeTaps(from->Height, height));
+    } else {
+        out = std::move(mid);
+    }
+    out.XResolution = bmp.XResolution;
+    out.YResolution = bmp.YResolution;
+    out.IccProfile = std::move(bmp.IccProfile);
+    bmp = std::move(out);
+    return KIT_SUCCESS;
+}
+
+int CombineBitmap(KitBitmap& dst, int x, int y, int width, int height, KitBitmap& src, int srcX, int srcY) {
+    if (!dst.Allocated() || !src.Allocated()) return KIT_ERR_NO_BITMAP;
+    if (width < 0 || height < 0) return KIT_ERR_INV_PARAMETER;
+    int rc = Realize(dst);
+    if (rc == KIT_SUCCESS) rc = Realize(src);
+    if (rc != KIT_SUCCESS) return rc;
+    // Clip the block to the source and to the destination; positions may be negative.
+    int64_t sx = srcX, sy = srcY, dx = x, dy = y, w = width, h = height;
+    auto clip = [&](int64_t& a, int64_t& b, int64_t& len, int64_t limitA, int64_t limitB) {
+        const int64_t cut = std::max({int64_t(0), -a, -b});
+        a += cut, b += cut, len -= cut;
+        len = std::min({len, limitA - a, limitB - b});
+    };
+    clip(sx, dx, w, src.Width, dst.Width);
+    clip(sy, dy, h, src.Height, dst.Height);
+    if (w <= 0 || h <= 0) return KIT_SUCCESS;  // nothing of it lies on the destination
+    for (int64_t r = 0; r < h; ++r)
+        std::memcpy(dst.Row(int(dy + r)) + dx * 3, src.Row(int(sy + r)) + sx * 3, size_t(w) * 3);
+    return KIT_SUCCESS;
+}
+
+int AddBorder(KitBitmap& bmp, uint32_t colour) {
+    if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
+    const int rc = Realize(bmp);
+    if (rc != KIT_SUCCESS) return rc;
+    const uint8_t px[3] = {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)};
+    auto put = [&](int x, int y) { std::memcpy(bmp.Row(y) + size_t(x) * 3, px, 3); };
+    for (int x = 0; x < bmp.Width; ++x) put(x, 0), put(x, bmp.Height - 1);
+    for (int y = 0; y < bmp.Height; ++y) put(0, y), put(bmp.Width - 1, y);
+    return KIT_SUCCESS;
+}
+
+}  // namespace kit

@@ -1,0 +1,494 @@
+#include "platform/kit/KitJpeg.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <map>
+
+#include "platform/kit/KitCodes.h"
+#include "platform/kit/KitPending.h"
+#include "platform/kit/KitThreads.h"
+
+namespace kit {
+namespace {
+
+// Pictures up to this size are decoded at once; larger ones wait until their size is known.
+constexpr int64_t kDecodeAtOncePixels = 1 << 21;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    int fatalWarning;  // first warning that means damaged data, 0 if none
+};
+
+void OnJpegError(j_common_ptr cinfo) {
+    longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// libjpeg goes on after damaged data with warnings; the kit refuses such files.
+void OnJpegMessage(j_common_ptr cinfo, int level) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (level != -1 || err->fatalWarning) return;
+    switch (err->pub.msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+        err->fatalWarning = err->pub.msg_code;
+        break;
+    default:
+        break;
+    }
+}
+
+void InitErrors(j_common_ptr cinfo, ErrorManager& err) {
+    cinfo->err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnJpegError;
+    err.pub.emit_message = OnJpegMessage;
+    err.fatalWarning = 0;
+}
+
+int CodeOf(const ErrorManager& err, bool failed) {
+    const int code = failed ? err.pub.msg_code : err.fatalWarning;
+    switch (code) {
+    case 0: return KIT_SUCCESS;
+    case JWRN_JPEG_EOF:
+    case JERR_INPUT_EOF:
+    case JERR_INPUT_EMPTY: return KIT_ERR_FILE_TRUNCATED;
+    case JERR_NO_SOI:
+    case JERR_NOT_COMPILED: return KIT_ERR_FILE_FORMAT;
+    case JERR_OUT_OF_MEMORY:
+    case JERR_VIRTUAL_BUG: return KIT_ERR_NO_MEMORY;
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW: return KIT_ERR_IMAGE_TOO_LARGE;
+    default: return KIT_ERR_FILE_CORRUPT;
+    }
+}
+
+struct HeaderInfo {
+    int width = 0, height = 0;
+    int xdpi = 0, ydpi = 0;
+    std::vector<uint8_t> icc;
+};
+
+int Density(int unit, int value) {
+    if (unit == 1) return value;
+    if (unit == 2) return int(value * 2.54 + 0.5);
+    return 0;
+}
+
+int ReadHeader(const std::vector<uint8_t>& bytes, HeaderInfo& info) {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    InitErrors(reinterpret_cast<j_common_ptr>(&cinfo), err);
+    jpeg_create_decompress(&cinfo);
+    JOCTET* icc = nullptr;
+    unsigned int iccLength = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return CodeOf(err, true);
+    }
+    jpeg_mem_src(&cinfo, bytes.data(), (unsigned long)bytes.size());
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(&cinfo, TRUE);
+    info.width = int(cinfo.image_width);
+    info.height = int(cinfo.image_height);
+    if (cinfo.saw_JFIF_marker) {
+        info.xdpi = Density(cinfo.density_unit, cinfo.X_density);
+        info.ydpi = Density(cinfo.density_unit, cinfo.Y_density);
+    }
+    if (jpeg_read_icc_profile(&cinfo, &icc, &iccLength) && icc) {
+        info.icc.assign(icc, icc + iccLength);
+        std::free(icc);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return KIT_SUCCESS;
+}
+
+void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, int width, bool inverted) {
+    for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        bgr[0] = uint8_t((y * k + 127) / 255);
+        bgr[1] = uint8_t((m * k + 127) / 255);
+        bgr[2] = uint8_t((c * k + 127) / 255);
+    }
+}
+
+// Reads the scanlines into out; no C++ objects live in this frame, so a longjmp from
+// libjpeg may pass over it.
+void ReadRows(jpeg_decompress_struct* cinfo, KitBitmap* out, uint8_t* cmykRow, bool cmyk,
+              const std::atomic<bool>* cancel, ErrorManager* err) {
+    while (cinfo->output_scanline < cinfo->output_height) {
+        if ((cancel && cancel->load(std::memory_order_relaxed)) || err->fatalWarning) return;
+        const int y = int(cinfo->output_scanline);
+        if (cmyk) {
+            JSAMPROW row = cmykRow;
+            jpeg_read_scanlines(cinfo, &row, 1);
+            CmykToBgr(cmykRow, out->Row(y), out->Width, cinfo->saw_Adobe_marker);
+            continue;
+        }
+        JSAMPROW rows[16];
+        const int n = std::min<int>(16, int(cinfo->output_height) - y);
+        for (int i = 0; i < n; ++i) rows[i] = out->Row(y + i);
+        jpeg_read_scanlines(cinfo, rows, JDIMENSION(n));
+    }
+}
+
+// Decodes at scaleNum/8 of the full size. Everything with a destructor is made before setjmp.
+int DecodeScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& out, const std::atomic<bool>* cancel) {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    std::vector<uint8_t> cmykRow;
+    InitErrors(reinterpret_cast<j_common_ptr>(&cinfo), err);
+    jpeg_create_decompress(&cinfo);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        FreeBitmap(out);
+        return CodeOf(err, true);
+    }
+    jpeg_mem_src(&cinfo, bytes.data(), (unsigned long)bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    if (int64_t(cinfo.image_width) * cinfo.image_height > MaxPicturePixels) {
+        jpeg_destroy_decompress(&cinfo);
+        return KIT_ERR_IMAGE_TOO_LARGE;
+    }
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    cinfo.scale_num = unsigned(scaleNum);
+    cinfo.scale_denom = 8;
+    jpeg_start_decompress(&cinfo);
+    int rc = CreateBitmap(out, int(cinfo.output_width), int(cinfo.output_height), KitMemory::Heap);
+    if (rc == KIT_SUCCESS) {
+        if (cmyk) cmykRow.resize(size_t(cinfo.output_width) * 4);
+        ReadRows(&cinfo, &out, cmykRow.data(), cmyk, cancel, &err);
+        if (cinfo.output_scanline == cinfo.output_height && !err.fatalWarning) jpeg_finish_decompress(&cinfo);
+        rc = (cancel && cancel->load()) ? KIT_ERR_FAILURE : CodeOf(err, false);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    if (rc != KIT_SUCCESS) FreeBitmap(out);
+    return rc;
+}
+
+int ScaledSide(int side, int num) { return int((int64_t(side) * num + 7) / 8); }
+
+// A large JPEG held as its file bytes. Besides the check decode at 1/8, the kit decodes it
+// at 1/4 and 1/2 on other cores right away, so that the size asked for later is ready.
+class JpegSource : public DeferredSource {
+public:
+    JpegSource(FileBytes bytes, int width, int height) : bytes_(std::move(bytes)), width_(width), height_(height) {}
+    ~JpegSource() override {
+        for (auto& [num, slot] : slots_) slot->cancel = true;
+        for (auto& [num, slot] : slots_)
+            if (slot->done.valid()) slot->done.wait();
+    }
+
+    void StartAhead(int num) {
+        auto slot = std::make_shared<Slot>();
+        slot->done = std::async(std::launch::async, [bytes = bytes_, slot, num] {
+            return DecodeScaled(*bytes, num, slot->result, &slot->cancel);
+        });
+        slots_[num] = slot;
+    }
+    int DecodeHere(int num) {
+        auto slot = std::make_shared<Slot>();
+        std::promise<int> p;
+        slot->done = p.get_future();
+        const int rc = DecodeScaled(*bytes_, num, slot->result, nullptr);
+        p.set_value(rc);
+        slots_[num] = slot;
+        return rc;
+    }
+
+    int Decode(int minWidth, int minHeight, KitBitmap& out) override {
+        int num = 8;
+        if (minWidth > 0 || minHeight > 0) {
+            for (int n : {1, 2, 4, 8}) {
+                if (ScaledSide(width_, n) >= minWidth && ScaledSide(height_, n) >= minHeight) {
+                    num = n;
+                    break;
+                }
+            }
+        }
+        auto it = slots_.find(num);
+        if (it != slots_.end()) {
+            Slot& slot = *it->second;
+            const int rc = slot.done.get();
+            slots_.erase(it);  // the slot's thread has ended: get() waited for it
+            if (rc == KIT_SUCCESS) {
+                out = std::move(slot.result);
+                return rc;
+            }
+        }
+        return DecodeScaled(*bytes_, num, out, nullptr);
+    }
+
+private:
+    struct Slot {
+        std::atomic<bool> cancel{false};
+        KitBitmap result;
+        std::future<int> done;
+    };
+    FileBytes bytes_;
+    int width_, height_;
+    std::map<int, std::shared_ptr<Slot>> slots_;
+};
+
+// ---- writing ----
+
+struct VectorDestination {
+    jpeg_destination_mgr pub;
+    std::vector<uint8_t>* out;
+};
+
+void DestInit(j_compress_ptr cinfo) {
+    auto* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    d->out->resize(1 << 16);
+    d->pub.next_output_byte = d->out->data();
+    d->pub.free_in_buffer = d->out->size();
+}
+boolean DestGrow(j_compress_ptr cinfo) {
+    auto* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    const size_t used = d->out->size();
+    d->out->resize(used * 2);
+    d->pub.next_output_byte = d->out->data() + used;
+    d->pub.free_in_buffer = d->out->size() - used;
+    return TRUE;
+}
+void DestTerm(j_compress_ptr cinfo) {
+    auto* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    d->out->resize(d->out->size() - d->pub.free_in_buffer);
+}
+
+void WriteRows(jpeg_compress_struct* cinfo, const KitBitmap* bmp, int y0) {
+    while (cinfo->next_scanline < cinfo->image_height) {
+        JSAMPROW rows[16];
+        const int y = int(cinfo->next_scanline);
+        const int n = std::min<int>(16, int(cinfo->image_height) - y);
+        for (int i = 0; i < n; ++i) rows[i] = const_cast<uint8_t*>(bmp->Row(y0 + y + i));
+        jpeg_write_scanlines(cinfo, rows, JDIMENSION(n));
+    }
+}
+
+// Encodes rows [y0, y0 + rows) as one baseline JPEG with 4:4:4 sampling and the standard tables,
+// so that the scans of several strips can be joined with restart markers.
+int EncodeStrip(const KitBitmap& bmp, int y0, int rows, int quality, const std::vector<uint8_t>* icc,
+                std::vector<uint8_t>& out) {
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    VectorDestination dest;
+    InitErrors(reinterpret_cast<j_common_ptr>(&cinfo), err);
+    jpeg_create_compress(&cinfo);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return err.pub.msg_code == JERR_OUT_OF_MEMORY ? KIT_ERR_NO_MEMORY : KIT_ERR_FAILURE;
+    }
+    dest.pub.init_destination = DestInit;
+    dest.pub.empty_output_buffer = DestGrow;
+    dest.pub.term_destination = DestTerm;
+    dest.out = &out;
+    cinfo.dest = &dest.pub;
+    cinfo.image_width = JDIMENSION(bmp.Width);
+    cinfo.image_height = JDIMENSION(rows);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    for (int c = 0; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    cinfo.write_JFIF_header = TRUE;
+    cinfo.density_unit = 1;
+    cinfo.X_density = UINT16(std::clamp(bmp.XResolution, 1, 65535));
+    cinfo.Y_density = UINT16(std::clamp(bmp.YResolution ? bmp.YResolution : bmp.XResolution, 1, 65535));
+    jpeg_start_compress(&cinfo, TRUE);
+    if (icc && !icc->empty()) jpeg_write_icc_profile(&cinfo, icc->data(), unsigned(icc->size()));
+    WriteRows(&cinfo, &bmp, y0);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return KIT_SUCCESS;
+}
+
+uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+// Markers of a JPEG up to its first scan: calls visit(markerPos, code, segmentLength) for every
+// segment before SOS; answers the position of the SOS marker, or 0 when the file is malformed.
+template <typename Visit>
+size_t WalkSegments(const std::vector<uint8_t>& j, Visit visit) {
+    if (j.size() < 4 || j[0] != 0xFF || j[1] != 0xD8) return 0;
+    size_t pos = 2;
+    while (pos + 4 <= j.size()) {
+        if (j[pos] != 0xFF) return 0;
+        const uint8_t code = j[pos + 1];
+        if (code == 0xFF) {  // fill byte
+            ++pos;
+            continue;
+        }
+        if (code == 0xDA) return pos;
+        const size_t len = Be16(&j[pos + 2]);
+        if (len < 2 || pos + 2 + len > j.size()) return 0;
+        visit(pos, code, len);
+        pos += 2 + len;
+    }
+    return 0;
+}
+
+bool IsIccSegment(const std::vector<uint8_t>& j, size_t pos, uint8_t code, size_t len) {
+    static const char kSig[] = "ICC_PROFILE";
+    return code == 0xE2 && len >= 16 && std::memcmp(&j[pos + 4], kSig, 12) == 0;
+}
+
+}  // namespace
+
+bool LooksLikeJpeg(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp) {
+    FreeBitmap(bmp);
+    HeaderInfo info;
+    int rc = ReadHeader(*bytes, info);
+    if (rc != KIT_SUCCESS) return rc;
+    if (info.width <= 0 || info.height <= 0) return KIT_ERR_FILE_CORRUPT;
+    if (int64_t(info.width) * info.height > MaxPicturePixels) return KIT_ERR_IMAGE_TOO_LARGE;
+    if (int64_t(info.width) * info.height <= kDecodeAtOncePixels) {
+        rc = DecodeScaled(*bytes, 8, bmp, nullptr);
+    } else {
+        auto source = std::make_unique<JpegSource>(bytes, info.width, info.height);
+        source->StartAhead(2);
+        source->StartAhead(4);
+        rc = source->DecodeHere(1);  // proves the whole file decodes
+        if (rc == KIT_SUCCESS) {
+            bmp.Pending = std::make_shared<PendingPicture>();
+            bmp.Pending->Source = std::move(source);
+            bmp.Width = info.width;
+            bmp.Height = info.height;
+            bmp.BytesPerLine = info.width * 3;
+        }
+    }
+    if (rc != KIT_SUCCESS) return rc;
+    bmp.XResolution = info.xdpi;
+    bmp.YResolution = info.ydpi;
+    bmp.IccProfile = std::move(info.icc);
+    return KIT_SUCCESS;
+}
+
+int EncodeJpeg(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, std::vector<uint8_t>& out) {
+    // Strips of whole 8-row block lines, encoded on all cores and joined with restart markers.
+    const int mcusPerRow = (bmp.Width + 7) / 8;
+    const int blockRows = (bmp.Height + 7) / 8;
+    const int wanted = WorkerCount() * 2;
+    int stripBlockRows = std::max(1, (blockRows + wanted - 1) / wanted);
+    stripBlockRows = std::min(stripBlockRows, std::max(1, 65535 / mcusPerRow));
+    if (mcusPerRow > 65535) stripBlockRows = blockRows;  // cannot restart: one strip
+    const int strips = (blockRows + stripBlockRows - 1) / stripBlockRows;
+    std::vector<std::vector<uint8_t>> parts(strips);
+    std::vector<int> codes(strips, KIT_ERR_FAILURE);
+    ParallelFor(strips, [&](int s0, int s1) {
+        for (int s = s0; s < s1; ++s) {
+            const int y0 = s * stripBlockRows * 8;
+            const int rows = std::min(bmp.Height - y0, stripBlockRows * 8);
+            codes[s] = EncodeStrip(bmp, y0, rows, quality, s == 0 ? icc : nullptr, parts[s]);
+        }
+    }, 1'000'000);
+    for (int rc : codes)
+        if (rc != KIT_SUCCESS) return rc;
+    if (strips == 1) {
+        out = std::move(parts[0]);
+        return KIT_SUCCESS;
+    }
+    // Header of the first strip with the full height and a restart interval.
+    const std::vector<uint8_t>& first = parts[0];
+    size_t sofPos = 0;
+    const size_t sos = WalkSegments(first, [&](size_t pos, uint8_t code, size_t) {
+        if (code == 0xC0) sofPos = pos;
+    });
+    if (!sos || !sofPos) return KIT_ERR_FAILURE;
+    out.clear();
+    out.reserve([&] { size_t n = 0; for (auto& p : parts) n += p.size(); return n + 64; }());
+    out.insert(out.end(), first.begin(), first.begin() + long(sos));
+    out[sofPos + 5] = uint8_t(bmp.Height >> 8);
+    out[sofPos + 6] = uint8_t(bmp.Height & 0xFF);
+    const int interval = mcusPerRow * stripBlockRows;
+    const uint8_t dri[] = {0xFF, 0xDD, 0x00, 0x04, uint8_t(interval >> 8), uint8_t(interval & 0xFF)};
+    out.insert(out.end(), dri, dri + sizeof dri);
+    for (int s = 0; s < strips; ++s) {
+        const std::vector<uint8_t>& p = parts[s];
+        const size_t partSos = s == 0 ? sos : WalkSegments(p, [](size_t, uint8_t, size_t) {});
+        if (!partSos || p.size() < partSos + 6) return KIT_ERR_FAILURE;
+        const size_t data = s == 0 ? partSos : partSos + 2 + Be16(&p[partSos + 2]);
+        if (s > 0) {
+            out.push_back(0xFF);
+            out.push_back(uint8_t(0xD0 + (s - 1) % 8));
+        }
+        out.insert(out.end(), p.begin() + long(data), p.end() - 2);  // without the EOI
+    }
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return KIT_SUCCESS;
+}
+
+int ExtractJpegIccProfile(const std::vector<uint8_t>& j, std::vector<uint8_t>& profile) {
+    std::map<int, std::pair<size_t, size_t>> chunks;  // sequence number -> data position, length
+    int count = 0;
+    const size_t sos = WalkSegments(j, [&](size_t pos, uint8_t code, size_t len) {
+        if (!IsIccSegment(j, pos, code, len)) return;
+        chunks[j[pos + 16]] = {pos + 18, len - 16};
+        count = j[pos + 17];
+    });
+    if (!sos) return KIT_ERR_FILE_FORMAT;
+    if (chunks.empty()) return KIT_ERR_ICC_NONE;
+    if (int(chunks.size()) != count) return KIT_ERR_ICC_INVALID;
+    profile.clear();
+    int expected = 1;
+    for (auto& [seq, where] : chunks) {
+        if (seq != expected++) return KIT_ERR_ICC_INVALID;
+        profile.insert(profile.end(), j.begin() + long(where.first), j.begin() + long(where.first + where.second));
+    }
+    return KIT_SUCCESS;
+}
+
+int InsertJpegIccProfile(const std::vector<uint8_t>& j, const std::vector<uint8_t>& profile, std::vector<uint8_t>& out) {
+    constexpr size_t kChunk = 65519;
+    const size_t count = (profile.size() + kChunk - 1) / kChunk;
+    if (profile.empty() || count > 255) return KIT_ERR_ICC_INVALID;
+    std::vector<std::pair<size_t, size_t>> keep;  // segments kept, in order
+    bool jfifFirst = false;
+    const size_t sos = WalkSegments(j, [&](size_t pos, uint8_t code, size_t len) {
+        if (IsIccSegment(j, pos, code, len)) return;
+        if (keep.empty() && code == 0xE0) jfifFirst = true;
+        keep.push_back({pos, 2 + len});
+    });
+    if (!sos) return KIT_ERR_FILE_FORMAT;
+    out.clear();
+    out.reserve(j.size() + profile.size() + count * 18);
+    out.push_back(0xFF);
+    out.push_back(0xD8);
+    auto copy = [&](std::pair<size_t, size_t> seg) {
+        out.insert(out.end(), j.begin() + long(seg.first), j.begin() + long(seg.first + seg.second));
+    };
+    size_t k = 0;
+    if (jfifFirst) copy(keep[k++]);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t n = std::min(kChunk, profile.size() - i * kChunk);
+        const size_t len = n + 16;
+        const uint8_t head[] = {0xFF, 0xE2, uint8_t(len >> 8), uint8_t(len & 0xFF)};
+        out.insert(out.end(), head, head + 4);
+        static const char kSig[] = "ICC_PROFILE";
+        out.insert(out.end(), kSig, kSig + 12);
+        out.push_back(uint8_t(i + 1));
+        out.push_back(uint8_t(count));
+        out.insert(out.end(), profile.begin() + long(i * kChunk), profile.begin() + long(i * kChunk + n));
+    }
+    for (; k < keep.size(); ++k) copy(keep[k]);
+    out.insert(out.end(), j.begin() + long(sos), j.end());
+    return KIT_SUCCESS;
+}
+
+}  // namespace kit
