@@ -1,0 +1,111 @@
+#include "model/mdlDevMode.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/clsPath.h"
+#include "platform/printing/PrinterSettingsBlock.h"
+
+namespace mdlDevMode {
+namespace {
+
+// Far above any settings block; keeps a damaged count from asking for gigabytes.
+constexpr std::uintmax_t kMaxFileSize = 16u << 20;
+
+bool Fail(std::string* error, std::string reason) {
+    if (error) *error = std::move(reason);
+    return false;
+}
+
+std::string SystemReason() { return std::strerror(errno); }
+
+// Writes all bytes to fd, across short writes.
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> Framed(const std::vector<std::uint8_t>& bytes) {
+    const auto n = static_cast<std::uint32_t>(bytes.size());
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                                  static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+
+}  // namespace
+
+std::string TdcFilePath(std::int32_t deviceId) {
+    const std::string data = gPath().MyDataPath();
+    if (data.empty()) return {};
+    return data + "/DeviceP/" + std::to_string(deviceId) + ".Tdc";
+}
+
+bool WriteBytesToFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
+    if (path.empty()) return Fail(error, "no settings file path");
+    if (bytes.empty()) return Fail(error, "no settings to write");
+    if (bytes.size() > kMaxFileSize) return Fail(error, "the settings are too large");
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return Fail(error, "cannot create a file beside " + path + ": " + SystemReason());
+    const std::vector<std::uint8_t> framed = Framed(bytes);
+    bool ok = WriteAll(fd, framed.data(), framed.size()) && ::fsync(fd) == 0;
+    std::string reason = ok ? "" : SystemReason();
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        reason = SystemReason();
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return Fail(error, "cannot write " + path + ": " + reason);
+    }
+    return true;
+}
+
+bool ReadBytesFromFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* error) {
+    bytes.clear();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return Fail(error, "cannot read " + path + ": " + ec.message());
+    if (size < 4 || size > kMaxFileSize) return Fail(error, path + " is not a settings file (size)");
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> all(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(all.data()), static_cast<std::streamsize>(size)))
+        return Fail(error, "cannot read " + path);
+    const std::int32_t n = static_cast<std::int32_t>(all[0] | (all[1] << 8) | (all[2] << 16) |
+                                                     (static_cast<std::uint32_t>(all[3]) << 24));
+    if (n < 1) return Fail(error, path + " holds no settings");
+    if (static_cast<std::uintmax_t>(n) != size - 4)
+        return Fail(error, path + " is damaged: its count does not match its size");
+    bytes.assign(all.begin() + 4, all.end());
+    return true;
+}
+
+bool GetDevModeInfo(const std::vector<std::uint8_t>& dm, float& paperWidth, float& paperLength, std::int16_t& xResolution,
+                    std::int16_t& yResolution) {
+    printing::PrinterSettings header;
+    if (!printing::DecodeSettingsHeader(dm, header)) {
+        paperWidth = paperLength = 0;
+        xResolution = yResolution = 0;
+        return false;
+    }
+    paperWidth = header.paperWidth;
+    paperLength = header.paperLength;
+    xResolution = header.printQuality;
+    yResolution = header.yResolution != 0 ? header.yResolution : header.printQuality;
+    return true;
+}
+
+}  // namespace mdlDevMode
