@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/db/Connection.h"
+
+// The main program's one shared database connection and the installation's database settings.
+// Only the user-interface thread uses the shared connection; a worker makes its own objects
+// with NewConnection.
+namespace mdlMain {
+
+// Where the database file lies below a data folder.
+inline constexpr const char* kDatabaseSubPath = "/data/Quorvel.mdb";
+
+// MyDataPath followed by "/data/Quorvel.mdb"; "" when the data folder is unknown.
+std::string DatabaseFile();
+
+// The database password of this installation: key "Password" of section "Database" in
+// "Database.ini" in the program folder (the value trimmed). When the file, the key or its value
+// is missing, the password existing databases were made with. Never log or show it.
+std::string DatabasePassword();
+
+// A new, closed connection object to File with the installation's password and timeouts.
+std::shared_ptr<db::Connection> NewConnection(const std::string& file);
+
+// The shared connection, open. The object is made on the first call (for DatabaseFile() as it
+// is then) and kept; a later call reopens it when it is found closed. nullptr when it cannot be
+// opened (missing file, wrong password, not a database); the object stays for the next try.
+std::shared_ptr<db::Connection> GetConnection();
+
+// Closes the shared connection if it is open and drops it; the next GetConnection makes a new
+// object. Holders of the old object keep a closed connection.
+void CloseConnection();
+
+// The shared object as it stands (open, closed or none), without opening it.
+std::shared_ptr<db::Connection> SharedConnection();
+
+}  // namespace mdlMain

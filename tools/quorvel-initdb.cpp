@@ -1,0 +1,118 @@
+// Installation helper: creates the data folder and the empty database with its tables,
+// keyed with the installation's database password. It never touches an existing database.
+//
+//   quorvel-initdb [--data-dir DIR]      DIR defaults to the program's data folder
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "core/clsPath.h"
+#include "core/mdlMainDb.h"
+#include "platform/db/Connection.h"
+#include "tools/Schema.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMe = "quorvel-initdb: ";
+
+// Removes the temporary database and the side files SQLite may have left beside it.
+class TempFiles {
+public:
+    explicit TempFiles(std::string path) : path_(std::move(path)) {}
+    ~TempFiles() {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path_ + suffix).c_str());
+    }
+    TempFiles(const TempFiles&) = delete;
+    TempFiles& operator=(const TempFiles&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+}
+
+// An empty file is an empty database: the connection opens it and writes the tables keyed.
+bool BuildTables(const std::string& file, const std::string& password) {
+    db::Connection c(db::ConnectionSettings{file, password});
+    if (!c.Open() || !c.Execute("PRAGMA journal_mode=WAL")) {
+        std::cerr << kMe << "cannot write the database: " << c.LastError() << "\n";
+        return false;
+    }
+    db::Transaction t(c);
+    bool ok = t.Ok();
+    for (const char* statement : schema::Statements())
+        if (ok) ok = c.Execute(statement);
+    if (ok) ok = t.Commit();
+    if (!ok) std::cerr << kMe << "cannot create the tables: " << c.LastError() << "\n";
+    return ok;
+}
+
+int Create(const fs::path& dataDir) {
+    const fs::path file = dataDir.string() + mdlMain::kDatabaseSubPath;
+    if (Exists(file)) {
+        std::cerr << kMe << file.string() << " already exists; it was left untouched.\n";
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        std::cerr << kMe << "cannot create the folder " << file.parent_path().string() << ": " << ec.message() << "\n";
+        return 1;
+    }
+    // Built under a temporary name and linked into place, so that no half-made database is
+    // ever seen under the real name and an existing one is never replaced.
+    std::string tmpl = (file.parent_path() / ".Quorvel.mdb.XXXXXX").string();
+    int fd = ::mkstemp(tmpl.data());  // mode 0600
+    if (fd < 0) {
+        std::cerr << kMe << "cannot create a file in " << file.parent_path().string() << ": " << std::strerror(errno)
+                  << "\n";
+        return 1;
+    }
+    ::close(fd);
+    TempFiles temp(tmpl);
+    if (!BuildTables(temp.path(), mdlMain::DatabasePassword())) return 1;
+    if (::link(temp.path().c_str(), file.c_str()) != 0) {
+        if (errno == EEXIST) {
+            std::cerr << kMe << file.string() << " already exists; it was left untouched.\n";
+        } else {
+            std::cerr << kMe << "cannot create " << file.string() << ": " << std::strerror(errno) << "\n";
+        }
+        return 1;
+    }
+    std::cout << kMe << "created " << file.string() << "\n";
+    return 0;
+}
+
+int Usage() {
+    std::cerr << "usage: quorvel-initdb [--data-dir DIR]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dataDir;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--data-dir" && i + 1 < argc && argv[i + 1][0] != '\0') {
+            dataDir = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+    if (dataDir.empty()) dataDir = gPath().MyDataPath();
+    return Create(dataDir);
+}
