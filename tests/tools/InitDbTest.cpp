@@ -1,0 +1,186 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/mdlMainDb.h"
+#include "platform/db/Connection.h"
+#include "support/TempDir.h"
+#include "tools/TestDatabase.h"
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+namespace {
+
+constexpr const char* kDefaultPassword = "mqzr7#blavonk";
+
+std::string DbFile(const std::string& dataDir) { return dataDir + "/data/Quorvel.mdb"; }
+
+std::string KeyScript(const std::string& password, const std::string& sql) {
+    return "PRAGMA key='" + password + "';\n" + sql + "\n";
+}
+
+// The table's columns as "name type default", in table order.
+std::vector<std::string> Columns(db::Connection& c, const std::string& table) {
+    std::vector<std::string> columns;
+    auto rs = c.Query("PRAGMA table_info(" + table + ")");  // SQLite 3.15 has no pragma functions
+    if (!rs) return columns;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        std::string column = rs->Field("name").Bytes() + " " + rs->Field("type").Bytes();
+        if (!rs->Field("dflt_value").IsNull()) column += " " + rs->Field("dflt_value").Bytes();
+        if (rs->Field("pk").Int() != 0) column += " key";
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+}  // namespace
+
+TEST(InitDb, CreatesAKeyedDatabaseOnlyTheRightPasswordOpens) {
+    TempDir tmp;
+    const std::string data = tmp.file("share/Quorvel");  // nothing of it exists yet
+    auto run = testdb::RunInitDb(data);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(fs::is_regular_file(DbFile(data)));
+
+    struct stat st {};
+    ASSERT_EQ(::stat(DbFile(data).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Only the database itself is left behind: no temporary or journal files.
+    EXPECT_EQ(std::distance(fs::directory_iterator(data + "/data"), fs::directory_iterator()), 1);
+
+    auto good = testdb::RunSqlcipher(DbFile(data), KeyScript(kDefaultPassword,
+                                     "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                                     "WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY name);"));
+    EXPECT_EQ(good.exitCode, 0) << good.err;
+    EXPECT_EQ(good.out, "Devices,LayoutDetails,Layouts\n");
+
+    auto wrong = testdb::RunSqlcipher(DbFile(data), KeyScript("mqzr7#blavonK", "SELECT count(*) FROM sqlite_master;"));
+    EXPECT_NE(wrong.err.find("not a database"), std::string::npos) << wrong.out << wrong.err;
+    auto none = testdb::RunSqlcipher(DbFile(data), "SELECT count(*) FROM sqlite_master;\n");
+    EXPECT_NE(none.err.find("not a database"), std::string::npos) << none.out << none.err;
+}
+
+TEST(InitDb, LeavesAnExistingDatabaseUntouchedAndSaysWhy) {
+    TempDir tmp;
+    ASSERT_EQ(testdb::RunInitDb(tmp.str()).exitCode, 0);
+    const std::string before = testsupport::ReadFile(DbFile(tmp.str()));
+    const auto stamp = fs::last_write_time(DbFile(tmp.str()));
+
+    auto again = testdb::RunInitDb(tmp.str());
+    EXPECT_NE(again.exitCode, 0);
+    EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find(DbFile(tmp.str())), std::string::npos) << again.err;
+    EXPECT_EQ(testsupport::ReadFile(DbFile(tmp.str())), before);
+    EXPECT_EQ(fs::last_write_time(DbFile(tmp.str())), stamp);
+}
+
+TEST(InitDb, RefusesAnythingAlreadyAtTheDatabasePath) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"a file that is not a database", [](const std::string& p) { testsupport::WriteFile(p, "not a database"); }},
+        {"an empty file", [](const std::string& p) { testsupport::WriteFile(p, ""); }},
+        {"a dangling link", [](const std::string& p) { fs::create_symlink(p + ".missing", p); }},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        fs::create_directories(tmp.file("data"));
+        c.make(DbFile(tmp.str()));
+        const auto type = fs::symlink_status(DbFile(tmp.str())).type();
+        const std::string bytes = testsupport::ReadFile(DbFile(tmp.str()));
+        auto run = testdb::RunInitDb(tmp.str());
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find("already exists"), std::string::npos) << run.err;
+        EXPECT_EQ(fs::symlink_status(DbFile(tmp.str())).type(), type);
+        EXPECT_EQ(testsupport::ReadFile(DbFile(tmp.str())), bytes);
+        EXPECT_EQ(std::distance(fs::directory_iterator(tmp.file("data")), fs::directory_iterator()), 1);
+    }
+}
+
+TEST(InitDb, RejectsUnknownArgumentsWithoutWritingAnything) {
+    TempDir tmp;
+    for (std::vector<std::string> args : {std::vector<std::string>{"--data-dir"}, {"--data-dir", ""},
+                                          {"--bogus"}, {"--data-dir", tmp.str(), "extra"}}) {
+        auto run = testdb::RunProgram(testdb::ProgramFolder() + "/quorvel-initdb", args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("usage"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(tmp.file("data")));
+}
+
+TEST(InitDb, TablesHaveTheRecordsColumnsTypesAndDefaults) {
+    TempDir tmp;
+    ASSERT_EQ(testdb::RunInitDb(tmp.str()).exitCode, 0);
+    db::Connection c({DbFile(tmp.str()), kDefaultPassword});
+    ASSERT_TRUE(c.Open()) << c.LastError();
+
+    const std::vector<std::string> devices = {
+        "DeviceId INTEGER key", "Bh SMALLINT 0", "Name TEXT ''", "Dpi SMALLINT 0", "InchWidth REAL 0",
+        "InchHeight REAL 0", "WidthAutoCut SMALLINT 0", "HeightAutoCut SMALLINT 0", "r SMALLINT 0", "G SMALLINT 0",
+        "B SMALLINT 0", "sR SMALLINT 0", "sG SMALLINT 0", "sB SMALLINT 0", "hR SMALLINT 0", "hG SMALLINT 0",
+        "hB SMALLINT 0", "Brightness SMALLINT 0", "Contrast SMALLINT 0", "Saturation SMALLINT 0", "InPath TEXT ''",
+        "OutPath TEXT ''", "NewLayoutName TEXT ''", "Icc TEXT ''", "PicDefaultIcc TEXT ''", "Center SMALLINT 0",
+        "Rotate180 SMALLINT 0", "Printer TEXT ''", "PrinteMargin REAL 0", "PrinteWidthRevise SMALLINT 0",
+        "PrinteHeightRevise SMALLINT 0"};
+    const std::vector<std::string> layouts = {
+        "LayoutId INTEGER key", "Name TEXT ''", "BuildDateTime TEXT ''", "LayoutPixelWidth INTEGER 0",
+        "LayoutPixelHeight INTEGER 0", "ZoomRate REAL 0", "DeviceId INTEGER 0", "DeviceDpi SMALLINT 0",
+        "DeviceInchWidth REAL 0", "DeviceInchHeight REAL 0", "WidthAutoCut SMALLINT 0", "HeightAutoCut SMALLINT 0",
+        "PicNum SMALLINT 0", "PicInchArea REAL 0", "PicInchAreaN REAL 0", "LayoutInchArea REAL 0", "InPath TEXT ''",
+        "OutPath TEXT ''", "FinallyPicPathFileName TEXT ''", "State TEXT ''"};
+    const std::vector<std::string> details = {
+        "LayoutDetailId INTEGER key", "LayoutId INTEGER 0", "OPicPathFileName TEXT ''", "OPicPixelWidth INTEGER 0",
+        "OPicPixelHeight INTEGER 0", "PicPathFileName TEXT ''", "PicPixelLeft INTEGER 0", "PicPixelTop INTEGER 0",
+        "PicPixelWidth INTEGER 0", "PicPixelHeight INTEGER 0", "Rotation SMALLINT 0", "NotesLocation SMALLINT 0",
+        "NotesWidth INTEGER 0", "TypesettingFlag SMALLINT 0"};
+    EXPECT_EQ(Columns(c, "Devices"), devices);
+    EXPECT_EQ(Columns(c, "Layouts"), layouts);
+    EXPECT_EQ(Columns(c, "LayoutDetails"), details);
+
+    auto mode = c.Query("PRAGMA journal_mode");
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->Field("journal_mode").Bytes(), "wal");
+}
+
+TEST(InitDb, AutonumberKeysAreNeverReused) {
+    TempDir tmp;
+    ASSERT_EQ(testdb::RunInitDb(tmp.str()).exitCode, 0);
+    db::Connection c({DbFile(tmp.str()), kDefaultPassword});
+    ASSERT_TRUE(c.Open()) << c.LastError();
+    for (const char* table : {"Devices", "Layouts", "LayoutDetails"}) {
+        SCOPED_TRACE(table);
+        const std::string insert = std::string("INSERT INTO ") + table + " DEFAULT VALUES";
+        ASSERT_TRUE(c.Execute(insert)) << c.LastError();
+        ASSERT_TRUE(c.Execute(insert));
+        const int64_t last = c.LastInsertId();
+        EXPECT_EQ(last, 2);
+        ASSERT_TRUE(c.Execute(std::string("DELETE FROM ") + table));
+        ASSERT_TRUE(c.Execute(insert));
+        EXPECT_EQ(c.LastInsertId(), last + 1);
+    }
+}
+
+// The password is a setting of the installation: Database.ini beside the program.
+TEST(InitDb, KeysTheDatabaseWithThePasswordOfDatabaseIni) {
+    TempDir program, data;
+    fs::copy_file(testdb::ProgramFolder() + "/quorvel-initdb", program.file("quorvel-initdb"));
+    ASSERT_TRUE(testsupport::WriteFile(program.file("Database.ini"), "[Database]\nPassword = s3cret'pw\n"));
+
+    auto run = testdb::RunInitDb(data.str(), program.str());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find("s3cret"), std::string::npos);
+
+    db::Connection byDefault({DbFile(data.str()), kDefaultPassword});
+    EXPECT_FALSE(byDefault.Open());
+    db::Connection bySetting({DbFile(data.str()), "s3cret'pw"});
+    EXPECT_TRUE(bySetting.Open()) << bySetting.LastError();
+}
