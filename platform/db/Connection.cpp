@@ -24,7 +24,8 @@ bool Connection::Fail(std::string why) {
 }
 
 bool Connection::FailDb(sqlite3* h, int rc) {
-    return Fail(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+    // The handle's message only when it belongs to this failure.
+    return Fail(h && sqlite3_errcode(h) != SQLITE_OK ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
 }
 
 bool Connection::Open() {
@@ -39,8 +40,10 @@ bool Connection::Open() {
         return Fail(lastError_ + " (" + settings_.File + ")");
     }
     sqlite3_busy_timeout(h.get(), settings_.BusyTimeoutMs);
-    rc = sqlite3_key(h.get(), settings_.Password.data(), static_cast<int>(settings_.Password.size()));
-    if (rc != SQLITE_OK) return FailDb(h.get(), rc);
+    if (!settings_.Password.empty()) {  // no password: a plain database
+        rc = sqlite3_key(h.get(), settings_.Password.data(), static_cast<int>(settings_.Password.size()));
+        if (rc != SQLITE_OK) return FailDb(h.get(), rc);
+    }
     bool empty = false;
     if (!Prove(h.get(), empty)) return Fail(lastError_ + " (" + settings_.File + ")");
     // A file without any schema is left exactly as it is: switching the journal would write it.
