@@ -1,0 +1,14 @@
+#include "core/engine/cPoint.h"
+
+cPoint cPoint::Add(const cPoint& pt) const { return cPoint(x_ + pt.x_, y_ + pt.y_); }
+
+void cPoint::Create(int X, int Y) {
+    x_ = X;
+    y_ = Y;
+}
+
+void cPoint::CreateFromPoint(const cPoint& pt) { Create(pt.x_, pt.y_); }
+
+bool cPoint::Equals(const cPoint& pt) const { return x_ == pt.x_ && y_ == pt.y_; }
+
+cPoint cPoint::Subtract(const cPoint& pt) const { return cPoint(x_ - pt.x_, y_ - pt.y_); }
