@@ -1,0 +1,103 @@
+#pragma once
+
+// Every key of section "Language" of the language file, in catalogue order.
+// TEXT(name): a text returned unchanged; FORMAT(name): a text with "&n1".."&n3" placeholders,
+// returned through a property that takes the values (declared by hand in clsLanguage.h).
+#define QUORVEL_LANGUAGE_KEYS(TEXT, FORMAT) \
+    TEXT(G_Yes) TEXT(G_No) TEXT(G_Y) TEXT(G_N) TEXT(G_Cancel) TEXT(G_Ok) TEXT(G_Abandoned) TEXT(G_Close) \
+    TEXT(G_Retrun) TEXT(G_Exit) TEXT(G_Changes) TEXT(G_Edit) TEXT(G_Save) TEXT(G_Mm) TEXT(G_Cm) TEXT(G_M) \
+    TEXT(G_In) TEXT(G_Cm2) TEXT(G_M2) TEXT(G_In2) TEXT(G_SysTips) TEXT(G_Mdl) TEXT(G_Fun) TEXT(G_Err) \
+    TEXT(G_DBLinkErr) TEXT(G_State_Working) TEXT(G_State_Wait) TEXT(G_State_Stop) TEXT(G_State_PicOver) \
+    TEXT(G_State_LayoutOver) TEXT(G_State_Interrupt) TEXT(G_PicNum) TEXT(G_PicArea) TEXT(G_LayoutArea) \
+    TEXT(G_Notes_No) TEXT(G_Notes_Bottom) TEXT(G_Notes_Right) \
+    TEXT(M_Main_IsRuning) \
+    TEXT(C_Devices_BHRepeat) TEXT(C_Devices_NoDevice) TEXT(C_Devices_IsUsed) TEXT(C_Devices_NoOldLayout) \
+    TEXT(C_Layouts_unFindOldLayout) \
+    TEXT(F_ChangePicNotes_Caption) TEXT(F_ChangePicNotes_Title) TEXT(F_ChangePicNotes_Location) \
+    TEXT(F_ChangePicNotes_Size) \
+    TEXT(F_Check_Title) \
+    TEXT(F_Device_Caption) TEXT(F_Device_Title) TEXT(F_Device_Frame1) TEXT(F_Device_Frame4) \
+    TEXT(F_Device_optOutMode1) TEXT(F_Device_optOutMode2) TEXT(F_Device_Bh) TEXT(F_Device_Name) \
+    TEXT(F_Device_DPI) TEXT(F_Device_InchW) TEXT(F_Device_InchH) TEXT(F_Device_Center) \
+    TEXT(F_Device_Rotate180) TEXT(F_Device_CmW) TEXT(F_Device_CmH) TEXT(F_Device_PrinteMargin) \
+    TEXT(F_Device_PrinteWidthRevise) TEXT(F_Device_PrinteHeightRevise) TEXT(F_Device_AllowWCut) \
+    TEXT(F_Device_AllowHCut) TEXT(F_Device_Printer) TEXT(F_Device_PrinterSet) TEXT(F_Device_IccFile) \
+    TEXT(F_Device_PicIccFile) TEXT(F_Device_Frame2) TEXT(F_Device_InPath) TEXT(F_Device_OutPath) \
+    TEXT(F_Device_Frame3) TEXT(F_Device_R) TEXT(F_Device_G) TEXT(F_Device_B) TEXT(F_Device_Brightness) \
+    TEXT(F_Device_Contrast) TEXT(F_Device_Preview) TEXT(F_Device_New) TEXT(F_Device_Edit) \
+    TEXT(F_Device_NameEmpty) FORMAT(F_Device_DPIRange0) FORMAT(F_Device_WRange0) FORMAT(F_Device_HRange0) \
+    TEXT(F_Device_AllowedRoot) TEXT(F_Device_AllowedINPathLen) TEXT(F_Device_NoInPath) \
+    TEXT(F_Device_MastInPath) TEXT(F_Device_AllowedOutPathLen) TEXT(F_Device_NoOutPath) \
+    TEXT(F_Device_MastOutPath) TEXT(F_Device_AllowedSame) TEXT(F_Device_AllowedIccFileLen) \
+    TEXT(F_Device_IccFileNoExists) TEXT(F_Device_AllowedPicIccFileLen) TEXT(F_Device_PicIccFileNoExists) \
+    TEXT(F_Device_MastSelectPrinter) TEXT(F_Device_ErrSetPrinter) TEXT(F_Device_MastSetPrinter) \
+    TEXT(F_Err_Caption) \
+    TEXT(F_Info_Caption) \
+    TEXT(F_YesNo_Caption) \
+    TEXT(F_OldLayoutView_Caption) FORMAT(F_OldLayoutView_Title0) TEXT(F_OldLayoutView_AllowedEdit) \
+    TEXT(F_OldLayoutView_SelectLayout) TEXT(F_OldLayoutView_GetLayoutErr) TEXT(F_OldLayoutView_IsSaveing) \
+    TEXT(F_OldLayoutView_IsStoping) \
+    TEXT(F_PathCx_Include) TEXT(F_PathCx_LoadPic) TEXT(F_PathCx_AfterSelectClose) TEXT(F_PathCx_UnFindPath) \
+    TEXT(F_PicSetNotes_Caption) TEXT(F_PicSetNotes_Loacation) TEXT(F_PicSetNotes_Width) \
+    TEXT(F_PicShow_Caption) \
+    TEXT(F_RGBSeting_Caption) TEXT(F_RGBSeting_R) TEXT(F_RGBSeting_G) TEXT(F_RGBSeting_B) \
+    TEXT(F_RGBSeting_Brightness) TEXT(F_RGBSeting_Contrast) \
+    TEXT(F_SomePic_Title) \
+    TEXT(F_SysParameters_Caption) TEXT(F_SysParameters_Location) TEXT(F_SysParameters_Size) \
+    TEXT(F_SysParameters_SoLong) TEXT(F_SysParameters_Depth) TEXT(F_SysParameters_Decimal) \
+    TEXT(F_SysParameters_ShowUnits) TEXT(F_SysParameters_TypesetingFlag) TEXT(F_SysParameters_WorkModel) \
+    TEXT(F_SysParameters_WorkDisk) TEXT(F_SysParameters_RamWorkModel) TEXT(F_SysParameters_DiskWorkModel) \
+    TEXT(F_SysParameters_AutoReset) TEXT(F_SysParameters_AllowSelectCut) \
+    TEXT(F_SysParameters_AllowSelectOutPath) TEXT(F_SysParameters_AllowSelectTypesetingFlag) \
+    TEXT(F_SysParameters_HoldFront) TEXT(F_SysParameters_HoldBack) TEXT(F_SysParameters_ShowInch) \
+    TEXT(F_SysParameters_ShowCm) TEXT(F_SysParameters_UseTips) TEXT(F_SysParameters_UsePixel) \
+    TEXT(F_SysParameters_UseSize) \
+    TEXT(F_UnTypeSetting_Caption) TEXT(F_UnTypeSetting_Title) TEXT(F_UnTypeSetting_Path) \
+    TEXT(F_UnTypeSetting_Search) TEXT(F_UnTypeSetting_ImportToList) TEXT(F_UnTypeSetting_TypesetingOK) \
+    TEXT(F_UnTypeSetting_HavePic) TEXT(F_UnTypeSetting_AllPath) \
+    TEXT(F_Main_M_Layout) TEXT(F_Main_M_LayoutNew) TEXT(F_Main_M_LayoutEdit) TEXT(F_Main_M_LayoutWork) \
+    TEXT(F_Main_M_LayoutDWorkAll) TEXT(F_Main_M_LayoutWorkAll) TEXT(F_Main_M_LayoutStop) \
+    TEXT(F_Main_M_LayoutDStopAll) TEXT(F_Main_M_LayoutStopAll) TEXT(F_Main_M_LayoutDel) \
+    TEXT(F_Main_M_LayoutDDelAll) TEXT(F_Main_M_LayoutDelAll) TEXT(F_Main_M_CFG) TEXT(F_Main_M_Device) \
+    TEXT(F_Main_M_DeviceAdd) TEXT(F_Main_M_DeviceEdit) TEXT(F_Main_M_DeviceDel) TEXT(F_Main_M_DeviceWork) \
+    TEXT(F_Main_M_DeviceStop) TEXT(F_Main_M_Seting) TEXT(F_Main_M_Parameter) TEXT(F_Main_M_CFGSearch) \
+    TEXT(F_Main_M_Help) TEXT(F_Main_M_HelpContent) TEXT(F_Main_M_HelpAbout) TEXT(F_Main_Gd_1) \
+    TEXT(F_Main_Gd_2) TEXT(F_Main_Gd_3) TEXT(F_Main_Gd_4) TEXT(F_Main_Gd_5) TEXT(F_Main_Gd_6) \
+    TEXT(F_Main_Gd_7) TEXT(F_Main_Gd_8) TEXT(F_Main_Gd_9) TEXT(F_Main_Gd_10) TEXT(F_Main_Gd_11) \
+    TEXT(F_Main_Gd_12) TEXT(F_Main_Gd_13) TEXT(F_Main_Gd_14) TEXT(F_Main_Gd_15) TEXT(F_Main_Gd_16) \
+    TEXT(F_Main_Gd_17) TEXT(F_Main_Gd_18) TEXT(F_Main_Gd_19) TEXT(F_Main_Gl_1) TEXT(F_Main_Gl_2) \
+    TEXT(F_Main_Gl_3) TEXT(F_Main_Gl_4) TEXT(F_Main_Gl_5) TEXT(F_Main_Gl_6) TEXT(F_Main_Gl_7) \
+    TEXT(F_Main_Gl_8) TEXT(F_Main_Gl_9) TEXT(F_Main_Gl_10) TEXT(F_Main_Gl_11) TEXT(F_Main_FrameD) \
+    TEXT(F_Main_FrameL) TEXT(F_Main_SelectDevice) TEXT(F_Main_NotGetDevice) TEXT(F_Main_GetLayoutErr) \
+    TEXT(F_Main_GetLayoutDataErr) TEXT(F_Main_AllowedEditLayoutAgain) TEXT(F_Main_SaveLayoutErr) \
+    TEXT(F_Main_EditLayoutErr) TEXT(F_Main_AllowedExit) TEXT(F_Main_unFindLayout) TEXT(F_Main_AddDeviceErr) \
+    TEXT(F_Main_EditDeviceErr) TEXT(F_Main_DelDeviceErr) TEXT(F_Main_ToDelDevice) \
+    TEXT(F_Main_AllowedDelLayout) FORMAT(F_Main_ToDelLayout0) TEXT(F_Main_ToDelAllDLayout) \
+    TEXT(F_Main_ToDelAllLayout) TEXT(F_Main_AllowedNewLayout) TEXT(F_Main_AllowedEditCurrentLayout) \
+    TEXT(F_Main_AllowedDelCurrentLayout) TEXT(F_Main_AllowedWorkCurrentLayout) \
+    TEXT(F_Main_AllowedStopCurrentLayout) TEXT(F_Main_AllowedEditDevice) TEXT(F_Main_DeviceWorkState) \
+    TEXT(F_Main_DeviceStopState) TEXT(F_Main_AllowedWork) TEXT(F_Main_AllowedStop) \
+    TEXT(F_Main_AllowedLayoutToWork) TEXT(F_Main_ActivationDeviceErr) \
+    TEXT(F_Typeseting_M_Rotation) TEXT(F_Typeseting_M_Del) TEXT(F_Typeseting_M_Info) TEXT(F_Typeseting_M_Show) \
+    TEXT(F_Typeseting_M_NewLayout) TEXT(F_Typeseting_M_ClearLayout) TEXT(F_Typeseting_M_SaveAll) \
+    TEXT(F_Typeseting_M_DelPathRecord) TEXT(F_Typeseting_M_DelAllPathRecord) TEXT(F_Typeseting_T_OnlySaveInfo) \
+    TEXT(F_Typeseting_T_SearchPath) TEXT(F_Typeseting_T_ListPath) TEXT(F_Typeseting_T_SetNotes) \
+    TEXT(F_Typeseting_T_UnTypesetingSearch) TEXT(F_Typeseting_T_ShowLayout) TEXT(F_Typeseting_AutoWCut) \
+    TEXT(F_Typeseting_AutoHCut) TEXT(F_Typeseting_Layout) TEXT(F_Typeseting_CopyNum) \
+    TEXT(F_Typeseting_OutPath) TEXT(F_Typeseting_Lsjl) TEXT(F_Typeseting_Notes) TEXT(F_Typeseting_NotesSize) \
+    TEXT(F_Typeseting_ToClearLayout) TEXT(F_Typeseting_CurLayoutIsEmpty) TEXT(F_Typeseting_InputName) \
+    TEXT(F_Typeseting_NoOutPath) TEXT(F_Typeseting_FileNameSoLong) TEXT(F_Typeseting_SaveErr) \
+    TEXT(F_Typeseting_ClearLayoutDetailErr) TEXT(F_Typeseting_AllowedRoot) TEXT(F_Typeseting_NoPath) \
+    TEXT(F_Typeseting_NoPic) TEXT(F_Typeseting_GetDeviceErr) TEXT(F_Typeseting_CreatLayoutErr) \
+    TEXT(F_Typeseting_Device) TEXT(F_Typeseting_GetOldLayoutDetailErr) \
+    TEXT(F_Typeseting_LoadOldLayoutDetailErr) TEXT(F_Typeseting_PathPic) TEXT(F_Typeseting_Loading) \
+    TEXT(F_Typeseting_Horizontal) TEXT(F_Typeseting_Vertical) TEXT(F_Typeseting_PleaseSelectPic) \
+    TEXT(F_Typeseting_NoSavedToExit) TEXT(F_Typeseting_HaveUnTypesetingPicToExit) \
+    TEXT(F_Typeseting_ChangeDeviceAfterSave) FORMAT(F_Typeseting_CopyNTimes0) TEXT(F_Typeseting_Full) \
+    TEXT(F_Typeseting_HaveUnTypesetingPicToDel) TEXT(F_Typeseting_HaveUnTypesetingPicToDelAll) \
+    TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
+    TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
+    FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \
+    TEXT(F_ActivationDevice_InfoErr) \
+    TEXT(D_CreateLayoutErr) TEXT(D_LinkToDBErr) TEXT(D_CreateBackPicErr) TEXT(D_LoadSubPicErr) \
+    TEXT(D_CreateSubPicErr) TEXT(D_SubPicSizeErr) TEXT(D_SaveAccidentErr) TEXT(D_SaveUnpredictableErr)

@@ -1,0 +1,109 @@
+#include "core/clsLanguage.h"
+
+#include "core/AppPath.h"
+#include "core/Rounding.h"
+#include "core/TextTrim.h"
+#include "core/mdlCFG.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kKeyNames[] = {
+#define QUORVEL_KEY_NAME(name) #name,
+    QUORVEL_LANGUAGE_KEYS(QUORVEL_KEY_NAME, QUORVEL_KEY_NAME)
+#undef QUORVEL_KEY_NAME
+};
+static_assert(std::size(kKeyNames) == clsLanguage::kKeyCount);
+
+// A non-empty value, or nothing.
+std::optional<std::string> ReadLanguageValue(const std::string& file, const char* section, const char* key) {
+    std::string value = mdlCFG::GetIni(file, section, key);
+    if (value.empty()) return std::nullopt;
+    return value;
+}
+
+// The whole text as a 16-bit number: blanks around it allowed, a fraction rounded halves
+// to even; nothing for any other text or a number outside the 16-bit range.
+std::optional<int16_t> ToInt16(std::string_view text) {
+    std::string number = TrimBlanks(text);
+    if (number.empty() || number.find_first_not_of("0123456789.+-eE") != std::string::npos) return std::nullopt;
+    const char* first = number.data();
+    const char* last = number.data() + number.size();
+    if (*first == '+') ++first;
+    double value = 0;
+    auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last) return std::nullopt;
+    value = RoundHalfEven(value);
+    if (value < -32768 || value > 32767) return std::nullopt;
+    return static_cast<int16_t>(value);
+}
+
+std::string ReplaceAll(std::string text, std::string_view placeholder, const std::string& value) {
+    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+        text.replace(at, placeholder.size(), value);
+    return text;
+}
+
+// Each step runs on the result of the one before, so a value that holds a later
+// placeholder is filled too.
+std::string Fill(const std::string& text, const std::string& n1) { return ReplaceAll(text, "&n1", n1); }
+std::string Fill(const std::string& text, const std::string& n1, const std::string& n2) {
+    return ReplaceAll(Fill(text, n1), "&n2", n2);
+}
+std::string Fill(const std::string& text, const std::string& n1, const std::string& n2, const std::string& n3) {
+    return ReplaceAll(Fill(text, n1, n2), "&n3", n3);
+}
+
+}  // namespace
+
+const char* clsLanguage::KeyName(std::size_t index) { return index < kKeyCount ? kKeyNames[index] : ""; }
+
+std::string clsLanguage::F_Device_DPIRange0(int16_t n1, int16_t n2) const {
+    return Fill(Text(Key::F_Device_DPIRange0), std::to_string(n1), std::to_string(n2));
+}
+std::string clsLanguage::F_Device_WRange0(const std::string& n1, const std::string& n2, const std::string& n3) const {
+    return Fill(Text(Key::F_Device_WRange0), n1, n2, n3);
+}
+std::string clsLanguage::F_Device_HRange0(const std::string& n1, const std::string& n2, const std::string& n3) const {
+    return Fill(Text(Key::F_Device_HRange0), n1, n2, n3);
+}
+std::string clsLanguage::F_OldLayoutView_Title0(const std::string& n1) const {
+    return Fill(Text(Key::F_OldLayoutView_Title0), n1);
+}
+std::string clsLanguage::F_Main_ToDelLayout0(const std::string& n1) const { return Fill(Text(Key::F_Main_ToDelLayout0), n1); }
+std::string clsLanguage::F_Typeseting_CopyNTimes0(const std::string& n1) const {
+    return Fill(Text(Key::F_Typeseting_CopyNTimes0), n1);
+}
+std::string clsLanguage::F_Exclusive_Title(const std::string& n1) const { return Fill(Text(Key::F_Exclusive_Title), n1); }
+std::string clsLanguage::F_ActivationDevice_TitleErr(const std::string& n1) const {
+    return Fill(Text(Key::F_ActivationDevice_TitleErr), n1);
+}
+
+bool clsLanguage::LoadLanguage() { return LoadLanguage(AppPath() + "/Language.ini"); }
+
+bool clsLanguage::LoadLanguage(const std::string& file) {
+    auto idText = ReadLanguageValue(file, "LanguageID", "ID");
+    if (!idText) return false;
+    auto id = ToInt16(*idText);
+    if (!id) return false;
+    std::array<std::string, kKeyCount> texts;
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        auto text = ReadLanguageValue(file, "Language", kKeyNames[i]);
+        if (!text) return false;
+        texts[i] = std::move(*text);
+    }
+    // Only a complete load changes the catalogue.
+    languageId_ = *id;
+    texts_ = std::move(texts);
+    return true;
+}
+
+std::string clsLanguage::NoteFontName() const { return languageId_ == 1 ? "黑体" : "Tahoma"; }
+
+clsLanguage& gLanguage() {
+    static clsLanguage language;
+    return language;
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "core/LanguageKeys.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The text catalogue: every text the main program shows, read once from the language file
+// "Language.ini" in the program folder. Each key of section "Language" is a property of the
+// same name; texts with placeholders take their values as arguments.
+class clsLanguage {
+public:
+    enum class Key : std::size_t {
+#define QUORVEL_KEY_ENUM(name) name,
+        QUORVEL_LANGUAGE_KEYS(QUORVEL_KEY_ENUM, QUORVEL_KEY_ENUM)
+#undef QUORVEL_KEY_ENUM
+        Count
+    };
+    static constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
+    // The key's name in the language file, by position in catalogue order.
+    static const char* KeyName(std::size_t index);
+
+    int16_t LanguageID() const { return languageId_; }
+    std::string S_ProductName() const { return "Quorvel"; }
+    std::string S_Copyright() const { return "Copyright \u00A9 Quorvel. All rights reserved."; }
+
+#define QUORVEL_KEY_TEXT(name) \
+    const std::string& name() const { return texts_[static_cast<std::size_t>(Key::name)]; }
+#define QUORVEL_KEY_NONE(name)
+    QUORVEL_LANGUAGE_KEYS(QUORVEL_KEY_TEXT, QUORVEL_KEY_NONE)
+#undef QUORVEL_KEY_TEXT
+#undef QUORVEL_KEY_NONE
+
+    // Texts with "&n1", "&n2", "&n3" replaced, in that order, by the arguments.
+    std::string F_Device_DPIRange0(int16_t n1, int16_t n2) const;
+    std::string F_Device_WRange0(const std::string& n1, const std::string& n2, const std::string& n3) const;
+    std::string F_Device_HRange0(const std::string& n1, const std::string& n2, const std::string& n3) const;
+    std::string F_OldLayoutView_Title0(const std::string& n1) const;
+    std::string F_Main_ToDelLayout0(const std::string& n1) const;
+    std::string F_Typeseting_CopyNTimes0(const std::string& n1) const;
+    std::string F_Exclusive_Title(const std::string& n1) const;
+    std::string F_ActivationDevice_TitleErr(const std::string& n1) const;
+
+    // Loads AppPath() + "/Language.ini". False when the file, the language id or any key is
+    // missing or empty, or the id is not a 16-bit whole number; the catalogue is then unchanged.
+    bool LoadLanguage();
+    bool LoadLanguage(const std::string& file);
+
+    // Font of the note strips on output sheets: "黑体" for language 1, else "Tahoma".
+    std::string NoteFontName() const;
+
+private:
+    const std::string& Text(Key key) const { return texts_[static_cast<std::size_t>(key)]; }
+
+    int16_t languageId_ = 0;
+    std::array<std::string, kKeyCount> texts_;
+};
+
+// The process's one text catalogue.
+clsLanguage& gLanguage();

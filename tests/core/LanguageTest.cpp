@@ -1,0 +1,150 @@
+#include "core/AppPath.h"
+#include "core/clsLanguage.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+std::string Delivered() { return ReadFile(AppPath() + "/Language.ini"); }
+
+// The delivered file with the line of `key` in section Language changed by `edit`
+// ("" removes the line).
+std::string WithKeyLine(const std::string& text, const std::string& key, const std::string& line) {
+    const std::regex pattern("\n" + key + "=[^\n]*\n");
+    return std::regex_replace(text, pattern, line.empty() ? "\n" : "\n" + line + "\n",
+                              std::regex_constants::format_first_only);
+}
+
+std::string WithId(const std::string& id) {
+    return std::regex_replace(Delivered(), std::regex("\nID=[^\n]*\n"), "\nID=" + id + "\n",
+                              std::regex_constants::format_first_only);
+}
+
+class LanguageTest : public ::testing::Test {
+protected:
+    bool Load(const std::string& text) {
+        WriteFile(file, text);
+        return language.LoadLanguage(file);
+    }
+    testsupport::TempDir dir;
+    std::string file = dir.file("Language.ini");
+    clsLanguage language;
+};
+
+TEST_F(LanguageTest, AppPathIsTheProgramFolder) {
+    EXPECT_TRUE(std::filesystem::exists(AppPath() + "/test_core"));
+    EXPECT_NE(AppPath().back(), '/');
+}
+
+TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
+    ASSERT_TRUE(gLanguage().LoadLanguage());
+    const clsLanguage& t = gLanguage();
+    EXPECT_EQ(t.LanguageID(), 0);
+    EXPECT_EQ(t.NoteFontName(), "Tahoma");
+    EXPECT_EQ(t.S_ProductName(), "Quorvel");
+    EXPECT_FALSE(t.S_Copyright().empty());
+    EXPECT_EQ(t.G_Yes(), "Yes");
+    EXPECT_EQ(t.G_State_Wait(), "Waiting");
+    ASSERT_EQ(clsLanguage::kKeyCount, 312u);
+    // Every placeholder text takes its values.
+    EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
+    EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
+    EXPECT_NE(t.F_Device_WRange0("5", "120", "in").find("120 in"), std::string::npos);
+    EXPECT_NE(t.F_Device_HRange0("12", "304", "cm").find("304 cm"), std::string::npos);
+    for (const std::string& s : {t.F_OldLayoutView_Title0("X9"), t.F_Main_ToDelLayout0("X9"), t.F_Typeseting_CopyNTimes0("X9"),
+                                 t.F_Exclusive_Title("X9"), t.F_ActivationDevice_TitleErr("X9")})
+        EXPECT_NE(s.find("X9"), std::string::npos) << s;
+}
+
+TEST_F(LanguageTest, EveryKeyIsRequired) {
+    const std::string text = Delivered();
+    ASSERT_TRUE(Load(text));
+    for (std::size_t i = 0; i < clsLanguage::kKeyCount; ++i) {
+        const std::string key = clsLanguage::KeyName(i);
+        clsLanguage fresh;
+        WriteFile(file, WithKeyLine(text, key, ""));
+        ASSERT_NE(ReadFile(file), text) << key;
+        EXPECT_FALSE(fresh.LoadLanguage(file)) << key << " missing";
+        // Nothing of a failed load stays behind.
+        EXPECT_EQ(fresh.G_Yes(), "") << key;
+        EXPECT_EQ(fresh.D_SaveUnpredictableErr(), "") << key;
+    }
+}
+
+TEST_F(LanguageTest, EmptyValueFailsAndKeepsTheLoadedTexts) {
+    ASSERT_TRUE(Load(Delivered()));
+    for (const char* key : {"G_Yes", "F_Main_ToDelLayout0", "D_SaveUnpredictableErr", "F_Main_Gd_19"}) {
+        EXPECT_FALSE(Load(WithKeyLine(Delivered(), key, std::string(key) + "=   "))) << key;
+        EXPECT_EQ(language.G_Yes(), "Yes");
+        EXPECT_EQ(language.LanguageID(), 0);
+    }
+    EXPECT_FALSE(language.LoadLanguage(dir.file("none.ini")));
+    EXPECT_EQ(language.G_Yes(), "Yes");
+}
+
+TEST_F(LanguageTest, LanguageIdAndNoteFont) {
+    struct {
+        const char* id;
+        bool loads;
+        int16_t value;
+        const char* font;
+    } cases[] = {
+        {"1", true, 1, "黑体"},       {" 1 ", true, 1, "黑体"},     {"0", true, 0, "Tahoma"},
+        {"2", true, 2, "Tahoma"},     {"-1", true, -1, "Tahoma"},   {"1.4", true, 1, "黑体"},
+        {"2.5", true, 2, "Tahoma"},   {"32767", true, 32767, "Tahoma"}, {"-32768", true, -32768, "Tahoma"},
+        {"", false, 0, ""},           {"abc", false, 0, ""},        {"1x", false, 0, ""},
+        {"32768", false, 0, ""},      {"-32769", false, 0, ""},     {"32767.5", false, 0, ""},
+        {"0x10", false, 0, ""},       {"inf", false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        clsLanguage fresh;
+        WriteFile(file, WithId(c.id));
+        EXPECT_EQ(fresh.LoadLanguage(file), c.loads) << "[" << c.id << "]";
+        if (!c.loads) continue;
+        EXPECT_EQ(fresh.LanguageID(), c.value) << c.id;
+        EXPECT_EQ(fresh.NoteFontName(), c.font) << c.id;
+    }
+}
+
+TEST_F(LanguageTest, ForeignKeysAndSectionsDoNotDisturb) {
+    std::string text = "[Other]\nG_Yes=Wrong\n" + Delivered() + "\n[Language]\nG_Yes=Second\nUnknownKey=x\n";
+    text = WithKeyLine(text, "G_No", "g_no = Nein ");
+    ASSERT_TRUE(Load(text));
+    EXPECT_EQ(language.G_Yes(), "Yes");
+    EXPECT_EQ(language.G_No(), "Nein");
+}
+
+TEST_F(LanguageTest, LongValueIsCutTo1023Bytes) {
+    ASSERT_TRUE(Load(WithKeyLine(Delivered(), "G_Ok", "G_Ok=" + std::string(1500, 'k'))));
+    EXPECT_EQ(language.G_Ok(), std::string(1023, 'k'));
+}
+
+TEST_F(LanguageTest, Placeholders) {
+    std::string text = Delivered();
+    text = WithKeyLine(text, "F_Main_ToDelLayout0", "F_Main_ToDelLayout0=&n1 / &n1 / &N1 / &n2");
+    text = WithKeyLine(text, "F_Device_DPIRange0", "F_Device_DPIRange0=[&n1..&n2]");
+    text = WithKeyLine(text, "F_Device_WRange0", "F_Device_WRange0=only &n3");
+    text = WithKeyLine(text, "F_Device_HRange0", "F_Device_HRange0=&n1|&n2|&n3");
+    text = WithKeyLine(text, "F_Typeseting_CopyNTimes0", "F_Typeseting_CopyNTimes0=&n1&n1");
+    text = WithKeyLine(text, "G_Yes", "G_Yes=Yes &n1");
+    ASSERT_TRUE(Load(text));
+
+    EXPECT_EQ(language.F_Main_ToDelLayout0("Sheet 1"), "Sheet 1 / Sheet 1 / &N1 / &n2");
+    EXPECT_EQ(language.F_Device_DPIRange0(100, 300), "[100..300]");
+    EXPECT_EQ(language.F_Device_DPIRange0(-5, 0), "[-5..0]");
+    EXPECT_EQ(language.F_Device_WRange0("5", "120", "in"), "only in");
+    // A value that holds a later placeholder is filled by the later step.
+    EXPECT_EQ(language.F_Device_HRange0("a&n2", "b&n3", "c"), "abc|bc|c");
+    EXPECT_EQ(language.F_Typeseting_CopyNTimes0("&n1"), "&n1&n1");  // no endless refill
+    EXPECT_EQ(language.G_Yes(), "Yes &n1");
+}
+
+}  // namespace
