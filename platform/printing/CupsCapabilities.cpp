@@ -35,16 +35,24 @@ Resolution ResolutionAt(ipp_attribute_t* attr, int i) {
     return r;
 }
 
+// The paper names are those of media-supported: they are the values a job's "media" takes.
 void ReadMedia(const Query& q, PrinterCapabilities& caps) {
-    const int count = cupsGetDestMediaCount(q.http, q.dest, q.info, CUPS_MEDIA_FLAGS_DEFAULT);
-    for (int i = 0; i < count; ++i) {
-        cups_size_t size{};
-        if (!cupsGetDestMediaByIndex(q.http, q.dest, q.info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size)) continue;
-        const std::string name = size.media;
-        if (name.empty() || std::any_of(caps.media.begin(), caps.media.end(), [&](auto& m) { return m.name == name; }))
+    for (const std::string& name : Keywords(q.Supported("media"))) {
+        int width = 0, length = 0;
+        if (name.starts_with("custom_min_") || name.starts_with("custom_max_") || !MediaSizeOf(name, width, length) ||
+            std::any_of(caps.media.begin(), caps.media.end(), [&](auto& m) { return m.name == name; }))
             continue;
+        cups_size_t size{};  // with the printer's margins when it lists them, for the label
+        if (!cupsGetDestMediaByName(q.http, q.dest, q.info, name.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+            size = {};
+            size.width = width;
+            size.length = length;
+            size.bottom = size.left = size.right = size.top = 1;
+        }
+        std::fill(std::begin(size.media), std::end(size.media), '\0');
+        name.copy(size.media, sizeof size.media - 1);
         const char* label = cupsLocalizeDestMedia(q.http, q.dest, q.info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
-        caps.media.push_back({name, label ? label : name, size.width, size.length});
+        caps.media.push_back({name, label ? label : name, width, length});
     }
     caps.defaultMedia = FirstKeyword(q.Default("media"));
 }
