@@ -15,10 +15,14 @@ namespace mdlGdip {
 namespace {
 
 // The application object StartGdiPlus made, with the arguments it must outlive.
+// Imaging needs no screen: unless a platform was chosen, it works off-screen.
 struct OwnApplication {
-    int argc = 1;
+    OwnApplication() { argc = std::getenv("QT_QPA_PLATFORM") ? 1 : 3; }
+    int argc;
     char name[8] = "Quorvel";
-    char* argv[2] = {name, nullptr};
+    char option[10] = "-platform";
+    char platform[10] = "offscreen";
+    char* argv[4] = {name, option, platform, nullptr};
     std::unique_ptr<QGuiApplication> app;
 };
 std::unique_ptr<OwnApplication> gOwnApplication;
@@ -42,8 +46,6 @@ bool Encode(const QImage& image, const std::string& file, int format, int qualit
 
 bool StartGdiPlus() {
     if (!QCoreApplication::instance()) {
-        // Imaging needs no screen: without a chosen platform, work off-screen.
-        if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         gOwnApplication = std::make_unique<OwnApplication>();
         gOwnApplication->app = std::make_unique<QGuiApplication>(gOwnApplication->argc, gOwnApplication->argv);
     }
