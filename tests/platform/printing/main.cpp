@@ -2,8 +2,10 @@
 
 #include <QApplication>
 
-// The settings dialog needs a widget application; the tests run it on the offscreen platform.
+// The settings dialog needs a widget application; the tests run it on the offscreen platform,
+// also when the test list is read without the test environment.
 int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
