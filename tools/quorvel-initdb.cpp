@@ -114,5 +114,9 @@ int main(int argc, char** argv) {
         }
     }
     if (dataDir.empty()) dataDir = gPath().MyDataPath();
+    if (dataDir.empty()) {
+        std::cerr << kMe << "the data folder cannot be found (no home folder); give one with --data-dir.\n";
+        return 1;
+    }
     return Create(dataDir);
 }

@@ -106,6 +106,18 @@ TEST(InitDb, RefusesAnythingAlreadyAtTheDatabasePath) {
     }
 }
 
+// Without --data-dir it makes the database where the program looks for it.
+TEST(InitDb, WithoutAFolderUsesTheProgramsDataFolder) {
+    TempDir tmp;
+    {
+        testsupport::ScopedEnv home("XDG_DATA_HOME", tmp.str());
+        auto run = testdb::RunProgram(testdb::ProgramFolder() + "/quorvel-initdb", {});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(mdlMain::DatabaseFile(), DbFile(tmp.file("Quorvel")));
+    }
+    EXPECT_TRUE(fs::is_regular_file(DbFile(tmp.file("Quorvel"))));
+}
+
 TEST(InitDb, RejectsUnknownArgumentsWithoutWritingAnything) {
     TempDir tmp;
     for (std::vector<std::string> args : {std::vector<std::string>{"--data-dir"}, {"--data-dir", ""},
