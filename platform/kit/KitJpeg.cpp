@@ -27,6 +27,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
     int fatalWarning;  // first warning that means damaged data, 0 if none
+    bool sawEnd;       // the data ended early
 };
 
 void OnJpegError(j_common_ptr cinfo) {
@@ -36,7 +37,9 @@ void OnJpegError(j_common_ptr cinfo) {
 // libjpeg goes on after damaged data with warnings; the kit refuses such files.
 void OnJpegMessage(j_common_ptr cinfo, int level) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    if (level != -1 || err->fatalWarning) return;
+    if (level != -1) return;
+    if (err->pub.msg_code == JWRN_JPEG_EOF) err->sawEnd = true;
+    if (err->fatalWarning) return;
     switch (err->pub.msg_code) {
     case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
@@ -54,10 +57,12 @@ void InitErrors(j_common_ptr cinfo, ErrorManager& err) {
     err.pub.error_exit = OnJpegError;
     err.pub.emit_message = OnJpegMessage;
     err.fatalWarning = 0;
+    err.sawEnd = false;
 }
 
 int CodeOf(const ErrorManager& err, bool failed) {
     const int code = failed ? err.pub.msg_code : err.fatalWarning;
+    if (failed && err.sawEnd) return KIT_ERR_FILE_TRUNCATED;  // a failure that follows running out of data
     switch (code) {
     case 0: return KIT_SUCCESS;
     case JWRN_JPEG_EOF:
@@ -193,8 +198,9 @@ public:
 
     void StartAhead(int num) {
         auto slot = std::make_shared<Slot>();
-        slot->done = std::async(std::launch::async, [bytes = bytes_, slot, num] {
-            return DecodeScaled(*bytes, num, slot->result, &slot->cancel);
+        Slot* raw = slot.get();  // the slot owns the future, which the thread must not keep alive
+        slot->done = std::async(std::launch::async, [bytes = bytes_, raw, num] {
+            return DecodeScaled(*bytes, num, raw->result, &raw->cancel);
         });
         slots_[num] = slot;
     }
@@ -220,11 +226,11 @@ public:
         }
         auto it = slots_.find(num);
         if (it != slots_.end()) {
-            Slot& slot = *it->second;
-            const int rc = slot.done.get();
-            slots_.erase(it);  // the slot's thread has ended: get() waited for it
+            std::shared_ptr<Slot> slot = it->second;
+            slots_.erase(it);
+            const int rc = slot->done.get();  // waits for its thread
             if (rc == KIT_SUCCESS) {
-                out = std::move(slot.result);
+                out = std::move(slot->result);
                 return rc;
             }
         }

@@ -1,0 +1,267 @@
+// Canvas, note strips, ICC conversion and the saved sheet of Ekkolane.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "Libraries.h"
+#include "Sheets.h"
+#include "platform/kit/KitCodes.h"
+#include "platform/kit/KitFile.h"
+
+using namespace composertest;
+using kittest::At;
+
+namespace {
+
+class Sheet : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(e.StartGdip(), -1);
+        e.SetProcessMode(2);
+        e.SetOutputIccProfile("");
+        e.SetInputIccProfile("");
+    }
+    void TearDown() override {
+        e.FreeCreateBitmap();
+        e.ShutDownGdip();
+    }
+    kit::KitBitmap Save(bool turn = false) {
+        const std::string out = dir.file("sheet.jpg");
+        EXPECT_EQ(e.SaveBitmap(out.c_str(), turn ? -1 : 0, 10), -1);
+        return ReadSheet(out);
+    }
+    Ekkolane e;
+    testsupport::TempDir dir;
+};
+
+int DarkPixels(const kit::KitBitmap& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += Dark(At(b, x, y));
+    return n;
+}
+
+}  // namespace
+
+TEST_F(Sheet, NoteStripBelowAndBesideThePicture) {
+    const std::string pic = WriteFlatPng(dir, "p.png", 600, 400, {150, 150, 150});
+    struct Case {
+        bool vertical;
+        int left, top, right, bottom;  // the strip's frame, inclusive
+    };
+    for (const Case c : {Case{false, 100, 599, 699, 639}, Case{true, 699, 200, 739, 599}}) {
+        ASSERT_EQ(e.CreateBitmap(900, 800, 300, 24), -1);
+        ASSERT_EQ(e.Load(pic), -1);
+        ASSERT_EQ(e.CombineBitmap(100, 200, -1, 0), -1);
+        ASSERT_EQ(e.AddCommentText(40, 35, "Tahoma", "", c.vertical ? -1 : 0, 0), -1);
+        kit::KitBitmap sheet = Save();
+        const int midX = (c.left + c.right) / 2, midY = (c.top + c.bottom) / 2;
+        EXPECT_TRUE(Dark(At(sheet, c.left, midY))) << c.vertical;
+        EXPECT_TRUE(Dark(At(sheet, c.right, midY))) << c.vertical;
+        EXPECT_TRUE(Dark(At(sheet, midX, c.top))) << c.vertical;
+        EXPECT_TRUE(Dark(At(sheet, midX, c.bottom))) << c.vertical;
+        EXPECT_TRUE(White(At(sheet, c.right + 2, midY))) << c.vertical;
+        EXPECT_TRUE(White(At(sheet, midX, c.bottom + 2))) << c.vertical;
+        // An empty text leaves the band white inside its frame.
+        EXPECT_EQ(DarkPixels(sheet, c.left + 3, c.top + 3, c.right - 3, c.bottom - 3), 0) << c.vertical;
+        e.FreeCreateBitmap();
+    }
+}
+
+TEST_F(Sheet, NoteTextIsCentredAndReadsUpwardsWhenTurned) {
+    const std::string pic = WriteFlatPng(dir, "p.png", 600, 400, {150, 150, 150});
+    ASSERT_EQ(e.CreateBitmap(900, 800, 300, 24), -1);
+    ASSERT_EQ(e.Load(pic), -1);
+    ASSERT_EQ(e.CombineBitmap(0, 0, -1, 0), -1);
+    ASSERT_EQ(e.AddCommentText(40, 35, "NoSuchFontAnywhere", "IMG_0001.JPG [2x3 :Sheet]", 0, 0), -1);
+    ASSERT_EQ(e.Load(pic), -1);
+    ASSERT_EQ(e.CombineBitmap(0, 450, -1, 0), -1);
+    ASSERT_EQ(e.AddCommentText(40, 35, "Tahoma", "MMMMMMMMMM", -1, 0), -1);
+    kit::KitBitmap sheet = Save();
+    // Horizontal strip (0, 399)-(599, 439): ink in the middle, none near both ends.
+    EXPECT_GT(DarkPixels(sheet, 200, 402, 400, 436), 100);
+    EXPECT_EQ(DarkPixels(sheet, 3, 402, 60, 436), 0);
+    EXPECT_EQ(DarkPixels(sheet, 540, 402, 596, 436), 0);
+    // Turned strip (599, 450)-(639, 849): ink in the middle rows.
+    EXPECT_GT(DarkPixels(sheet, 602, 600, 636, 700), 100);
+}
+
+TEST_F(Sheet, NoteStripNeedsAPlacedPicture) {
+    ASSERT_EQ(e.CreateBitmap(100, 100, 300, 24), -1);
+    EXPECT_EQ(e.CombineBitmap(0, 0, -1, 0), 0);  // no picture loaded: the last rectangle is empty
+    EXPECT_EQ(e.AddCommentText(40, 35, "Tahoma", "x", 0, 0), 0);
+    EXPECT_EQ(e.GetEkkolaneLastErr(), kit::KIT_ERR_INV_PARAMETER);  // a strip 0 pixels wide
+}
+
+TEST_F(Sheet, PicturesReachingOverTheEdgeAreClipped) {
+    const std::string pic = WriteBlocksPng(dir, "b.png", 3, 2, 40);
+    ASSERT_EQ(e.CreateBitmap(100, 60, 300, 24), -1);
+    ASSERT_EQ(e.Load(pic), -1);
+    ASSERT_EQ(e.CombineBitmap(-50, -30, 0, 0), -1);
+    ASSERT_EQ(e.AddCommentText(20, 15, "Tahoma", "clipped", 0, 0), -1);
+    ASSERT_EQ(e.Load(pic), -1);
+    ASSERT_EQ(e.CombineBitmap(80, 40, 0, 0), -1);
+    kit::KitBitmap sheet = Save();
+    EXPECT_TRUE(Near(At(sheet, 5, 5), Block(1, 0)));     // (55, 35) of the first picture
+    EXPECT_TRUE(Dark(At(sheet, 30, 49)));                 // its strip's top frame at y = -30 + 80 - 1
+    EXPECT_TRUE(Near(At(sheet, 95, 55), Block(0, 0)));    // the second, cut at the right and bottom
+}
+
+TEST_F(Sheet, CanvasNeedsAProcessModeAndTurnsWithTheSave) {
+    EXPECT_EQ(e.CreateBitmap(2400, 3000, 300, 24), -1);  // mode 2 from SetUp
+    e.FreeCreateBitmap();
+    e.FreeCreateBitmap();  // twice is harmless
+    Ekkolane& lib = e;
+    lib.SetProcessMode(1);
+    lib.SetProcessMode(3);  // ignored: stays 1, the canvas lives in the temporary folder
+    ASSERT_EQ(lib.SetTempDirectory(dir.str().c_str()), -1);
+    ASSERT_EQ(lib.CreateBitmap(300, 200, 150, 24), -1);
+    EXPECT_EQ(lib.CreateBitmap(0, 200, 150, 24), 0);
+    EXPECT_EQ(lib.GetEkkolaneLastErr(), kit::KIT_ERR_INV_PARAMETER);
+    ASSERT_EQ(lib.CreateBitmap(300, 200, 150, 24), -1);
+    const std::string pic = WriteFlatPng(dir, "p.png", 50, 40, {0, 0, 200});
+    ASSERT_EQ(e.Load(pic), -1);
+    ASSERT_EQ(e.CombineBitmap(0, 0, 0, 0), -1);
+    kit::KitBitmap sheet = Save(true);
+    EXPECT_TRUE(Near(At(sheet, 299, 199), {0, 0, 200}, 6));  // top left landed bottom right
+    EXPECT_TRUE(Near(At(sheet, 251, 161), {0, 0, 200}, 6));
+    EXPECT_TRUE(White(At(sheet, 5, 5)));
+    EXPECT_EQ(sheet.XResolution, 150);
+}
+
+// Needs the library freshly loaded: CTest runs every test in a process of its own.
+TEST(SheetMode, CanvasWithoutProcessModeFailsWithoutAKitCall) {
+    Ekkolane e;
+    EXPECT_EQ(e.CreateBitmap(2400, 3000, 300, 24), 0);
+    EXPECT_EQ(e.GetEkkolaneLastErr(), 0);
+}
+
+TEST_F(Sheet, SavedSheetHasTheDeviceDpiSamplingAndProfile) {
+    e.SetOutputIccProfile(kSrgb);
+    ASSERT_EQ(e.CreateBitmap(2400, 3000, 300, 24), -1);
+    const std::string out = dir.file("Layout 1.Jpg");
+    kittest::WriteBytes(out, {1, 2, 3});  // an older file of the same name is replaced
+    ASSERT_EQ(e.SaveBitmap(out.c_str(), 0, 10), -1);
+    const std::vector<uint8_t> saved = FileBytes(out);
+    ASSERT_EQ(e.AddICCProfile(out.c_str()), -1);
+    EXPECT_EQ(FileBytes(out), saved);  // already embedded by the save
+    const kittest::JpegFacts facts = kittest::ReadJpegFacts(out);
+    EXPECT_EQ(facts.width, 2400);
+    EXPECT_EQ(facts.height, 3000);
+    EXPECT_EQ(facts.densityUnit, 1);
+    EXPECT_EQ(facts.xDensity, 300);
+    EXPECT_EQ(facts.yDensity, 300);
+    EXPECT_TRUE(facts.sampling444);
+    EXPECT_EQ(facts.warnings, 0);
+    EXPECT_EQ(facts.icc, FileBytes(kSrgb));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
+}
+
+TEST_F(Sheet, AddingTheProfileToASheetSavedWithoutOne) {
+    ASSERT_EQ(e.CreateBitmap(64, 64, 300, 24), -1);
+    const std::string out = dir.file("s.jpg");
+    ASSERT_EQ(e.SaveBitmap(out.c_str(), 0, 10), -1);
+    EXPECT_TRUE(kittest::ReadJpegFacts(out).icc.empty());
+    const std::vector<uint8_t> before = FileBytes(out);
+    EXPECT_EQ(e.AddICCProfile(out.c_str()), 0);  // no device profile
+    EXPECT_EQ(FileBytes(out), before);
+    e.SetOutputIccProfile(kAdobe);
+    ASSERT_EQ(e.AddICCProfile(out.c_str()), -1);
+    EXPECT_EQ(kittest::ReadJpegFacts(out).icc, FileBytes(kAdobe));
+}
+
+TEST_F(Sheet, UnusableDeviceProfileFailsTheSaveAndWritesNothing) {
+    for (const std::string& profile : {std::string(kGray), dir.file("missing.icc")}) {
+        e.SetOutputIccProfile(profile.c_str());
+        const std::string pic = WriteFlatPng(dir, "p.png", 20, 20, {10, 20, 30});
+        ASSERT_EQ(e.Load(pic, true), -1) << profile;  // converted or not, the load stands
+        ASSERT_EQ(e.CreateBitmap(64, 64, 300, 24), -1);
+        const std::string out = dir.file("bad.jpg");
+        EXPECT_EQ(e.SaveBitmap(out.c_str(), 0, 10), 0) << profile;
+        EXPECT_LT(e.GetEkkolaneLastErr(), 0);
+        EXPECT_FALSE(std::filesystem::exists(out));
+        e.FreeCreateBitmap();
+    }
+    EXPECT_EQ(e.GetEkkolaneLastErr(), kit::KIT_ERR_FILE_NOT_FOUND);
+}
+
+namespace {
+
+// Probe colours through transicc, the Little CMS command-line converter.
+std::vector<Bgr> Transicc(const char* in, const char* out, const std::vector<Bgr>& colours) {
+    std::ostringstream cmd;
+    cmd << "printf '";
+    for (const Bgr& c : colours) cmd << int(c.r) << " " << int(c.g) << " " << int(c.b) << "\\n";
+    cmd << "' | transicc -i " << in << " -o " << out << " -t 0 -n 2>/dev/null";
+    std::vector<Bgr> result;
+    FILE* pipe = popen(cmd.str().c_str(), "r");
+    if (!pipe) return result;
+    double r, g, b;
+    char line[256];
+    while (fgets(line, sizeof line, pipe))
+        if (sscanf(line, "%lf %lf %lf", &r, &g, &b) == 3)
+            result.push_back({uint8_t(std::lround(b)), uint8_t(std::lround(g)), uint8_t(std::lround(r))});
+    pclose(pipe);
+    return result;
+}
+
+const std::vector<Bgr> kProbes = {{0, 0, 0}, {255, 255, 255}, {40, 80, 200}, {200, 120, 30}, {128, 128, 128},
+                                  {10, 250, 60}, {90, 30, 160}, {230, 200, 180}};
+
+int Channel(Bgr a, int c) { return c == 0 ? a.b : c == 1 ? a.g : a.r; }
+
+}  // namespace
+
+TEST_F(Sheet, IccConversionAgreesWithTransicc) {
+    const std::vector<Bgr> expected = Transicc(kAdobe, kSrgb, kProbes);
+    ASSERT_EQ(expected.size(), kProbes.size()) << "transicc (liblcms2-utils) must be installed";
+    const int n = int(kProbes.size());
+    const std::string pic = WritePng(dir, "probes.png", n * 32, 32, [](int x, int) { return kProbes[size_t(x / 32)]; });
+    auto compose = [&](bool convert) {
+        e.SetInputIccProfile(kAdobe);
+        e.SetOutputIccProfile(convert ? kSrgb : "");
+        EXPECT_EQ(e.CreateBitmap(n * 32, 32, 300, 24), -1);
+        EXPECT_EQ(e.Load(pic, true), -1);
+        EXPECT_EQ(e.CombineBitmap(0, 0, 0, 0), -1);
+        kit::KitBitmap sheet = Save();
+        e.FreeCreateBitmap();
+        return sheet;
+    };
+    kit::KitBitmap plain = compose(false), converted = compose(true);
+    for (int i = 0; i < n; ++i) {
+        const Bgr src = kProbes[size_t(i)], raw = At(plain, i * 32 + 16, 16), got = At(converted, i * 32 + 16, 16);
+        for (int c = 0; c < 3; ++c) {
+            const int jpegError = std::abs(Channel(raw, c) - Channel(src, c));  // what the saved file adds
+            EXPECT_LE(std::abs(Channel(got, c) - Channel(expected[size_t(i)], c)), 2 + jpegError)
+                << "probe " << i << " channel " << c;
+        }
+    }
+}
+
+TEST_F(Sheet, EmbeddedProfileComesBeforeTheDefaultOne) {
+    // The same Adobe RGB values: embedded as Adobe RGB, or unprofiled with an sRGB default.
+    kit::KitBitmap src = kittest::Make(64, 64, [](int, int) { return Bgr{40, 200, 90}; });
+    const std::vector<uint8_t> adobe = FileBytes(kAdobe);
+    kittest::WriteJpeg(dir.file("tagged.jpg"), src, &adobe);
+    kittest::WriteJpeg(dir.file("plain.jpg"), src);
+    e.SetOutputIccProfile(kSrgb);
+    e.SetInputIccProfile(kSrgb);
+    auto colourOf = [&](const std::string& file, bool icc) {
+        EXPECT_EQ(e.CreateBitmap(64, 64, 300, 24), -1);
+        EXPECT_EQ(e.Load(dir.file(file), icc), -1);
+        EXPECT_EQ(e.CombineBitmap(0, 0, 0, 0), -1);
+        kit::KitBitmap sheet = Save();
+        e.FreeCreateBitmap();
+        return At(sheet, 32, 32);
+    };
+    const Bgr asLoaded = colourOf("plain.jpg", false);
+    EXPECT_TRUE(Near(colourOf("plain.jpg", true), asLoaded, 2));     // sRGB to sRGB
+    EXPECT_FALSE(Near(colourOf("tagged.jpg", true), asLoaded, 6));   // Adobe RGB to sRGB
+    e.SetInputIccProfile(dir.file("missing.icc").c_str());
+    EXPECT_TRUE(Near(colourOf("plain.jpg", true), asLoaded, 0));     // no usable input profile
+    e.SetOutputIccProfile("");
+    EXPECT_TRUE(Near(colourOf("tagged.jpg", true), asLoaded, 0));    // no device profile
+}

@@ -1,0 +1,147 @@
+// Turning, resampling, combining and borders of the kit.
+#include <gtest/gtest.h>
+
+#include "KitFixtures.h"
+#include "support/TempDir.h"
+#include "platform/kit/KitCodes.h"
+#include "platform/kit/KitFile.h"
+#include "platform/kit/KitGeometry.h"
+
+using namespace kittest;
+using kit::KIT_SUCCESS;
+
+namespace {
+
+struct TurnCase {
+    int angle;
+    int width, height;  // after the turn, from 3 x 2
+    // Where the source pixel (x, y) lands.
+    int (*toX)(int x, int y);
+    int (*toY)(int x, int y);
+};
+
+const TurnCase kTurns[] = {
+    {-9000, 2, 3, [](int, int y) { return y; }, [](int x, int) { return 2 - x; }},     // counter-clockwise
+    {9000, 2, 3, [](int, int y) { return 1 - y; }, [](int x, int) { return x; }},      // clockwise
+    {27000, 2, 3, [](int, int y) { return y; }, [](int x, int) { return 2 - x; }},     // = -9000
+    {18000, 3, 2, [](int x, int) { return 2 - x; }, [](int, int y) { return 1 - y; }},
+    {-18000, 3, 2, [](int x, int) { return 2 - x; }, [](int, int y) { return 1 - y; }},
+    {0, 3, 2, [](int x, int) { return x; }, [](int, int y) { return y; }},
+    {36000, 3, 2, [](int x, int) { return x; }, [](int, int y) { return y; }},
+};
+
+}  // namespace
+
+TEST(KitGeometry, QuarterTurnsMapEveryPixel) {
+    for (const TurnCase& c : kTurns) {
+        kit::KitBitmap bmp = Make(3, 2, Tag);
+        ASSERT_EQ(kit::RotateBitmap(bmp, c.angle), KIT_SUCCESS) << c.angle;
+        ASSERT_EQ(bmp.Width, c.width) << c.angle;
+        ASSERT_EQ(bmp.Height, c.height) << c.angle;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) EXPECT_EQ(At(bmp, c.toX(x, y), c.toY(x, y)), Tag(x, y)) << c.angle << " " << x << "," << y;
+    }
+}
+
+TEST(KitGeometry, CounterClockwiseTurnPutsTopRowOnLeftColumnReadUpwards) {
+    kit::KitBitmap bmp = Make(300, 200, Tag);
+    ASSERT_EQ(kit::RotateBitmap(bmp, -9000), KIT_SUCCESS);
+    ASSERT_EQ(bmp.Width, 200);
+    ASSERT_EQ(bmp.Height, 300);
+    for (int x = 0; x < 300; x += 37) EXPECT_EQ(At(bmp, 0, 299 - x), Tag(x, 0));
+}
+
+TEST(KitGeometry, RefusesAnglesThatAreNotQuarterTurnsAndMissingBitmaps) {
+    kit::KitBitmap bmp = Make(3, 2, Tag), none;
+    EXPECT_EQ(kit::RotateBitmap(bmp, 4500), kit::KIT_ERR_INV_PARAMETER);
+    EXPECT_EQ(kit::RotateBitmap(none, 9000), kit::KIT_ERR_NO_BITMAP);
+    EXPECT_EQ(kit::SizeBitmap(none, 10, 10), kit::KIT_ERR_NO_BITMAP);
+    EXPECT_EQ(kit::SizeBitmap(bmp, 0, 10), kit::KIT_ERR_INV_PARAMETER);
+}
+
+TEST(KitGeometry, ResizeToOwnSizeCopiesBitForBit) {
+    kit::KitBitmap bmp = Make(64, 48, Photo), copy = Make(64, 48, Photo);
+    ASSERT_EQ(kit::SizeBitmap(bmp, 64, 48), KIT_SUCCESS);
+    EXPECT_EQ(MaxDifference(bmp, copy), 0);
+}
+
+TEST(KitGeometry, ResamplingKeepsFlatColoursAndMakesTheAskedSize) {
+    const Bgr c{10, 128, 250};
+    for (auto [w, h] : {std::pair{17, 9}, {400, 300}, {1, 1}, {640, 7}}) {
+        kit::KitBitmap bmp = Make(320, 240, [&](int, int) { return c; });
+        ASSERT_EQ(kit::SizeBitmap(bmp, w, h), KIT_SUCCESS);
+        ASSERT_EQ(bmp.Width, w);
+        ASSERT_EQ(bmp.Height, h);
+        for (int y = 0; y < h; y += std::max(1, h / 5))
+            for (int x = 0; x < w; x += std::max(1, w / 5)) EXPECT_EQ(At(bmp, x, y), c) << w << "x" << h;
+    }
+}
+
+TEST(KitGeometry, ShrinkingAveragesFineDetail) {
+    // One-pixel stripes shrunk 8 times become the mean grey, not aliasing bands.
+    kit::KitBitmap bmp = Make(800, 80, [](int x, int) { return x % 2 ? Bgr{255, 255, 255} : Bgr{0, 0, 0}; });
+    ASSERT_EQ(kit::SizeBitmap(bmp, 100, 10), KIT_SUCCESS);
+    for (int x = 5; x < 95; ++x) EXPECT_NEAR(At(bmp, x, 5).g, 128, 3) << x;
+}
+
+struct CombineCase {
+    int x, y;  // where the 4 x 3 block lands on the 10 x 8 canvas
+    int firstX, firstY, lastX, lastY;  // covered canvas pixels (inclusive); lastX < firstX: none
+};
+
+TEST(KitGeometry, CombineClipsToTheCanvas) {
+    const CombineCase cases[] = {
+        {2, 3, 2, 3, 5, 5}, {-2, -1, 0, 0, 1, 1}, {8, 6, 8, 6, 9, 7}, {-4, 0, 0, 0, -1, -1}, {10, 2, 0, 0, -1, -1},
+        {-100000, -100000, 0, 0, -1, -1}, {6, -2, 6, 0, 9, 0},
+    };
+    for (const CombineCase& c : cases) {
+        kit::KitBitmap canvas = Make(10, 8, [](int, int) { return Bgr{255, 255, 255}; });
+        kit::KitBitmap block = Make(4, 3, Tag);
+        ASSERT_EQ(kit::CombineBitmap(canvas, c.x, c.y, 4, 3, block, 0, 0), KIT_SUCCESS);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const bool inside = x >= c.firstX && x <= c.lastX && y >= c.firstY && y <= c.lastY;
+                EXPECT_EQ(At(canvas, x, y), inside ? Tag(x - c.x, y - c.y) : (Bgr{255, 255, 255}))
+                    << c.x << "," << c.y << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(KitGeometry, BorderIsOnePixelOnTheOutermostPixels) {
+    kit::KitBitmap bmp = Make(5, 4, [](int, int) { return Bgr{200, 200, 200}; });
+    ASSERT_EQ(kit::AddBorder(bmp, 0x0000FF), KIT_SUCCESS);  // red as 0x00BBGGRR
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const bool edge = x == 0 || y == 0 || x == 4 || y == 3;
+            EXPECT_EQ(At(bmp, x, y), edge ? (Bgr{0, 0, 255}) : (Bgr{200, 200, 200})) << x << "," << y;
+        }
+    kit::KitBitmap one = Make(1, 1, [](int, int) { return Bgr{9, 9, 9}; });
+    ASSERT_EQ(kit::AddBorder(one, 0), KIT_SUCCESS);
+    EXPECT_EQ(At(one, 0, 0), (Bgr{0, 0, 0}));
+}
+
+// A large JPEG waits undecoded until its size is known; turning and sizing it then gives
+// what decoding it fully first would give.
+TEST(KitGeometry, DeferredDecodeMatchesFullDecode) {
+    testsupport::TempDir dir;
+    const std::string file = dir.file("large.jpg");
+    {
+        kit::KitBitmap src = Make(2400, 1800, Photo);
+        WriteJpeg(file, src);
+    }
+    for (int angle : {0, -9000, 18000}) {
+        kit::KitBitmap deferred, full;
+        ASSERT_EQ(kit::LoadBitmap(file, deferred, 24), KIT_SUCCESS);
+        ASSERT_EQ(kit::LoadBitmap(file, full, 24), KIT_SUCCESS);
+        ASSERT_EQ(kit::Realize(full), KIT_SUCCESS);
+        ASSERT_EQ(kit::RotateBitmap(deferred, angle), KIT_SUCCESS);
+        ASSERT_EQ(kit::RotateBitmap(full, angle), KIT_SUCCESS);
+        EXPECT_EQ(deferred.Width, full.Width);
+        const int w = angle == -9000 ? 300 : 400, h = angle == -9000 ? 400 : 300;
+        ASSERT_EQ(kit::SizeBitmap(deferred, w, h), KIT_SUCCESS);
+        ASSERT_EQ(kit::SizeBitmap(full, w, h), KIT_SUCCESS);
+        ASSERT_EQ(deferred.Width, w);
+        ASSERT_EQ(deferred.Height, h);
+        EXPECT_LT(MeanDifference(deferred, full), 2.0) << angle;
+    }
+}
