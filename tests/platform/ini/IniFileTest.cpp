@@ -3,6 +3,8 @@
 
 #include "support/TempDir.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -149,10 +151,20 @@ TEST_F(IniTest, RewriteIsAtomicAndLeavesNoTemporaryFiles) {
 }
 
 TEST_F(IniTest, ReadOnlyFileIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
     ASSERT_TRUE(WriteFile(file, "[A]\nk=1\n"));
     ::chmod(file.c_str(), 0444);
-    EXPECT_FALSE(ini::WriteString(file, "A", "k", "2"));
+    ::chmod(dir.str().c_str(), 0777);
+    // Root may write any file, so as root the write is tried by an ordinary user in a child.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        ::_exit(ini::WriteString(file, "A", "k", "2") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the read-only file was written";
     EXPECT_EQ(ReadFile(file), "[A]\nk=1\n");
 }
 
