@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "EngineSheet.h"
+#include "core/engine/clsMainRect.h"
+
+namespace {
+
+cLine Line(int x1, int y1, int x2, int y2) {
+    cLine ln;
+    ln.Create(x1, y1, x2, y2);
+    return ln;
+}
+
+TEST(cRectTest, RightAndBottomAreTheLastCoveredPixel) {
+    const cRect r(0, 0, 10, 10);
+    EXPECT_EQ(r.Right(), 9);
+    EXPECT_EQ(r.Bottom(), 9);
+    EXPECT_EQ(cRect(5, 7, 1, 1).Right(), 5);
+}
+
+TEST(cRectTest, CollisionNeedsASharedPixel) {
+    struct Case {
+        cRect other;
+        bool collides;
+    } cases[] = {
+        {{9, 9, 5, 5}, true},    {{10, 0, 5, 5}, false},  {{0, 10, 5, 5}, false},
+        {{-4, -4, 5, 5}, true},  {{-5, 0, 5, 5}, false},  {{2, 2, 3, 3}, true},
+    };
+    const cRect r(0, 0, 10, 10);
+    for (const Case& c : cases) {
+        EXPECT_EQ(r.IntersectsWith(c.other), c.collides) << ::testing::PrintToString(c.other);
+        EXPECT_EQ(c.other.IntersectsWith(r), c.collides);
+    }
+}
+
+TEST(cRectTest, ContainsRectIncludesTheEdges) {
+    const cRect sheet(0, 0, 100, 50);
+    EXPECT_TRUE(sheet.ContainsRect(cRect(90, 40, 10, 10)));
+    EXPECT_FALSE(sheet.ContainsRect(cRect(91, 40, 10, 10)));
+    EXPECT_FALSE(sheet.ContainsRect(cRect(-1, 0, 5, 5)));
+    EXPECT_FALSE(sheet.ContainsRect(cRect(0, 41, 10, 10)));
+}
+
+TEST(cRectTest, ContainsCountsTheColumnAndRowBeyond) {
+    const cRect r(0, 0, 10, 10);
+    EXPECT_TRUE(r.Contains(10, 10));
+    EXPECT_TRUE(r.ContainsPoint(cPoint(0, 0)));
+    EXPECT_FALSE(r.Contains(11, 0));
+    EXPECT_FALSE(r.Contains(-1, 5));
+}
+
+TEST(cRectTest, RotationKeepsTheStripOnItsSide) {
+    struct Case {
+        cRect before;
+        short kind;
+        cRect after;
+    } cases[] = {
+        {{5, 5, 100, 170}, 1, {5, 5, 150, 120}},
+        {{5, 5, 120, 150}, 2, {5, 5, 170, 100}},
+        {{5, 5, 120, 150}, 0, {5, 5, 150, 120}},
+        {{5, 5, 120, 150}, 3, {5, 5, 120, 150}},
+        {{5, 5, 120, 150}, -1, {5, 5, 120, 150}},
+    };
+    for (const Case& c : cases) {
+        cRect r = c.before;
+        r.Rotation(c.kind, 20);
+        EXPECT_EQ(r, c.after) << "kind " << c.kind;
+        r.Rotation(c.kind, 20);
+        EXPECT_EQ(r, c.before) << "twice, kind " << c.kind;
+    }
+}
+
+TEST(cRectTest, Intersect3GivesTheSharedPixels) {
+    struct Case {
+        cRect b;
+        cRect shared;
+        bool collides;
+    } cases[] = {
+        {{5, 5, 10, 10}, {5, 5, 5, 5}, true},
+        {{9, 0, 10, 10}, {9, 0, 1, 10}, true},
+        {{10, 0, 10, 10}, {10, 0, 0, 10}, false},
+    };
+    const cRect a(0, 0, 10, 10);
+    for (const Case& c : cases) {
+        cRect result;
+        EXPECT_EQ(cRect::Intersect3(result, a, c.b), c.collides);
+        EXPECT_EQ(result, c.shared);
+        cRect self = a;
+        EXPECT_EQ(self.Intersect(c.b), c.collides);
+        EXPECT_EQ(self, c.shared);
+    }
+}
+
+TEST(cRectTest, UnionCoversBoth) {
+    cRect result;
+    EXPECT_TRUE(cRect::Union(result, cRect(0, 0, 10, 10), cRect(10, 0, 10, 10)));
+    EXPECT_EQ(result, cRect(0, 0, 20, 10));
+    EXPECT_TRUE(cRect::Union(result, result, cRect(-5, 30, 1, 1)));
+    EXPECT_EQ(result, cRect(-5, 0, 25, 31));
+}
+
+TEST(cRectTest, MovesSizesAndCopies) {
+    cRect r(10, 20, 30, 40);
+    r.Inflate(2, 3);
+    EXPECT_EQ(r, cRect(8, 17, 34, 46));
+    r.InflatePoint(cPoint(-2, -3));
+    EXPECT_EQ(r, cRect(10, 20, 30, 40));
+    r.offset(5, -5);
+    EXPECT_EQ(r, cRect(15, 15, 30, 40));
+    r.OffsetPoint(cPoint(-5, 5));
+    EXPECT_EQ(r, cRect(10, 20, 30, 40));
+    cRect bounds;
+    r.GetBounds(bounds);
+    EXPECT_TRUE(bounds.Equals(r));
+    cPoint at;
+    r.GetLocation(at);
+    EXPECT_TRUE(at.Equals(cPoint(10, 20)));
+    cRect copy = r.Clone();
+    copy.setWidth(1);
+    EXPECT_EQ(r.Width(), 30);
+    EXPECT_TRUE(cRect(0, 0, 0, 5).IsEmptyArea());
+    EXPECT_TRUE(cRect(0, 0, 5, -1).IsEmptyArea());
+    EXPECT_FALSE(cRect(0, 0, 1, 1).IsEmptyArea());
+}
+
+TEST(cRectTest, ProbeLineTestsAreStrict) {
+    const cRect wide(0, 0, 100, 50);  // Bottom 49
+    EXPECT_TRUE(wide.BottomIntersectsWithLine(Line(50, 0, 50, 80)));
+    EXPECT_FALSE(wide.BottomIntersectsWithLine(Line(0, 0, 0, 80)));
+    EXPECT_FALSE(wide.BottomIntersectsWithLine(Line(99, 0, 99, 80)));
+    EXPECT_FALSE(wide.BottomIntersectsWithLine(Line(50, 0, 50, 49)));
+    const cRect tall(0, 10, 30, 40);  // Right 29, Bottom 49
+    EXPECT_TRUE(tall.RightIntersectsWithLine(Line(0, 20, 60, 20)));
+    EXPECT_FALSE(tall.RightIntersectsWithLine(Line(0, 10, 60, 10)));
+    EXPECT_FALSE(tall.RightIntersectsWithLine(Line(0, 49, 60, 49)));
+    EXPECT_FALSE(tall.RightIntersectsWithLine(Line(0, 20, 29, 20)));
+}
+
+TEST(cLineTest, EmptyOnlyWhenBothEndsAreOnePixel) {
+    EXPECT_TRUE(Line(3, 4, 3, 4).IsEmpty());
+    EXPECT_FALSE(Line(0, 5, 1, 5).IsEmpty());
+    EXPECT_TRUE(cLine().IsEmpty());
+    const cLine ln = Line(1, 2, 3, 4);
+    EXPECT_EQ(ln.x1() + ln.y1() * 10 + ln.x2() * 100 + ln.y2() * 1000, 4321);
+}
+
+TEST(cPointTest, Arithmetic) {
+    const cPoint a(3, 4);
+    EXPECT_TRUE(a.Add(cPoint(1, -1)).Equals(cPoint(4, 3)));
+    EXPECT_TRUE(a.Subtract(cPoint(1, -1)).Equals(cPoint(2, 5)));
+    cPoint b;
+    EXPECT_TRUE(b.Equals(cPoint(0, 0)));
+    b.CreateFromPoint(a);
+    EXPECT_TRUE(b.Equals(a));
+    b.Create(7, 8);
+    EXPECT_EQ(b.X() * 10 + b.Y(), 78);
+}
+
+TEST(clsMainRectTest, OriginStaysAtZero) {
+    clsMainRect sheet;
+    sheet.Create(100, 50);
+    EXPECT_EQ(sheet.Rect(), cRect(0, 0, 100, 50));
+    EXPECT_EQ(sheet.Left() + sheet.Top(), 0);
+    EXPECT_EQ(sheet.Width(), 100);
+    EXPECT_EQ(sheet.Height(), 50);
+    EXPECT_TRUE(sheet.ContainsRect(cRect(90, 40, 10, 10)));
+    EXPECT_FALSE(sheet.ContainsRect(cRect(91, 40, 10, 10)));
+    EXPECT_TRUE(sheet.ContainsPoint(cPoint(100, 50)));
+    EXPECT_FALSE(sheet.ContainsPoint(cPoint(101, 0)));
+}
+
+}  // namespace
