@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+// Areas are rounded by the area format, a number pattern such as "0" or "0.00": to as many
+// decimals as the pattern has digits after its point, halves to even, held in single precision.
+namespace LayoutArea {
+
+// The decimals of a format: the digits ("0" or "#") after its first "."; 0 without a point.
+int Decimals(const std::string& format);
+
+float RoundByFormat(double value, const std::string& format);
+
+}  // namespace LayoutArea

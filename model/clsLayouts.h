@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/KeyedCollection.h"
+#include "model/clsLayout.h"
+#include "platform/db/Connection.h"
+
+// Every stored layout, keyed by LayoutId, and the only writer of table Layouts. The records
+// are the collection's own objects: AllLayouts and GetLayoutById hand out those very objects,
+// which the main window edits in place. A layout and its details are stored as one unit: each
+// of AddLayout, EditLayout and DelLayout runs in one transaction, and a failed call leaves
+// nothing of itself in the database. A failing member returns false and leaves the reason in
+// ErrInfo (never cleared by a success).
+class clsLayouts {
+public:
+    using LayoutMap = KeyedCollection<int32_t, std::shared_ptr<clsLayout>>;
+
+    int16_t LayoutNum() const { return static_cast<int16_t>(layouts_.Count()); }
+    const std::string& ErrInfo() const { return errInfo_; }
+    // The live map, ascending LayoutId as loaded, later additions at the end: read its count
+    // and its records by position (from 0) or key; never add or remove entries through it.
+    const LayoutMap& AllLayouts() const { return layouts_; }
+
+    // Takes the shared connection and loads every row of table Layouts. A stored Wait ("4")
+    // is held as Stoped ("5") in memory only. A row that cannot be read is left out and named
+    // in ErrInfo; the others load and the result is true.
+    bool Config();
+    std::shared_ptr<clsLayout> GetLayoutById(int32_t layoutId) const;
+    // Stores Layout as a new row with its details and writes the new key into Layout (whose
+    // details are bound to it and hold their new keys); the collection keeps a copy of the
+    // twenty fields. On failure Layout keeps the LayoutId it had (0 for a new layout).
+    bool AddLayout(clsLayout& layout);
+    // Rewrites the row of a layout in the collection and, unless OnlyLayout, replaces its
+    // stored details by those of Layout's collection; then copies the fields into the stored
+    // record (Layout may be that record).
+    bool EditLayout(clsLayout& layout, bool onlyLayout);
+    // Deletes a layout of the collection with its details and its thumbnail file.
+    bool DelLayout(int32_t layoutId);
+    // Some layout of the device is Working ("3") or Wait ("4").
+    bool HaveWorkOrWaitLayoutInDevice(int32_t deviceId) const;
+
+private:
+    bool LoadAllData();
+    bool Fail(const char* method, const std::string& reason);
+
+    LayoutMap layouts_;
+    std::string errInfo_;
+    std::shared_ptr<db::Connection> connection_;
+};

@@ -1,0 +1,363 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "LayoutFixture.h"
+#include "core/mdlMainDb.h"
+#include "model/clsLayouts.h"
+
+namespace fs = std::filesystem;
+using layouttest::Dump;
+using layouttest::Err;
+using layouttest::MakeDetail;
+using layouttest::MakeLayout;
+
+namespace {
+
+class LayoutsTest : public layouttest::DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        ASSERT_TRUE(layouts.Config()) << layouts.ErrInfo();
+    }
+    // A new layout with two details, stored through the collection.
+    clsLayout Add(int32_t deviceId, const std::string& name, const std::string& state = "1") {
+        clsLayout l = MakeLayout(deviceId, name);
+        l.State = state;
+        EXPECT_TRUE(l.LayoutDetails());
+        if (l.LayoutDetails()) {
+            l.LayoutDetails()->AddLayoutDetail(MakeDetail(0, 0, 600, 900, "/pics/" + name + "-1.jpg"));
+            l.LayoutDetails()->AddLayoutDetail(MakeDetail(600, 0, 300, 450, "/pics/" + name + "-2.jpg"));
+        }
+        EXPECT_TRUE(layouts.AddLayout(l)) << layouts.ErrInfo();
+        return l;
+    }
+    std::vector<int32_t> Ids(const clsLayouts& c) {
+        std::vector<int32_t> ids;
+        for (std::size_t i = 0; i < c.AllLayouts().Count(); ++i) ids.push_back(c.AllLayouts().At(i)->LayoutId);
+        return ids;
+    }
+    // The stored pictures of a layout, in LayoutDetailId order.
+    std::vector<std::string> StoredPictures(int32_t layoutId) {
+        std::vector<std::string> names;
+        auto rs = db->Query("SELECT OPicPathFileName FROM LayoutDetails WHERE LayoutId=? ORDER BY LayoutDetailId",
+                            {layoutId});
+        for (; rs && !rs->Eof(); rs->MoveNext()) names.push_back(rs->Field("OPicPathFileName").Bytes());
+        return names;
+    }
+    std::string Thumbnail(int32_t layoutId) { return data.DataPath() + "/Layout/" + std::to_string(layoutId); }
+
+    clsLayouts layouts;
+};
+
+}  // namespace
+
+TEST(LayoutRecord, AFreshRecordAndItsDetails) {
+    testdb::TestDataFolder data;
+    ASSERT_TRUE(data.Ok());
+    clsLayout l;
+    EXPECT_EQ(Dump(l), "0|||0x0|0|0|0|0x0|00|0|0|0|0||||");
+    ASSERT_TRUE(l.LayoutDetails());
+    EXPECT_EQ(l.LayoutDetails()->LayoutDetailNum(), 0);
+    EXPECT_EQ(l.LayoutDetails()->LayoutId(), 0);
+    EXPECT_EQ(l.LayoutDetails(), l.LayoutDetails());  // made once
+}
+
+TEST(LayoutRecord, WithoutAConnectionNoDetailsAndALaterReadTriesAgain) {
+    testdb::TestDataFolder data(false);
+    ASSERT_TRUE(data.Ok());
+    clsLayout l;
+    l.LayoutId = 12;
+    EXPECT_EQ(l.LayoutDetails(), nullptr);
+    ASSERT_TRUE(data.MakeDatabase());
+    ASSERT_TRUE(l.LayoutDetails());
+    EXPECT_EQ(l.LayoutDetails()->LayoutId(), 12);
+}
+
+TEST(LayoutRecord, CopiesTakeTheFieldsNeverTheDetails) {
+    testdb::TestDataFolder data;
+    ASSERT_TRUE(data.Ok());
+    clsLayout l = MakeLayout(3, "copied");
+    l.LayoutId = 9;
+    l.LayoutDetails()->AddLayoutDetail(MakeDetail(0, 0, 1, 1));
+    clsLayout copy(l);
+    EXPECT_EQ(Dump(copy), Dump(l));
+    ASSERT_TRUE(copy.LayoutDetails());
+    EXPECT_NE(copy.LayoutDetails(), l.LayoutDetails());
+    EXPECT_EQ(copy.LayoutDetails()->LayoutDetailNum(), 0);
+    EXPECT_EQ(copy.LayoutDetails()->LayoutId(), 9);
+
+    clsLayout assigned = MakeLayout(4, "other");
+    clsLayoutDetails* own = assigned.LayoutDetails();
+    assigned = l;
+    EXPECT_EQ(Dump(assigned), Dump(l));
+    EXPECT_EQ(assigned.LayoutDetails(), own);
+    EXPECT_EQ(own->LayoutDetailNum(), 0);
+}
+
+TEST(LayoutsConfig, WithoutADatabaseFailsWithTheLinkText) {
+    testdb::TestDataFolder data(false);
+    ASSERT_TRUE(data.Ok());
+    clsLayouts layouts;
+    EXPECT_FALSE(layouts.Config());
+    EXPECT_EQ(layouts.ErrInfo(), Err("clsLayouts", "Config", "{G_DBLinkErr}"));
+    EXPECT_EQ(layouts.LayoutNum(), 0);
+}
+
+TEST_F(LayoutsTest, LoadsByKeyTrimsNamesAndHoldsAWaitingLayoutAsStopped) {
+    ASSERT_TRUE(db->Execute(
+        "INSERT INTO Layouts (LayoutId, Name, DeviceId, DeviceDpi, WidthAutoCut, HeightAutoCut, State) VALUES "
+        "(3, '  three  ', 1, 300, -1, 0, '4'), (7, 'seven', 1, 300, 0, 2, '3'), (5, 'five', 2, 300, 1, 0, "
+        "'Print Err: 12')"));
+    clsLayouts loaded;
+    ASSERT_TRUE(loaded.Config()) << loaded.ErrInfo();
+    EXPECT_EQ(loaded.ErrInfo(), "");
+    EXPECT_EQ(Ids(loaded), (std::vector<int32_t>{3, 5, 7}));
+    auto three = loaded.GetLayoutById(3);
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->Name, "three");
+    EXPECT_EQ(three->State, "5");
+    EXPECT_TRUE(three->WidthAutoCut);
+    EXPECT_FALSE(three->HeightAutoCut);
+    EXPECT_TRUE(loaded.GetLayoutById(7)->HeightAutoCut);
+    EXPECT_EQ(loaded.GetLayoutById(7)->State, "3");
+    EXPECT_EQ(loaded.GetLayoutById(5)->State, "Print Err: 12");
+    EXPECT_EQ(Stored("Layouts", "State", "LayoutId=3"), "'4'");  // in memory only
+    EXPECT_FALSE(loaded.GetLayoutById(4));
+    EXPECT_EQ(loaded.LayoutNum(), 3);
+}
+
+// A damaged row is left out (and stays in the table); the others are usable.
+TEST_F(LayoutsTest, ADamagedRowIsLeftOutAndNamed) {
+    ASSERT_TRUE(db->Execute("INSERT INTO Layouts (LayoutId, Name, State) VALUES (1, 'good', '1'), (2, 'no device', '1'), "
+                            "(3, 'huge dpi', '1'), (4, 'good too', '2')"));
+    ASSERT_TRUE(db->Execute("UPDATE Layouts SET DeviceId=NULL WHERE LayoutId=2"));
+    ASSERT_TRUE(db->Execute("UPDATE Layouts SET DeviceDpi=40000 WHERE LayoutId=3"));
+    clsLayouts loaded;
+    ASSERT_TRUE(loaded.Config());
+    EXPECT_EQ(Ids(loaded), (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(loaded.ErrInfo(),
+              Err("clsLayouts", "LoadAllData",
+                  "Layouts row LayoutId 2: column DeviceId holds no value; "
+                  "Layouts row LayoutId 3: column DeviceDpi holds 40000, outside -32768 to 32767"));
+    EXPECT_EQ(Count("Layouts"), 4);
+}
+
+TEST_F(LayoutsTest, AddStoresTheLayoutAndItsDetailsAndKeepsACopy) {
+    clsLayout l = MakeLayout(2, "  Ann's \"sheet\"; DROP TABLE Layouts  ");
+    l.InPath = "/pics/O'Brien/in/";
+    l.OutPath = "/pics/O'Brien/out/";
+    l.FinallyPicPathFileName = "/pics/O'Brien/out/x.Jpg";
+    l.LayoutDetails()->AddLayoutDetail(MakeDetail(0, 0, 600, 900, "/pics/O'Brien/in/a.jpg"));
+    l.LayoutDetails()->AddLayoutDetail(MakeDetail(600, 0, 300, 450, "/pics/O'Brien/in/b.jpg"));
+    ASSERT_TRUE(layouts.AddLayout(l)) << layouts.ErrInfo();
+
+    ASSERT_GT(l.LayoutId, 0);
+    auto stored = layouts.GetLayoutById(l.LayoutId);
+    ASSERT_TRUE(stored);
+    EXPECT_NE(stored.get(), &l);
+    EXPECT_EQ(Dump(*stored), Dump(l));
+    // The caller's details were saved under the new key; the copy starts with a collection of its own.
+    EXPECT_EQ(l.LayoutDetails()->LayoutId(), l.LayoutId);
+    EXPECT_EQ(l.LayoutDetails()->GetLayoutDetailByIdx(1)->LayoutId, l.LayoutId);
+    EXPECT_GT(l.LayoutDetails()->GetLayoutDetailByIdx(1)->LayoutDetailId, 0);
+    ASSERT_TRUE(stored->LayoutDetails());
+    EXPECT_EQ(stored->LayoutDetails()->LayoutDetailNum(), 0);
+    EXPECT_EQ(stored->LayoutDetails()->LayoutId(), l.LayoutId);
+    ASSERT_TRUE(stored->LayoutDetails()->LoadAllData());
+    EXPECT_EQ(stored->LayoutDetails()->LayoutDetailNum(), 2);
+    EXPECT_EQ(StoredPictures(l.LayoutId), (std::vector<std::string>{"/pics/O'Brien/in/a.jpg", "/pics/O'Brien/in/b.jpg"}));
+
+    EXPECT_EQ(Stored("Layouts", "InPath", "LayoutId=" + std::to_string(l.LayoutId)), "'/pics/O'Brien/in/'");
+    EXPECT_EQ(Stored("Layouts", "OutPath", "LayoutId=" + std::to_string(l.LayoutId)), "'/pics/O'Brien/out/'");
+    EXPECT_EQ(Stored("Layouts", "ZoomRate", "LayoutId=" + std::to_string(l.LayoutId)), "1");
+    EXPECT_EQ(Stored("Layouts", "WidthAutoCut", "LayoutId=" + std::to_string(l.LayoutId)), "1");
+    EXPECT_EQ(Stored("Layouts", "HeightAutoCut", "LayoutId=" + std::to_string(l.LayoutId)), "0");
+
+    // Everything reads back as stored, the name without its blanks.
+    clsLayouts loaded;
+    ASSERT_TRUE(loaded.Config());
+    clsLayout expected = l;
+    expected.Name = "Ann's \"sheet\"; DROP TABLE Layouts";
+    EXPECT_EQ(Dump(*loaded.GetLayoutById(l.LayoutId)), Dump(expected));
+    EXPECT_FLOAT_EQ(loaded.GetLayoutById(l.LayoutId)->PicInchArea, 5.6f);
+
+    // Added layouts follow in the order added.
+    clsLayout second = Add(2, "second");
+    EXPECT_EQ(Ids(layouts), (std::vector<int32_t>{l.LayoutId, second.LayoutId}));
+    EXPECT_GT(second.LayoutId, l.LayoutId);
+}
+
+// A layout and its details are stored as one unit: whichever insert fails, nothing remains and
+// the operator can save the same record again.
+TEST_F(LayoutsTest, AFailedAddLeavesNothingAndCanBeRepeated) {
+    for (const char* table : {"LayoutDetails", "Layouts"}) {
+        SCOPED_TRACE(table);
+        ASSERT_TRUE(db->Execute("DELETE FROM Layouts"));
+        ASSERT_TRUE(db->Execute("DELETE FROM LayoutDetails"));
+        clsLayouts fresh;
+        ASSERT_TRUE(fresh.Config());
+        clsLayout l = MakeLayout(1, "refused");
+        l.LayoutDetails()->AddLayoutDetail(MakeDetail(0, 0, 600, 900));
+        l.LayoutDetails()->AddLayoutDetail(MakeDetail(600, 0, 600, 900));
+        RefuseInserts(table);
+        EXPECT_FALSE(fresh.AddLayout(l));
+        EXPECT_EQ(fresh.ErrInfo(), Err("clsLayouts", "AddLayout", "insert refused"));
+        EXPECT_EQ(l.LayoutId, 0);
+        EXPECT_EQ(Count("Layouts"), 0);
+        EXPECT_EQ(Count("LayoutDetails"), 0);
+        EXPECT_EQ(fresh.LayoutNum(), 0);
+        EXPECT_EQ(l.LayoutDetails()->LayoutId(), 0);
+        EXPECT_EQ(l.LayoutDetails()->GetLayoutDetailByIdx(0)->LayoutDetailId, 0);
+        EXPECT_EQ(l.LayoutDetails()->GetLayoutDetailByIdx(0)->LayoutId, 0);
+        EXPECT_EQ(db->TransDepth(), 0);
+
+        AllowInserts(table);
+        ASSERT_TRUE(fresh.AddLayout(l)) << fresh.ErrInfo();
+        EXPECT_GT(l.LayoutId, 0);
+        EXPECT_EQ(Count("Layouts"), 1);
+        EXPECT_EQ(Count("LayoutDetails", "LayoutId=" + std::to_string(l.LayoutId)), 2);
+        EXPECT_EQ(fresh.LayoutNum(), 1);
+    }
+}
+
+TEST_F(LayoutsTest, EditRewritesTheRowAndOptionallyTheDetails) {
+    clsLayout added = Add(1, "first");
+    const int32_t id = added.LayoutId;
+    auto stored = layouts.GetLayoutById(id);
+
+    // A job result: the row alone; the details in memory do not matter.
+    stored->State = "2";
+    stored->FinallyPicPathFileName = "/pics/out/first.Jpg";
+    ASSERT_TRUE(stored->LayoutDetails()->DelAllLayoutDetails());
+    ASSERT_TRUE(layouts.EditLayout(*stored, true)) << layouts.ErrInfo();
+    EXPECT_EQ(Stored("Layouts", "State", "LayoutId=" + std::to_string(id)), "'2'");
+    EXPECT_EQ(StoredPictures(id), (std::vector<std::string>{"/pics/first-1.jpg", "/pics/first-2.jpg"}));
+
+    // The workbench re-saves the stored layout with other pictures.
+    ASSERT_TRUE(stored->LayoutDetails()->LoadAllData());
+    ASSERT_TRUE(stored->LayoutDetails()->DelAllLayoutDetails());
+    stored->LayoutDetails()->AddLayoutDetail(MakeDetail(0, 0, 10, 10, "/pics/new.jpg"));
+    stored->Name = "renamed";
+    stored->State = "1";
+    ASSERT_TRUE(layouts.EditLayout(*stored, false)) << layouts.ErrInfo();
+    EXPECT_EQ(StoredPictures(id), std::vector<std::string>{"/pics/new.jpg"});
+    EXPECT_EQ(Stored("Layouts", "Name", "LayoutId=" + std::to_string(id)), "'renamed'");
+
+    // A separate record is copied into the stored instance; the key never changes.
+    clsLayout edited = *stored;
+    edited.State = "Save Err: -3";
+    ASSERT_TRUE(layouts.EditLayout(edited, true));
+    EXPECT_EQ(stored->State, "Save Err: -3");
+    EXPECT_EQ(Count("Layouts"), 1);
+    EXPECT_EQ(Stored("Layouts", "LayoutId", "Name='renamed'"), std::to_string(id));
+}
+
+TEST_F(LayoutsTest, EditOfALayoutNotInTheCollectionWritesNothing) {
+    clsLayout added = Add(1, "first");
+    for (int32_t id : {0, added.LayoutId + 1}) {
+        clsLayout l = MakeLayout(1, "other");
+        l.LayoutId = id;
+        EXPECT_FALSE(layouts.EditLayout(l, false));
+        EXPECT_EQ(layouts.ErrInfo(), Err("clsLayouts", "EditLayout", "{C_Layouts_unFindOldLayout}"));
+    }
+    EXPECT_EQ(Stored("Layouts", "Name", "1"), "'first'");
+    EXPECT_EQ(Count("LayoutDetails"), 2);
+
+    // A layout whose row has gone from the table is not written either.
+    ASSERT_TRUE(db->Execute("DELETE FROM Layouts"));
+    EXPECT_FALSE(layouts.EditLayout(*layouts.GetLayoutById(added.LayoutId), false));
+    EXPECT_EQ(layouts.ErrInfo(), Err("clsLayouts", "EditLayout", "{C_Layouts_unFindOldLayout}"));
+    EXPECT_EQ(Count("Layouts"), 0);
+}
+
+// A failed re-save keeps the stored row, the stored pictures and the stored instance.
+TEST_F(LayoutsTest, AFailedEditLeavesTheStoredLayoutAsItWas) {
+    clsLayout added = Add(1, "first");
+    const int32_t id = added.LayoutId;
+    const std::string storedBefore = Dump(*layouts.GetLayoutById(id));
+
+    clsLayout edited = *layouts.GetLayoutById(id);
+    ASSERT_TRUE(edited.LayoutDetails()->LoadAllData());
+    const int32_t firstKey = edited.LayoutDetails()->GetLayoutDetailByIdx(0)->LayoutDetailId;
+    edited.LayoutDetails()->AddLayoutDetail(MakeDetail(0, 900, 10, 10, "/pics/third.jpg"));
+    edited.Name = "renamed";
+    RefuseInserts("LayoutDetails");
+    EXPECT_FALSE(layouts.EditLayout(edited, false));
+    EXPECT_EQ(layouts.ErrInfo(), Err("clsLayouts", "EditLayout", "insert refused"));
+    EXPECT_EQ(Stored("Layouts", "Name", "LayoutId=" + std::to_string(id)), "'first'");
+    EXPECT_EQ(StoredPictures(id), (std::vector<std::string>{"/pics/first-1.jpg", "/pics/first-2.jpg"}));
+    EXPECT_EQ(Dump(*layouts.GetLayoutById(id)), storedBefore);
+    EXPECT_EQ(edited.LayoutDetails()->GetLayoutDetailByIdx(0)->LayoutDetailId, firstKey);
+    EXPECT_EQ(edited.LayoutDetails()->GetLayoutDetailByIdx(2)->LayoutDetailId, 0);
+
+    AllowInserts("LayoutDetails");
+    ASSERT_TRUE(layouts.EditLayout(edited, false)) << layouts.ErrInfo();
+    EXPECT_EQ(StoredPictures(id),
+              (std::vector<std::string>{"/pics/first-1.jpg", "/pics/first-2.jpg", "/pics/third.jpg"}));
+    EXPECT_EQ(layouts.GetLayoutById(id)->Name, "renamed");
+}
+
+TEST_F(LayoutsTest, DelRemovesTheLayoutItsDetailsAndItsThumbnail) {
+    clsLayout keep = Add(1, "keep");
+    clsLayout gone = Add(1, "gone");
+    clsLayout bare = Add(1, "bare");
+    fs::create_directories(data.DataPath() + "/Layout");
+    ASSERT_TRUE(testsupport::WriteFile(Thumbnail(keep.LayoutId), "jpeg"));
+    ASSERT_TRUE(testsupport::WriteFile(Thumbnail(gone.LayoutId), "jpeg"));
+
+    ASSERT_TRUE(layouts.DelLayout(gone.LayoutId)) << layouts.ErrInfo();
+    EXPECT_FALSE(layouts.GetLayoutById(gone.LayoutId));
+    EXPECT_EQ(Ids(layouts), (std::vector<int32_t>{keep.LayoutId, bare.LayoutId}));
+    EXPECT_EQ(Count("Layouts", "LayoutId=" + std::to_string(gone.LayoutId)), 0);
+    EXPECT_EQ(Count("LayoutDetails", "LayoutId=" + std::to_string(gone.LayoutId)), 0);
+    EXPECT_FALSE(fs::exists(Thumbnail(gone.LayoutId)));
+    EXPECT_TRUE(fs::exists(Thumbnail(keep.LayoutId)));
+    EXPECT_EQ(Count("LayoutDetails", "LayoutId=" + std::to_string(keep.LayoutId)), 2);
+
+    ASSERT_TRUE(layouts.DelLayout(bare.LayoutId)) << layouts.ErrInfo();  // no thumbnail: no error
+    EXPECT_FALSE(layouts.DelLayout(bare.LayoutId));
+    EXPECT_EQ(layouts.ErrInfo(), Err("clsLayouts", "DelLayout", "{C_Layouts_unFindOldLayout}"));
+    EXPECT_EQ(Ids(layouts), std::vector<int32_t>{keep.LayoutId});
+}
+
+TEST_F(LayoutsTest, AFailedDelKeepsTheRowTheDetailsTheEntryAndTheThumbnail) {
+    clsLayout l = Add(1, "kept");
+    fs::create_directories(data.DataPath() + "/Layout");
+    ASSERT_TRUE(testsupport::WriteFile(Thumbnail(l.LayoutId), "jpeg"));
+    ASSERT_TRUE(db->Execute("CREATE TRIGGER KeepLayouts BEFORE DELETE ON Layouts BEGIN SELECT RAISE(ABORT, 'delete refused'); END"));
+    EXPECT_FALSE(layouts.DelLayout(l.LayoutId));
+    EXPECT_EQ(layouts.ErrInfo(), Err("clsLayouts", "DelLayout", "delete refused"));
+    EXPECT_EQ(Count("Layouts"), 1);
+    EXPECT_EQ(StoredPictures(l.LayoutId), (std::vector<std::string>{"/pics/kept-1.jpg", "/pics/kept-2.jpg"}));
+    EXPECT_TRUE(layouts.GetLayoutById(l.LayoutId));
+    EXPECT_TRUE(fs::exists(Thumbnail(l.LayoutId)));
+}
+
+TEST_F(LayoutsTest, WorkingOrWaitingLayoutsOfADevice) {
+    struct Case {
+        int32_t device;
+        std::vector<std::string> states;
+        bool busy;
+    };
+    const Case cases[] = {
+        {1, {"1", "2", "5", "6", "Print Err: 3", ""}, false},
+        {2, {"1", "3"}, true},
+        {3, {"4", "2"}, true},
+        {4, {" 3", "4 ", "33"}, false},  // exact comparison
+        {5, {}, false},
+    };
+    for (const auto& c : cases)
+        for (const auto& state : c.states) Add(c.device, "d" + std::to_string(c.device), state);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        EXPECT_EQ(layouts.HaveWorkOrWaitLayoutInDevice(c.device), c.busy);
+    }
+    // A waiting layout loads as stopped, so after a restart no device is busy because of it.
+    clsLayouts reloaded;
+    ASSERT_TRUE(reloaded.Config());
+    EXPECT_FALSE(reloaded.HaveWorkOrWaitLayoutInDevice(3));
+    EXPECT_TRUE(reloaded.HaveWorkOrWaitLayoutInDevice(2));
+}
