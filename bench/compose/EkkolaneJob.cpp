@@ -1,0 +1,91 @@
+// The reference sheet through libEkkolane.so, called as the image-saving worker calls it.
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "Jobs.h"
+
+namespace composebench {
+
+const char* const kDeviceProfile = "/usr/share/color/icc/sRGB.icc";
+const char* const kAdobeProfile = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+
+std::vector<Placement> ReferenceLayout(const std::vector<std::string>& photos) {
+    std::vector<Placement> layout;
+    for (int i = 0; i < int(photos.size()); ++i) {
+        Placement p;
+        p.file = photos[size_t(i)];
+        p.turned = i % 2 == 1;  // 3000 x 4000 after the turn: portrait in the cell
+        p.x = (i % kColumns) * kCellWidth;
+        p.y = (i / kColumns) * kCellHeight;
+        p.width = kCellWidth;
+        p.height = p.turned ? kCellWidth * 4 / 3 : kCellWidth * 3 / 4;
+        p.note = p.file.substr(p.file.find_last_of('/') + 1) + " [2x" + (p.turned ? "2.7" : "1.5") + " :Reference]";
+        layout.push_back(p);
+    }
+    return layout;
+}
+
+namespace {
+
+template <typename F>
+F* Bind(void* lib, const char* name) {
+    return reinterpret_cast<F*>(dlsym(lib, name));
+}
+
+}  // namespace
+
+bool RunEkkolaneJob(const std::string& libraryFolder, const std::vector<Placement>& layout, const std::string& outFile) {
+    void* lib = dlopen((libraryFolder + "/libEkkolane.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        return false;
+    }
+    auto StartGdip = Bind<int32_t()>(lib, "StartGdip");
+    auto ShutDownGdip = Bind<void()>(lib, "ShutDownGdip");
+    auto SetOutputIccProfile = Bind<void(const char*)>(lib, "SetOutputIccProfile");
+    auto SetInputIccProfile = Bind<void(const char*)>(lib, "SetInputIccProfile");
+    auto SetProcessMode = Bind<void(int32_t)>(lib, "SetProcessMode");
+    auto CreateBitmap = Bind<int32_t(int32_t, int32_t, int32_t, int32_t)>(lib, "CreateBitmap");
+    auto LoadBitmap = Bind<int32_t(const char*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>(lib, "LoadBitmap");
+    auto RotateBitmap = Bind<int32_t(int32_t)>(lib, "RotateBitmap");
+    auto BitmapResize = Bind<int32_t(int32_t, int32_t)>(lib, "BitmapResize");
+    auto IsGray = Bind<int32_t()>(lib, "IsGray");
+    auto Balance = Bind<int32_t(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>(
+        lib, "ColorIntensityBalance");
+    auto IntContSatu = Bind<int32_t(int32_t, int32_t, int32_t)>(lib, "IntContSatuBitmap");
+    auto CombineBitmap = Bind<int32_t(int32_t, int32_t, int32_t, int32_t)>(lib, "CombineBitmap");
+    auto AddCommentText = Bind<int32_t(int32_t, int32_t, const char*, const char*, int32_t, int32_t)>(lib, "AddCommentText");
+    auto SaveBitmap = Bind<int32_t(const char*, int32_t, int32_t)>(lib, "SaveBitmap");
+    auto AddICCProfile = Bind<int32_t(const char*)>(lib, "AddICCProfile");
+    auto FreeCreateBitmap = Bind<void()>(lib, "FreeCreateBitmap");
+    auto LastErr = Bind<int32_t()>(lib, "GetEkkolaneLastErr");
+
+    auto fail = [&](const char* step) {
+        std::fprintf(stderr, "Ekkolane: %s failed, last error %d\n", step, LastErr());
+        return false;
+    };
+    FreeCreateBitmap();
+    if (StartGdip() != -1) return fail("StartGdip");
+    SetOutputIccProfile(kDeviceProfile);
+    SetInputIccProfile("");
+    SetProcessMode(2);
+    if (CreateBitmap(kSheetWidth, kSheetHeight, kDpi, 24) != -1) return fail("CreateBitmap");
+    for (const Placement& p : layout) {
+        if (LoadBitmap(p.file.c_str(), 24, -1, 0, 0, 0, 1) != -1) return fail("LoadBitmap");
+        if (p.turned && RotateBitmap(-9000) != -1) return fail("RotateBitmap");
+        if (BitmapResize(p.width, p.height) != -1) return fail("BitmapResize");
+        if (IsGray() == 0 && Balance(0, 0, 0, 6, -4, 3, 0, 0, 0, -1) != -1) return fail("ColorIntensityBalance");
+        if (IntContSatu(40, 30, 0) != -1) return fail("IntContSatuBitmap");
+        if (CombineBitmap(p.x, p.y, -1, 0) != -1) return fail("CombineBitmap");
+        if (AddCommentText(kNoteWidth, kNoteWidth - 5, "Tahoma", p.note.c_str(), 0, 0) != -1) return fail("AddCommentText");
+    }
+    if (SaveBitmap(outFile.c_str(), 0, 10) != -1) return fail("SaveBitmap");
+    if (AddICCProfile(outFile.c_str()) != -1) return fail("AddICCProfile");
+    FreeCreateBitmap();
+    ShutDownGdip();
+    return true;
+}
+
+}  // namespace composebench

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace composebench {
+
+// The reference sheet: 10 x 12 inches at 300 dpi, 5 x 4 photos each placed in 2 x 3 inches.
+constexpr int kDpi = 300;
+constexpr int kSheetWidth = 10 * kDpi;
+constexpr int kSheetHeight = 12 * kDpi;
+constexpr int kCellWidth = 2 * kDpi;
+constexpr int kCellHeight = 3 * kDpi;
+constexpr int kColumns = 5;
+constexpr int kPhotos = 20;
+constexpr int kNoteWidth = 40;  // note strip thickness below each photo
+extern const char* const kDeviceProfile;
+extern const char* const kAdobeProfile;
+
+struct Placement {
+    std::string file;
+    bool turned;
+    int x, y, width, height;  // the photo itself, without its note strip
+    std::string note;
+};
+
+std::vector<Placement> ReferenceLayout(const std::vector<std::string>& photos);
+
+// Each job composes the sheet into outFile; false on failure (with a message on stderr).
+bool RunEkkolaneJob(const std::string& libraryFolder, const std::vector<Placement>& layout, const std::string& outFile);
+bool RunVipsJob(const char* argv0, const std::vector<Placement>& layout, const std::string& outFile);
+
+}  // namespace composebench

@@ -1,0 +1,85 @@
+// The same sheet with libvips: each photo shrunk on load with its profile imported and the
+// device profile exported, turned, corrected, framed, drawn onto a white canvas with its note
+// strip; the canvas saved at quality 98 without chroma subsampling, with the profile.
+#include <vips/vips.h>
+
+#include <cstdio>
+
+#include "Jobs.h"
+
+namespace composebench {
+namespace {
+
+struct Ref {
+    VipsImage* p = nullptr;
+    ~Ref() {
+        if (p) g_object_unref(p);
+    }
+    VipsImage** out() { return &p; }
+};
+
+bool Fail(const char* step) {
+    std::fprintf(stderr, "vips: %s failed: %s\n", step, vips_error_buffer());
+    vips_error_clear();
+    return false;
+}
+
+// A white band with a black frame and the note centred in it.
+bool NoteStrip(const std::string& text, int width, Ref& strip) {
+    Ref black, white, mask, placed, ink;
+    if (vips_black(black.out(), width, kNoteWidth + 1, "bands", 3, nullptr) ||
+        vips_linear1(black.p, white.out(), 1.0, 255.0, "uchar", TRUE, nullptr))
+        return Fail("strip");
+    if (vips_image_wio_input(white.p)) return Fail("strip memory");
+    double frame[3] = {0, 0, 0};
+    if (vips_draw_rect(white.p, frame, 3, 0, 0, width, kNoteWidth + 1, nullptr)) return Fail("frame");
+    const std::string font = "sans " + std::to_string(kNoteWidth - 5) + "px";
+    if (vips_text(mask.out(), text.c_str(), "font", font.c_str(), "dpi", 72, nullptr)) return Fail("text");
+    const int left = (width - mask.p->Xsize) / 2, top = (kNoteWidth - mask.p->Ysize) / 2;
+    if (vips_embed(mask.p, placed.out(), left, top, width, kNoteWidth + 1, nullptr)) return Fail("embed");
+    double blackInk[3] = {0, 0, 0};
+    if (vips_draw_mask(white.p, blackInk, 3, placed.p, 0, 0, nullptr)) return Fail("draw text");
+    strip.p = white.p;
+    white.p = nullptr;
+    return true;
+}
+
+}  // namespace
+
+bool RunVipsJob(const char* argv0, const std::vector<Placement>& layout, const std::string& outFile) {
+    if (VIPS_INIT(argv0)) return Fail("init");
+    Ref black, canvas;
+    if (vips_black(black.out(), kSheetWidth, kSheetHeight, "bands", 3, nullptr) ||
+        vips_linear1(black.p, canvas.out(), 1.0, 255.0, "uchar", TRUE, nullptr) || vips_image_wio_input(canvas.p))
+        return Fail("canvas");
+    for (const Placement& p : layout) {
+        Ref thumb, turned, corrected, framed, strip;
+        // Shrink on load to the size before the turn, then turn.
+        const int w = p.turned ? p.height : p.width, h = p.turned ? p.width : p.height;
+        if (vips_thumbnail(p.file.c_str(), thumb.out(), w, "height", h, "size", VIPS_SIZE_FORCE, "export_profile",
+                           kDeviceProfile, nullptr))
+            return Fail("thumbnail");
+        VipsImage* current = thumb.p;
+        if (p.turned) {
+            if (vips_rot(current, turned.out(), VIPS_ANGLE_D270, nullptr)) return Fail("rot");
+            current = turned.p;
+        }
+        double a[3] = {1.03, 1.02, 1.04}, b[3] = {8.0, 3.0, 6.0};
+        if (vips_linear(current, corrected.out(), a, b, 3, "uchar", TRUE, nullptr)) return Fail("linear");
+        if (!(framed.p = vips_image_copy_memory(corrected.p))) return Fail("memory");
+        double ink[3] = {0, 0, 0};
+        if (vips_draw_rect(framed.p, ink, 3, 0, 0, framed.p->Xsize, framed.p->Ysize, nullptr)) return Fail("border");
+        if (vips_draw_image(canvas.p, framed.p, p.x, p.y, nullptr)) return Fail("draw");
+        if (!NoteStrip(p.note, p.width, strip)) return false;
+        if (vips_draw_image(canvas.p, strip.p, p.x, p.y + p.height - 1, nullptr)) return Fail("draw strip");
+    }
+    Ref tagged;
+    const double perMm = kDpi / 25.4;
+    if (vips_copy(canvas.p, tagged.out(), "xres", perMm, "yres", perMm, nullptr)) return Fail("resolution");
+    if (vips_jpegsave(tagged.p, outFile.c_str(), "Q", 98, "subsample_mode", VIPS_FOREIGN_SUBSAMPLE_OFF, "profile",
+                      kDeviceProfile, nullptr))
+        return Fail("save");
+    return true;
+}
+
+}  // namespace composebench
