@@ -56,8 +56,6 @@ bool clsLayouts::LoadAllData() {
     if (!connection_) return Fail("LoadAllData", gLanguage().G_DBLinkErr());
     auto rs = connection_->Query("SELECT * FROM Layouts ORDER BY LayoutId");
     if (!rs) return Fail("LoadAllData", connection_->LastError());
-    if (rs->RecordCount() > static_cast<std::size_t>(std::numeric_limits<int16_t>::max()))
-        return Fail("LoadAllData", "more than 32767 layouts");
     LayoutMap loaded;
     std::string skipped;
     for (std::size_t row = 0; row < rs->RecordCount(); ++row) {

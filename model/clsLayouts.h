@@ -17,7 +17,8 @@ class clsLayouts {
 public:
     using LayoutMap = KeyedCollection<int32_t, std::shared_ptr<clsLayout>>;
 
-    int16_t LayoutNum() const { return static_cast<int16_t>(layouts_.Count()); }
+    // Layouts pile up job after job, so the count is not held to 16 bits.
+    int32_t LayoutNum() const { return static_cast<int32_t>(layouts_.Count()); }
     const std::string& ErrInfo() const { return errInfo_; }
     // The live map, ascending LayoutId as loaded, later additions at the end: read its count
     // and its records by position (from 0) or key; never add or remove entries through it.
