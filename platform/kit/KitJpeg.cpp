@@ -185,8 +185,13 @@ int DecodeScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& out
 
 int ScaledSide(int side, int num) { return int((int64_t(side) * num + 7) / 8); }
 
-// A large JPEG held as its file bytes. Besides the check decode at 1/8, the kit decodes it
-// at 1/4 and 1/2 on other cores right away, so that the size asked for later is ready.
+// The scale the last large picture was needed at: pictures of one layout are mostly placed
+// alike, so the next one is checked at that scale and its decode serves directly.
+std::atomic<int> gScaleHint{0};
+
+// A large JPEG held as its file bytes. Besides the check decode (at the scale the last picture
+// needed, or 1/8), the kit decodes it at the larger scales up to 1/2 on other cores right away,
+// so that the size asked for later is ready.
 class JpegSource : public DeferredSource {
 public:
     JpegSource(FileBytes bytes, int width, int height) : bytes_(std::move(bytes)), width_(width), height_(height) {}
@@ -224,15 +229,16 @@ public:
                 }
             }
         }
-        auto it = slots_.find(num);
-        if (it != slots_.end()) {
+        gScaleHint = num;
+        // The smallest decode at hand that is large enough.
+        while (true) {
+            auto it = slots_.lower_bound(num);
+            if (it == slots_.end()) break;
             std::shared_ptr<Slot> slot = it->second;
             slots_.erase(it);
-            const int rc = slot->done.get();  // waits for its thread
-            if (rc == KIT_SUCCESS) {
-                out = std::move(slot->result);
-                return rc;
-            }
+            if (slot->done.get() != KIT_SUCCESS) continue;  // waits for its thread
+            out = std::move(slot->result);
+            return KIT_SUCCESS;
         }
         return DecodeScaled(*bytes_, num, out, nullptr);
     }
@@ -367,9 +373,10 @@ int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp) {
         rc = DecodeScaled(*bytes, 8, bmp, nullptr);
     } else {
         auto source = std::make_unique<JpegSource>(bytes, info.width, info.height);
-        source->StartAhead(2);
-        source->StartAhead(4);
-        rc = source->DecodeHere(1);  // proves the whole file decodes
+        const int hint = gScaleHint.load();
+        const int check = hint == 2 || hint == 4 || hint == 8 ? hint : 1;
+        for (int ahead = check * 2; ahead <= 4; ahead *= 2) source->StartAhead(ahead);
+        rc = source->DecodeHere(check);  // proves the whole file decodes
         if (rc == KIT_SUCCESS) {
             bmp.Pending = std::make_shared<PendingPicture>();
             bmp.Pending->Source = std::move(source);
