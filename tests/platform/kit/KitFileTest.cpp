@@ -159,7 +159,9 @@ TEST(KitFile, OtherFormatsLoadThroughQtWithTheirProfiles) {
         ASSERT_EQ(bmp.Height, 30);
         EXPECT_EQ(At(bmp, 5, 7), (Bgr{100, 56, 30})) << format;
         EXPECT_EQ(bmp.XResolution, 300) << format;
-        if (std::string(format) != "bmp") EXPECT_FALSE(bmp.IccProfile.empty()) << format;
+        if (std::string(format) != "bmp") {
+            EXPECT_FALSE(bmp.IccProfile.empty()) << format;
+        }
     }
     WriteBytes(dir.file("broken.png"), {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0});
     kit::KitBitmap bmp;
