@@ -1,0 +1,13 @@
+#pragma once
+#include "core/MsgDialog.h"
+
+// The error dialog: the message, the warning sign and one OK button.
+class frmErr : public MsgDialog {
+public:
+    frmErr();
+    QPushButton* cmdYes() const { return cmdYes_; }
+
+private:
+    void SetCaptions();
+    QPushButton* cmdYes_ = nullptr;
+};

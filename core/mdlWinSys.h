@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+class QWidget;
+
+// Window-system helpers of the main program.
+namespace mdlWinSys {
+
+// Positions of the message-box icons among the system's icons.
+inline constexpr int32_t kIconWarning = 1;
+inline constexpr int32_t kIconQuestion = 2;
+inline constexpr int32_t kIconError = 3;
+inline constexpr int32_t kIconInformation = 4;
+
+// Shows the system icon at that position (32 x 32) on the window with its top left corner
+// at (x, y) of the client area. The icon stays when the window is repainted. An unknown
+// position or an icon the style lacks leaves the window without it.
+void DrawSysIcon(QWidget* window, int32_t position, int32_t x, int32_t y);
+
+}  // namespace mdlWinSys

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include <functional>
+#include <string>
+
+#include "ModalDriver.h"
+#include "core/clsLanguage.h"
+#include "core/mdlMainMsg.h"
+#include "support/TempDir.h"
+
+using dialogtest::Button;
+using dialogtest::OnModal;
+
+namespace {
+
+// A complete catalogue whose every text is "{Key}" (or "<Key>" for the second language).
+bool LoadLanguage(const testsupport::TempDir& dir, int id, const std::string& open, const std::string& close) {
+    std::string text = "[LanguageID]\nID=" + std::to_string(id) + "\n[Language]\n";
+    for (std::size_t i = 0; i < clsLanguage::kKeyCount; ++i) {
+        const std::string key = clsLanguage::KeyName(i);
+        text += key + "=" + open + key + close + "\n";
+    }
+    const std::string file = dir.file("Language" + std::to_string(id) + ".ini");
+    return testsupport::WriteFile(file, text) && gLanguage().LoadLanguage(file);
+}
+
+struct Shape {
+    const char* name;
+    std::function<void(const std::string&)> open;
+    QSize client;
+    QRect icon;
+    QRect label;
+    std::vector<std::pair<const char*, QRect>> buttons;
+    std::vector<std::pair<const char*, const char*>> texts;  // button, catalogue text
+};
+
+std::vector<Shape> Shapes() {
+    return {
+        {"info", mdlMain::ShowInfo, {321, 116}, {20, 22, 32, 32}, {62, 28, 241, 52},
+         {{"cmdYes", {121, 82, 89, 22}}}, {{"cmdYes", "{G_Ok}"}}},
+        {"err", mdlMain::ShowErr, {319, 114}, {19, 19, 32, 32}, {60, 26, 241, 46},
+         {{"cmdYes", {127, 81, 89, 22}}}, {{"cmdYes", "{G_Ok}"}}},
+        {"yesno", [](const std::string& t) { mdlMain::AskYesNo(t); }, {319, 113}, {17, 23, 32, 32},
+         {59, 27, 241, 45}, {{"cmdYes", {79, 81, 78, 22}}, {"cmdNo", {175, 81, 78, 22}}},
+         {{"cmdYes", "{G_Yes}"}, {"cmdNo", "{G_No}"}}},
+    };
+}
+
+class MsgDialogs : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(LoadLanguage(dir_, 2, "{", "}")); }
+    testsupport::TempDir dir_;
+};
+
+// Closes the dialog with the button that holds the focus, through the keyboard.
+void PressEnter(QDialog* dialog) { QTest::keyClick(dialog->windowHandle(), Qt::Key_Return); }
+
+}  // namespace
+
+TEST_F(MsgDialogs, FixedFrameCaptionIconLabelAndButtons) {
+    for (const auto& shape : Shapes()) {
+        SCOPED_TRACE(shape.name);
+        bool seen = false;
+        OnModal([&](QDialog* d) {
+            seen = true;
+            EXPECT_EQ(d->windowTitle(), "Quorvel");
+            EXPECT_EQ(d->size(), shape.client);
+            EXPECT_EQ(d->minimumSize(), shape.client);
+            EXPECT_EQ(d->maximumSize(), shape.client);
+            EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+            EXPECT_EQ(d->parentWidget(), nullptr);
+            EXPECT_EQ(d->font().family(), "Tahoma");
+            EXPECT_EQ(d->font().pointSize(), 9);
+
+            auto* icon = d->findChild<QLabel*>("SysIcon");
+            ASSERT_NE(icon, nullptr);
+            EXPECT_EQ(icon->geometry(), shape.icon);
+            EXPECT_FALSE(icon->pixmap().isNull());
+
+            auto* label = d->findChild<QLabel*>("lblInfo");
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->geometry(), shape.label);
+            EXPECT_EQ(label->text(), "Message");
+            EXPECT_TRUE(label->wordWrap());
+
+            for (const auto& [name, rect] : shape.buttons) {
+                ASSERT_NE(Button(d, name), nullptr) << name;
+                EXPECT_EQ(Button(d, name)->geometry(), rect) << name;
+                // Only the button that holds the focus answers Enter.
+                EXPECT_EQ(Button(d, name)->isDefault(), d->focusWidget() == Button(d, name)) << name;
+            }
+            for (const auto& [name, text] : shape.texts) EXPECT_EQ(Button(d, name)->text(), text) << name;
+            Button(d, "cmdYes")->click();
+        });
+        shape.open("Message");
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST_F(MsgDialogs, CaptionIsTheProductNameInEveryLanguage) {
+    for (int id : {1, 2}) {
+        ASSERT_TRUE(LoadLanguage(dir_, id, id == 1 ? "<" : "{", id == 1 ? ">" : "}"));
+        for (const auto& shape : Shapes()) {
+            QString title;
+            OnModal([&](QDialog* d) {
+                title = d->windowTitle();
+                Button(d, "cmdYes")->click();
+            });
+            shape.open("x");
+            EXPECT_EQ(title, "Quorvel") << shape.name << " language " << id;
+        }
+    }
+}
+
+TEST_F(MsgDialogs, EscapeClosesNoneAndEnterPressesTheFocusedButton) {
+    for (const auto& shape : Shapes()) {
+        SCOPED_TRACE(shape.name);
+        bool openAfterEscape = false;
+        OnModal([&](QDialog* d) {
+            QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
+            QApplication::processEvents();
+            openAfterEscape = d->isVisible();
+            PressEnter(d);
+        });
+        shape.open("Escape");
+        EXPECT_TRUE(openAfterEscape);
+    }
+}
+
+TEST_F(MsgDialogs, AnswersOfTheQuestion) {
+    struct Case {
+        const char* name;
+        int16_t before;
+        std::function<void(QDialog*)> act;
+        int16_t answer;
+    };
+    const std::vector<Case> cases{
+        {"yes button", 0, [](QDialog* d) { Button(d, "cmdYes")->click(); }, 1},
+        {"no button", 1, [](QDialog* d) { Button(d, "cmdNo")->click(); }, 0},
+        {"Enter at once answers no", 1, PressEnter, 0},
+        {"Tab then Enter answers yes", 0,
+         [](QDialog* d) {
+             QTest::keyClick(d->windowHandle(), Qt::Key_Tab);
+             PressEnter(d);
+         },
+         1},
+        {"closed through the frame after an earlier yes", 1, [](QDialog* d) { d->close(); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mdlMain::gDialogAnswer = c.before;
+        QWidget* focus = nullptr;
+        QPushButton* no = nullptr;
+        OnModal([&](QDialog* d) {
+            focus = d->focusWidget();
+            no = Button(d, "cmdNo");
+            c.act(d);
+        });
+        EXPECT_EQ(mdlMain::AskYesNo("Delete?"), c.answer);
+        EXPECT_EQ(mdlMain::gDialogAnswer, c.answer);
+        EXPECT_EQ(focus, no);
+    }
+}
+
+TEST_F(MsgDialogs, TwoQuestionsInARowEachGetTheirOwnAnswer) {
+    OnModal([](QDialog* d) { Button(d, "cmdYes")->click(); });
+    const int16_t first = mdlMain::AskYesNo("First?");
+    OnModal([](QDialog* d) { Button(d, "cmdNo")->click(); });
+    const int16_t second = mdlMain::AskYesNo("Second?");
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+}
+
+TEST_F(MsgDialogs, MessageIsPlainTextAndNeverGrowsTheDialog) {
+    const std::vector<std::string> messages{
+        "",
+        "<b>C:/Pics/a&b.jpg</b> <img src=x>",
+        std::string(2000, 'w') + " " + std::string(500, 'x'),
+    };
+    for (const auto& shape : Shapes()) {
+        for (const auto& message : messages) {
+            QString shown;
+            Qt::TextFormat format = Qt::AutoText;
+            QSize size, labelSize;
+            bool hasIcon = false;
+            OnModal([&](QDialog* d) {
+                auto* label = d->findChild<QLabel*>("lblInfo");
+                shown = label->text();
+                format = label->textFormat();
+                size = d->size();
+                labelSize = label->size();
+                hasIcon = d->findChild<QLabel*>("SysIcon") != nullptr;
+                Button(d, "cmdYes")->click();
+            });
+            shape.open(message);
+            EXPECT_EQ(shown.toStdString(), message) << shape.name;
+            EXPECT_EQ(format, Qt::PlainText) << shape.name;
+            EXPECT_EQ(size, shape.client) << shape.name;
+            EXPECT_EQ(labelSize, shape.label.size()) << shape.name;
+            EXPECT_TRUE(hasIcon) << shape.name;
+        }
+    }
+}
