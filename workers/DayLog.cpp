@@ -1,0 +1,51 @@
+#include "workers/DayLog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+std::string Format(std::time_t when, const char* pattern) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char buffer[64];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, pattern, &local);
+    return std::string(buffer, n);
+}
+
+}  // namespace
+
+DayLog::DayLog(std::string mainAppDataPath, std::string fileSuffix) : suffix_(std::move(fileSuffix)) {
+    if (!mainAppDataPath.empty() && mainAppDataPath.back() != '/') mainAppDataPath += '/';
+    folder_ = mainAppDataPath.empty() ? std::string() : mainAppDataPath + "Info/";
+}
+
+std::string DayLog::FileName(std::time_t when) const {
+    if (folder_.empty()) return {};
+    return folder_ + Format(when, "%Y-%m-%d") + suffix_;
+}
+
+void DayLog::WriteLog(const std::string& text) const {
+    const std::string file = FileName(std::time(nullptr));
+    if (file.empty()) return;
+    // O_APPEND without O_CREAT of the folder: a missing "Info" folder loses the line.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const std::string line = text + "\r\n";
+    const char* data = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+std::string DayLog::JobHeader(std::time_t when) {
+    return Format(when, "%Y-%m-%d %H:%M:%S") + std::string(29, '=');
+}

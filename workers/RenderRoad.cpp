@@ -1,0 +1,229 @@
+#include "workers/RenderRoad.h"
+
+#include <QImageReader>
+#include <QString>
+#include <ctime>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+#include "model/clsLayout.h"
+#include "model/clsLayoutDetails.h"
+#include "platform/printing/PrinterSettingsBlock.h"
+#include "workers/DayLog.h"
+#include "workers/NoteMeasure.h"
+#include "workers/RenderGeometry.h"
+#include "workers/RunTimeError.h"
+#include "workers/WorkerData.h"
+#include "workers/clsDovrine.h"
+#include "workers/clsEkkolane.h"
+
+namespace {
+
+constexpr int kRecordError = 13;  // a record's value could not be read
+
+// The pixel size of a picture file as stored (before any turn); empty when unknown.
+QSize FilePixelSize(const std::string& path) {
+    QImageReader reader(QString::fromStdString(path));
+    reader.setAutoTransform(false);
+    return reader.size();
+}
+
+template <bool kPrint>
+class Road {
+public:
+    using Wrapper = std::conditional_t<kPrint, clsDovrine, clsEkkolane>;
+
+    explicit Road(RenderJob& job) : job_(job), log_(*job.Log), data_(*job.Data), layout_(*job.Layout) {}
+
+    bool Run() {
+        log_.WriteLog(DayLog::JobHeader(std::time(nullptr)));
+        job_.NoteFont = job_.Notes->InitNoteMeasure(job_.NoteFont);
+        if constexpr (kPrint)
+            w_ = std::make_unique<Wrapper>(data_, log_);
+        else
+            w_ = std::make_unique<Wrapper>();
+        if (!w_->InitOk()) return Fail(kPrint ? "Init Dovrine Err!" : "Init Ekkolane Err!");
+        try {
+            return Render();
+        } catch (const RunTimeError& e) {
+            return Trapped(e.Number(), e.what());
+        } catch (const std::bad_alloc&) {
+            return Trapped(RunTimeError::kOutOfMemory, "Out of memory");
+        } catch (const std::exception& e) {
+            return Trapped(RunTimeError::kInvalidCall, e.what());
+        }
+    }
+
+private:
+    bool Fail(const std::string& text) {
+        job_.ErrInfo = text;
+        return false;
+    }
+    bool FailWithCode(const std::string& text) { return Fail(text + w_->GetLastErr()); }
+    bool Trapped(int number, const std::string& description) {
+        log_.WriteLog(std::to_string(number) + "-" + description);
+        return Fail(kPrint ? RenderTexts::kPrintTrapped : RenderTexts::kSaveTrapped);
+    }
+    void Log(const std::string& line) const { log_.WriteLog(line); }
+
+    bool Render() {
+        std::string why;
+        if (!data_.LoadDeviceSettings(layout_.DeviceId, why)) throw RunTimeError(kRecordError, why);
+        if constexpr (kPrint) {
+            // Without the stored settings there is no paper width and no printer resolution.
+            if (data_.DevModeBytes.size() < printing::kHeaderSize) return Fail(RenderTexts::kPrinterSettingsErr);
+        }
+        const DeviceSettings& d = data_.Device;
+        if constexpr (kPrint) {
+            w_->Config(job_.NoteFont, d.Icc, d.PicDefaultIcc, layout_.DeviceDpi, job_.WorkDisk);
+            Log("1-Dovrine Config End");
+        } else {
+            w_->Config(job_.NoteFont, d.Icc, d.PicDefaultIcc, job_.WorkModel, job_.WorkDisk);
+            Log("1-Ekkolane Config End");
+        }
+        balanceOn_ = RenderGeometry::BalanceOn(d);
+        if constexpr (!kPrint) {
+            auto file = RenderGeometry::OutputFile(layout_.OutPath, layout_.Name);
+            if (!file) return Fail(RenderTexts::kOutputFileErr);
+            outFile_ = *file;
+        }
+        if (!details_.Config(layout_.LayoutId, data_.GetConnection(), clsLayoutDetails::Texts::FixedEnglish) ||
+            !details_.LoadAllData())
+            return Fail(details_.ErrInfo());
+        sheet_ = RenderGeometry::ComputeSheet(SheetInput());
+        if (!StartSheet()) return false;
+        for (int16_t i = 0; i < details_.LayoutDetailNum(); ++i)
+            if (!RenderPicture(i)) return false;
+        return EndSheet();
+    }
+
+    RenderGeometry::SheetInput SheetInput() const {
+        RenderGeometry::SheetInput in;
+        details_.GetAutoCutPixelLayoutLeftTop(in.L0, in.T0);
+        in.AutoCutWidth = details_.GetAutoCutPixelLayoutWidth();
+        in.AutoCutHeight = details_.GetAutoCutPixelLayoutHeight();
+        in.ZoomRate = layout_.ZoomRate;
+        in.DeviceDpi = layout_.DeviceDpi;
+        in.DeviceInchWidth = layout_.DeviceInchWidth;
+        in.DeviceInchHeight = layout_.DeviceInchHeight;
+        in.WidthAutoCut = layout_.WidthAutoCut;
+        in.HeightAutoCut = layout_.HeightAutoCut;
+        in.Center = data_.Device.Center;
+        if constexpr (kPrint) in.PrinteMarginMm = data_.Device.PrinteMargin;
+        return in;
+    }
+
+    bool StartSheet() {
+        Log("2-CreatePaper");
+        if constexpr (kPrint) {
+            if (!w_->CreatePaper(sheet_.PaperWidth, sheet_.PaperHeight)) return FailWithCode("Create Paper Err-");
+            Log("3-SetPrinter");
+            w_->PicSetPrinter(data_.Device.Printer);
+            Log("3.1-StartPrinter");
+            if (!w_->PicBeginPrint()) return FailWithCode("Start Printer Err-");
+            Log("4-Fill sub pic");
+        } else {
+            if (!w_->CreatePaper(sheet_.PaperWidth, sheet_.PaperHeight, layout_.DeviceDpi, 24))
+                return FailWithCode("Create EmptyPic Err-");
+            Log("3-Fill sub pic");
+        }
+        return true;
+    }
+
+    bool RenderPicture(int16_t i) {
+        Log("    -" + std::to_string(i) + "-");
+        const clsLayoutDetail* detail = details_.GetLayoutDetailByIdx(i);
+        if (!detail) throw RunTimeError(kRecordError, "no layout detail " + std::to_string(i));
+        const clsLayoutDetail& p = *detail;
+        const auto place = RenderGeometry::ComputePlace(p.PicPixelLeft, p.PicPixelTop, p.PicPixelWidth, p.PicPixelHeight,
+                                                        p.NotesLocation, p.NotesWidth, layout_.ZoomRate,
+                                                        sheet_.OffsetX, sheet_.OffsetY);
+        const std::string& file = p.OPicPathFileName;
+        Log("         LoadPic");
+        if (!w_->LoadPic(file)) return FailWithCode("Load subPic " + file + " err:");
+        if (p.Rotation) {
+            Log("         RotatePic");
+            if (!w_->PicRotate()) return FailWithCode("Rotation subPic " + file + " err:");
+        }
+        if (!SizePicture(p, place)) return false;
+        const DeviceSettings& d = data_.Device;
+        if (!w_->PicIsGray() && balanceOn_) {
+            Log("         ColorIntensityBalancePic");
+            if (!w_->PicColorIntensityBalance(d.sR, d.sG, d.sB, d.R, d.G, d.B, d.hR, d.hG, d.hB))
+                return FailWithCode("SubPic ColorIntensityBalance err:");
+        }
+        Log("         BCSPic");
+        if (!w_->PicBCS(d.Brightness, d.Contrast, d.Saturation))
+            return FailWithCode("SubPic Brightness,Contrast,Saturation err:");
+        Log("         CombinePic");
+        if (!w_->PicCombineTo(place.X, place.Y)) return FailWithCode("SubPic combine err:");
+        const std::string label =
+            RenderGeometry::SizeLabel(place.PicW, place.PicH, layout_.DeviceDpi, job_.LenUnit, layout_.Name);
+        return AddNote(p, place, label);
+    }
+
+    bool SizePicture(const clsLayoutDetail& p, const RenderGeometry::Place& place) {
+        if constexpr (kPrint) {
+            Log("         ResizePic");
+            w_->PicResize(place.X, place.Y, place.PicW, place.PicH, p.TypesettingFlag);
+            return true;
+        } else {
+            if (p.TypesettingFlag != 1 && !ChangedSince(p, place)) return true;
+            Log("         ResizePic");
+            if (!w_->PicResize(place.PicW, place.PicH))
+                return FailWithCode("SubPic '" + p.OPicPathFileName + "' Margin calculation err :");
+            return true;
+        }
+    }
+
+    // A picture copied at its own pixel size whose file no longer has the size of its place
+    // (it was replaced after placing) is fitted to its place instead of covering its neighbours.
+    static bool ChangedSince(const clsLayoutDetail& p, const RenderGeometry::Place& place) {
+        QSize size = FilePixelSize(p.OPicPathFileName);
+        if (!size.isValid()) return false;
+        if (p.Rotation) size.transpose();
+        return size.width() != place.PicW || size.height() != place.PicH;
+    }
+
+    bool AddNote(const clsLayoutDetail& p, const RenderGeometry::Place& place, const std::string& label) {
+        if (p.NotesLocation != 1 && p.NotesLocation != 2) return true;
+        const bool right = p.NotesLocation == 2;
+        const int32_t fontSize = CheckedInt32(static_cast<double>(p.NotesWidth) - 5);
+        const std::string text = job_.Notes->BuildNoteText(fontSize, p.OPicPathFileName, label,
+                                                           right ? place.PicH : place.PicW, job_.NoteHold == 0);
+        Log(right ? "         AddNotePic_2" : "         AddNotePic_1");
+        if (!w_->PicAddNote(p.NotesWidth, fontSize, text, right)) return FailWithCode("SubPic add notes err:");
+        return true;
+    }
+
+    bool EndSheet() {
+        if constexpr (kPrint) {
+            Log("5-EndPrinter");
+            if (!w_->PicEndPrint()) return FailWithCode("An unexpected error occurred on Printing:");
+            Log("6-Printer End");
+        } else {
+            Log("4-SavePaper");
+            if (!w_->PaperSave(outFile_, data_.Device.Rotate180))
+                return FailWithCode("An unexpected error occurred on Save:");
+            Log("5-SavePaper End");
+        }
+        return true;
+    }
+
+    RenderJob& job_;
+    const DayLog& log_;
+    WorkerData& data_;
+    const clsLayout& layout_;
+    std::unique_ptr<Wrapper> w_;
+    clsLayoutDetails details_;
+    RenderGeometry::Sheet sheet_;
+    bool balanceOn_ = false;
+    std::string outFile_;
+};
+
+}  // namespace
+
+bool RenderAndSave(RenderJob& job) { return Road<false>(job).Run(); }
+
+bool RenderAndPrint(RenderJob& job) { return Road<true>(job).Run(); }

@@ -1,0 +1,85 @@
+#include "workers/WorkerJob.h"
+
+#include <QTimer>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/mdlGdip.h"
+#include "model/clsLayout.h"
+
+WorkerJob::WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road)
+    : data_(kind), progress_(std::move(progress)), road_(std::move(road)) {}
+
+WorkerJob::~WorkerJob() { End(); }
+
+int WorkerJob::RepeatIntervalMs() {
+    constexpr int kRepeatMs = 10000;
+    const char* text = std::getenv("QUORVEL_WORKER_REPEAT_MS");
+    if (!text || !*text) return kRepeatMs;
+    int ms = 0;
+    const auto [end, ec] = std::from_chars(text, text + std::strlen(text), ms);
+    return (ec == std::errc() && *end == '\0' && ms > 0) ? ms : kRepeatMs;
+}
+
+bool WorkerJob::TimerActive() const { return timer_ && timer_->isActive(); }
+
+int WorkerJob::TimerInterval() const { return timer_ ? timer_->interval() : 0; }
+
+void WorkerJob::Arm() {
+    if (ended_) return;
+    if (!timer_) {
+        timer_ = std::make_unique<QTimer>();
+        QObject::connect(timer_.get(), &QTimer::timeout, [this] { OnTick(); });
+    }
+    timer_->setInterval(kFirstTickMs);
+    timer_->start();
+}
+
+void WorkerJob::RaiseProgress() {
+    if (progress_) progress_(ErrInfo);
+}
+
+void WorkerJob::OnTick() {
+    if (jobDone_) {
+        RaiseProgress();
+        return;
+    }
+    // Off while the job runs, so a long job causes no further ticks.
+    timer_->stop();
+    DoJob();
+}
+
+void WorkerJob::DoJob() {
+    std::string why;
+    if (!data_.GetConnection()) {
+        ErrInfo = "DBLink Err!";
+    } else if (!data_.LoadLayout(JobLayoutId, jobLayout_, why)) {
+        ErrInfo = "Create Layout Err!";
+    } else if (road_ && road_(*this)) {
+        ErrInfo.clear();
+    }
+    RaiseProgress();
+    Cleanup();
+    jobDone_ = true;
+    // The report above may have ended the object (the client released it).
+    if (timer_ && !ended_) {
+        timer_->setInterval(RepeatIntervalMs());
+        timer_->start();
+    }
+}
+
+void WorkerJob::Cleanup() {
+    if (cleanedUp_) return;
+    cleanedUp_ = true;
+    jobLayout_.reset();
+    notes_.ReleaseNoteMeasure();
+    mdlGdip::StopGdiPlus();
+    data_.CloseConnection();
+}
+
+void WorkerJob::End() {
+    ended_ = true;
+    Cleanup();
+    if (timer_) timer_->stop();
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "workers/NoteMeasure.h"
+#include "workers/WorkerData.h"
+
+class QTimer;
+class clsLayout;
+
+// The life of one job in a worker object, shared by both workers: SavePic arms the timer, the
+// first tick (after 500 ms) runs the job once, reports it through Progress and cleans up; every
+// later tick (every 10 s) repeats the report until the object ends.
+class WorkerJob {
+public:
+    using ProgressSink = std::function<void(const std::string& errInfo)>;
+    // The worker's render road; on false it leaves its text in ErrInfo.
+    using RenderRoad = std::function<bool(WorkerJob& job)>;
+
+    WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road);
+    ~WorkerJob();  // End
+    WorkerJob(const WorkerJob&) = delete;
+    WorkerJob& operator=(const WorkerJob&) = delete;
+
+    // Fields of the job, set by Config and SavePic.
+    int32_t JobLayoutId = 0;
+    int16_t LenUnit = 0;
+    int16_t NoteHold = 0;
+    std::string NoteFont;
+    std::string WorkDisk;
+    int16_t WorkModel = 0;
+    std::string ErrInfo;
+
+    WorkerData& Data() { return data_; }
+    NoteMeasure& Notes() { return notes_; }
+    const clsLayout* JobLayout() const { return jobLayout_.get(); }
+    bool JobDone() const { return jobDone_; }
+    bool CleanedUp() const { return cleanedUp_; }
+    bool TimerActive() const;
+    int TimerInterval() const;
+
+    // SavePic's second step: the timer at 500 ms.
+    void Arm();
+    // Sends ErrInfo through Progress.
+    void RaiseProgress();
+    // Releases the layout, the note measuring, the imaging service and the connection; once.
+    void Cleanup();
+    // The end of the object: Cleanup, then the timer off for good. Idempotent; safe from inside
+    // a tick (the timer object itself goes with this object).
+    void End();
+
+    // Interval of the repeated report; tests shorten it with QUORVEL_WORKER_REPEAT_MS.
+    static int RepeatIntervalMs();
+    static constexpr int kFirstTickMs = 500;
+
+private:
+    void OnTick();
+    void DoJob();
+
+    WorkerData data_;
+    NoteMeasure notes_;
+    ProgressSink progress_;
+    RenderRoad road_;
+    std::unique_ptr<clsLayout> jobLayout_;
+    std::unique_ptr<QTimer> timer_;
+    bool jobDone_ = false;
+    bool cleanedUp_ = false;
+    bool ended_ = false;
+};

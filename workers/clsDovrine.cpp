@@ -1,0 +1,172 @@
+#include "workers/clsDovrine.h"
+
+#include <cstdio>
+
+#include "core/Rounding.h"
+#include "core/TextTrim.h"
+#include "workers/ComposerLibrary.h"
+#include "workers/DayLog.h"
+#include "workers/PrinterResolution.h"
+#include "workers/RunTimeError.h"
+#include "workers/WorkDisk.h"
+#include "workers/WorkerData.h"
+#include "workers/mdlScale.h"
+
+using mdlScale::ScalePos;
+using mdlScale::ScaleSpan;
+
+struct clsDovrine::Exports {
+    int32_t (*StartGdip)();
+    void (*ShutDownGdip)();
+    int32_t (*SetTempDirectory)(const char*);
+    void (*SetOutputIccProfile)(const char*);
+    void (*SetInputIccProfile)(const char*);
+    int32_t (*GetLastErr)();
+    int32_t (*LoadBitmap)(const char*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+    int32_t (*RotateBitmap)(int32_t);
+    int32_t (*BitmapResize)(int32_t, int32_t);
+    int32_t (*ColorIntensityBalance)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                     int32_t);
+    int32_t (*IntContSatuBitmap)(int32_t, int32_t, int32_t);
+    int32_t (*IsGray)();
+    int32_t (*CreateBitmap)(int32_t, int32_t);
+    void (*SetPrinter)(const char*);
+    int32_t (*BeginPrint)();
+    int32_t (*CombineBitmap)(int32_t, int32_t, int32_t, int32_t);
+    int32_t (*AddCommentText)(int32_t, int32_t, const char*, const char*, int32_t, int32_t);
+    int32_t (*EndPrint)();
+};
+
+namespace {
+
+bool Ok(int32_t result) { return (result & 0xFFFF) != 0; }
+
+constexpr int32_t kTrue = -1;
+constexpr int32_t kFalse = 0;
+// Paper sizes travel in the settings' 16-bit fields.
+constexpr int32_t kMaxPaper = 32767;
+
+const clsDovrine::Exports* BindExports() {
+    static const clsDovrine::Exports* bound = []() -> const clsDovrine::Exports* {
+        static clsDovrine::Exports x{};
+        void* lib = ComposerLibrary::Open(clsDovrine::kLibraryFile);
+        using ComposerLibrary::Bind;
+        const bool all =
+            lib && Bind(lib, "P_StartGdip", x.StartGdip) && Bind(lib, "P_ShutDownGdip", x.ShutDownGdip) &&
+            Bind(lib, "P_SetTempDirectory", x.SetTempDirectory) &&
+            Bind(lib, "P_SetOutputIccProfile", x.SetOutputIccProfile) &&
+            Bind(lib, "P_SetInputIccProfile", x.SetInputIccProfile) && Bind(lib, "P_GetEkkolaneLastErr", x.GetLastErr) &&
+            Bind(lib, "P_LoadBitmap", x.LoadBitmap) && Bind(lib, "P_RotateBitmap", x.RotateBitmap) &&
+            Bind(lib, "P_BitmapResize", x.BitmapResize) && Bind(lib, "P_ColorIntensityBalance", x.ColorIntensityBalance) &&
+            Bind(lib, "P_IntContSatuBitmap", x.IntContSatuBitmap) && Bind(lib, "P_IsGray", x.IsGray) &&
+            Bind(lib, "P_CreateBitmap", x.CreateBitmap) && Bind(lib, "P_SetPrinter", x.SetPrinter) &&
+            Bind(lib, "P_BeginPrint", x.BeginPrint) && Bind(lib, "P_CombineBitmap", x.CombineBitmap) &&
+            Bind(lib, "P_AddCommentText", x.AddCommentText) && Bind(lib, "P_EndPrint", x.EndPrint);
+        return all ? &x : nullptr;
+    }();
+    return bound;
+}
+
+// A single-precision value as the log shows it: up to seven significant digits.
+std::string Single(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
+    return buffer;
+}
+
+}  // namespace
+
+clsDovrine::clsDovrine(const WorkerData& data, const DayLog& log) : data_(data), log_(log), x_(BindExports()) {
+    if (x_) initOk_ = Ok(x_->StartGdip());
+}
+
+clsDovrine::~clsDovrine() {
+    if (!disposed_) Dispose();
+}
+
+void clsDovrine::Dispose() {
+    disposed_ = true;
+    if (x_) x_->ShutDownGdip();
+}
+
+void clsDovrine::Config(const std::string& strNoteFont, const std::string& strIcc, const std::string& strPicDefaultIcc,
+                        int16_t intLayoutDpi, const std::string& strWorkDisk) {
+    noteFont_ = strNoteFont;
+    icc_ = TrimBlanks(strIcc);
+    picDefaultIcc_ = TrimBlanks(strPicDefaultIcc);
+    workDisk_ = WorkDisk::RootFolder(TrimBlanks(strWorkDisk));
+    layoutDpi_ = intLayoutDpi;
+    if (!x_) return;
+    x_->SetOutputIccProfile(icc_.c_str());
+    x_->SetInputIccProfile(picDefaultIcc_.c_str());
+    if (!workDisk_.empty()) x_->SetTempDirectory(workDisk_.c_str());
+}
+
+std::string clsDovrine::GetLastErr() const { return std::to_string(x_ ? x_->GetLastErr() : 0); }
+
+bool clsDovrine::CreatePaper(int32_t width, int32_t height) {
+    log_.WriteLog("       LayoutPixel : " + std::to_string(width) + "-" + std::to_string(height));
+    if (layoutDpi_ == 0) throw RunTimeError(RunTimeError::kDivisionByZero, "Division by zero");
+    const DeviceSettings& device = data_.Device;
+    paperWidth_ = CheckedInt32(RoundHalfEven(device.PrinteWidthRevise * 10.0 + data_.DevPaperWidth));
+    paperLength_ = CheckedInt32(RoundHalfEven(static_cast<double>(height) / layoutDpi_ * 254.0) +
+                                device.PrinteHeightRevise * 10.0);
+    log_.WriteLog("       Pager : " + std::to_string(paperWidth_) + "-" + std::to_string(paperLength_));
+    if (paperWidth_ < 1 || paperWidth_ > kMaxPaper || paperLength_ < 1 || paperLength_ > kMaxPaper) return false;
+    const bool made = x_ && Ok(x_->CreateBitmap(paperWidth_, paperLength_));
+    int32_t xDpi = 0, yDpi = 0;
+    GetPpiUseWH(data_.DevModeBytes, paperWidth_, paperLength_, xDpi, yDpi, log_);
+    xScale_ = static_cast<float>(xDpi) / layoutDpi_;
+    yScale_ = static_cast<float>(yDpi) / layoutDpi_;
+    log_.WriteLog("       LayoutDpi,xBl ,yBl : " + std::to_string(layoutDpi_) + "," + Single(xScale_) + "," +
+                  Single(yScale_));
+    return made;
+}
+
+bool clsDovrine::LoadPic(const std::string& filename) {
+    return x_ && Ok(x_->LoadBitmap(filename.c_str(), 24, icc_.empty() ? kFalse : kTrue, 0, kFalse, kFalse, 1));
+}
+
+bool clsDovrine::PicResize(int32_t lngLeft, int32_t lngTop, int32_t newWidth, int32_t newHeight, int16_t) {
+    log_.WriteLog("           Old:" + std::to_string(newWidth) + "-" + std::to_string(newHeight));
+    const int32_t width = ScaleSpan(lngLeft, newWidth, xScale_);
+    const int32_t height = ScaleSpan(lngTop, newHeight, yScale_);
+    const bool done = x_ && Ok(x_->BitmapResize(width, height));
+    log_.WriteLog("           New:" + std::to_string(width) + "-" + std::to_string(height));
+    return done;
+}
+
+bool clsDovrine::PicRotate() { return x_ && Ok(x_->RotateBitmap(-9000)); }
+
+bool clsDovrine::PicCombineTo(int32_t xDst, int32_t yDst) {
+    return x_ && Ok(x_->CombineBitmap(ScalePos(xDst, xScale_), ScalePos(yDst, yScale_), kTrue, 0));
+}
+
+bool clsDovrine::PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical) {
+    // The strip's thickness runs across the picture's side.
+    const float scale = isVertical ? xScale_ : yScale_;
+    return x_ && Ok(x_->AddCommentText(ScaleSpan(1, rectHeight, scale), ScaleSpan(1, fontSize, scale), noteFont_.c_str(),
+                                       strNote.c_str(), isVertical ? kTrue : kFalse, 0));
+}
+
+bool clsDovrine::PicIsGray() { return x_ && Ok(x_->IsGray()); }
+
+bool clsDovrine::PicBCS(int32_t intBrightness, int32_t intContrast, int32_t intSaturation) {
+    return x_ && Ok(x_->IntContSatuBitmap(intBrightness, intContrast, intSaturation));
+}
+
+bool clsDovrine::PicColorIntensityBalance(int32_t shadowsR, int32_t shadowsG, int32_t shadowsB, int32_t midToneR,
+                                          int32_t midToneG, int32_t midToneB, int32_t highLightR, int32_t highLightG,
+                                          int32_t highLightB) {
+    return x_ && Ok(x_->ColorIntensityBalance(shadowsR, shadowsG, shadowsB, midToneR, midToneG, midToneB, highLightR,
+                                              highLightG, highLightB, kTrue));
+}
+
+bool clsDovrine::PicSetPrinter(const std::string& strThePrinterName) {
+    if (x_) x_->SetPrinter(strThePrinterName.c_str());
+    return true;
+}
+
+bool clsDovrine::PicBeginPrint() { return x_ && Ok(x_->BeginPrint()); }
+
+bool clsDovrine::PicEndPrint() { return x_ && Ok(x_->EndPrint()); }

@@ -1,0 +1,147 @@
+#include "workers/clsEkkolane.h"
+
+#include "core/TextTrim.h"
+#include "workers/ComposerLibrary.h"
+#include "workers/WorkDisk.h"
+
+namespace {
+
+// A library result as a Boolean: its low 16 bits, -1 true and 0 false.
+bool Ok(int32_t result) { return (result & 0xFFFF) != 0; }
+
+}  // namespace
+
+struct clsEkkolane::Exports {
+    int32_t (*StartGdip)();
+    void (*ShutDownGdip)();
+    int32_t (*SetTempDirectory)(const char*);
+    void (*SetOutputIccProfile)(const char*);
+    void (*SetInputIccProfile)(const char*);
+    int32_t (*GetEkkolaneLastErr)();
+    int32_t (*LoadBitmap)(const char*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+    int32_t (*RotateBitmap)(int32_t);
+    int32_t (*BitmapResize)(int32_t, int32_t);
+    int32_t (*ColorIntensityBalance)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                     int32_t);
+    int32_t (*IntContSatuBitmap)(int32_t, int32_t, int32_t);
+    int32_t (*IsGray)();
+    void (*SetProcessMode)(int32_t);
+    int32_t (*CreateBitmap)(int32_t, int32_t, int32_t, int32_t);
+    int32_t (*CombineBitmap)(int32_t, int32_t, int32_t, int32_t);
+    int32_t (*AddCommentText)(int32_t, int32_t, const char*, const char*, int32_t, int32_t);
+    int32_t (*SaveBitmap)(const char*, int32_t, int32_t);
+    int32_t (*AddICCProfile)(const char*);
+    void (*FreeCreateBitmap)();
+};
+
+namespace {
+
+// Bound once per process; null when the library or one of its exports is missing.
+const clsEkkolane::Exports* BindExports() {
+    static const clsEkkolane::Exports* bound = [] () -> const clsEkkolane::Exports* {
+        static clsEkkolane::Exports x{};
+        void* lib = ComposerLibrary::Open(clsEkkolane::kLibraryFile);
+        using ComposerLibrary::Bind;
+        const bool all = lib && Bind(lib, "StartGdip", x.StartGdip) && Bind(lib, "ShutDownGdip", x.ShutDownGdip) &&
+                         Bind(lib, "SetTempDirectory", x.SetTempDirectory) &&
+                         Bind(lib, "SetOutputIccProfile", x.SetOutputIccProfile) &&
+                         Bind(lib, "SetInputIccProfile", x.SetInputIccProfile) &&
+                         Bind(lib, "GetEkkolaneLastErr", x.GetEkkolaneLastErr) && Bind(lib, "LoadBitmap", x.LoadBitmap) &&
+                         Bind(lib, "RotateBitmap", x.RotateBitmap) && Bind(lib, "BitmapResize", x.BitmapResize) &&
+                         Bind(lib, "ColorIntensityBalance", x.ColorIntensityBalance) &&
+                         Bind(lib, "IntContSatuBitmap", x.IntContSatuBitmap) && Bind(lib, "IsGray", x.IsGray) &&
+                         Bind(lib, "SetProcessMode", x.SetProcessMode) && Bind(lib, "CreateBitmap", x.CreateBitmap) &&
+                         Bind(lib, "CombineBitmap", x.CombineBitmap) && Bind(lib, "AddCommentText", x.AddCommentText) &&
+                         Bind(lib, "SaveBitmap", x.SaveBitmap) && Bind(lib, "AddICCProfile", x.AddICCProfile) &&
+                         Bind(lib, "FreeCreateBitmap", x.FreeCreateBitmap);
+        return all ? &x : nullptr;
+    }();
+    return bound;
+}
+
+constexpr int32_t kTrue = -1;
+constexpr int32_t kFalse = 0;
+constexpr int32_t kJpegFormat = 10;
+
+}  // namespace
+
+clsEkkolane::clsEkkolane() : x_(BindExports()) {
+    if (!x_) return;
+    x_->FreeCreateBitmap();
+    initOk_ = Ok(x_->StartGdip());
+}
+
+clsEkkolane::~clsEkkolane() {
+    if (!disposed_) Dispose();
+}
+
+void clsEkkolane::Dispose() {
+    disposed_ = true;
+    if (!x_) return;
+    x_->FreeCreateBitmap();
+    x_->ShutDownGdip();
+}
+
+void clsEkkolane::Config(const std::string& strNoteFont, const std::string& strIcc, const std::string& strPicDefaultIcc,
+                         int16_t intWorkModel, const std::string& strWorkDisk) {
+    noteFont_ = strNoteFont;
+    icc_ = TrimBlanks(strIcc);
+    picDefaultIcc_ = TrimBlanks(strPicDefaultIcc);
+    workDisk_ = WorkDisk::RootFolder(TrimBlanks(strWorkDisk));
+    workInMemory_ = intWorkModel == 0;
+    if (!x_) return;
+    x_->SetOutputIccProfile(icc_.c_str());
+    x_->SetInputIccProfile(picDefaultIcc_.c_str());
+    if (workInMemory_) {
+        x_->SetProcessMode(2);
+        return;
+    }
+    x_->SetProcessMode(1);
+    const std::string folder = workDisk_.empty() ? WorkDisk::DefaultFolder() : workDisk_;
+    x_->SetTempDirectory(folder.c_str());
+}
+
+std::string clsEkkolane::GetLastErr() const { return std::to_string(x_ ? x_->GetEkkolaneLastErr() : 0); }
+
+bool clsEkkolane::CreatePaper(int32_t width, int32_t height, int32_t dpi, int32_t bitsPerPixel) {
+    return x_ && Ok(x_->CreateBitmap(width, height, dpi, bitsPerPixel));
+}
+
+bool clsEkkolane::LoadPic(const std::string& filename) {
+    return x_ && Ok(x_->LoadBitmap(filename.c_str(), 24, icc_.empty() ? kFalse : kTrue, 0, kFalse, kFalse, 1));
+}
+
+bool clsEkkolane::PicResize(int32_t newWidth, int32_t newHeight) {
+    return x_ && Ok(x_->BitmapResize(newWidth, newHeight));
+}
+
+bool clsEkkolane::PicRotate() { return x_ && Ok(x_->RotateBitmap(-9000)); }
+
+bool clsEkkolane::PicCombineTo(int32_t xDst, int32_t yDst) {
+    return x_ && Ok(x_->CombineBitmap(xDst, yDst, kTrue, 0));
+}
+
+bool clsEkkolane::PaperSave(const std::string& file, bool blnRotate180) {
+    if (!x_) return false;
+    const bool saved = Ok(x_->SaveBitmap(file.c_str(), blnRotate180 ? kTrue : kFalse, kJpegFormat));
+    if (!icc_.empty()) x_->AddICCProfile(file.c_str());
+    return saved;
+}
+
+bool clsEkkolane::PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical) {
+    return x_ &&
+           Ok(x_->AddCommentText(rectHeight, fontSize, noteFont_.c_str(), strNote.c_str(), isVertical ? kTrue : kFalse, 0));
+}
+
+bool clsEkkolane::PicIsGray() { return x_ && Ok(x_->IsGray()); }
+
+bool clsEkkolane::PicBCS(int32_t intBrightness, int32_t intContrast, int32_t intSaturation) {
+    return x_ && Ok(x_->IntContSatuBitmap(intBrightness, intContrast, intSaturation));
+}
+
+bool clsEkkolane::PicColorIntensityBalance(int32_t shadowsR, int32_t shadowsG, int32_t shadowsB, int32_t midToneR,
+                                           int32_t midToneG, int32_t midToneB, int32_t highLightR, int32_t highLightG,
+                                           int32_t highLightB) {
+    return x_ && Ok(x_->ColorIntensityBalance(shadowsR, shadowsG, shadowsB, midToneR, midToneG, midToneB, highLightR,
+                                              highLightG, highLightB, kTrue));
+}
