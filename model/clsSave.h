@@ -1,0 +1,88 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/KeyedCollection.h"
+#include "model/clsPrintItem.h"
+#include "model/clsSaveWorker.h"
+
+class clsDevices;
+class clsPrinters;
+
+// The job queue: stored layouts waiting for output, in the print queue (devices with a printer)
+// or the image queue (devices without one). DoWork serves the two queues on alternate calls and
+// runs one job at a time in the whole system, each in a new worker object that lives until the
+// job ends. Every change of a job's state is announced through PicSaveProgress before the queue
+// changes. Everything runs on the user-interface thread.
+class clsSave {
+public:
+    // LayoutId, DeviceId and the new state: a layout state code or a worker's error text.
+    using PicSaveProgressHandler = std::function<void(int32_t LayoutId, int32_t DeviceId, const std::string& State)>;
+
+    // Workers started from the program folder.
+    clsSave();
+    explicit clsSave(SaveWorkerFactory factory);
+    // Releases a running worker object, which ends its job in the worker program.
+    ~clsSave();
+    clsSave(const clsSave&) = delete;
+    clsSave& operator=(const clsSave&) = delete;
+
+    bool IsEmpty() const { return SaveQueueEmpty() && PrintQueueEmpty(); }
+    bool IsBusy() const { return SaveBusy || PrintBusy; }
+
+    // The printer list and the device collection of the main window; the queue keeps only
+    // the references. Without a printer list no print job is started.
+    void setPrinters(clsPrinters* printers) { printers_ = printers; }
+    void setDevices(const clsDevices* devices) { devices_ = devices; }
+    void SetPicSaveProgressHandler(PicSaveProgressHandler handler) { picSaveProgress_ = std::move(handler); }
+
+    // Queues a job (a non-empty printer name makes it a print job) and announces Wait. False,
+    // with nothing changed, when that queue holds the layout already.
+    bool Add(int32_t LayoutId, int32_t DeviceId, const std::string& PrinterName);
+    // One dispatch step, called every second.
+    void DoWork();
+    // Stops every waiting job of the device (0: of all devices); a running job goes on. An
+    // unknown device stops nothing.
+    void StopWorkAll(int32_t DeviceId);
+    // Stops one waiting job; a running one goes on.
+    void StopWorkById(int32_t LayoutId);
+
+private:
+    bool SaveQueueEmpty() const { return SaveQueue.Empty(); }
+    bool PrintQueueEmpty() const { return PrintQueue.Empty(); }
+    void DoSaveWork();
+    void DoPrintWork();
+    // End the running job of that queue with the worker's text.
+    void m_cPicSave_Progress(const std::string& strErrInfo);
+    void m_cPicPrint_Progress(const std::string& strErrInfo);
+    // The Progress handler of a new worker object: only a report of the job it was made for
+    // counts.
+    clsSaveWorker::ProgressHandler SaveHandler(uint64_t job);
+    clsSaveWorker::ProgressHandler PrintHandler(uint64_t job);
+    void EndPrintStart();
+    void StopSaveEntry(int32_t layoutId);
+    void StopPrintEntry(int32_t layoutId);
+    void RaisePicSaveProgress(int32_t layoutId, int32_t deviceId, const std::string& state);
+    static void ReleaseWorker(std::shared_ptr<clsSaveWorker>& worker);
+
+    KeyedCollection<int32_t, int32_t> SaveQueue;  // LayoutId -> DeviceId
+    KeyedCollection<int32_t, clsPrintItem> PrintQueue;
+    bool SaveBusy = false;
+    bool PrintBusy = false;
+    bool Stopping = false;
+    clsPrinters* printers_ = nullptr;
+    const clsDevices* devices_ = nullptr;
+    // The running print job, by its LayoutId, so that removals before it never move it.
+    int32_t CurPrintId = 0;
+    std::shared_ptr<clsSaveWorker> m_cPicSave;
+    std::shared_ptr<clsSaveWorker> m_cPicPrint;
+    int16_t WorkTurn = 0;
+
+    SaveWorkerFactory factory_;
+    PicSaveProgressHandler picSaveProgress_;
+    uint64_t lastJob_ = 0;
+    uint64_t saveJob_ = 0;   // the job the image worker was made for
+    uint64_t printJob_ = 0;  // the job the print worker was made for
+};

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// One worker object as the job queue drives it: the print worker (Marlosk) or the image-saving
+// worker (Halvisk). The object's Progress event reaches the handler given when it was made,
+// on the user-interface thread, also while a call of the object waits for its answer.
+class clsSaveWorker {
+public:
+    enum class Kind { Print, Save };
+    using ProgressHandler = std::function<void(const std::string& strErrInfo)>;
+
+    virtual ~clsSaveWorker() = default;
+
+    // Print worker: the worker's answer; nullopt when the call failed.
+    virtual std::optional<bool> ConfigPrint(const std::string& strPrinterName, const std::string& strNoteFont,
+                                            const std::string& strMainAppDataPath,
+                                            const std::string& strWorkDisk) = 0;
+    // Image-saving worker: false when the call failed.
+    virtual bool ConfigSave(const std::string& strNoteFont, int16_t intWorkModel, const std::string& strWorkDisk,
+                            const std::string& strMainAppDataPath) = 0;
+    // Starts the job; the worker answers at once. False when the call failed.
+    virtual bool SavePic(int32_t lngId, const std::string& strDbFile, int16_t intLenUnit,
+                         int16_t intPicNote_Hold) = 0;
+    // False once this object's own worker process has ended.
+    virtual bool IsProcessAlive() = 0;
+    // Ends the object and its job in the worker; no Progress is handed out afterwards. Safe from
+    // inside the Progress handler.
+    virtual void Release() = 0;
+};
+
+// Makes a worker object of that kind with its Progress handler connected; null when it cannot
+// be made.
+using SaveWorkerFactory =
+    std::function<std::shared_ptr<clsSaveWorker>(clsSaveWorker::Kind kind, clsSaveWorker::ProgressHandler handler)>;
