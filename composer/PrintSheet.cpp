@@ -1,14 +1,66 @@
-// Dovrine: printing the sheet picture by picture on a printer page. Not available in this
-// build yet: every printing export fails cleanly with KIT_ERR_NOT_AVAILABLE.
+// Dovrine: printing a sheet as one page of one print document. The pictures are placed on a
+// white page in printer pixels; P_EndPrint sends the page as one JPEG document of the custom
+// paper size. The job is made only then, so a sheet that fails half-way leaves no job behind.
+#include <memory>
+#include <vector>
+
 #include "composer/Exports.h"
 #include "composer/LibraryState.h"
+#include "composer/PrintDocument.h"
+#include "composer/PrintJob.h"
 #include "platform/kit/KitCodes.h"
+#include "platform/kit/KitGeometry.h"
+#include "platform/kit/KitJpeg.h"
+#include "platform/printing/PrinterService.h"
+#include "platform/printing/PrinterState.h"
 
 using namespace composer;
 
 namespace composer {
+namespace {
 
-struct PrintJob {};
+// libjpeg quality of the page: near-lossless, so the print shows the pictures as corrected.
+constexpr int kPageQuality = 98;
+
+// The open page, or nullptr when no page is open.
+kit::KitBitmap* OpenPage(LibraryState& state) {
+    return state.Printer && state.Printer->Page.Allocated() ? &state.Printer->Page : nullptr;
+}
+
+// Drops the printer and its page; nothing was sent, so nothing is left in the printer's queue.
+void ReleasePrinter(LibraryState& state) { state.Printer.reset(); }
+
+// A printer that refuses jobs or is gone cannot start a document; a paused one still queues it.
+bool PrinterTakesJobs(const std::string& name) {
+    const std::int32_t code = printing::CurrentPrinterService().QueryStatus(name).state;
+    return code >= 0 && (code & printing::kStatusNotAvailable) == 0;
+}
+
+bool MakePage(PrintJob& job) {
+    const int width = PagePixels(job.PaperWidth, job.Dpi.x);
+    const int length = PagePixels(job.PaperLength, job.Dpi.y);
+    if (kit::CreateBitmap(job.Page, width, length, kit::KitMemory::Heap) != kit::KIT_SUCCESS) return false;
+    job.Page.XResolution = job.Dpi.x;
+    job.Page.YResolution = job.Dpi.y;
+    return kit::FillBitmap(job.Page, 0xFFFFFF) == kit::KIT_SUCCESS;
+}
+
+// Scales the picture to its print size, frames it and places it at (x, y) on the page.
+bool PrintPicture(LibraryState& state, kit::KitBitmap& page, int32_t x, int32_t y, bool border, int32_t colour) {
+    kit::KitBitmap& picture = state.CurrentPicture;
+    if (!Kit(state, kit::SizeBitmap(picture, state.PrintWidth, state.PrintHeight))) return false;
+    // Framed at its printed size, so the frame is one printer pixel however much it was scaled.
+    if (border && !AddBorder(picture, colour)) return false;
+    return Kit(state, kit::CombineBitmap(page, x, y, picture.Width, picture.Height, picture, 0, 0));
+}
+
+bool SendPage(const PrintJob& job) {
+    std::vector<std::uint8_t> jpeg;
+    if (kit::EncodeJpeg(job.Page, kPageQuality, nullptr, jpeg) != kit::KIT_SUCCESS) return false;
+    return SendDocument(job.PrinterName, kPrintTitle, job.Options, "image/jpeg", BytesWriter(jpeg)).ok;
+}
+
+}  // namespace
 
 // The picture prints at its loaded size until P_BitmapResize sets another.
 void OnPictureLoaded(LibraryState& state) {
@@ -16,8 +68,13 @@ void OnPictureLoaded(LibraryState& state) {
     state.PrintHeight = state.CurrentPicture.Height;
 }
 
-bool PlaceNoteStrip(LibraryState& state, kit::KitBitmap&, int, int) {
-    state.LastErr = kit::KIT_ERR_NOT_AVAILABLE;
+// A strip that cannot be placed ends the sheet: its page is dropped.
+bool PlaceNoteStrip(LibraryState& state, kit::KitBitmap& strip, int x, int y) {
+    kit::KitBitmap* page = OpenPage(state);
+    if (Kit(state, page ? kit::CombineBitmap(*page, x, y, strip.Width, strip.Height, strip, 0, 0)
+                        : kit::KIT_ERR_NO_BITMAP))
+        return true;
+    ReleasePrinter(state);
     return false;
 }
 
@@ -30,27 +87,53 @@ COMPOSER_API int32_t P_CreateBitmap(int32_t paperWidth, int32_t paperLength) {
     return kDone;
 }
 
-COMPOSER_API void P_SetPrinter(const char*) {
-    State().Printer.reset();
+// Without a usable printer no printer is kept, and P_BeginPrint fails.
+COMPOSER_API void P_SetPrinter(const char* name) {
+    GuardedVoid([&] {
+        LibraryState& state = State();
+        ReleasePrinter(state);
+        auto job = std::make_shared<PrintJob>();
+        if (OpenPrinter(name ? name : "", state.PaperWidth, state.PaperLength, *job)) state.Printer = std::move(job);
+    });
 }
 
 COMPOSER_API int32_t P_BeginPrint() {
     LibraryState& state = State();
-    state.LastErr = kit::KIT_ERR_NOT_AVAILABLE;
-    return kFailed;
+    const int32_t result = Guarded([&] {
+        if (!state.Printer) return kFailed;
+        return PrinterTakesJobs(state.Printer->PrinterName) && MakePage(*state.Printer) ? kDone : kFailed;
+    });
+    if (result == kFailed) ReleasePrinter(state);
+    return result;
 }
 
-COMPOSER_API int32_t P_CombineBitmap(int32_t, int32_t, int32_t, int32_t) {
+// Prints the picture one printer pixel right of and below (x, y). A failure ends the sheet;
+// success or failure, the picture is freed.
+COMPOSER_API int32_t P_CombineBitmap(int32_t x, int32_t y, int32_t addBorder, int32_t colour) {
     LibraryState& state = State();
-    ClearLastRect(state);
-    state.LastErr = kit::KIT_ERR_NOT_AVAILABLE;
+    const int32_t result = Guarded([&] {
+        ClearLastRect(state);
+        kit::KitBitmap* page = OpenPage(state);
+        if (!page) {
+            state.LastErr = kit::KIT_ERR_NO_BITMAP;
+            return kFailed;
+        }
+        if (!PrintPicture(state, *page, x + 1, y + 1, Flag(addBorder), colour)) return kFailed;
+        state.LastX = x + 1, state.LastY = y + 1, state.LastW = state.PrintWidth, state.LastH = state.PrintHeight;
+        return kDone;
+    });
     kit::FreeBitmap(state.CurrentPicture);
-    return kFailed;
+    if (result == kFailed) ReleasePrinter(state);
+    return result;
 }
 
+// Sends the page; the printer is released whatever happens.
 COMPOSER_API int32_t P_EndPrint() {
     LibraryState& state = State();
-    state.Printer.reset();
-    state.LastErr = kit::KIT_ERR_NOT_AVAILABLE;
-    return kFailed;
+    const int32_t result = Guarded([&] {
+        const kit::KitBitmap* page = OpenPage(state);
+        return page && SendPage(*state.Printer) ? kDone : kFailed;
+    });
+    ReleasePrinter(state);
+    return result;
 }

@@ -1,0 +1,215 @@
+// Sheets printed through libDovrine.so into real cups-pdf queues: the page that arrives, and
+// the failures that must leave no job behind.
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "PrintTestSupport.h"
+#include "platform/kit/KitCodes.h"
+#include "platform/printing/CupsTestSupport.h"
+
+namespace {
+
+using namespace printtest;
+namespace fs = std::filesystem;
+
+// A paper no other test uses, so that its job and its PDF are recognised: 127.3 x 88.9 mm.
+constexpr int32_t kPaperWidth = 1273, kPaperLength = 889;
+constexpr int kDpi = 150;
+constexpr double kPaperWidthPt = 127.3 / 25.4 * 72, kPaperLengthPt = 88.9 / 25.4 * 72;
+const Rgb kLeft{200, 40, 40}, kRight{40, 70, 200}, kWhite{255, 255, 255};
+
+class PrintSheet : public testing::Test {
+protected:
+    // One library per process, its imaging service started on the main thread.
+    static Dovrine& Lib() {
+        static Dovrine library;
+        static const bool started = library.StartGdip() == -1;
+        EXPECT_TRUE(started);
+        return library;
+    }
+    void SetUp() override { Lib().EndPrint(); }  // no printer left from an earlier test
+    void TearDown() override { Lib().EndPrint(); }
+};
+
+// The one new job of our paper on the queue since the ids in `before`.
+std::vector<int> NewSheetJobs(const std::string& queue, const std::vector<int>& before) {
+    std::vector<int> ours;
+    for (int id : JobIds(queue, CUPS_WHICHJOBS_ALL)) {
+        if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+        const auto attributes = JobAttributes(id);
+        const auto media = attributes.find("media");
+        if (media != attributes.end() && media->second == "Custom.127.3x88.9mm") ours.push_back(id);
+    }
+    return ours;
+}
+
+// The newest PDF written since `since` whose page has our paper's size.
+fs::path FindSheetPdf(fs::file_time_type since) {
+    fs::path newest;
+    fs::file_time_type newestTime{};
+    for (const fs::path& pdf : PdfsWrittenSince(since)) {
+        PdfInfo info;
+        std::error_code ec;
+        if (!ReadPdfInfo(pdf, info) || std::abs(info.width - kPaperWidthPt) > 1.5 ||
+            std::abs(info.height - kPaperLengthPt) > 1.5)
+            continue;
+        const auto time = fs::last_write_time(pdf, ec);
+        if (!ec && (newest.empty() || time > newestTime)) newest = pdf, newestTime = time;
+    }
+    return newest;
+}
+
+int DarkPixels(const Region& region) {
+    int dark = 0;
+    for (int y = 0; y < region.height; ++y)
+        for (int x = 0; x < region.width; ++x) {
+            const Rgb p = region.At(x, y);
+            dark += p.r < 100 && p.g < 100 && p.b < 100;
+        }
+    return dark;
+}
+
+TEST_F(PrintSheet, SheetArrivesAsOnePageOfTheCustomSizeWithThePictureInPlace) {
+    REQUIRE_CUPS();
+    Dovrine& d = Lib();
+    testsupport::TempDir dir;
+    const std::string picture = WriteTwoColourPng(dir, "two.png", 40, 20, kLeft, kRight);
+    const std::vector<int> before = JobIds(cupstest::kPdfQueue, CUPS_WHICHJOBS_ALL);
+    const auto since = fs::file_time_type::clock::now() - std::chrono::seconds(2);
+
+    // The printer's current defaults are the device's stored settings; their paper is replaced.
+    cupstest::WithPrivateCupsConfig([&] {
+        std::string error;
+        ASSERT_TRUE(printing::CupsPrinterService().SetDefaultOptions(
+            cupstest::kPdfQueue, {{"printer-resolution", "150dpi"}, {"media", "iso_a4_210x297mm"}}, error))
+            << error;
+        EXPECT_EQ(d.CreateBitmap(kPaperWidth, kPaperLength), -1);
+        d.SetPrinter(cupstest::kPdfQueue.c_str());
+        ASSERT_EQ(d.BeginPrint(), -1);
+        ASSERT_EQ(d.Load(picture), -1);
+        EXPECT_EQ(d.BitmapResize(300, 150), -1);
+        EXPECT_EQ(d.CombineBitmap(59, 89, -1, 0), -1);  // lands at (60, 90)
+        EXPECT_EQ(d.AddCommentText(30, 20, "DejaVu Sans", "IMG_0001.jpg [2x1 :Sheet]", 0, 0), -1);
+        EXPECT_EQ(d.EndPrint(), -1);
+        EXPECT_EQ(d.EndPrint(), 0);  // no printer is left open
+    });
+
+    const std::vector<int> jobs = NewSheetJobs(cupstest::kPdfQueue, before);
+    ASSERT_EQ(jobs.size(), 1u) << "one job per sheet";
+    const auto attributes = JobAttributes(jobs[0]);
+    EXPECT_EQ(attributes.at("job-name"), "PrintBitmap");
+    EXPECT_EQ(attributes.at("printer-resolution"), "150dpi");  // a stored option travels with the job
+    EXPECT_EQ(attributes.at("print-scaling"), "none");
+    ASSERT_EQ(WaitForJobEnd(jobs[0], std::chrono::seconds(90)), IPP_JSTATE_COMPLETED);
+
+    const fs::path pdf = FindSheetPdf(since);
+    ASSERT_FALSE(pdf.empty()) << "no PDF of 127.3 x 88.9 mm in the cups-pdf output folders";
+    PdfInfo info;
+    ASSERT_TRUE(ReadPdfInfo(pdf, info));
+    EXPECT_EQ(info.pages, 1);
+    Region page;
+    ASSERT_TRUE(RenderRegion(pdf, kDpi, 0, 0, 740, 520, page));
+    // The picture occupies printer pixels 60..359 x 90..239, its note strip 240..270 below it.
+    EXPECT_TRUE(Near(page.At(135, 165), kLeft, 24));
+    EXPECT_TRUE(Near(page.At(285, 165), kRight, 24));
+    for (auto [x, y] : {std::pair{30, 30}, {420, 165}, {600, 450}, {200, 290}})
+        EXPECT_TRUE(Near(page.At(x, y), kWhite, 12)) << x << "," << y;
+    Region strip;
+    ASSERT_TRUE(RenderRegion(pdf, kDpi, 66, 244, 288, 22, strip));
+    EXPECT_GT(DarkPixels(strip), 20) << "the note text is on the page";
+}
+
+TEST_F(PrintSheet, EmptySheetPrintsAndThePrinterStepsKeepTheLastError) {
+    REQUIRE_CUPS();
+    cupstest::TestQueue queue("Empty");
+    ASSERT_TRUE(queue.ok());
+    Dovrine& d = Lib();
+    EXPECT_EQ(d.BeginPrint(), 0);  // no printer chosen
+    ASSERT_EQ(d.Load("/no/such/picture.jpg"), 0);
+    const int32_t loadError = d.GetLastErr();
+    ASSERT_EQ(loadError, kit::KIT_ERR_FILE_NOT_FOUND);
+    d.CreateBitmap(1520, 2032);
+    d.SetPrinter(queue.name().c_str());
+    ASSERT_EQ(d.BeginPrint(), -1);
+    EXPECT_EQ(d.EndPrint(), -1);
+    EXPECT_EQ(d.GetLastErr(), loadError);
+    const std::vector<int> jobs = JobIds(queue.name(), CUPS_WHICHJOBS_ALL);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(WaitForJobEnd(jobs[0], std::chrono::seconds(90)), IPP_JSTATE_COMPLETED);
+}
+
+// Every way a sheet can fail leaves the printer's queue without a job.
+TEST_F(PrintSheet, FailedSheetLeavesNoJobInTheQueue) {
+    REQUIRE_CUPS();
+    cupstest::TestQueue queue("Fail");
+    ASSERT_TRUE(queue.ok());
+    testsupport::TempDir dir;
+    const std::string picture = WriteTwoColourPng(dir, "p.png", 20, 10, kLeft, kRight);
+    const std::string& name = queue.name();
+    struct Case {
+        const char* what;
+        std::function<void(Dovrine&)> run;
+    };
+    const Case cases[] = {
+        {"a picture that cannot be printed ends the sheet",
+         [&](Dovrine& d) {
+             ASSERT_EQ(d.BeginPrint(), -1);
+             EXPECT_EQ(d.CombineBitmap(10, 10, -1, 0), 0);  // nothing loaded
+             EXPECT_EQ(d.GetLastErr(), kit::KIT_ERR_NO_BITMAP);
+             ASSERT_EQ(d.Load(picture), -1);
+             EXPECT_EQ(d.CombineBitmap(10, 10, -1, 0), 0);  // the page is gone
+             EXPECT_EQ(d.EndPrint(), 0);
+         }},
+        {"a printer that refuses jobs cannot start the sheet",
+         [&](Dovrine& d) {
+             ASSERT_TRUE(cupstest::Run("cupsreject '" + name + "'"));
+             EXPECT_EQ(d.BeginPrint(), 0);
+             EXPECT_EQ(d.EndPrint(), 0);
+         }},
+        {"a printer that stops taking jobs before the sheet is sent",
+         [&](Dovrine& d) {
+             ASSERT_EQ(d.BeginPrint(), -1);
+             ASSERT_EQ(d.Load(picture), -1);
+             ASSERT_EQ(d.CombineBitmap(10, 10, -1, 0), -1);
+             ASSERT_TRUE(cupstest::Run("cupsreject '" + name + "'"));
+             EXPECT_EQ(d.EndPrint(), 0);
+             EXPECT_EQ(d.EndPrint(), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(cupstest::Run("cupsaccept '" + name + "'"));
+        Dovrine& d = Lib();
+        d.CreateBitmap(1520, 2032);
+        d.SetPrinter(name.c_str());
+        c.run(d);
+        EXPECT_TRUE(JobIds(name, CUPS_WHICHJOBS_ALL).empty());
+    }
+}
+
+// A printer that cannot be used gives no printer, and the sheet cannot begin.
+TEST_F(PrintSheet, UnusablePrinterOrPaperCannotBegin) {
+    REQUIRE_CUPS();
+    struct Case {
+        const char* printer;
+        int32_t width, length;
+    };
+    const Case cases[] = {
+        {"QuorvelNoSuchPrinter", 1520, 2032},
+        {"", 1520, 2032},
+        {"QuorvelPDF", 0, 2032},
+        {"QuorvelPDF", 1520, 32768},  // beyond the settings' 16-bit paper fields
+    };
+    Dovrine& d = Lib();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.printer) + " " + std::to_string(c.width) + "x" + std::to_string(c.length));
+        d.CreateBitmap(c.width, c.length);
+        d.SetPrinter(c.printer);
+        EXPECT_EQ(d.BeginPrint(), 0);
+        EXPECT_EQ(d.EndPrint(), 0);
+    }
+}
+
+}  // namespace
