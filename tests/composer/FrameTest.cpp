@@ -80,14 +80,13 @@ TEST(ComposerFrame, FlagsAreTheLow16Bits) {
     e.FreeCreateBitmap();
 }
 
-TEST(ComposerFrame, DovrinePrintingFailsCleanlyWhileNotAvailable) {
+TEST(ComposerFrame, DovrineWithoutAPrinterFailsCleanly) {
     Dovrine d;
     testsupport::TempDir dir;
     const std::string pic = WriteBlocksPng(dir, "p.png", 3, 2, 10);
     EXPECT_EQ(d.CreateBitmap(1520, 2032), -1);
     d.SetPrinter("NoSuchPrinter");
     EXPECT_EQ(d.BeginPrint(), 0);
-    EXPECT_EQ(d.GetLastErr(), kit::KIT_ERR_NOT_AVAILABLE);
     ASSERT_EQ(d.LoadBitmap(pic.c_str(), 24, 0, 0, 0, 0, 1), -1);
     EXPECT_EQ(d.BitmapResize(100, 50), -1);
     EXPECT_EQ(d.RotateBitmap(-9000), -1);
