@@ -8,22 +8,29 @@
 
 namespace {
 
-bool FromOption(const printing::CupsOptions& options, printing::Resolution& out) {
-    const std::string* value = printing::FindOption(options, printing::kOptResolution);
-    return value && printing::ParseResolution(*value, out) && out.x > 0;
+// Resolution the print library assumes for a printer that names none.
+constexpr int32_t kFallbackDpi = 300;
+
+bool FromOptions(const printing::CupsOptions& options, printing::Resolution& out) {
+    for (const char* name : {printing::kOptResolution, "Resolution"}) {
+        const std::string* value = printing::FindOption(options, name);
+        if (value && printing::ParseResolution(*value, out) && out.x > 0) return true;
+    }
+    return false;
 }
 
-// What the printer prints at with these settings: the block's own choice, else the printer's
-// default choice, else its default resolution. False when the printer cannot be asked.
-bool AskPrinter(const std::vector<std::uint8_t>& block, const std::string& printer, printing::Resolution& out) {
+// What the printer prints a page at, as the print library finds it: its current default
+// choice (the device's settings once the device works), else its default resolution.
+// False when the printer cannot be asked.
+bool AskPrinter(const std::string& printer, printing::Resolution& out) {
+    if (printer.empty()) return false;
     printing::PrinterService& service = printing::CurrentPrinterService();
-    printing::PrinterCapabilities caps;
     std::string error;
-    if (printer.empty() || !service.GetCapabilities(printer, caps, error)) return false;
-    printing::PrinterSettings settings;
-    if (printing::DecodeSettings(block, settings) && FromOption(settings.options, out)) return true;
     printing::CupsOptions defaults;
-    if (service.GetDefaultOptions(printer, defaults, error) && FromOption(defaults, out)) return true;
+    if (!service.GetDefaultOptions(printer, defaults, error)) return false;
+    if (FromOptions(defaults, out)) return true;
+    printing::PrinterCapabilities caps;
+    if (!service.GetCapabilities(printer, caps, error)) return false;
     out = caps.defaultResolution;
     return true;
 }
@@ -41,13 +48,16 @@ void GetPpiUseWH(const std::vector<std::uint8_t>& settingsBlock, int32_t /*paper
         yDpi = header.yResolution != 0 ? header.yResolution : xDpi;
     }
     printing::Resolution asked;
-    if (!AskPrinter(settingsBlock, header.printerName, asked)) {
-        log.WriteLog("       GetPpiUseWH Err : Return=0");
-        return;
-    }
-    if (asked.x > 0) {
+    const bool answered = AskPrinter(header.printerName, asked);
+    if (answered && asked.x > 0) {
         xDpi = asked.x;
         yDpi = asked.y > 0 ? asked.y : asked.x;
+    }
+    // A printer that names no resolution prints at the library's assumed one.
+    if (xDpi <= 0) xDpi = yDpi = kFallbackDpi;
+    if (!answered) {
+        log.WriteLog("       GetPpiUseWH Err : Return=0");
+        return;
     }
     log.WriteLog("       GetPpiUseWH OK : " + std::to_string(xDpi) + "," + std::to_string(yDpi));
 }

@@ -1,0 +1,252 @@
+// Whole jobs of the image-saving worker: real Halvisk processes driven by worker-drive over a
+// database made by the installation helper, with real JPEG pictures and ICC profiles.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "WorkerTestSupport.h"
+#include "platform/kit/KitFile.h"
+
+using namespace jobfixture;
+using namespace workertest;
+
+namespace {
+
+class HalviskJobTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.Ok()); }
+
+    std::string Pic(const std::string& name) const { return folder.PicPath() + name; }
+    int32_t Layout(const clsDevice& device, const std::string& name, const std::vector<clsLayoutDetail>& details) {
+        const int32_t deviceId = folder.AddDevice(device);
+        const int32_t id = folder.AddLayout(LayoutOf(deviceId, device, name));
+        for (const auto& d : details) EXPECT_TRUE(folder.AddDetail(id, d));
+        return id;
+    }
+    std::string Run(int32_t layoutId, const std::vector<std::string>& extra = {}) {
+        const auto r = Drive("Halvisk", folder, layoutId, extra);
+        EXPECT_EQ(r.exitCode, r.out == "\n" ? 0 : 1) << r.err;
+        return r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
+    }
+    std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
+
+    testsupport::TempDir tmp;
+    DataFolder folder{tmp.str()};
+};
+
+const Rgb kOrange{200, 60, 40}, kSky{40, 120, 200}, kGreen{90, 200, 90}, kGrey{128, 128, 128};
+const Rgb kRed{200, 40, 40}, kBlue{40, 40, 200};
+
+// Left half one colour, right half another.
+Painter Halves(Rgb left, Rgb right, int width) {
+    return [=](int x, int) { return x < width / 2 ? left : right; };
+}
+
+}  // namespace
+
+TEST_F(HalviskJobTest, RendersTheStoredLayoutIntoTheNamedJpeg) {
+    // Adobe RGB embedded; none (the device's default input profile, Adobe RGB); sRGB embedded.
+    ASSERT_TRUE(WriteJpeg(Pic("a.jpg"), 200, 150, Uniform(kOrange), kAdobe));
+    ASSERT_TRUE(WriteJpeg(Pic("b.jpg"), 150, 100, Halves(kSky, kOrange, 150)));
+    ASSERT_TRUE(WriteJpeg(Pic("c.jpg"), 300, 200, Uniform(kGreen), kSrgb));
+    ASSERT_TRUE(WriteJpeg(Pic("d.jpg"), 100, 100, Uniform(kGrey), kSrgb));
+    clsDevice device = ImageDevice(100, 6, 4, folder.OutPath());
+    device.PicDefaultIcc = kAdobe;
+    const int32_t id = Layout(device, "(1)240305-1",
+                              {Placed(Pic("a.jpg"), 200, 150, 10, 10, 200, 150),
+                               Placed(Pic("b.jpg"), 150, 100, 230, 10, 100, 150, true, 1, 30),  // turned, note below
+                               Placed(Pic("c.jpg"), 300, 200, 350, 10, 150, 100, false, 2, 30, 1),  // scaled, note right
+                               Placed(Pic("d.jpg"), 100, 100, 10, 200, 100, 100)});
+    ASSERT_EQ(Run(id), "");
+
+    const std::string file = Sheet("(1)240305-1");
+    const QImage sheet = ReadSheet(file);
+    ASSERT_FALSE(sheet.isNull()) << file;
+    EXPECT_EQ(sheet.width(), 600);
+    EXPECT_EQ(sheet.height(), 400);
+    // The device's resolution and profile are in the file.
+    kit::KitBitmap saved;
+    ASSERT_EQ(kit::LoadBitmap(file, saved, 24), kit::KIT_SUCCESS);
+    EXPECT_EQ(saved.XResolution, 100);
+    std::vector<uint8_t> embedded, device_profile;
+    ASSERT_EQ(kit::ReadEmbeddedICCProfile(file, embedded), kit::KIT_SUCCESS);
+    ASSERT_EQ(kit::LoadICCProfileFile(kSrgb, device_profile), kit::KIT_SUCCESS);
+    EXPECT_EQ(embedded, device_profile);
+
+    // Colours agree with Little CMS's calculator (JPEG noise allowed).
+    const Rgb a = Transicc(kAdobe, kSrgb, kOrange), sky = Transicc(kAdobe, kSrgb, kSky);
+    EXPECT_TRUE(Near(Probe(sheet, 110, 85), a, 4)) << Show(Probe(sheet, 110, 85)) << " vs " << Show(a);
+    EXPECT_TRUE(Near(Probe(sheet, 425, 60), Transicc(kSrgb, kSrgb, kGreen), 4)) << Show(Probe(sheet, 425, 60));
+    EXPECT_TRUE(Near(Probe(sheet, 60, 250), kGrey, 3)) << Show(Probe(sheet, 60, 250));
+    // The turned picture: its halves now lie one above the other, each converted.
+    const Rgb top = Probe(sheet, 280, 45), bottom = Probe(sheet, 280, 125);
+    EXPECT_TRUE((Near(top, sky, 5) && Near(bottom, a, 5)) || (Near(top, a, 5) && Near(bottom, sky, 5)))
+        << Show(top) << Show(bottom);
+    // Outside the pictures the sheet is white.
+    EXPECT_TRUE(Near(Probe(sheet, 560, 350), Rgb{255, 255, 255}, 2));
+
+    // The note strips: white bands with dark text, below the turned picture and right of the scaled one.
+    auto count = [&](int x0, int y0, int x1, int y1, bool dark) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += dark ? sheet.pixelColor(x, y).lightness() < 100
+                                                     : sheet.pixelColor(x, y).lightness() > 230;
+        return n;
+    };
+    EXPECT_GT(count(232, 162, 327, 186, true), 20);
+    EXPECT_GT(count(232, 162, 327, 186, false), 96 * 25 / 2);
+    EXPECT_GT(count(501, 12, 527, 107, true), 20);
+    EXPECT_GT(count(501, 12, 527, 107, false), 27 * 96 / 2);
+
+    // The day log: a header of 29 "=" and one CR LF line per step.
+    bool crlf = false;
+    const auto lines = LogLines(folder.DataPath(), "PicSave.txt", &crlf);
+    EXPECT_TRUE(crlf);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}={29})"))) << lines[0];
+    const std::vector<std::string> steps{
+        "1-Ekkolane Config End", "2-CreatePaper", "3-Fill sub pic",
+        "    -0-", "         LoadPic", "         BCSPic", "         CombinePic",
+        "    -1-", "         LoadPic", "         RotatePic", "         BCSPic", "         CombinePic",
+        "         AddNotePic_1",
+        "    -2-", "         LoadPic", "         ResizePic", "         BCSPic", "         CombinePic",
+        "         AddNotePic_2",
+        "    -3-", "         LoadPic", "         BCSPic", "         CombinePic",
+        "4-SavePaper", "5-SavePaper End"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), steps);
+}
+
+TEST_F(HalviskJobTest, CentringTurningAndColourCorrections) {
+    ASSERT_TRUE(WriteJpeg(Pic("red.jpg"), 100, 100, Uniform(kRed), kSrgb));
+    ASSERT_TRUE(WriteJpeg(Pic("blue.jpg"), 100, 100, Uniform(kBlue), kSrgb));
+    ASSERT_TRUE(WriteJpeg(Pic("grey.jpg"), 100, 100, Uniform(kGrey), kSrgb));
+    const std::vector<clsLayoutDetail> pictures{Placed(Pic("red.jpg"), 100, 100, 0, 0, 100, 100),
+                                                Placed(Pic("blue.jpg"), 100, 100, 100, 0, 100, 100),
+                                                Placed(Pic("grey.jpg"), 100, 100, 200, 0, 100, 100)};
+    struct Case {
+        const char* name;
+        void (*setup)(clsDevice&);
+    };
+    const Case cases[] = {
+        {"plain", [](clsDevice& d) { d.Center = true, d.Rotate180 = true; }},
+        {"brighter", [](clsDevice& d) { d.Center = true, d.Rotate180 = true, d.Brightness = 300; }},
+        {"balanced", [](clsDevice& d) { d.Center = true, d.Rotate180 = true, d.r = 60, d.G = -60; }},  // sum 0
+    };
+    std::map<std::string, QImage> sheets;
+    for (const Case& c : cases) {
+        clsDevice device = ImageDevice(100, 6, 4, folder.OutPath());
+        c.setup(device);
+        ASSERT_EQ(Run(Layout(device, c.name, pictures)), "") << c.name;
+        sheets[c.name] = ReadSheet(Sheet(c.name));
+        ASSERT_FALSE(sheets[c.name].isNull()) << c.name;
+    }
+    // Content 300 x 100 centred on 600 x 400: red 150..249, blue 250..349, grey 350..449, rows
+    // 150..249; turned by 180 degrees: grey 150..249, blue 250..349, red 350..449.
+    const QImage& plain = sheets["plain"];
+    EXPECT_TRUE(Near(Probe(plain, 200, 200), kGrey, 4)) << Show(Probe(plain, 200, 200));
+    EXPECT_TRUE(Near(Probe(plain, 300, 200), kBlue, 4)) << Show(Probe(plain, 300, 200));
+    EXPECT_TRUE(Near(Probe(plain, 400, 200), kRed, 4)) << Show(Probe(plain, 400, 200));
+    for (auto [x, y] : {std::pair{100, 200}, {500, 200}, {300, 100}, {300, 300}})
+        EXPECT_TRUE(Near(Probe(plain, x, y), Rgb{255, 255, 255}, 2)) << x << "," << y;
+
+    // Brightness lifts every channel.
+    const Rgb red = Probe(plain, 400, 200), brighterRed = Probe(sheets["brighter"], 400, 200);
+    EXPECT_GT(brighterRed.g, red.g + 10) << Show(brighterRed);
+    EXPECT_GT(brighterRed.b, red.b + 10) << Show(brighterRed);
+    // A balance whose values cancel out still changes a coloured picture ...
+    const Rgb balancedRed = Probe(sheets["balanced"], 400, 200);
+    EXPECT_FALSE(Near(balancedRed, red, 5)) << Show(balancedRed) << " vs " << Show(red);
+    // ... and never a grey one.
+    const Rgb balancedGrey = Probe(sheets["balanced"], 200, 200);
+    EXPECT_TRUE(Near(balancedGrey, Probe(plain, 200, 200), 2)) << Show(balancedGrey);
+}
+
+TEST_F(HalviskJobTest, AReplacedPictureIsFittedToItsPlace) {
+    ASSERT_TRUE(WriteJpeg(Pic("red.jpg"), 100, 100, Uniform(kRed), kSrgb));
+    ASSERT_TRUE(WriteJpeg(Pic("blue.jpg"), 100, 100, Uniform(kBlue), kSrgb));
+    clsDevice device = ImageDevice(100, 3, 1, folder.OutPath());
+    const int32_t id = Layout(device, "fit", {Placed(Pic("red.jpg"), 100, 100, 0, 0, 100, 100),
+                                              Placed(Pic("blue.jpg"), 100, 100, 100, 0, 100, 100)});
+    // Placed at its pixel size, then replaced by a larger file before the job runs.
+    ASSERT_TRUE(WriteJpeg(Pic("red.jpg"), 250, 100, Uniform(kRed), kSrgb));
+    ASSERT_EQ(Run(id), "");
+    const QImage sheet = ReadSheet(Sheet("fit"));
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(Near(Probe(sheet, 50, 50), kRed, 4));
+    EXPECT_TRUE(Near(Probe(sheet, 150, 50), kBlue, 4)) << Show(Probe(sheet, 150, 50));
+    EXPECT_TRUE(Near(Probe(sheet, 250, 50), Rgb{255, 255, 255}, 2)) << Show(Probe(sheet, 250, 50));
+    const auto lines = LogLines(folder.DataPath(), "PicSave.txt");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "         ResizePic"), 1);
+}
+
+TEST_F(HalviskJobTest, FailuresEndTheJobWithTheirTextAndWriteNoFile) {
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));
+    // A JPEG cut off in the middle of its picture data.
+    std::string bytes = testsupport::ReadFile(Pic("ok.jpg"));
+    ASSERT_TRUE(WriteJpeg(Pic("big.jpg"), 400, 400, [](int x, int y) { return Rgb{uint8_t(x), uint8_t(y), 7}; }));
+    bytes = testsupport::ReadFile(Pic("big.jpg"));
+    ASSERT_TRUE(testsupport::WriteFile(Pic("cut.jpg"), bytes.substr(0, bytes.size() / 3)));
+    ASSERT_TRUE(testsupport::WriteFile(Pic("text.jpg"), "this is no picture"));
+    const clsDevice device = ImageDevice(100, 2, 1, folder.OutPath());
+    auto layoutWith = [&](const std::string& name, const std::string& third) {
+        return Layout(device, name, {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50),
+                                     Placed(Pic("ok.jpg"), 50, 50, 50, 0, 50, 50),
+                                     Placed(third, 50, 50, 100, 0, 50, 50)});
+    };
+    struct Case {
+        std::string name;
+        int32_t id;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"missing", layoutWith("missing", Pic("none.jpg")), "Load subPic " + Pic("none.jpg") + " err:-5"},
+        {"cut", layoutWith("cut", Pic("cut.jpg")), "Load subPic " + Pic("cut.jpg") + " err:-9"},
+        {"text", layoutWith("text", Pic("text.jpg")), "Load subPic " + Pic("text.jpg") + " err:-7"},
+        {"no layout", 99999, "Create Layout Err!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.id), c.expected) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(Sheet(c.name))) << c.name;
+    }
+    const auto r = Drive("Halvisk", folder, cases[0].id, {"--db", folder.DataPath() + "/data/none.mdb"});
+    EXPECT_EQ(r.out, "DBLink Err!\n");
+}
+
+TEST_F(HalviskJobTest, BadRowsAndNamesAreReportedNotLeftHanging) {
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));
+    const clsDevice device = ImageDevice(100, 2, 1, folder.OutPath());
+    auto one = [&](const std::string& name) { return Layout(device, name, {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)}); };
+    const int32_t escape = one("../escaped");
+    const int32_t slash = one("sub/name");
+    const int32_t badDetail = one("badDetail");
+    ASSERT_TRUE(folder.Db().Execute("UPDATE LayoutDetails SET NotesWidth='wide' WHERE LayoutId=?", {badDetail}));
+    const int32_t badDevice = one("badDevice");
+    ASSERT_TRUE(folder.Db().Execute(
+        "UPDATE Devices SET Brightness='much' WHERE DeviceId=(SELECT DeviceId FROM Layouts WHERE LayoutId=?)",
+        {badDevice}));
+    const int32_t badLayout = one("badLayout");
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET DeviceDpi=NULL WHERE LayoutId=?", {badLayout}));
+    clsDevice noPaper = device;
+    noPaper.InchWidth = 0;
+    const int32_t empty = Layout(noPaper, "noPaper", {});
+
+    EXPECT_EQ(Run(escape), "Output File Name Err!");
+    EXPECT_EQ(Run(slash), "Output File Name Err!");
+    EXPECT_FALSE(std::filesystem::exists(tmp.str() + "/escaped.Jpg"));
+    EXPECT_FALSE(std::filesystem::exists(folder.OutPath() + "sub"));
+    EXPECT_EQ(Run(badDetail).rfind("Mdl:clsLayoutDetails Fun:LoadAllData Err:", 0), 0u);
+    EXPECT_EQ(Run(badDevice), "An Unpredictable error occurred on Save!");
+    EXPECT_EQ(Run(badLayout), "Create Layout Err!");
+    EXPECT_EQ(Run(empty), "Create EmptyPic Err--4");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
+}
+
+TEST_F(HalviskJobTest, AnEmptyLayoutGivesAWhiteSheetOfTheDevicesSize) {
+    const clsDevice device = ImageDevice(50, 4, 2, folder.OutPath());
+    ASSERT_EQ(Run(Layout(device, "empty", {}), {"--work-model", "1", "--work-disk", tmp.str()}), "");
+    const QImage sheet = ReadSheet(Sheet("empty"));
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_EQ(sheet.size(), QSize(200, 100));
+    EXPECT_TRUE(Near(Probe(sheet, 100, 50), Rgb{255, 255, 255}, 1));
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Reading what a worker produced: pixels of the saved sheet, day-log lines, colour
+// conversions by Little CMS's own calculator, and waiting for another process.
+#include <QImage>
+#include <QString>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "JobFixture.h"
+#include "support/TempDir.h"
+#include "workers/DayLog.h"
+
+namespace workertest {
+
+using jobfixture::Rgb;
+
+// Average colour of the 5 x 5 pixels around (x, y).
+inline Rgb Probe(const QImage& image, int x, int y) {
+    int r = 0, g = 0, b = 0, n = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QColor c = image.pixelColor(x + dx, y + dy);
+            r += c.red(), g += c.green(), b += c.blue(), ++n;
+        }
+    return Rgb{uint8_t(r / n), uint8_t(g / n), uint8_t(b / n)};
+}
+
+inline bool Near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+inline std::string Show(Rgb c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+// The colour converted from one profile to another by transicc (perceptual intent).
+inline Rgb Transicc(const std::string& from, const std::string& to, Rgb c) {
+    const auto result = testdb::RunProgram("/usr/bin/transicc", {"-t0", "-i" + from, "-o" + to, "-n"},
+                                           std::to_string(c.r) + " " + std::to_string(c.g) + " " +
+                                               std::to_string(c.b) + "\n");
+    std::istringstream in(result.out);
+    double r = -1, g = -1, b = -1;
+    in >> r >> g >> b;
+    auto byte = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 255.0))); };
+    return Rgb{byte(r), byte(g), byte(b)};
+}
+
+// The lines of today's day log, without their CR LF; lines[0] is the first line of the file.
+inline std::vector<std::string> LogLines(const std::string& dataPath, const std::string& suffix, bool* crlfOnly = nullptr) {
+    const std::string text = testsupport::ReadFile(DayLog(dataPath, suffix).FileName(std::time(nullptr)));
+    std::vector<std::string> lines;
+    bool crlf = text.empty() || text.ends_with("\r\n");
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos) crlf = false;
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+    if (crlfOnly) *crlfOnly = crlf;
+    return lines;
+}
+
+template <typename Fn>
+bool Eventually(Fn fn, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!fn()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+inline QImage ReadSheet(const std::string& file) {
+    QImage image(QString::fromStdString(file));
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB888);
+}
+
+}  // namespace workertest
