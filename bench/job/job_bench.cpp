@@ -1,0 +1,132 @@
+// One Halvisk job of the reference sheet, end to end: worker-drive starts the worker, which
+// reads the layout from the database, loads, turns, scales and corrects 20 pictures of 12 MP,
+// draws their note strips and saves the 10 x 12 inch sheet at 300 dpi with the device profile.
+// Reported: wall time per job (process start included) and the peak resident memory of the
+// worker (wait4 on worker-drive, which reaps the worker).
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+
+#include "workers/JobFixture.h"
+
+using namespace jobfixture;
+
+namespace {
+
+constexpr int kDpi = 300, kAcross = 5, kDown = 4;
+constexpr int kCellW = 2 * kDpi, kCellH = 3 * kDpi;  // 2 x 3 inches
+constexpr int kNotes = 40;
+
+// A photo-like picture: smooth gradients with some grain.
+Painter Photo(int seed) {
+    return [seed](int x, int y) {
+        const uint32_t h = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u) ^ uint32_t(seed * 977);
+        const int grain = int(h >> 28) - 8;
+        auto clamp = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+        return Rgb{clamp(x / 16 + seed * 9 + grain), clamp(y / 12 + grain), clamp((x + y) / 28 + 40 + grain)};
+    };
+}
+
+struct Reference {
+    testsupport::TempDir tmp;
+    DataFolder folder{tmp.str()};
+    int32_t layoutId = 0;
+
+    bool Make() {
+        if (!folder.Ok()) return false;
+        clsDevice device = ImageDevice(kDpi, 10, 12, folder.OutPath());
+        device.Brightness = 10, device.Contrast = 10, device.Saturation = 10;
+        device.r = 5, device.sG = -5, device.hB = 5;
+        device.Icc = kSrgb, device.PicDefaultIcc = kSrgb;
+        const int32_t deviceId = folder.AddDevice(device);
+        layoutId = folder.AddLayout(LayoutOf(deviceId, device, "reference"));
+        for (int i = 0; i < kAcross * kDown; ++i) {
+            const std::string file = folder.PicPath() + "photo" + std::to_string(i) + ".jpg";
+            if (!WriteJpeg(file, 4000, 3000, Photo(i), i % 3 == 0 ? kAdobe : "")) return false;
+            const bool turned = i % 2 == 1;
+            const int left = (i % kAcross) * kCellW, top = (i / kAcross) * kCellH;
+            if (!folder.AddDetail(layoutId, Placed(file, 4000, 3000, left, top, kCellW, kCellH - kNotes, turned, 1,
+                                                   kNotes, 1)))
+                return false;
+        }
+        return layoutId > 0;
+    }
+};
+
+// Made once, on first use; null when it could not be made.
+const Reference* Shared() {
+    static std::unique_ptr<Reference> reference = [] {
+        auto r = std::make_unique<Reference>();
+        if (!r->Make()) r.reset();
+        return r;
+    }();
+    return reference.get();
+}
+
+// Runs worker-drive for one job; the exit status, and the peak memory of it and its worker.
+int RunJob(const Reference& ref, long& maxRssKb) {
+    const std::string drive = testdb::ProgramFolder() + "/worker-drive";
+    std::vector<std::string> args{drive, "Halvisk", "--db", ref.folder.DbFile(), "--data-dir", ref.folder.DataPath(),
+                                  "--layout", std::to_string(ref.layoutId)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, drive.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    maxRssKb = usage.ru_maxrss;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_HalviskReferenceSheet(benchmark::State& state) {
+    const Reference* shared = Shared();
+    if (!shared) {
+        state.SkipWithError("the reference job could not be made");
+        return;
+    }
+    const Reference& ref = *shared;
+    long peak = 0;
+    for (auto _ : state) {
+        long rss = 0;
+        if (RunJob(ref, rss) != 0) {
+            state.SkipWithError("the job failed");
+            return;
+        }
+        peak = std::max(peak, rss);
+    }
+    state.counters["peak_rss_MB"] = double(peak) / 1024.0;
+    std::error_code ec;
+    state.counters["sheet_MB"] = double(std::filesystem::file_size(ref.folder.OutPath() + "reference.Jpg", ec)) / 1e6;
+}
+
+}  // namespace
+
+BENCHMARK(BM_HalviskReferenceSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char** argv) {
+    // The kit's readers and writers make the pictures; they need the application object.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
