@@ -111,17 +111,16 @@ TEST_F(JobLifeTest, APrinterThatIsNotInstalledIsRefusedDuringConfig) {
 }
 
 TEST_F(JobLifeTest, AWorkerKilledMidJobIsSeenAsGone) {
-    // Pictures large enough to keep the worker busy for a while.
-    for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE(WriteJpeg(folder.PicPath() + std::to_string(i) + ".jpg", 3000, 2000,
-                              [](int x, int y) { return Rgb{uint8_t(x), uint8_t(y), uint8_t(x + y)}; }));
+    // Twenty places of 2 x 3 inches filled from one picture of 12 MP: seconds of work.
+    const std::string photo = folder.PicPath() + "photo.jpg";
+    ASSERT_TRUE(WriteJpeg(photo, 4000, 3000, [](int x, int y) { return Rgb{uint8_t(x), uint8_t(y), uint8_t(x + y)}; }));
     clsDevice device = ImageDevice(300, 10, 12, folder.OutPath());
     device.Brightness = 100;
     const int32_t deviceId = folder.AddDevice(device);
     const int32_t id = folder.AddLayout(LayoutOf(deviceId, device, "killed"));
-    for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE(folder.AddDetail(id, Placed(folder.PicPath() + std::to_string(i) + ".jpg", 3000, 2000, 0, 400 * i,
-                                                600, 400, false, 0, 0, 1)));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(folder.AddDetail(id, Placed(photo, 4000, 3000, 600 * (i % 5), 900 * (i / 5), 600, 900, i % 2 == 1,
+                                                0, 0, 1)));
     auto object = Create("Halvisk");
     ASSERT_TRUE(object);
     ASSERT_TRUE(StartSave(*object, id));
