@@ -2,7 +2,7 @@
 // (RefTypesetting, from the tests), on a 12 x 120 inch roll at 300 dpi filled with
 // 1 x 1 inch pictures (300 x 300 pixels, with a 40 pixel note strip below when asked).
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -71,10 +71,17 @@ std::unique_ptr<Roll<Engine>> FilledRoll(float inchHeight, short insertFlag, int
     return roll;
 }
 
-using Clock = std::chrono::steady_clock;
+// Thread CPU time, so that a single placement's figure is not the time the shared machine
+// spent elsewhere.
+double CpuMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
 
 // Args: pictures, InsertFlag, strip (0/1). Besides the time for all n placements, the
-// counters give the median, 99th percentile and slowest single placement (test and place).
+// counters give the median, 99th percentile and slowest single placement (test and place),
+// in CPU microseconds.
 template <class Engine>
 void BM_Place(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -86,9 +93,9 @@ void BM_Place(benchmark::State& state) {
         Roll<Engine> roll(12, 120, flag);
         refused = 0;
         for (int i = 0; i < n; ++i) {
-            const auto t0 = Clock::now();
+            const double t0 = CpuMicros();
             if (!roll.Place(strip)) ++refused;
-            times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+            times.push_back(CpuMicros() - t0);
         }
         benchmark::DoNotOptimize(roll.Corners.Count());
     }
