@@ -1,7 +1,10 @@
 // Whole jobs of the print worker on the CUPS PDF queue "QuorvelPDF".
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <sstream>
 #include <filesystem>
 
 #include "WorkerTestSupport.h"
@@ -56,12 +59,24 @@ protected:
     int32_t deviceId = 0, layoutId = 0;
 };
 
+// Where cups-pdf writes this user's jobs: its "Out" setting with ${HOME} and ${USER} filled in.
+std::filesystem::path CupsPdfFolder() {
+    const passwd* pw = ::getpwuid(::getuid());
+    const std::string home = pw && pw->pw_dir ? pw->pw_dir : "", user = pw && pw->pw_name ? pw->pw_name : "";
+    std::string out = "/var/spool/cups-pdf/${USER}";
+    std::istringstream conf(testsupport::ReadFile("/etc/cups/cups-pdf.conf"));
+    for (std::string line; std::getline(conf, line);)
+        if (line.rfind("Out ", 0) == 0) out = line.substr(4);
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"${HOME}", home}, {"${USER}", user}})
+        for (std::size_t at; (at = out.find(name)) != std::string::npos;) out.replace(at, name.size(), value);
+    return out;
+}
+
 // PDF files that cups-pdf wrote for this user since `since`, with a page of about w x h points.
 std::vector<std::filesystem::path> PdfsSince(std::filesystem::file_time_type since, double w, double h) {
     namespace fs = std::filesystem;
     std::vector<fs::path> found;
-    const char* home = std::getenv("HOME");
-    for (const fs::path folder : {fs::path(home ? home : "/root") / "PDF", fs::path("/var/spool/cups-pdf/ANONYMOUS")}) {
+    for (const fs::path& folder : {CupsPdfFolder(), fs::path("/var/spool/cups-pdf/ANONYMOUS")}) {
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code ignored;
