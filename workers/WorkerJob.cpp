@@ -26,6 +26,16 @@ bool WorkerJob::TimerActive() const { return timer_ && timer_->isActive(); }
 
 int WorkerJob::TimerInterval() const { return timer_ ? timer_->interval() : 0; }
 
+void WorkerJob::Start(int32_t layoutId, const std::string& dbFile, int16_t lenUnit, int16_t noteHold,
+                      const std::string& dbPassword) {
+    JobLayoutId = layoutId;
+    data_.DbFile = dbFile;
+    data_.DbPassword = dbPassword;
+    LenUnit = lenUnit;
+    NoteHold = noteHold;
+    Arm();
+}
+
 void WorkerJob::Arm() {
     if (ended_) return;
     if (!timer_) {

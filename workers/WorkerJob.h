@@ -41,6 +41,9 @@ public:
     bool TimerActive() const;
     int TimerInterval() const;
 
+    // SavePic of both workers: takes the job's values, then arms the timer at 500 ms.
+    void Start(int32_t layoutId, const std::string& dbFile, int16_t lenUnit, int16_t noteHold,
+               const std::string& dbPassword);
     // SavePic's second step: the timer at 500 ms.
     void Arm();
     // Sends ErrInfo through Progress.

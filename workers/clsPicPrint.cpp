@@ -35,12 +35,7 @@ bool clsPicPrint::Config(const std::string& strPrinterName, const std::string& s
 
 void clsPicPrint::SavePic(int32_t lngId, const std::string& strDbFile, int16_t intLenUnit, int16_t intPicNote_Hold,
                           const std::string& dbPassword) {
-    job_.JobLayoutId = lngId;
-    job_.Data().DbFile = strDbFile;
-    job_.Data().DbPassword = dbPassword;
-    job_.LenUnit = intLenUnit;
-    job_.NoteHold = intPicNote_Hold;
-    job_.Arm();
+    job_.Start(lngId, strDbFile, intLenUnit, intPicNote_Hold, dbPassword);
 }
 
 bool clsPicPrint::RenderAndPrint() {

@@ -20,12 +20,7 @@ void clsPicSave::Config(const std::string& strNoteFont, int16_t intWorkModel, co
 
 void clsPicSave::SavePic(int32_t lngId, const std::string& strDbFile, int16_t intLenUnit, int16_t intPicNote_Hold,
                          const std::string& dbPassword) {
-    job_.JobLayoutId = lngId;
-    job_.Data().DbFile = strDbFile;
-    job_.Data().DbPassword = dbPassword;
-    job_.LenUnit = intLenUnit;
-    job_.NoteHold = intPicNote_Hold;
-    job_.Arm();
+    job_.Start(lngId, strDbFile, intLenUnit, intPicNote_Hold, dbPassword);
 }
 
 bool clsPicSave::RenderAndSave() {
