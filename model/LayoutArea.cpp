@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Rounding.h"
 
 namespace LayoutArea {
 
@@ -17,8 +16,9 @@ int Decimals(const std::string& format) {
 }
 
 float RoundByFormat(double value, const std::string& format) {
+    // A number format rounds halves away from zero, unlike the program's other roundings.
     const double scale = std::pow(10.0, Decimals(format));
-    return static_cast<float>(RoundHalfEven(value * scale) / scale);
+    return static_cast<float>(std::round(value * scale) / scale);
 }
 
 }  // namespace LayoutArea

@@ -2,7 +2,8 @@
 #include <string>
 
 // Areas are rounded by the area format, a number pattern such as "0" or "0.00": to as many
-// decimals as the pattern has digits after its point, halves to even, held in single precision.
+// decimals as the pattern has digits after its point, halves away from zero, held in single
+// precision.
 namespace LayoutArea {
 
 // The decimals of a format: the digits ("0" or "#") after its first "."; 0 without a point.

@@ -29,15 +29,15 @@ clsLayoutDetails DetailsOf(const std::vector<Rect>& rects, int16_t notes = 0, in
 
 }  // namespace
 
-TEST(AreaFormat, RoundsToItsDecimalsWithHalvesToEven) {
+TEST(AreaFormat, RoundsToItsDecimalsWithHalvesAwayFromZero) {
     struct Case {
         double value;
         const char* format;
         float expected;
     };
     const Case cases[] = {
-        {6.0, "0.00", 6.0f},       {5.599999904, "0.00", 5.6f}, {0.125, "0.00", 0.12f}, {0.375, "0.00", 0.38f},
-        {2.5, "0", 2.0f},          {3.5, "0", 4.0f},            {80.0, "0.00000", 80.0f}, {1.23456789, "0.000", 1.235f},
+        {6.0, "0.00", 6.0f},       {5.599999904, "0.00", 5.6f}, {0.125, "0.00", 0.13f}, {0.375, "0.00", 0.38f},
+        {2.5, "0", 3.0f},          {3.5, "0", 4.0f},          {-2.5, "0", -3.0f},            {80.0, "0.00000", 80.0f}, {1.23456789, "0.000", 1.235f},
         {1.23456789, "0.00000", 1.23457f}, {7.75, "", 8.0f},    {0.0, "0.0", 0.0f},
     };
     for (const auto& c : cases) {
@@ -65,8 +65,8 @@ TEST(PicsInchArea, WithoutAndWithNoteStrips) {
         {"an unknown strip code counts no strip", {{0, 0, 600, 900}}, 300, "0.00", 7, 60, 6.0f, 6.0f},
         {"two pictures add up", {{0, 0, 600, 900}, {600, 0, 300, 300}}, 300, "0.00", 1, 60, 6.4f, 7.0f},
         {"no decimals", {{0, 0, 600, 900}}, 300, "0", 1, 60, 6.0f, 6.0f},
-        {"a half rounds to even", {{0, 0, 50, 25}}, 100, "0.00", 0, 0, 0.12f, 0.12f},
-        {"and up to even", {{0, 0, 150, 25}}, 100, "0.00", 0, 0, 0.38f, 0.38f},
+        {"a half rounds away from zero", {{0, 0, 50, 25}}, 100, "0.00", 0, 0, 0.13f, 0.13f},
+        {"and up again", {{0, 0, 150, 25}}, 100, "0.00", 0, 0, 0.38f, 0.38f},
         {"no detail", {}, 300, "0.00", 0, 0, 0.0f, 0.0f},
         {"resolution 0", {{0, 0, 600, 900}}, 0, "0.00", 0, 0, 0.0f, 0.0f},
         {"negative resolution", {{0, 0, 600, 900}}, -300, "0.00", 0, 0, 0.0f, 0.0f},
