@@ -123,9 +123,9 @@ bool clsEkkolane::PicCombineTo(int32_t xDst, int32_t yDst) {
 
 bool clsEkkolane::PaperSave(const std::string& file, bool blnRotate180) {
     if (!x_) return false;
-    const bool saved = Ok(x_->SaveBitmap(file.c_str(), blnRotate180 ? kTrue : kFalse, kJpegFormat));
-    if (!icc_.empty()) x_->AddICCProfile(file.c_str());
-    return saved;
+    if (!Ok(x_->SaveBitmap(file.c_str(), blnRotate180 ? kTrue : kFalse, kJpegFormat))) return false;
+    // A sheet without the device's profile would print with the wrong colours: that is a failure.
+    return icc_.empty() || Ok(x_->AddICCProfile(file.c_str()));
 }
 
 bool clsEkkolane::PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical) {
