@@ -1,6 +1,6 @@
 #include <cstdio>
 
 int main() {
-    std::fputs("Quorvel: the main window is not built yet.\n", stderr);
-    return 1;
+    std::puts("Quorvel: the programs, libraries and database are built; the main window is not built yet.");
+    return 0;
 }
