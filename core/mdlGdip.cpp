@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace mdlGdip {
 namespace {
@@ -27,19 +28,41 @@ struct OwnApplication {
 };
 std::unique_ptr<OwnApplication> gOwnApplication;
 
-bool WriteWithQt(const QImage& image, const std::string& file, const char* format, int quality) {
-    QImageWriter writer(QString::fromStdString(file), format);
-    if (quality >= 0) writer.setQuality(std::clamp(quality, 0, 100));
-    return writer.write(image);
+// GIF is written by our own encoder; Qt has none.
+constexpr const char* kGifMimeType = "image/gif";
+constexpr const char* kGifEncoder = "gif";
+
+struct Encoder {
+    std::string mimeType;
+    std::string clsid;
+};
+
+// Qt's image writers by MIME type, then our GIF encoder.
+std::vector<Encoder> Encoders() {
+    std::vector<Encoder> encoders;
+    for (const QByteArray& mime : QImageWriter::supportedMimeTypes()) {
+        if (mime.compare(kGifMimeType, Qt::CaseInsensitive) == 0) continue;
+        const auto formats = QImageWriter::imageFormatsForMimeType(mime);
+        if (!formats.isEmpty()) encoders.push_back({mime.toStdString(), formats.first().toStdString()});
+    }
+    encoders.push_back({kGifMimeType, kGifEncoder});
+    return encoders;
 }
 
-bool Encode(const QImage& image, const std::string& file, int format, int quality) {
+const char* MimeTypeOf(int format) {
     switch (format) {
-    case kGif: return imaging::WriteGif(image, file);
-    case kJpeg: return WriteWithQt(image, file, "jpeg", quality);
-    case kPng: return WriteWithQt(image, file, "png", -1);
-    default: return false;
+    case kGif: return "image/gif";
+    case kJpeg: return "image/jpeg";
+    case kPng: return "image/png";
+    default: return nullptr;
     }
+}
+
+bool Encode(const QImage& image, const std::string& file, const std::string& clsid, int format, int quality) {
+    if (clsid == kGifEncoder) return imaging::WriteGif(image, file);
+    QImageWriter writer(QString::fromStdString(file), QByteArray::fromStdString(clsid));
+    if (format == kJpeg) writer.setQuality(std::clamp(quality, 0, 100));
+    return writer.write(image);
 }
 
 }  // namespace
@@ -55,9 +78,22 @@ bool StartGdiPlus() {
 
 void StopGdiPlus() { gOwnApplication.reset(); }
 
+int GetEncoderClsid(const std::string& mimeType, std::string& clsid) {
+    const QString wanted = QString::fromStdString(mimeType);
+    const std::vector<Encoder> encoders = Encoders();
+    for (std::size_t i = 0; i < encoders.size(); ++i) {
+        if (QString::fromStdString(encoders[i].mimeType).compare(wanted, Qt::CaseInsensitive) != 0) continue;
+        clsid = encoders[i].clsid;
+        return static_cast<int>(i) + 1;
+    }
+    return -1;
+}
+
 bool SaveImageAs(const QImage& image, const std::string& file, int format, int quality) {
-    if (image.isNull() || format < kGif || format > kPng) return false;
-    return ini::ReplaceFile(file, [&](const std::string& temp) { return Encode(image, temp, format, quality); });
+    const char* mimeType = MimeTypeOf(format);
+    std::string clsid;
+    if (image.isNull() || !mimeType || GetEncoderClsid(mimeType, clsid) < 0) return false;
+    return ini::ReplaceFile(file, [&](const std::string& temp) { return Encode(image, temp, clsid, format, quality); });
 }
 
 }  // namespace mdlGdip

@@ -16,8 +16,14 @@ void StopGdiPlus();
 // Image formats of SaveImageAs.
 enum ImageFormat { kGif = 0, kJpeg = 1, kPng = 2 };
 
-// Writes `image` to `file` as GIF (0), JPEG (1, with `quality` 0..100) or PNG (2); quality
-// is used for JPEG only. The file is written beside the target and then renamed over it,
+// The 1-based position of the encoder for `mimeType` (letter case ignored) in the list of
+// image encoders, or -1 when there is none. On success `clsid` receives the encoder's
+// identity, the format name it writes ("jpeg", "png", "gif", ...); else it is left as it was.
+int GetEncoderClsid(const std::string& mimeType, std::string& clsid);
+
+// Writes `image` to `file` as GIF (0), JPEG (1, with `quality` 0..100) or PNG (2), with the
+// encoder GetEncoderClsid finds for "image/gif", "image/jpeg" or "image/png"; quality is
+// used for JPEG only. The file is written beside the target and then renamed over it,
 // so a failed save (missing folder, read-only target, encoder failure) keeps the old file.
 // True when the file was written.
 bool SaveImageAs(const QImage& image, const std::string& file, int format, int quality);

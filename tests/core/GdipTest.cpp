@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -106,6 +108,34 @@ TEST_F(GdipTest, FailedSaveKeepsTheOldFile) {
     const std::string missing = dir.file("missing/a.jpg");
     EXPECT_FALSE(mdlGdip::SaveImageAs(Picture(), missing, mdlGdip::kJpeg, 30));
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+}
+
+TEST_F(GdipTest, EncodersAreFoundByMimeTypeWhateverTheCase) {
+    // The identity is a format name the writer takes; JPEG has two.
+    struct {
+        const char* mimeType;
+        std::vector<std::string> clsids;
+    } cases[] = {{"IMAGE/JPEG", {"jpeg", "jpg"}},
+                 {"image/jpeg", {"jpeg", "jpg"}},
+                 {"Image/Png", {"png"}},
+                 {"image/gif", {"gif"}}};
+    std::vector<int> positions;
+    for (const auto& c : cases) {
+        std::string clsid = "untouched";
+        const int position = mdlGdip::GetEncoderClsid(c.mimeType, clsid);
+        EXPECT_GE(position, 1) << c.mimeType;
+        EXPECT_NE(std::find(c.clsids.begin(), c.clsids.end(), clsid), c.clsids.end()) << c.mimeType << " " << clsid;
+        positions.push_back(position);
+    }
+    EXPECT_EQ(positions[0], positions[1]);
+    EXPECT_NE(positions[0], positions[2]);
+    EXPECT_NE(positions[2], positions[3]);
+
+    for (const char* unknown : {"image/x-none", "", "image/jpeg2"}) {
+        std::string clsid = "untouched";
+        EXPECT_EQ(mdlGdip::GetEncoderClsid(unknown, clsid), -1) << unknown;
+        EXPECT_EQ(clsid, "untouched");
+    }
 }
 
 TEST_F(GdipTest, StartKeepsAnApplicationMadeByOthers) {
