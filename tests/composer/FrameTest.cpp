@@ -47,17 +47,23 @@ TEST(ComposerFrame, EachLibraryExportsExactlyItsList) {
     EXPECT_EQ(DefinedDynamicSymbols("./libDovrine.so"), dovrine);
 }
 
-// Needs the library freshly loaded: CTest runs every test in a process of its own.
 TEST(ComposerFrame, LastErrorStartsAtZeroAndFollowsKitCalls) {
-    Ekkolane e;
-    EXPECT_EQ(e.GetEkkolaneLastErr(), 0);
-    e.SetProcessMode(2);
-    EXPECT_EQ(e.GetEkkolaneLastErr(), 0);  // no kit call
     testsupport::TempDir dir;
-    EXPECT_EQ(e.SetTempDirectory(dir.file("missing").c_str()), 0);
-    EXPECT_EQ(e.GetEkkolaneLastErr(), kit::KIT_ERR_TEMP_FOLDER);
-    EXPECT_EQ(e.SetTempDirectory(dir.str().c_str()), -1);
-    EXPECT_EQ(e.GetEkkolaneLastErr(), kit::KIT_SUCCESS);
+    ExpectInFreshProcess([&]() -> std::string {
+        Ekkolane e;
+        std::string problems;
+        auto expect = [&](int32_t got, int32_t want, const char* what) {
+            if (got != want) problems += std::string(what) + ": " + std::to_string(got) + "\n";
+        };
+        expect(e.GetEkkolaneLastErr(), 0, "last error after loading");
+        e.SetProcessMode(2);
+        expect(e.GetEkkolaneLastErr(), 0, "last error after a step without a kit call");
+        expect(e.SetTempDirectory(dir.file("missing").c_str()), 0, "missing temporary folder");
+        expect(e.GetEkkolaneLastErr(), kit::KIT_ERR_TEMP_FOLDER, "its last error");
+        expect(e.SetTempDirectory(dir.str().c_str()), -1, "usable temporary folder");
+        expect(e.GetEkkolaneLastErr(), kit::KIT_SUCCESS, "its last error");
+        return problems;
+    });
 }
 
 TEST(ComposerFrame, FlagsAreTheLow16Bits) {

@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -26,6 +29,19 @@ public:
 private:
     void* handle_;
 };
+
+// Runs check in a new process of this test program, in which the libraries are loaded afresh
+// (their state lives as long as the process); check answers "" when all is well, else what
+// went wrong. Needs the "threadsafe" death-test style, which starts the program anew.
+inline void ExpectInFreshProcess(const std::function<std::string()>& check) {
+    EXPECT_EXIT(
+        {
+            const std::string problem = check();
+            std::fputs(problem.c_str(), stderr);
+            std::_Exit(problem.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 using Fn0 = int32_t();
 using Void0 = void();

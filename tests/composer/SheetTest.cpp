@@ -91,6 +91,7 @@ TEST_F(Sheet, NoteTextIsCentredAndReadsUpwardsWhenTurned) {
 
 TEST_F(Sheet, NoteStripNeedsAPlacedPicture) {
     ASSERT_EQ(e.CreateBitmap(100, 100, 300, 24), -1);
+    ASSERT_EQ(e.Load(dir.file("missing.png")), 0);  // a failed load leaves no picture
     EXPECT_EQ(e.CombineBitmap(0, 0, -1, 0), 0);  // no picture loaded: the last rectangle is empty
     EXPECT_EQ(e.AddCommentText(40, 35, "Tahoma", "x", 0, 0), 0);
     EXPECT_EQ(e.GetEkkolaneLastErr(), kit::KIT_ERR_INV_PARAMETER);  // a strip 0 pixels wide
@@ -132,11 +133,14 @@ TEST_F(Sheet, CanvasNeedsAProcessModeAndTurnsWithTheSave) {
     EXPECT_EQ(sheet.XResolution, 150);
 }
 
-// Needs the library freshly loaded: CTest runs every test in a process of its own.
 TEST(SheetMode, CanvasWithoutProcessModeFailsWithoutAKitCall) {
-    Ekkolane e;
-    EXPECT_EQ(e.CreateBitmap(2400, 3000, 300, 24), 0);
-    EXPECT_EQ(e.GetEkkolaneLastErr(), 0);
+    ExpectInFreshProcess([]() -> std::string {
+        Ekkolane e;
+        const int32_t made = e.CreateBitmap(2400, 3000, 300, 24);
+        const int32_t lastErr = e.GetEkkolaneLastErr();
+        if (made == 0 && lastErr == 0) return {};
+        return "CreateBitmap gave " + std::to_string(made) + ", last error " + std::to_string(lastErr);
+    });
 }
 
 TEST_F(Sheet, SavedSheetHasTheDeviceDpiSamplingAndProfile) {
