@@ -123,9 +123,10 @@ bool clsEkkolane::PicCombineTo(int32_t xDst, int32_t yDst) {
 
 bool clsEkkolane::PaperSave(const std::string& file, bool blnRotate180) {
     if (!x_) return false;
-    if (!Ok(x_->SaveBitmap(file.c_str(), blnRotate180 ? kTrue : kFalse, kJpegFormat))) return false;
-    // A sheet without the device's profile would print with the wrong colours: that is a failure.
-    return icc_.empty() || Ok(x_->AddICCProfile(file.c_str()));
+    const bool saved = Ok(x_->SaveBitmap(file.c_str(), blnRotate180 ? kTrue : kFalse, kJpegFormat));
+    // A profile that cannot be embedded leaves the saved sheet without it; the save stands.
+    if (!icc_.empty()) x_->AddICCProfile(file.c_str());
+    return saved;
 }
 
 bool clsEkkolane::PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical) {

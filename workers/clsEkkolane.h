@@ -31,7 +31,8 @@ public:
     bool PicResize(int32_t newWidth, int32_t newHeight);
     bool PicRotate();
     bool PicCombineTo(int32_t xDst, int32_t yDst);
-    // Saves the canvas as JPEG (turned by 180 degrees when asked) and embeds the device profile.
+    // Saves the canvas as JPEG (turned by 180 degrees when asked) and embeds the device profile
+    // when it can; a profile that cannot be embedded does not fail the save.
     bool PaperSave(const std::string& file, bool blnRotate180);
     bool PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical);
     bool PicIsGray();

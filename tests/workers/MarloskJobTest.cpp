@@ -9,7 +9,6 @@
 
 #include "WorkerTestSupport.h"
 #include "model/mdlDevMode.h"
-#include "platform/kit/KitCodes.h"
 #include "platform/printing/PrinterSettingsBlock.h"
 #include "workers/clsPicPrint.h"
 
@@ -131,8 +130,6 @@ TEST_F(MarloskJobTest, PrintsTheLayoutAtThePrintersResolution) {
     ASSERT_GT(x, 0);
     EXPECT_EQ(lines[6].rfind("       LayoutDpi,xBl ,yBl : 100," + std::to_string(x / 100), 0), 0u) << lines[6];
     EXPECT_EQ(lines[7], "3-SetPrinter");
-    if (report == "Start Printer Err-" + std::to_string(kit::KIT_ERR_NOT_AVAILABLE))
-        GTEST_SKIP() << "libDovrine has no printing in this build yet";
     ASSERT_EQ(report, "");
     EXPECT_EQ(lines.back(), "6-Printer End");
     ASSERT_TRUE(Eventually([&] { return CompletedJobs() > before; }, std::chrono::seconds(60)));
