@@ -3,7 +3,7 @@
 
 // Areas are rounded by the area format, a number pattern such as "0" or "0.00": to as many
 // decimals as the pattern has digits after its point, halves away from zero, held in single
-// precision.
+// precision. A half is judged on the decimal digits the single-precision value stands for.
 namespace LayoutArea {
 
 // The decimals of a format: the digits ("0" or "#") after its first "."; 0 without a point.

@@ -39,6 +39,9 @@ TEST(AreaFormat, RoundsToItsDecimalsWithHalvesAwayFromZero) {
         {6.0, "0.00", 6.0f},       {5.599999904, "0.00", 5.6f}, {0.125, "0.00", 0.13f}, {0.375, "0.00", 0.38f},
         {2.5, "0", 3.0f},          {3.5, "0", 4.0f},          {-2.5, "0", -3.0f},            {80.0, "0.00000", 80.0f}, {1.23456789, "0.000", 1.235f},
         {1.23456789, "0.00000", 1.23457f}, {7.75, "", 8.0f},    {0.0, "0.0", 0.0f},
+        // Singles just below a decimal half in binary are that half: 1.005f is 1.00499999523...
+        {1.005f, "0.00", 1.01f},   {0.285f, "0.00", 0.29f},   {2.675f, "0.00", 2.68f},  {-1.005f, "0.00", -1.01f},
+        {9.995f, "0.00", 10.0f},   {99.5f, "0", 100.0f},      {0.4f, "0", 0.0f},        {1.0049f, "0.00", 1.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.value));
@@ -67,6 +70,8 @@ TEST(PicsInchArea, WithoutAndWithNoteStrips) {
         {"no decimals", {{0, 0, 600, 900}}, 300, "0", 1, 60, 6.0f, 6.0f},
         {"a half rounds away from zero", {{0, 0, 50, 25}}, 100, "0.00", 0, 0, 0.13f, 0.13f},
         {"and up again", {{0, 0, 150, 25}}, 100, "0.00", 0, 0, 0.38f, 0.38f},
+        // 0.67 x 1.5 inches is 1.005 square inches, which single precision holds just below the half.
+        {"a decimal half", {{0, 0, 201, 450}}, 300, "0.00", 0, 0, 1.01f, 1.01f},
         {"no detail", {}, 300, "0.00", 0, 0, 0.0f, 0.0f},
         {"resolution 0", {{0, 0, 600, 900}}, 0, "0.00", 0, 0, 0.0f, 0.0f},
         {"negative resolution", {{0, 0, 600, 900}}, -300, "0.00", 0, 0, 0.0f, 0.0f},
