@@ -1,6 +1,7 @@
 // Composes the reference sheet through libEkkolane.so and through libvips in one run and
 // reports wall time and peak memory of each. Every run happens in a child process of its
 // own, so that its peak resident memory is its own.
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,8 +110,11 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const Run ekko = Median(gRuns["Ekkolane"]), vips = Median(gRuns["libvips"]);
-    std::printf("\nReference sheet (10x12 in at 300 dpi, 20 photos of 12 MP, %u cores):\n",
-                std::max(1u, std::thread::hardware_concurrency()));
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int allowed = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+    std::printf("\nReference sheet (10x12 in at 300 dpi, 20 photos of 12 MP, %d cores):\n",
+                allowed > 0 ? allowed : int(std::max(1u, std::thread::hardware_concurrency())));
     std::printf("  Ekkolane: %7.3f s wall (median), peak %6.1f MB\n", ekko.seconds, ekko.peakKb / 1024.0);
     std::printf("  libvips : %7.3f s wall (median), peak %6.1f MB\n", vips.seconds, vips.peakKb / 1024.0);
     if (vips.seconds > 0) std::printf("  ratio Ekkolane / libvips: %.2f\n", ekko.seconds / vips.seconds);

@@ -1,5 +1,7 @@
 #include "platform/kit/KitThreads.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -89,8 +91,14 @@ Pool& ThePool() {
 
 }  // namespace
 
+// The cores this process may run on (a CPU set or taskset may allow fewer than the machine has).
 int WorkerCount() {
-    static const int n = std::clamp(int(std::thread::hardware_concurrency()), 1, 16);
+    static const int n = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const int allowed = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+        return std::clamp(allowed > 0 ? allowed : int(std::thread::hardware_concurrency()), 1, 16);
+    }();
     return n;
 }
 

@@ -8,6 +8,7 @@ namespace kit {
 // run on the calling thread.
 void ParallelFor(int count, const std::function<void(int begin, int end)>& body, long long costPerItem = 1);
 
+// Threads a ParallelFor uses: the cores this process may run on, at most 16.
 int WorkerCount();
 
 }  // namespace kit
