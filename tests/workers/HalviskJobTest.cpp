@@ -162,6 +162,55 @@ TEST_F(HalviskJobTest, CentringTurningAndColourCorrections) {
     EXPECT_TRUE(Near(balancedGrey, Probe(plain, 200, 200), 2)) << Show(balancedGrey);
 }
 
+TEST_F(HalviskJobTest, AutomaticCuttingShrinksTheSheetToThePictures) {
+    ASSERT_TRUE(WriteJpeg(Pic("red.jpg"), 100, 100, Uniform(kRed), kSrgb));
+    ASSERT_TRUE(WriteJpeg(Pic("blue.jpg"), 100, 100, Uniform(kBlue), kSrgb));
+    struct Case {
+        const char* name;
+        bool cutWidth, cutHeight;
+        QSize size;
+        QPoint red;  // the red picture's top-left corner on the sheet
+    } cases[] = {
+        {"cut both", true, true, {200, 100}, {0, 0}},
+        {"cut width, centred height", true, false, {200, 400}, {0, 150}},
+        {"cut height, centred width", false, true, {600, 100}, {200, 0}},
+    };
+    for (const Case& c : cases) {
+        clsDevice device = ImageDevice(100, 6, 4, folder.OutPath());
+        device.Center = true;
+        device.WidthAutoCut = c.cutWidth;
+        device.HeightAutoCut = c.cutHeight;
+        ASSERT_EQ(Run(Layout(device, c.name, {Placed(Pic("red.jpg"), 100, 100, 60, 40, 100, 100),
+                                              Placed(Pic("blue.jpg"), 100, 100, 160, 40, 100, 100)})),
+                  "")
+            << c.name;
+        const QImage sheet = ReadSheet(Sheet(c.name));
+        ASSERT_FALSE(sheet.isNull()) << c.name;
+        EXPECT_EQ(sheet.size(), c.size) << c.name;
+        const QPoint red = c.red + QPoint(50, 50), blue = red + QPoint(100, 0);
+        EXPECT_TRUE(Near(Probe(sheet, red.x(), red.y()), kRed, 4)) << c.name << Show(Probe(sheet, red.x(), red.y()));
+        EXPECT_TRUE(Near(Probe(sheet, blue.x(), blue.y()), kBlue, 4)) << c.name;
+    }
+}
+
+TEST_F(HalviskJobTest, TheNoteRuleKeepsTheHeadOrTheTailOfALongPath) {
+    const std::string folderName = folder.PicPath() + "a-rather-long-folder-name-for-the-note/";
+    std::filesystem::create_directories(folderName);
+    const std::string pic = folderName + "IMG_0001.jpg";
+    ASSERT_TRUE(WriteJpeg(pic, 150, 100, Uniform(kGreen), kSrgb));
+    const clsDevice device = ImageDevice(100, 2, 2, folder.OutPath());
+    std::map<std::string, QImage> strips;
+    for (const std::string hold : {"0", "1"}) {
+        const std::string name = "hold" + hold;
+        ASSERT_EQ(Run(Layout(device, name, {Placed(pic, 150, 100, 0, 0, 150, 100, false, 1, 30)}), {"--hold", hold}), "");
+        const QImage sheet = ReadSheet(Sheet(name));
+        ASSERT_FALSE(sheet.isNull());
+        strips[hold] = sheet.copy(0, 100, 150, 30);
+    }
+    // The path does not fit the 150 pixels: the two rules keep different parts of it.
+    EXPECT_NE(strips["0"], strips["1"]);
+}
+
 TEST_F(HalviskJobTest, AReplacedPictureIsFittedToItsPlace) {
     ASSERT_TRUE(WriteJpeg(Pic("red.jpg"), 100, 100, Uniform(kRed), kSrgb));
     ASSERT_TRUE(WriteJpeg(Pic("blue.jpg"), 100, 100, Uniform(kBlue), kSrgb));

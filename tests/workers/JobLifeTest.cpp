@@ -63,6 +63,25 @@ TEST_F(JobLifeTest, TheReportIsRepeatedUntilTheObjectIsReleased) {
     EXPECT_NE(::kill(pid, 0), 0);
 }
 
+TEST_F(JobLifeTest, ThePasswordReachesTheWorkerOnlyOverItsChannel) {
+    auto object = Create("Halvisk");
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(StartSave(*object, 4242));
+    ASSERT_TRUE(WaitReports(*object, 1));
+    // The worker opened the database (no "DBLink Err!"), yet the password is in neither its
+    // command line nor its environment.
+    EXPECT_EQ(reports[0], "Create Layout Err!");
+    const std::string proc = "/proc/" + std::to_string(object->ProcessId());
+    const std::string password = mdlMain::DatabasePassword();
+    ASSERT_FALSE(password.empty());
+    for (const char* what : {"/cmdline", "/environ"}) {
+        const std::string text = testsupport::ReadFile(proc + what);
+        EXPECT_FALSE(text.empty()) << what;
+        EXPECT_EQ(text.find(password), std::string::npos) << what;
+    }
+    object->Release();
+}
+
 TEST_F(JobLifeTest, TheRepeatComesEveryTenSecondsByDefault) {
     auto object = Create("Halvisk");
     ASSERT_TRUE(object);
