@@ -33,6 +33,29 @@ TYPED_TEST(DraggingTest, MoveTestIgnoresTheDraggedPictures) {
     }
 }
 
+// Whether a picture counts as dragged is a lookup of its ID in the array, in any order.
+TYPED_TEST(DraggingTest, DraggedPicturesAreFoundAnywhereInTheArray) {
+    EngineSheet<TypeParam> s(1000, 700);
+    std::vector<cRect> pictures;
+    for (int i = 0; i < 8; ++i) pictures.push_back({100 * i, 0, 100, 100});  // IDs 0 to 7
+    s.LoadAll(pictures);
+    struct Case {
+        std::vector<int> exclude;
+        bool fits;  // (700, 0, 100, 100) lies on picture 7 alone
+    } cases[] = {
+        {{3, 7, 9}, true},
+        {{7}, true},
+        {{9, 3, 7}, true},
+        {{3, 9}, false},
+        {{}, false},  // an array whose upper bound is below 0
+    };
+    for (const Case& c : cases) {
+        bool ok = !c.fits;
+        s.Typesetting.DoMoveTestTypesetting(cRect(700, 0, 100, 100), c.exclude, ok);
+        EXPECT_EQ(ok, c.fits) << ::testing::PrintToString(c.exclude);
+    }
+}
+
 TYPED_TEST(DraggingTest, NearPointStopsFlushAgainstNeighbours) {
     struct Case {
         const char* name;

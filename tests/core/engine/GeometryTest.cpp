@@ -34,19 +34,29 @@ TEST(cRectTest, CollisionNeedsASharedPixel) {
 }
 
 TEST(cRectTest, ContainsRectIncludesTheEdges) {
+    struct Case {
+        cRect r;
+        bool inside;
+    } cases[] = {
+        {{90, 40, 10, 10}, true},
+        {{91, 40, 10, 10}, false},
+        {{-1, 0, 5, 5}, false},
+        {{0, 41, 10, 10}, false},
+    };
     const cRect sheet(0, 0, 100, 50);
-    EXPECT_TRUE(sheet.ContainsRect(cRect(90, 40, 10, 10)));
-    EXPECT_FALSE(sheet.ContainsRect(cRect(91, 40, 10, 10)));
-    EXPECT_FALSE(sheet.ContainsRect(cRect(-1, 0, 5, 5)));
-    EXPECT_FALSE(sheet.ContainsRect(cRect(0, 41, 10, 10)));
+    for (const Case& c : cases) EXPECT_EQ(sheet.ContainsRect(c.r), c.inside) << ::testing::PrintToString(c.r);
 }
 
 TEST(cRectTest, ContainsCountsTheColumnAndRowBeyond) {
+    struct Case {
+        int x, y;
+        bool inside;
+    } cases[] = {{10, 10, true}, {0, 0, true}, {11, 0, false}, {-1, 5, false}, {5, 11, false}};
     const cRect r(0, 0, 10, 10);
-    EXPECT_TRUE(r.Contains(10, 10));
-    EXPECT_TRUE(r.ContainsPoint(cPoint(0, 0)));
-    EXPECT_FALSE(r.Contains(11, 0));
-    EXPECT_FALSE(r.Contains(-1, 5));
+    for (const Case& c : cases) {
+        EXPECT_EQ(r.Contains(c.x, c.y), c.inside) << c.x << "," << c.y;
+        EXPECT_EQ(r.ContainsPoint(cPoint(c.x, c.y)), c.inside) << c.x << "," << c.y;
+    }
 }
 
 TEST(cRectTest, RotationKeepsTheStripOnItsSide) {
@@ -124,16 +134,26 @@ TEST(cRectTest, MovesSizesAndCopies) {
 }
 
 TEST(cRectTest, ProbeLineTestsAreStrict) {
-    const cRect wide(0, 0, 100, 50);  // Bottom 49
-    EXPECT_TRUE(wide.BottomIntersectsWithLine(Line(50, 0, 50, 80)));
-    EXPECT_FALSE(wide.BottomIntersectsWithLine(Line(0, 0, 0, 80)));
-    EXPECT_FALSE(wide.BottomIntersectsWithLine(Line(99, 0, 99, 80)));
-    EXPECT_FALSE(wide.BottomIntersectsWithLine(Line(50, 0, 50, 49)));
-    const cRect tall(0, 10, 30, 40);  // Right 29, Bottom 49
-    EXPECT_TRUE(tall.RightIntersectsWithLine(Line(0, 20, 60, 20)));
-    EXPECT_FALSE(tall.RightIntersectsWithLine(Line(0, 10, 60, 10)));
-    EXPECT_FALSE(tall.RightIntersectsWithLine(Line(0, 49, 60, 49)));
-    EXPECT_FALSE(tall.RightIntersectsWithLine(Line(0, 20, 29, 20)));
+    struct Case {
+        const char* what;
+        cRect r;
+        cLine line;
+        bool bottom;  // BottomIntersectsWithLine, else RightIntersectsWithLine
+        bool crosses;
+    } cases[] = {
+        {"vertical line through the bottom row", {0, 0, 100, 50}, Line(50, 0, 50, 80), true, true},
+        {"x equals Left", {0, 0, 100, 50}, Line(0, 0, 0, 80), true, false},
+        {"x equals Right", {0, 0, 100, 50}, Line(99, 0, 99, 80), true, false},
+        {"the bottom row is the line's end", {0, 0, 100, 50}, Line(50, 0, 50, 49), true, false},
+        {"horizontal line through the right column", {0, 10, 30, 40}, Line(0, 20, 60, 20), false, true},
+        {"the line runs along the first row", {0, 10, 30, 40}, Line(0, 10, 60, 10), false, false},
+        {"the line runs along the last row", {0, 10, 30, 40}, Line(0, 49, 60, 49), false, false},
+        {"the right column is the line's end", {0, 10, 30, 40}, Line(0, 20, 29, 20), false, false},
+    };
+    for (const Case& c : cases) {
+        const bool crosses = c.bottom ? c.r.BottomIntersectsWithLine(c.line) : c.r.RightIntersectsWithLine(c.line);
+        EXPECT_EQ(crosses, c.crosses) << c.what;
+    }
 }
 
 TEST(cLineTest, EmptyOnlyWhenBothEndsAreOnePixel) {
