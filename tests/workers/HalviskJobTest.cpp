@@ -289,6 +289,10 @@ TEST_F(HalviskJobTest, BadRowsAndNamesAreReportedNotLeftHanging) {
     EXPECT_EQ(Run(badLayout), "Create Layout Err!");
     EXPECT_EQ(Run(empty), "Create EmptyPic Err--4");
     EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
+    // An output folder that is gone: the sheet cannot be written.
+    const clsDevice gone = ImageDevice(100, 2, 1, folder.OutPath() + "gone/");
+    const std::string report = Run(Layout(gone, "gone", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)}));
+    EXPECT_TRUE(std::regex_match(report, std::regex("An unexpected error occurred on Save:-\\d+"))) << report;
 }
 
 TEST_F(HalviskJobTest, AnEmptyLayoutGivesAWhiteSheetOfTheDevicesSize) {
