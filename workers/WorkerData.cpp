@@ -8,10 +8,10 @@ namespace {
 
 constexpr const char* kSaveDeviceQuery =
     "select R,G,B,sR,sG,sB,hR,hG,hB,Brightness,Contrast,Saturation,Center,Rotate180,Icc,PicDefaultIcc "
-    "from Devices where DeviceId=";
+    "from Devices where DeviceId=?";
 constexpr const char* kPrintDeviceQuery =
     "select R,G,B,sR,sG,sB,hR,hG,hB,Brightness,Contrast,Saturation,Center,Rotate180,Icc,PicDefaultIcc,"
-    "Printer,PrinteMargin,PrinteWidthRevise,PrinteHeightRevise,InchWidth from Devices where DeviceId=";
+    "Printer,PrinteMargin,PrinteWidthRevise,PrinteHeightRevise,InchWidth from Devices where DeviceId=?";
 
 void ReadColorColumns(RowReader& r, DeviceSettings& d) {
     r.Read("R", d.R), r.Read("G", d.G), r.Read("B", d.B);
@@ -58,7 +58,7 @@ bool WorkerData::LoadLayout(int32_t id, std::unique_ptr<clsLayout>& layout, std:
         why = "no connection";
         return false;
     }
-    auto rs = connection->Query("select * from Layouts where LayoutId=" + std::to_string(id));
+    auto rs = connection->Query("select * from Layouts where LayoutId=?", {id});
     if (!rs) {
         why = connection->LastError();
         return false;
@@ -100,7 +100,7 @@ bool WorkerData::LoadDeviceSettings(int32_t deviceId, std::string& why) {
     auto connection = GetConnection();
     if (!connection) return true;
     const bool print = kind_ == Kind::Print;
-    auto rs = connection->Query((print ? kPrintDeviceQuery : kSaveDeviceQuery) + std::to_string(deviceId));
+    auto rs = connection->Query(print ? kPrintDeviceQuery : kSaveDeviceQuery, {deviceId});
     if (!rs) {
         why = connection->LastError();
         return false;
