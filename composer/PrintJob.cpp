@@ -1,7 +1,6 @@
 #include "composer/PrintJob.h"
 
 #include "core/Rounding.h"
-#include "platform/printing/PrinterService.h"
 
 namespace composer {
 namespace {
@@ -20,25 +19,10 @@ bool ValidPaper(int32_t tenths) { return tenths > 0 && tenths <= kMaxPaperTenths
 constexpr const char* kReplacedOptions[] = {"PageSize", "PageRegion", "media-size", "media-col", "fit-to-page",
                                             "fitplot",  "fill",       "crop-to-fit", "scaling",  "natural-scaling"};
 
-bool ResolutionOption(const printing::CupsOptions& options, printing::Resolution& r) {
-    for (const char* name : {printing::kOptResolution, "Resolution"}) {
-        const std::string* text = printing::FindOption(options, name);
-        if (text && printing::ParseResolution(*text, r) && r.x > 0 && r.y > 0) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::string CustomPaperName(int32_t widthTenths, int32_t lengthTenths) {
     return "Custom." + Millimetres(widthTenths) + "x" + Millimetres(lengthTenths) + "mm";
-}
-
-printing::Resolution PrintResolution(const printing::CupsOptions& options, const printing::Resolution& printerDefault) {
-    printing::Resolution r;
-    if (ResolutionOption(options, r)) return r;
-    if (printerDefault.x > 0 && printerDefault.y > 0) return printerDefault;
-    return {kFallbackDpi, kFallbackDpi};
 }
 
 int PagePixels(int32_t tenths, int dpi) {
@@ -53,16 +37,9 @@ void SetSheetOptions(printing::CupsOptions& options, int32_t paperWidth, int32_t
 
 bool OpenPrinter(const std::string& name, int32_t paperWidth, int32_t paperLength, PrintJob& job) {
     if (name.empty() || !ValidPaper(paperWidth) || !ValidPaper(paperLength)) return false;
-    printing::PrinterService& service = printing::CurrentPrinterService();
-    std::string error;
     printing::CupsOptions options;
-    if (!service.GetDefaultOptions(name, options, error)) return false;
-    // The printer is asked for its own resolution only when the settings name none.
-    printing::PrinterCapabilities caps;
-    printing::Resolution stored;
-    if (!ResolutionOption(options, stored) && !service.GetCapabilities(name, caps, error)) return false;
+    if (!printing::AskPageResolution(name, job.Dpi, &options)) return false;
     job.PrinterName = name;
-    job.Dpi = PrintResolution(options, caps.defaultResolution);
     job.PaperWidth = paperWidth;
     job.PaperLength = paperLength;
     SetSheetOptions(options, paperWidth, paperLength);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/kit/KitBitmap.h"
+#include "platform/printing/PageResolution.h"
 #include "platform/printing/PrinterCapabilities.h"
 
 namespace composer {
@@ -16,7 +17,7 @@ inline constexpr char kPrintTitle[] = "PrintBitmap";
 inline constexpr int32_t kMaxPaperTenths = 32767;
 
 // Resolution assumed for a printer that names none.
-inline constexpr int kFallbackDpi = 300;
+inline constexpr int kFallbackDpi = printing::kFallbackDpi;
 
 struct PrintJob {
     std::string PrinterName;
@@ -31,8 +32,11 @@ struct PrintJob {
 std::string CustomPaperName(int32_t widthTenths, int32_t lengthTenths);
 
 // The printer's resolution: its "printer-resolution" (or PPD "Resolution") option, else the
-// printer's default resolution, else kFallbackDpi.
-printing::Resolution PrintResolution(const printing::CupsOptions& options, const printing::Resolution& printerDefault);
+// printer's default resolution, else kFallbackDpi (printing::PageResolution).
+inline printing::Resolution PrintResolution(const printing::CupsOptions& options,
+                                            const printing::Resolution& printerDefault) {
+    return printing::PageResolution(options, printerDefault);
+}
 
 // Page size in printer pixels for a paper side in tenths of a millimetre.
 int PagePixels(int32_t tenths, int dpi);

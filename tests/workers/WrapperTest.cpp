@@ -18,24 +18,27 @@ namespace {
 // One installed printer, "Lab 1", that prints at a fixed resolution.
 class OnePrinter : public printing::PrinterService {
 public:
-    explicit OnePrinter(std::string resolution) : resolution_(std::move(resolution)) {}
+    explicit OnePrinter(std::string resolution, printing::Resolution printerDefault = {300, 300})
+        : resolution_(std::move(resolution)), default_(printerDefault) {}
     bool ListPrinters(std::vector<std::string>& names) override {
         names = {"Lab 1"};
         return true;
     }
     printing::PrinterStatus QueryStatus(const std::string&) override { return {}; }
     bool GetCapabilities(const std::string& name, printing::PrinterCapabilities& caps, std::string&) override {
-        caps.defaultResolution = {300, 300};
+        caps.defaultResolution = default_;
         return name == "Lab 1";
     }
     bool GetDefaultOptions(const std::string& name, printing::CupsOptions& options, std::string&) override {
-        options = {{"printer-resolution", resolution_}};
+        options.clear();
+        if (!resolution_.empty()) options = {{"printer-resolution", resolution_}};
         return name == "Lab 1";
     }
     bool SetDefaultOptions(const std::string&, const printing::CupsOptions&, std::string&) override { return false; }
 
 private:
     std::string resolution_;
+    printing::Resolution default_;
 };
 
 std::vector<std::uint8_t> Settings(const std::string& printer, int16_t paperWidth, int16_t dpi) {
@@ -86,6 +89,26 @@ TEST(DovrineTest, PaperAndScalesFollowTheStoredSettingsAndThePrinter) {
     EXPECT_FALSE(other.CreatePaper(600, 40000));
     dovrine.Dispose();
     other.Dispose();
+}
+
+TEST(DovrineTest, APrinterThatNamesNoResolutionIsScaledAsTheLibraryPrintsIt) {
+    // No resolution option and no default: the library prints at its assumed resolution, so
+    // the worker scales to it, not to the resolution stored in the settings block.
+    OnePrinter printer("", {0, 0});
+    printing::ScopedPrinterService use(printer);
+    testsupport::TempDir tmp;
+    std::filesystem::create_directories(tmp.path() / "Info");
+    const DayLog log(tmp.str(), "PicPrint.txt");
+    WorkerData data(WorkerData::Kind::Print);
+    data.DevModeBytes = Settings("Lab 1", 2032, 150);
+    data.DevPaperWidth = 2032;
+    clsDovrine dovrine(data, log);
+    ASSERT_TRUE(dovrine.InitOk());
+    dovrine.Config("Tahoma", "", "", 300, "");
+    EXPECT_TRUE(dovrine.CreatePaper(2400, 3000));
+    EXPECT_EQ(dovrine.XScale(), 1.0f);
+    EXPECT_EQ(dovrine.YScale(), 1.0f);
+    dovrine.Dispose();
 }
 
 TEST(EkkolaneTest, ConfigTrimsAndCompletesTheWorkFolder) {
