@@ -185,7 +185,7 @@ void RefTypesetting::GetNearPoint(const cRect& TargetRect, const cRect& CurrentR
     Result.Create(CurrentRect.Left(), CurrentRect.Top());
     const int dirX = TargetRect.Left() < CurrentRect.Left() ? -1 : (TargetRect.Left() > CurrentRect.Left() ? 1 : 0);
     const int dirY = TargetRect.Top() < CurrentRect.Top() ? -1 : (TargetRect.Top() > CurrentRect.Top() ? 1 : 0);
-    // Larger than any sheet (the design's fixed 100000 is smaller than wide printer sheets).
+    // Larger than any sheet: a fixed 100000 would be smaller than wide printer sheets.
     const long long none = static_cast<long long>(INT_MAX) + 1;
     long long bestX = dirX == -1 ? -1 : none;
     long long bestY = dirY == -1 ? -1 : none;
