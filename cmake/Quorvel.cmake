@@ -28,5 +28,6 @@ function(quorvel_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${QUORVEL_BIN}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
