@@ -1,9 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // A composition library, loaded by file name from the worker's own folder on the first use
 // and kept until the process ends. Only that folder is searched.
 namespace ComposerLibrary {
+
+// The libraries' Booleans: -1 true, 0 false; a result counts by its low 16 bits.
+inline constexpr int32_t kTrue = -1;
+inline constexpr int32_t kFalse = 0;
+inline bool Ok(int32_t result) { return (result & 0xFFFF) != 0; }
 
 // The library's handle; nullptr when it cannot be loaded (the reason goes to LastLoadError).
 void* Open(const std::string& fileName);

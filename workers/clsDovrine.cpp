@@ -14,6 +14,9 @@
 
 using mdlScale::ScalePos;
 using mdlScale::ScaleSpan;
+using ComposerLibrary::kFalse;
+using ComposerLibrary::kTrue;
+using ComposerLibrary::Ok;
 
 struct clsDovrine::Exports {
     int32_t (*StartGdip)();
@@ -39,10 +42,6 @@ struct clsDovrine::Exports {
 
 namespace {
 
-bool Ok(int32_t result) { return (result & 0xFFFF) != 0; }
-
-constexpr int32_t kTrue = -1;
-constexpr int32_t kFalse = 0;
 // Paper sizes travel in the settings' 16-bit fields.
 constexpr int32_t kMaxPaper = 32767;
 

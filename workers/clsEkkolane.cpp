@@ -4,12 +4,9 @@
 #include "workers/ComposerLibrary.h"
 #include "workers/WorkDisk.h"
 
-namespace {
-
-// A library result as a Boolean: its low 16 bits, -1 true and 0 false.
-bool Ok(int32_t result) { return (result & 0xFFFF) != 0; }
-
-}  // namespace
+using ComposerLibrary::kFalse;
+using ComposerLibrary::kTrue;
+using ComposerLibrary::Ok;
 
 struct clsEkkolane::Exports {
     int32_t (*StartGdip)();
@@ -59,8 +56,6 @@ const clsEkkolane::Exports* BindExports() {
     return bound;
 }
 
-constexpr int32_t kTrue = -1;
-constexpr int32_t kFalse = 0;
 constexpr int32_t kJpegFormat = 10;
 
 }  // namespace
