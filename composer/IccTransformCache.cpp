@@ -14,7 +14,9 @@ struct ProfileCloser {
 using Profile = std::unique_ptr<void, ProfileCloser>;
 
 struct TransformDeleter {
-    void operator()(void* t) const { cmsDeleteTransform(t); }
+    void operator()(void* t) const {
+        if (t) cmsDeleteTransform(t);  // a shared_ptr calls its deleter for null too
+    }
 };
 using Transform = std::unique_ptr<void, TransformDeleter>;
 
@@ -57,11 +59,11 @@ private:
         Profile pin = OpenRgb(in), pout = OpenRgb(out);
         if (!pin || !pout) return nullptr;
         // No one-pixel cache, so that rows can be converted on several threads at once.
-        auto transform = std::shared_ptr<void>(
-            cmsCreateTransform(pin.get(), TYPE_BGR_8, pout.get(), TYPE_BGR_8, cmsUInt32Number(intent),
-                               flags | cmsFLAGS_NOCACHE),
-            TransformDeleter{});
-        if (!transform) return nullptr;
+        // A profile can open and still give no transform (one without the tags it needs).
+        void* made = cmsCreateTransform(pin.get(), TYPE_BGR_8, pout.get(), TYPE_BGR_8, cmsUInt32Number(intent),
+                                        flags | cmsFLAGS_NOCACHE);
+        if (!made) return nullptr;
+        auto transform = std::shared_ptr<void>(made, TransformDeleter{});
         return std::make_shared<const kit::RowOperation>([transform](uint8_t* row, int width) {
             cmsDoTransform(transform.get(), row, row, cmsUInt32Number(width));
         });

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace ini {
 namespace {
@@ -83,39 +82,39 @@ Line ParseLine(std::string_view text, std::size_t begin, std::size_t end, std::s
     return line;
 }
 
-std::vector<Line> ParseLines(std::string_view text) {
-    std::vector<Line> lines;
+// Calls visit(line) for each line in order until it answers false. Lines are parsed one at a
+// time: a file of many short lines costs no memory beyond its own bytes.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         auto nl = text.find('\n', pos);
         std::size_t end = nl == std::string_view::npos ? text.size() : nl;
         std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
-        lines.push_back(ParseLine(text, pos, end, next));
+        if (!visit(ParseLine(text, pos, end, next))) return;
         pos = next;
     }
-    return lines;
 }
 
-// Where a section and a key lie among the lines.
+// Where a section and a key lie in the text.
 struct Place {
-    std::optional<std::size_t> section;  // index of the section line
-    std::size_t sectionEnd = 0;          // index one past the section's last line
-    std::optional<std::size_t> key;      // index of the key line
+    std::optional<Line> section;  // the section line
+    std::optional<Line> key;      // the key line
+    Line last;                    // the section's last non-blank line, or the section line
 };
 
-Place Find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+Place Find(std::string_view text, std::string_view section, std::string_view key) {
     Place place;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind == LineKind::Section && SameName(lines[i].name, section)) {
-            place.section = i;
-            break;
+    ForEachLine(text, [&](const Line& line) {
+        if (!place.section) {
+            if (line.kind == LineKind::Section && SameName(line.name, section)) place.section = place.last = line;
+            return true;
         }
-    }
-    if (!place.section) return place;
-    std::size_t i = *place.section + 1;
-    for (; i < lines.size() && lines[i].kind != LineKind::Section; ++i)
-        if (!place.key && lines[i].kind == LineKind::Key && SameName(lines[i].name, key)) place.key = i;
-    place.sectionEnd = i;
+        if (line.kind == LineKind::Section) return false;  // the section ends
+        if (!place.key && line.kind == LineKind::Key && SameName(line.name, key)) place.key = line;
+        if (!line.blank) place.last = line;
+        return true;
+    });
     return place;
 }
 
@@ -163,21 +162,17 @@ std::string WithValue(const std::string& text, std::string_view section, std::st
                       std::string_view value) {
     const std::string nl = LineBreakOf(text);
     const std::string keyLine = std::string(key) + "=" + std::string(value);
-    auto lines = ParseLines(text);
-    Place place = Find(lines, section, key);
+    const Place place = Find(text, section, key);
 
     if (place.key) {
-        const Line& line = lines[*place.key];
+        const Line& line = *place.key;
         std::size_t keep = line.end;  // keep a CR of a CRLF line break
         if (keep > line.begin && text[keep - 1] == '\r') --keep;
         return text.substr(0, line.begin) + keyLine + text.substr(keep);
     }
     if (place.section) {
         // After the section's last non-blank line, so blank lines between sections stay.
-        std::size_t after = *place.section;
-        for (std::size_t i = *place.section + 1; i < place.sectionEnd; ++i)
-            if (!lines[i].blank) after = i;
-        const Line& prev = lines[after];
+        const Line& prev = place.last;
         std::string head = text.substr(0, prev.next);
         if (prev.next == prev.end) head += nl;  // the section ended the file without a line break
         return head + keyLine + nl + text.substr(prev.next);
@@ -202,10 +197,9 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
 std::string ReadString(const std::string& file, const std::string& section, const std::string& key) {
     auto text = ReadWholeFile(file);
     if (!text) return {};
-    auto lines = ParseLines(*text);
-    Place place = Find(lines, Trim(section), Trim(key));
+    const Place place = Find(*text, Trim(section), Trim(key));
     if (!place.key) return {};
-    return CutUtf8(lines[*place.key].value, kMaxValueBytes);
+    return CutUtf8(place.key->value, kMaxValueBytes);
 }
 
 bool WriteString(const std::string& file, const std::string& section, const std::string& key,

@@ -22,12 +22,16 @@ namespace {
 
 // Pictures up to this size are decoded at once; larger ones wait until their size is known.
 constexpr int64_t kDecodeAtOncePixels = 1 << 21;
+// Every scan of a progressive JPEG passes over the whole picture, even an empty one of a few
+// bytes: more scans than any encoder writes mark a hostile file.
+constexpr int kMaxScans = 500;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
     int fatalWarning;  // first warning that means damaged data, 0 if none
     bool sawEnd;       // the data ended early
+    int stopCode;      // the kit's result when the progress monitor stopped the decode, else 0
 };
 
 void OnJpegError(j_common_ptr cinfo) {
@@ -58,6 +62,7 @@ void InitErrors(j_common_ptr cinfo, ErrorManager& err) {
     err.pub.emit_message = OnJpegMessage;
     err.fatalWarning = 0;
     err.sawEnd = false;
+    err.stopCode = 0;
 }
 
 int CodeOf(const ErrorManager& err, bool failed) {
@@ -76,6 +81,24 @@ int CodeOf(const ErrorManager& err, bool failed) {
     case JERR_WIDTH_OVERFLOW: return KIT_ERR_IMAGE_TOO_LARGE;
     default: return KIT_ERR_FILE_CORRUPT;
     }
+}
+
+struct ProgressMonitor {
+    jpeg_progress_mgr pub;
+    const std::atomic<bool>* cancel;
+};
+
+// libjpeg calls this all along a decode, also while it reads every scan of a multi-scan file
+// before the first row comes out: stops a decode that is cancelled, has met damaged data
+// (which the kit refuses anyway), or has too many scans.
+void OnJpegProgress(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    const auto* monitor = reinterpret_cast<ProgressMonitor*>(cinfo->progress);
+    const int scans = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
+    if (err->fatalWarning) err->stopCode = CodeOf(*err, false);
+    else if (monitor->cancel && monitor->cancel->load(std::memory_order_relaxed)) err->stopCode = KIT_ERR_FAILURE;
+    else if (scans > kMaxScans) err->stopCode = KIT_ERR_FILE_CORRUPT;
+    if (err->stopCode) longjmp(err->jump, 1);
 }
 
 struct HeaderInfo {
@@ -152,13 +175,15 @@ void ReadRows(jpeg_decompress_struct* cinfo, KitBitmap* out, uint8_t* cmykRow, b
 int DecodeScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& out, const std::atomic<bool>* cancel) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
+    ProgressMonitor monitor{{OnJpegProgress, 0, 0, 0, 0}, cancel};
     std::vector<uint8_t> cmykRow;
     InitErrors(reinterpret_cast<j_common_ptr>(&cinfo), err);
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &monitor.pub;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         FreeBitmap(out);
-        return CodeOf(err, true);
+        return err.stopCode ? err.stopCode : CodeOf(err, true);
     }
     jpeg_mem_src(&cinfo, bytes.data(), (unsigned long)bytes.size());
     jpeg_read_header(&cinfo, TRUE);

@@ -111,8 +111,11 @@ bool ParseOptionLines(std::string_view text, CupsOptions& options) {
         if (end == std::string_view::npos) return false;
         const std::string_view line = text.substr(0, end);
         const auto eq = line.find('=');
-        if (eq == 0 || eq == std::string_view::npos) return false;
-        SetOption(options, std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)));
+        if (eq == std::string_view::npos) return false;
+        std::string name(line.substr(0, eq)), value(line.substr(eq + 1));
+        // Only what EncodeSettings writes: a NUL would cut the option short on its way to CUPS.
+        if (!StorableOption(name, value)) return false;
+        SetOption(options, name, value);
         text.remove_prefix(end + 1);
     }
     return true;

@@ -1,6 +1,7 @@
 // Canvas, note strips, ICC conversion and the saved sheet of Ekkolane.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -268,4 +269,45 @@ TEST_F(Sheet, EmbeddedProfileComesBeforeTheDefaultOne) {
     EXPECT_TRUE(Near(colourOf("plain.jpg", true), asLoaded, 0));     // no usable input profile
     e.SetOutputIccProfile("");
     EXPECT_TRUE(Near(colourOf("tagged.jpg", true), asLoaded, 0));    // no device profile
+}
+
+// An RGB profile of a bare header: Little CMS opens it but makes no transform from it.
+std::vector<uint8_t> HeaderOnlyRgbProfile() {
+    std::vector<uint8_t> p(132, 0);
+    p[3] = 132;                          // size
+    p[8] = 0x02, p[9] = 0x10;            // version 2.1
+    std::memcpy(&p[12], "mntrRGB XYZ ", 12);
+    std::memcpy(&p[36], "acsp", 4);      // no tags follow
+    return p;
+}
+
+TEST_F(Sheet, ProfileWithoutTransformLeavesThePictureAsLoaded) {
+    kit::KitBitmap src = kittest::Make(32, 32, [](int, int) { return Bgr{40, 200, 90}; });
+    const std::vector<uint8_t> bare = HeaderOnlyRgbProfile();
+    const std::string bareFile = dir.file("bare.icc");
+    kittest::WriteBytes(bareFile, bare);
+    kittest::WriteJpeg(dir.file("tagged.jpg"), src, &bare);
+    kittest::WriteJpeg(dir.file("plain.jpg"), src);
+    auto colourOf = [&](const std::string& file, bool icc) {
+        EXPECT_EQ(e.CreateBitmap(32, 32, 300, 24), -1);
+        EXPECT_EQ(e.Load(dir.file(file), icc), -1) << file;
+        EXPECT_EQ(e.CombineBitmap(0, 0, 0, 0), -1);
+        kit::KitBitmap sheet = Save();
+        e.FreeCreateBitmap();
+        return At(sheet, 16, 16);
+    };
+    const Bgr asLoaded = colourOf("plain.jpg", false);
+    struct Case {
+        const char* picture;
+        std::string input, output;
+    } cases[] = {
+        {"tagged.jpg", "", kSrgb},        // embedded
+        {"plain.jpg", bareFile, kSrgb},   // default input profile
+        {"plain.jpg", kSrgb, bareFile},   // device profile
+    };
+    for (const Case& c : cases) {
+        e.SetInputIccProfile(c.input.c_str());
+        e.SetOutputIccProfile(c.output.c_str());
+        EXPECT_TRUE(Near(colourOf(c.picture, true), asLoaded, 0)) << c.picture << " " << c.input << " " << c.output;
+    }
 }

@@ -7,7 +7,10 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cstdio>
 
 #include <filesystem>
 
@@ -185,6 +188,54 @@ TEST_F(IniTest, FailedWriterKeepsOldFile) {
     }));
     EXPECT_EQ(ReadFile(file), "old");
     EXPECT_FALSE(ini::ReplaceFile(dir.str(), [](const std::string&) { return true; }));  // a folder
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define INI_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define INI_TEST_ASAN 1
+#endif
+#endif
+
+// Lets this process map at most `extra` bytes more than it has (not under AddressSanitizer,
+// which reserves far more address space than any such limit).
+bool LimitAddressSpace(rlim_t extra) {
+#ifdef INI_TEST_ASAN
+    (void)extra;
+    return true;
+#else
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + extra;
+    const rlimit rl{limit, limit};
+    return pages > 0 && setrlimit(RLIMIT_AS, &rl) == 0;
+#endif
+}
+
+// Reading and writing cost about the file's own bytes, not a record per line: a file of
+// millions of empty lines is handled within a small address-space limit.
+TEST_F(IniTest, ManyLinesCostNoMemoryPerLine) {
+    const std::size_t lines = 8u << 20;
+    ASSERT_TRUE(WriteFile(file, "[Main]\n" + std::string(lines, '\n') + "Key=found\n"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!LimitAddressSpace(256u << 20)) _exit(3);
+        try {
+            const bool ok = ini::ReadString(file, "main", "key") == "found" &&
+                            ini::WriteString(file, "Main", "Other", "x") && ini::ReadString(file, "Main", "Other") == "x";
+            _exit(ok ? 0 : 1);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace
