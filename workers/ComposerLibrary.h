@@ -24,6 +24,28 @@ bool Bind(void* library, const char* name, Fn*& out) {
     return out != nullptr;
 }
 
+// The exports both libraries have (the print library's names carry the prefix "P_").
+struct CommonExports {
+    int32_t (*StartGdip)();
+    void (*ShutDownGdip)();
+    int32_t (*SetTempDirectory)(const char*);
+    void (*SetOutputIccProfile)(const char*);
+    void (*SetInputIccProfile)(const char*);
+    int32_t (*GetLastErr)();  // exported as "GetEkkolaneLastErr"
+    int32_t (*LoadBitmap)(const char*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+    int32_t (*RotateBitmap)(int32_t);
+    int32_t (*BitmapResize)(int32_t, int32_t);
+    int32_t (*ColorIntensityBalance)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                     int32_t);
+    int32_t (*IntContSatuBitmap)(int32_t, int32_t, int32_t);
+    int32_t (*IsGray)();
+    int32_t (*CombineBitmap)(int32_t, int32_t, int32_t, int32_t);
+    int32_t (*AddCommentText)(int32_t, int32_t, const char*, const char*, int32_t, int32_t);
+};
+
+// Binds the common exports, each name with Prefix before it; false when one is missing.
+bool BindCommon(void* library, const std::string& prefix, CommonExports& x);
+
 // Folder searched for the libraries: the program folder (tests may point elsewhere through
 // SetFolderForTests before the first Open).
 void SetFolderForTests(const std::string& folder);

@@ -18,25 +18,10 @@ using ComposerLibrary::kFalse;
 using ComposerLibrary::kTrue;
 using ComposerLibrary::Ok;
 
-struct clsDovrine::Exports {
-    int32_t (*StartGdip)();
-    void (*ShutDownGdip)();
-    int32_t (*SetTempDirectory)(const char*);
-    void (*SetOutputIccProfile)(const char*);
-    void (*SetInputIccProfile)(const char*);
-    int32_t (*GetLastErr)();
-    int32_t (*LoadBitmap)(const char*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
-    int32_t (*RotateBitmap)(int32_t);
-    int32_t (*BitmapResize)(int32_t, int32_t);
-    int32_t (*ColorIntensityBalance)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                     int32_t);
-    int32_t (*IntContSatuBitmap)(int32_t, int32_t, int32_t);
-    int32_t (*IsGray)();
+struct clsDovrine::Exports : ComposerLibrary::CommonExports {
     int32_t (*CreateBitmap)(int32_t, int32_t);
     void (*SetPrinter)(const char*);
     int32_t (*BeginPrint)();
-    int32_t (*CombineBitmap)(int32_t, int32_t, int32_t, int32_t);
-    int32_t (*AddCommentText)(int32_t, int32_t, const char*, const char*, int32_t, int32_t);
     int32_t (*EndPrint)();
 };
 
@@ -50,17 +35,9 @@ const clsDovrine::Exports* BindExports() {
         static clsDovrine::Exports x{};
         void* lib = ComposerLibrary::Open(clsDovrine::kLibraryFile);
         using ComposerLibrary::Bind;
-        const bool all =
-            lib && Bind(lib, "P_StartGdip", x.StartGdip) && Bind(lib, "P_ShutDownGdip", x.ShutDownGdip) &&
-            Bind(lib, "P_SetTempDirectory", x.SetTempDirectory) &&
-            Bind(lib, "P_SetOutputIccProfile", x.SetOutputIccProfile) &&
-            Bind(lib, "P_SetInputIccProfile", x.SetInputIccProfile) && Bind(lib, "P_GetEkkolaneLastErr", x.GetLastErr) &&
-            Bind(lib, "P_LoadBitmap", x.LoadBitmap) && Bind(lib, "P_RotateBitmap", x.RotateBitmap) &&
-            Bind(lib, "P_BitmapResize", x.BitmapResize) && Bind(lib, "P_ColorIntensityBalance", x.ColorIntensityBalance) &&
-            Bind(lib, "P_IntContSatuBitmap", x.IntContSatuBitmap) && Bind(lib, "P_IsGray", x.IsGray) &&
-            Bind(lib, "P_CreateBitmap", x.CreateBitmap) && Bind(lib, "P_SetPrinter", x.SetPrinter) &&
-            Bind(lib, "P_BeginPrint", x.BeginPrint) && Bind(lib, "P_CombineBitmap", x.CombineBitmap) &&
-            Bind(lib, "P_AddCommentText", x.AddCommentText) && Bind(lib, "P_EndPrint", x.EndPrint);
+        const bool all = ComposerLibrary::BindCommon(lib, "P_", x) && Bind(lib, "P_CreateBitmap", x.CreateBitmap) &&
+                         Bind(lib, "P_SetPrinter", x.SetPrinter) && Bind(lib, "P_BeginPrint", x.BeginPrint) &&
+                         Bind(lib, "P_EndPrint", x.EndPrint);
         return all ? &x : nullptr;
     }();
     return bound;

@@ -8,24 +8,9 @@ using ComposerLibrary::kFalse;
 using ComposerLibrary::kTrue;
 using ComposerLibrary::Ok;
 
-struct clsEkkolane::Exports {
-    int32_t (*StartGdip)();
-    void (*ShutDownGdip)();
-    int32_t (*SetTempDirectory)(const char*);
-    void (*SetOutputIccProfile)(const char*);
-    void (*SetInputIccProfile)(const char*);
-    int32_t (*GetEkkolaneLastErr)();
-    int32_t (*LoadBitmap)(const char*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
-    int32_t (*RotateBitmap)(int32_t);
-    int32_t (*BitmapResize)(int32_t, int32_t);
-    int32_t (*ColorIntensityBalance)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                     int32_t);
-    int32_t (*IntContSatuBitmap)(int32_t, int32_t, int32_t);
-    int32_t (*IsGray)();
+struct clsEkkolane::Exports : ComposerLibrary::CommonExports {
     void (*SetProcessMode)(int32_t);
     int32_t (*CreateBitmap)(int32_t, int32_t, int32_t, int32_t);
-    int32_t (*CombineBitmap)(int32_t, int32_t, int32_t, int32_t);
-    int32_t (*AddCommentText)(int32_t, int32_t, const char*, const char*, int32_t, int32_t);
     int32_t (*SaveBitmap)(const char*, int32_t, int32_t);
     int32_t (*AddICCProfile)(const char*);
     void (*FreeCreateBitmap)();
@@ -39,18 +24,9 @@ const clsEkkolane::Exports* BindExports() {
         static clsEkkolane::Exports x{};
         void* lib = ComposerLibrary::Open(clsEkkolane::kLibraryFile);
         using ComposerLibrary::Bind;
-        const bool all = lib && Bind(lib, "StartGdip", x.StartGdip) && Bind(lib, "ShutDownGdip", x.ShutDownGdip) &&
-                         Bind(lib, "SetTempDirectory", x.SetTempDirectory) &&
-                         Bind(lib, "SetOutputIccProfile", x.SetOutputIccProfile) &&
-                         Bind(lib, "SetInputIccProfile", x.SetInputIccProfile) &&
-                         Bind(lib, "GetEkkolaneLastErr", x.GetEkkolaneLastErr) && Bind(lib, "LoadBitmap", x.LoadBitmap) &&
-                         Bind(lib, "RotateBitmap", x.RotateBitmap) && Bind(lib, "BitmapResize", x.BitmapResize) &&
-                         Bind(lib, "ColorIntensityBalance", x.ColorIntensityBalance) &&
-                         Bind(lib, "IntContSatuBitmap", x.IntContSatuBitmap) && Bind(lib, "IsGray", x.IsGray) &&
-                         Bind(lib, "SetProcessMode", x.SetProcessMode) && Bind(lib, "CreateBitmap", x.CreateBitmap) &&
-                         Bind(lib, "CombineBitmap", x.CombineBitmap) && Bind(lib, "AddCommentText", x.AddCommentText) &&
-                         Bind(lib, "SaveBitmap", x.SaveBitmap) && Bind(lib, "AddICCProfile", x.AddICCProfile) &&
-                         Bind(lib, "FreeCreateBitmap", x.FreeCreateBitmap);
+        const bool all = ComposerLibrary::BindCommon(lib, "", x) && Bind(lib, "SetProcessMode", x.SetProcessMode) &&
+                         Bind(lib, "CreateBitmap", x.CreateBitmap) && Bind(lib, "SaveBitmap", x.SaveBitmap) &&
+                         Bind(lib, "AddICCProfile", x.AddICCProfile) && Bind(lib, "FreeCreateBitmap", x.FreeCreateBitmap);
         return all ? &x : nullptr;
     }();
     return bound;
@@ -96,7 +72,7 @@ void clsEkkolane::Config(const std::string& strNoteFont, const std::string& strI
     x_->SetTempDirectory(folder.c_str());
 }
 
-std::string clsEkkolane::GetLastErr() const { return std::to_string(x_ ? x_->GetEkkolaneLastErr() : 0); }
+std::string clsEkkolane::GetLastErr() const { return std::to_string(x_ ? x_->GetLastErr() : 0); }
 
 bool clsEkkolane::CreatePaper(int32_t width, int32_t height, int32_t dpi, int32_t bitsPerPixel) {
     return x_ && Ok(x_->CreateBitmap(width, height, dpi, bitsPerPixel));
