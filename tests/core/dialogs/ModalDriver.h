@@ -8,13 +8,14 @@
 
 namespace dialogtest {
 
-// Runs Act on the next modal dialog as soon as it is shown. Act must close it in the end.
+// Runs Act on the next modal dialog once it is shown and active (focus and default button are
+// settled only then). Act must close it in the end.
 inline void OnModal(std::function<void(QDialog*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
+        if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow()) return;
         timer->stop();
         timer->deleteLater();
         act(dialog);
