@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The modal message dialogs of the main program. Each call opens a new dialog without an
@@ -14,5 +15,13 @@ void ShowInfo(const std::string& text);
 void ShowErr(const std::string& text);
 // 1 when the operator pressed yes; 0 for no and for a dialog closed through its frame.
 int16_t AskYesNo(const std::string& text);
+
+// Command tests answer the dialogs without showing them: while a hook is set, each of the
+// three calls hands it the kind and the text instead of opening a dialog. For a question the
+// hook's result becomes gDialogAnswer; for the other two it is ignored.
+enum class MsgKind { Info, Err, YesNo };
+using MsgHook = std::function<int16_t(MsgKind kind, const std::string& text)>;
+// Sets the hook (an empty function removes it) and returns the one it replaces.
+MsgHook SetMsgHook(MsgHook hook);
 
 }  // namespace mdlMain

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "ModalDriver.h"
+#include "support/ModalDriver.h"
 #include "core/mdlDirSelect.h"
 #include "support/TempDir.h"
 

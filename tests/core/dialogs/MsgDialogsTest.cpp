@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "ModalDriver.h"
+#include "support/ModalDriver.h"
 #include "core/clsLanguage.h"
 #include "core/mdlMainMsg.h"
 #include "support/TempDir.h"
@@ -203,4 +205,31 @@ TEST_F(MsgDialogs, MessageIsPlainTextAndNeverGrowsTheDialog) {
             EXPECT_TRUE(hasIcon) << shape.name;
         }
     }
+}
+
+TEST(MsgHook, AnswersInPlaceOfTheDialogsAndIsRemovedAgain) {
+    std::vector<std::pair<mdlMain::MsgKind, std::string>> seen;
+    auto old = mdlMain::SetMsgHook([&](mdlMain::MsgKind kind, const std::string& text) -> int16_t {
+        seen.emplace_back(kind, text);
+        return kind == mdlMain::MsgKind::YesNo ? 1 : 7;
+    });
+    EXPECT_FALSE(old);
+    mdlMain::ShowInfo("i");
+    mdlMain::ShowErr("e");
+    EXPECT_EQ(mdlMain::AskYesNo("q"), 1);
+    EXPECT_EQ(mdlMain::gDialogAnswer, 1);
+    mdlMain::SetMsgHook({});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(mdlMain::MsgKind::Info, std::string("i")));
+    EXPECT_EQ(seen[1], std::make_pair(mdlMain::MsgKind::Err, std::string("e")));
+    EXPECT_EQ(seen[2], std::make_pair(mdlMain::MsgKind::YesNo, std::string("q")));
+
+    // Without the hook the real dialog opens again.
+    bool shown = false;
+    OnModal([&](QDialog* d) {
+        shown = true;
+        Button(d, "cmdNo")->click();
+    });
+    EXPECT_EQ(mdlMain::AskYesNo("q"), 0);
+    EXPECT_TRUE(shown);
 }
