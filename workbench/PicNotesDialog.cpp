@@ -18,35 +18,35 @@ PicNotesDialog::PicNotesDialog(QWidget* parent, const char* locationName, const 
                           Qt::MSWindowsFixedSizeDialogHint) {
     setFont(QFont("Tahoma", 9));
     const int top = withTitle ? 30 : 0;
-    setFixedSize(262, 136 + top);
+    setFixedSize(290, 136 + top);
     if (withTitle) {
         lblTitle_ = new QLabel(this);
         lblTitle_->setObjectName("lblTitle");
-        lblTitle_->setGeometry(12, 10, 238, 18);
+        lblTitle_->setGeometry(12, 10, 266, 18);
     }
     frame_ = new QGroupBox(this);
     frame_->setObjectName("Frame1");
-    frame_->setGeometry(8, 6 + top, 246, 86);
+    frame_->setGeometry(8, 6 + top, 274, 86);
 
     lblLocation_ = new QLabel(frame_);
     lblLocation_->setObjectName("lblLocation");
     lblLocation_->setGeometry(10, 20, 84, 20);
     location_ = new QComboBox(frame_);
     location_->setObjectName(locationName);
-    location_->setGeometry(98, 18, 138, 22);
+    location_->setGeometry(98, 18, 166, 22);
 
     lblSize_ = new QLabel(frame_);
     lblSize_->setObjectName("lblSize");
     lblSize_->setGeometry(10, 52, 84, 20);
     width_ = new QComboBox(frame_);
     width_->setObjectName(widthName);
-    width_->setGeometry(98, 50, 138, 22);
+    width_->setGeometry(98, 50, 166, 22);
 
     const int buttonsTop = 102 + top;
     for (int i = 0; i < 2; ++i) {
         auto* button = new QPushButton(this);
         button->setObjectName(i == 0 ? "cmdArray0" : "cmdArray1");
-        button->setGeometry(i == 0 ? 48 : 136, buttonsTop, 78, 24);
+        button->setGeometry(i == 0 ? 58 : 154, buttonsTop, 78, 24);
         button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdArray_Click(i); });
         cmdArray_[static_cast<std::size_t>(i)] = button;
