@@ -28,19 +28,17 @@ PicNotesDialog::PicNotesDialog(QWidget* parent, const char* locationName, const 
     frame_->setObjectName("Frame1");
     frame_->setGeometry(8, 6 + top, 274, 86);
 
-    lblLocation_ = new QLabel(frame_);
-    lblLocation_->setObjectName("lblLocation");
-    lblLocation_->setGeometry(10, 20, 84, 20);
-    location_ = new QComboBox(frame_);
-    location_->setObjectName(locationName);
-    location_->setGeometry(98, 18, 166, 22);
-
-    lblSize_ = new QLabel(frame_);
-    lblSize_->setObjectName("lblSize");
-    lblSize_->setGeometry(10, 52, 84, 20);
-    width_ = new QComboBox(frame_);
-    width_->setObjectName(widthName);
-    width_->setGeometry(98, 50, 166, 22);
+    // A label and its list on one line of the frame.
+    const auto row = [this](QLabel*& label, const char* labelName, QComboBox*& list, const char* listName, int y) {
+        label = new QLabel(frame_);
+        label->setObjectName(labelName);
+        label->setGeometry(10, y + 2, 84, 20);
+        list = new QComboBox(frame_);
+        list->setObjectName(listName);
+        list->setGeometry(98, y, 166, 22);
+    };
+    row(lblLocation_, "lblLocation", location_, locationName, 18);
+    row(lblSize_, "lblSize", width_, widthName, 50);
 
     const int buttonsTop = 102 + top;
     for (int i = 0; i < 2; ++i) {

@@ -165,26 +165,32 @@ void ucPbPaper::SumPicAreas(int16_t Dpi, float& NetArea, float& GrossArea) const
     GrossArea = LayoutArea::RoundByFormat(GrossArea, mdlMain::gAreaFormat);
 }
 
-int ucPbPaper::GetUsedPixelWidth() const {
+namespace {
+
+// The pixels from the smallest start to the largest end of the pictures along one side; a
+// 64-bit start value, so that no sheet is wider than "no picture yet".
+template <typename StartOf, typename SizeOf>
+int UsedPixels(const ucPbPaper::PicArray& pics, StartOf start, SizeOf size) {
     long long first = std::numeric_limits<long long>::max(), last = 0;
-    for (const auto& [index, pic] : m_Pic) {
+    for (const auto& [index, pic] : pics) {
         if (index == 0) continue;
-        first = std::min<long long>(first, pic->zbxLeft());
-        last = std::max<long long>(last, static_cast<long long>(pic->zbxLeft()) + pic->zbxWidth() - 1);
+        first = std::min<long long>(first, start(*pic));
+        last = std::max<long long>(last, static_cast<long long>(start(*pic)) + size(*pic) - 1);
     }
-    if (m_PicNum == 0) first = 0;
+    if (pics.size() <= 1) first = 0;
     return static_cast<int>(last - first + 1);
 }
 
+}  // namespace
+
+int ucPbPaper::GetUsedPixelWidth() const {
+    return UsedPixels(m_Pic, [](const ucPbShowPic& p) { return p.zbxLeft(); },
+                      [](const ucPbShowPic& p) { return p.zbxWidth(); });
+}
+
 int ucPbPaper::GetUsedPixelHeight() const {
-    long long first = std::numeric_limits<long long>::max(), last = 0;
-    for (const auto& [index, pic] : m_Pic) {
-        if (index == 0) continue;
-        first = std::min<long long>(first, pic->zbxTop());
-        last = std::max<long long>(last, static_cast<long long>(pic->zbxTop()) + pic->zbxHeight() - 1);
-    }
-    if (m_PicNum == 0) first = 0;
-    return static_cast<int>(last - first + 1);
+    return UsedPixels(m_Pic, [](const ucPbShowPic& p) { return p.zbxTop(); },
+                      [](const ucPbShowPic& p) { return p.zbxHeight(); });
 }
 
 std::string ucPbPaper::GetLayoutInfo(int16_t Dpi, bool WidthCut, bool HeightCut) const {
