@@ -8,14 +8,10 @@
 namespace mainwindowtest {
 namespace {
 
-class Commands : public MainWindowTest {
+class Commands : public TwoDevicesTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        first = AddImageDevice(1, "/pics/one/");
-        second = AddImageDevice(2, "/pics/two/");
-        layout = AddLayout(first, "(1)240305-1");
-        Load();
+        TwoDevicesTest::SetUp();
         QObject::connect(Timer("TimerSave"), &QTimer::timeout, [this] { ++saveTicks; });
     }
     // Waits for N further ticks of the job timer (each re-arms the command timer).
@@ -24,7 +20,6 @@ protected:
         return testsupport::WaitUntil([&] { return saveTicks >= until; }, 30s);
     }
 
-    int32_t first = 0, second = 0, layout = 0;
     int saveTicks = 0;
 };
 

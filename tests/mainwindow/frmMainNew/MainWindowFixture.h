@@ -139,4 +139,17 @@ protected:
     std::function<void()> onWorkbench;  // what the open workbench does
 };
 
+// Two image-file devices, the first with one stored layout, and the window loaded over them.
+class TwoDevicesTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        first = AddImageDevice(1, "/pics/one/");
+        second = AddImageDevice(2, "/pics/two/");
+        layout = AddLayout(first, "(1)240305-1");
+        Load();
+    }
+    int32_t first = 0, second = 0, layout = 0;
+};
+
 }  // namespace mainwindowtest

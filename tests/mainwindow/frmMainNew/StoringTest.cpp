@@ -4,17 +4,7 @@
 namespace mainwindowtest {
 namespace {
 
-class Storing : public MainWindowTest {
-protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        first = AddImageDevice(1, "/pics/one/");
-        second = AddImageDevice(2, "/pics/two/");
-        stored = AddLayout(first, "(1)240305-1");
-        Load();
-    }
-    int32_t first = 0, second = 0, stored = 0;
-};
+using Storing = TwoDevicesTest;
 
 TEST_F(Storing, BuildLayoutTakesTheDevicesValues) {
     clsDevice dev = *window->Devices()->GetDeviceById(first);
@@ -87,20 +77,20 @@ TEST_F(Storing, NewLayoutThatCannotBeStoredKeepsItsIdAndTheCounter) {
 // The workbench edits a copy of a stored layout: the collection's record takes the new values
 // only once they are stored.
 TEST_F(Storing, EditedLayoutReachesTheRecordOnlyWhenStored) {
-    ASSERT_TRUE(window->LoadOldLayout(stored));
-    const auto record = window->Layouts()->GetLayoutById(stored);
+    ASSERT_TRUE(window->LoadOldLayout(layout));
+    const auto record = window->Layouts()->GetLayoutById(layout);
     ASSERT_NE(window->CurLayout(), record);
     window->CurLayout()->Name = "(1)240305-7";
     EXPECT_EQ(record->Name, "(1)240305-1");
 
     ASSERT_TRUE(window->SaveCurLayout()) << ::testing::PrintToString(messages);
     EXPECT_EQ(record->Name, "(1)240305-7");
-    EXPECT_EQ(Stored(stored, "Name"), "(1)240305-7");
-    EXPECT_EQ(LayoutRow(stored)->text(0).toStdString(), "(1)240305-7");
+    EXPECT_EQ(Stored(layout, "Name"), "(1)240305-7");
+    EXPECT_EQ(LayoutRow(layout)->text(0).toStdString(), "(1)240305-7");
 }
 
 TEST_F(Storing, FailedStoreLeavesTheRecordAsItWas) {
-    ASSERT_TRUE(window->LoadOldLayout(stored));
+    ASSERT_TRUE(window->LoadOldLayout(layout));
     clsLayout& cur = *window->CurLayout();
     ASSERT_NE(cur.LayoutDetails(), nullptr);
     ASSERT_TRUE(cur.LayoutDetails()->LoadAllData());
@@ -113,15 +103,15 @@ TEST_F(Storing, FailedStoreLeavesTheRecordAsItWas) {
     EXPECT_EQ(messages[0], "err:{F_Main_EditLayoutErr}" + window->Layouts()->ErrInfo());
     AllowUpdates("Layouts");
 
-    const auto record = window->Layouts()->GetLayoutById(stored);
+    const auto record = window->Layouts()->GetLayoutById(layout);
     EXPECT_EQ(record->Name, "(1)240305-1");
     EXPECT_EQ(record->PicNum, 0);
-    EXPECT_EQ(LayoutRow(stored)->text(0).toStdString(), "(1)240305-1");
+    EXPECT_EQ(LayoutRow(layout)->text(0).toStdString(), "(1)240305-1");
     // A later progress report writes the record's own values, not the half-made edit.
-    ASSERT_TRUE(window->SavePic(stored, first));  // the device is stopped: the layout is stored as Stoped
-    EXPECT_EQ(Stored(stored, "State"), "5");
-    EXPECT_EQ(Stored(stored, "Name"), "(1)240305-1");
-    auto details = folder.Db().Query("SELECT count(*) AS n FROM LayoutDetails WHERE LayoutId=" + std::to_string(stored));
+    ASSERT_TRUE(window->SavePic(layout, first));  // the device is stopped: the layout is stored as Stoped
+    EXPECT_EQ(Stored(layout, "State"), "5");
+    EXPECT_EQ(Stored(layout, "Name"), "(1)240305-1");
+    auto details = folder.Db().Query("SELECT count(*) AS n FROM LayoutDetails WHERE LayoutId=" + std::to_string(layout));
     ASSERT_TRUE(details);
     EXPECT_EQ(details->Field("n").Int(), 1);
 }
@@ -143,9 +133,9 @@ TEST_F(Storing, ReopeningRefusesUnknownAndBusyLayouts) {
     };
     for (const Case& c : cases) {
         messages.clear();
-        const auto record = window->Layouts()->GetLayoutById(stored);
+        const auto record = window->Layouts()->GetLayoutById(layout);
         record->State = c.state;
-        const int32_t id = c.state.empty() ? stored + 100 : stored;
+        const int32_t id = c.state.empty() ? layout + 100 : layout;
         EXPECT_EQ(window->LoadOldLayout(id), c.ok) << c.state;
         EXPECT_EQ(messages, c.message ? Strings{c.message} : Strings{}) << c.state;
         if (c.state.empty()) {
@@ -155,7 +145,7 @@ TEST_F(Storing, ReopeningRefusesUnknownAndBusyLayouts) {
         } else {
             ASSERT_NE(window->CurLayout(), nullptr);
             EXPECT_NE(window->CurLayout(), record) << c.state;
-            EXPECT_EQ(window->CurLayout()->LayoutId, stored);
+            EXPECT_EQ(window->CurLayout()->LayoutId, layout);
             EXPECT_EQ(window->CurLayout()->State, c.state);
         }
     }
