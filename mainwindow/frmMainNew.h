@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
@@ -8,10 +9,17 @@
 #include <set>
 #include <string>
 
+#include "mainwindow/MainMenuEnabling.h"
 #include "workbench/MainForm.h"
 
+class LayoutPreviewBox;
 class QAction;
+class QFrame;
+class QGroupBox;
+class QMenu;
 class QTimer;
+class QToolBar;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class clsPrivateCfg;
@@ -62,6 +70,8 @@ public:
     int16_t ShowUnit() const { return m_ShowUnit; }
     // Layouts whose last reported state is not stored yet; the job timer tries again.
     std::size_t UnstoredStateCount() const { return m_UnstoredStates.size(); }
+    // Whether the preview holds the selected layout's thumbnail.
+    bool HasLayoutImage() const { return !m_LayoutImage.isNull(); }
 
 signals:
     // The window has unloaded: everything is released and the program is to end now.
@@ -89,20 +99,66 @@ private:
     void m_Save_PicSaveProgress(int32_t LayoutId, int32_t DeviceId, const std::string& State);
     void StoreState(clsLayout& layout);
     void RetryUnstoredStates();
+    void MenumCFG_Search_Click();
+    void MenumParameters_Click();
 
-    // ---- Lists (frmMainNewLists.cpp) ----
+    // ---- Lists and preview (frmMainNewLists.cpp) ----
     void FillDevicesList();
     void AddDeviceToList(const clsDevice& dev);
+    void UpdateSelectedDeviceInList(const clsDevice& dev);
+    void FillDeviceItem(QTreeWidgetItem* row, const clsDevice& dev);
     void FillLayoutsList();
     void AddLayoutToList(const clsLayout& l);
     void UpdateLayoutInList(const clsLayout& l);
     void FillLayoutItem(QTreeWidgetItem* row, const clsLayout& l);
-    void FillDeviceItem(QTreeWidgetItem* row, const clsDevice& dev);
+    void SetLayoutItemIcon(QTreeWidgetItem* row, const std::string& State);
     void lvDevices_ItemClick(QTreeWidgetItem* item);
     void lvLayouts_ItemClick(QTreeWidgetItem* item);
+    void LoadLayoutThumbnail(int32_t LayoutId);
+    void DrawLayoutThumbnail();
+    void ClearPreview();
     // The selected row of a list and the record id it carries (0 without a selected row).
     static QTreeWidgetItem* SelectedRow(QTreeWidget* list);
     static int32_t RowId(const QTreeWidgetItem* row);
+    static QTreeWidgetItem* RowById(QTreeWidget* list, int32_t id);
+
+    // ---- Layout commands and enabling (frmMainNewLayoutCommands.cpp) ----
+    // The collection's record of the current layout while its row is selected, else null.
+    std::shared_ptr<clsLayout> CommandLayout() const;
+    void SendLayout(const clsLayout& l);
+    void MenuLayouts_Work_Click();
+    void MenuLayouts_DWorkAll_Click();
+    void MenuLayouts_WorkAll_Click();
+    void MenuLayouts_Stop_Click();
+    void MenuLayouts_DStopAll_Click();
+    void MenuLayouts_StopAll_Click();
+    void MenuLayouts_Del_Click();
+    void MenuLayouts_DDelAllPicHaveSave_Click();
+    void MenuLayouts_DelAllPicHaveSave_Click();
+    void DeleteFinishedLayouts(bool selectedDeviceOnly);
+    void AfterLayoutsDeleted();
+    void MenumHelp_About_Click();
+    void lvLayouts_MouseDown(const QPoint& pos);
+    // Every enabling, after every change.
+    void UpdateMenus();
+    void UpdateLayoutMenus();
+    void UpdateDeviceMenus();
+    void UpdateDeviceWorkMenus();
+
+    // ---- Menus and toolbar (frmMainNewMenus.cpp) ----
+    void CreateMenus();
+    void CreateToolbar();
+    void RebuildNewLayoutDeviceMenu();
+    void Toolbar_ButtonClick(int index);
+    void Toolbar_ButtonDropDown(int index);
+    void Toolbar_ButtonMenuClick(int index, const QString& key);
+
+    // ---- Texts and arrangement (frmMainNewTexts.cpp) ----
+    void ApplyLanguage();
+    void SetMenuCaptions();
+    void SetToolbarTexts();
+    void SetListColumnHeaders();
+    void Form_Resize();
 
     // ---- The model, in the window's own order ----
     std::unique_ptr<clsDevices> m_Devices;
@@ -116,6 +172,9 @@ private:
     std::unique_ptr<clsSave> m_Save;
     std::unique_ptr<clsPrivateCfg> m_PrivateCfg;  // published as gPrivateCfg while loaded
 
+    // The layout items' enabling as last computed; the New item is hidden in the menu bar, where
+    // Qt would report it disabled.
+    MainMenuEnabling::LayoutMenus m_LayoutMenus;
     QString m_Tag = QStringLiteral("0");
     std::set<int32_t> m_UnstoredStates;
     bool m_Unloaded = false;
@@ -123,8 +182,41 @@ private:
     // ---- Controls ----
     QTimer* TimerSave = nullptr;
     QTimer* TimerMenu = nullptr;
+    QWidget* m_Client = nullptr;  // the client area below the menu bar
+    QToolBar* Toolbar = nullptr;
+    QToolButton* m_ToolButtons[12] = {};  // by the design's index 1..11; separators stay null
+    QGroupBox* FrameDevices = nullptr;
+    QGroupBox* FrameLayouts = nullptr;
     QTreeWidget* lvDevices = nullptr;
     QTreeWidget* lvLayouts = nullptr;
+    QFrame* picLayoutPicBack = nullptr;
+    LayoutPreviewBox* picLayoutPic = nullptr;
+
+    QMenu* MenuLayouts = nullptr;
+    QMenu* MenuLayouts_New_L = nullptr;
+    QList<QAction*> MenuLayouts_New_L_Seed;  // item 0 is the placeholder "Empty"
     QAction* MenuLayouts_New = nullptr;
     QAction* MenuLayouts_Edit = nullptr;
+    QAction* MenuLayouts_Work = nullptr;
+    QAction* MenuLayouts_DWorkAll = nullptr;
+    QAction* MenuLayouts_WorkAll = nullptr;
+    QAction* MenuLayouts_Stop = nullptr;
+    QAction* MenuLayouts_DStopAll = nullptr;
+    QAction* MenuLayouts_StopAll = nullptr;
+    QAction* MenuLayouts_Del = nullptr;
+    QAction* MenuLayouts_DDelAllPicHaveSave = nullptr;
+    QAction* MenuLayouts_DelAllPicHaveSave = nullptr;
+    QMenu* MenumDevice = nullptr;
+    QAction* MenumDevices_Add = nullptr;
+    QAction* MenumDevices_Edit = nullptr;
+    QAction* MenumDevices_Del = nullptr;
+    QAction* MenumDevices_Work = nullptr;
+    QAction* MenumDevices_Stop = nullptr;
+    QMenu* MenumSeting = nullptr;
+    QAction* MenumParameters = nullptr;
+    QMenu* MenumCFG = nullptr;
+    QAction* MenumCFG_Search = nullptr;
+    QMenu* MenumHelp = nullptr;
+    QAction* MenumHelp_Content = nullptr;
+    QAction* MenumHelp_About = nullptr;
 };

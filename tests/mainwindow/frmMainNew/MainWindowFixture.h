@@ -1,7 +1,7 @@
 #pragma once
 // A main window over a data folder of its own: a database made by the installation helper, the
-// "{Key}" language texts, message dialogs answered by a hook that records them, and a small
-// stand-in workbench opened through the same factory the real one uses.
+// "{Key}" language texts, message dialogs answered by a hook that records them (questions get
+// `answer`), and a small stand-in workbench opened through the same factory the real one uses.
 #include <QDialog>
 #include <QTimer>
 #include <QTreeWidget>
@@ -61,7 +61,7 @@ protected:
         mdlMain::SetMsgHook([this](mdlMain::MsgKind kind, const std::string& text) -> int16_t {
             const char* name = kind == mdlMain::MsgKind::Info ? "info:" : kind == mdlMain::MsgKind::Err ? "err:" : "ask:";
             messages.push_back(name + text);
-            return 0;
+            return answer;
         });
         mdlMain::SetTypesettingFormFactory([this] {
             ++opened;
@@ -118,10 +118,18 @@ protected:
             if (Layouts()->topLevelItem(i)->data(0, Qt::UserRole).toInt() == layoutId) return Layouts()->topLevelItem(i);
         return nullptr;
     }
+    // Selects the row and reports the click, as a click on the row does.
     void SelectLayoutRow(int32_t layoutId) {
         QTreeWidgetItem* row = LayoutRow(layoutId);
         ASSERT_TRUE(row);
         Layouts()->setCurrentItem(row);
+        emit Layouts()->itemClicked(row, 0);
+    }
+    void SelectDeviceRow(int index) {
+        QTreeWidgetItem* row = Devices()->topLevelItem(index);
+        ASSERT_TRUE(row);
+        Devices()->setCurrentItem(row);
+        emit Devices()->itemClicked(row, 0);
     }
     // A text column of the layout's row as the database holds it.
     std::string Stored(int32_t layoutId, const std::string& column) {
@@ -135,6 +143,7 @@ protected:
     jobfixture::DataFolder folder{tmp.str()};
     std::unique_ptr<frmMainNew> window;
     Strings messages;
+    int16_t answer = 0;               // how questions are answered: 1 yes, 0 no
     int opened = 0;                   // workbench windows opened
     std::function<void()> onWorkbench;  // what the open workbench does
 };
