@@ -151,7 +151,7 @@ void frmDevice::ArrangeControls() {
         grid->addWidget(labels_.at(label), r, c);
         grid->addWidget(field, r, c + 1);
     };
-    constexpr int kNumberWidth = 70, kButtonWidth = 28;
+    constexpr int kNumberWidth = 70, kButtonWidth = 32;
     for (QLineEdit* box : {txtBh, txtDpi, txtWidth, txtHeight, txtPrinteMargin, txtPrinteWidthRevise,
                            txtPrinteHeightRevise, txtR, txtG, txtB, txtBrightness, txtContrast})
         box->setFixedWidth(kNumberWidth);
@@ -169,20 +169,19 @@ void frmDevice::ArrangeControls() {
     auto* device = new QGridLayout(fraDevice);
     device->addWidget(fraOutMode, 0, 0, 1, 4);
     row(device, 1, 0, "lblBh", txtBh);
-    device->addWidget(labels_.at("lblName"), 1, 2);
-    device->addWidget(txtName, 1, 3);
+    row(device, 1, 2, "lblName", txtName);
     row(device, 2, 0, "lblDpi", txtDpi);
     row(device, 2, 2, "lblCenter", cboCenter);
-    row(device, 3, 2, "lblRotate180", cboRotate180);
-    row(device, 4, 0, "lblWidth", txtWidth);
-    row(device, 4, 2, "lblHeight", txtHeight);
-    row(device, 5, 0, "lblWidthAutoCut", cboWidthAutoCut);
-    row(device, 5, 2, "lblHeightAutoCut", cboHeightAutoCut);
-    row(device, 6, 0, "lblPrinteMargin", txtPrinteMargin);
-    row(device, 7, 0, "lblPrinteWidthRevise", txtPrinteWidthRevise);
-    row(device, 7, 2, "lblPrinteHeightRevise", txtPrinteHeightRevise);
+    row(device, 3, 0, "lblWidth", txtWidth);
+    row(device, 3, 2, "lblHeight", txtHeight);
+    row(device, 4, 0, "lblWidthAutoCut", cboWidthAutoCut);
+    row(device, 4, 2, "lblHeightAutoCut", cboHeightAutoCut);
+    row(device, 5, 0, "lblRotate180", cboRotate180);
+    row(device, 5, 2, "lblPrinteMargin", txtPrinteMargin);
+    row(device, 6, 0, "lblPrinteWidthRevise", txtPrinteWidthRevise);
+    row(device, 6, 2, "lblPrinteHeightRevise", txtPrinteHeightRevise);
     device->setColumnStretch(3, 1);
-    device->setRowStretch(8, 1);
+    device->setRowStretch(7, 1);
 
     auto fileRow = [this](QGridLayout* grid, int r, const char* label, QLineEdit* box, QPushButton* button) {
         grid->addWidget(labels_.at(label), r, 0);

@@ -3,6 +3,10 @@
 // and printer list, a language catalogue whose texts name their keys, and the message log.
 #include <QApplication>
 #include <QDate>
+#include <QAbstractButton>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
@@ -79,6 +83,30 @@ inline bool LoadKeyLanguage(const std::string& folder) {
     return testsupport::WriteFile(file, text) && gLanguage().LoadLanguage(file);
 }
 
+// The program's own language file, as delivered beside the program.
+inline bool LoadDeliveredLanguage() {
+    return gLanguage().LoadLanguage(QCoreApplication::applicationDirPath().toStdString() + "/Language.ini");
+}
+
+// Visible labels, buttons and group titles whose text is empty or cut off, by name.
+inline std::vector<std::string> CutTexts(QWidget& window) {
+    std::vector<std::string> cut;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisible() || !label->pixmap().isNull() || label->wordWrap()) continue;
+        if (label->text().isEmpty() || label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            cut.push_back(label->objectName().toStdString() + ": " + label->text().toStdString());
+    }
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || !button->icon().isNull()) continue;
+        if (button->text().isEmpty() || button->fontMetrics().horizontalAdvance(button->text()) + 8 > button->width())
+            cut.push_back(button->objectName().toStdString() + ": " + button->text().toStdString());
+    }
+    for (QGroupBox* group : window.findChildren<QGroupBox*>())
+        if (group->isVisible() && group->fontMetrics().horizontalAdvance(group->title()) > group->width())
+            cut.push_back(group->objectName().toStdString() + ": " + group->title().toStdString());
+    return cut;
+}
+
 // Records every message dialog's kind and text instead of showing it.
 class MessageLog {
 public:
@@ -109,6 +137,13 @@ inline bool ShowActive(QWidget& window) {
     window.show();
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
+}
+
+// Saves what the window shows as build/screenshots/<name>.png, for looking at it.
+inline void SaveScreenshot(QWidget& window, const std::string& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/../screenshots";
+    QDir().mkpath(folder);
+    window.grab().save(folder + "/" + QString::fromStdString(name) + ".png");
 }
 
 // The name of the widget holding the focus.
