@@ -73,6 +73,7 @@ private:
     DeviceChecks::Entries ReadEntries() const;
     void KeepPrinterSettingsFile();
     void cmdPrinterSet_Click();
+    void DropCapture();
     QWidget* FocusTarget(DeviceChecks::Field field) const;
 
     // frmDeviceChoosers.cpp: the folder, profile and colour buttons.

@@ -117,6 +117,14 @@ void frmDevice::KeepPrinterSettingsFile() {
     if (working) gDeviceHost->SetDeviceState(id, 0);
 }
 
+// Dropped settings leave known only what the device's stored file holds: nothing in add mode,
+// its own printer's settings in edit mode. So OK asks for the settings dialog again rather than
+// store a printer device without settings.
+void frmDevice::DropCapture() {
+    m_DmPrinter = m_IsAdd || !m_Device ? std::string() : m_Device->Printer;
+    m_Dm.clear();
+}
+
 void frmDevice::cmdPrinterSet_Click() {
     const std::string listed = S(cboPrinter->currentText());
     if (TrimBlanks(listed).empty()) return;
@@ -127,7 +135,7 @@ void frmDevice::cmdPrinterSet_Click() {
     if (ownPrinter && m_Dm.empty() && mdlMain::FileExists(mdlDevMode::TdcFilePath(m_Device->DeviceId))) {
         result = printer.ShowOldCfg(m_Device->DeviceId, this, m_Dm);
     } else {
-        if (listed != m_DmPrinter) m_Dm.clear();
+        if (listed != m_DmPrinter) DropCapture();
         result = printer.ShowCfg(this, m_Dm);
     }
     if (result == clsPrinter::kCfgOk) {
@@ -139,7 +147,7 @@ void frmDevice::cmdPrinterSet_Click() {
         txtHeight->setText(Q(DeviceInput::FormatShortest(DeviceInput::PaperSize(paperLength, mdlMain::gLenUnit))));
         txtDpi->setText(QString::number(xDpi));
     } else if (result == clsPrinter::kCfgError) {
-        m_Dm.clear();
+        DropCapture();
         mdlMain::ShowErr(gLanguage().F_Device_ErrSetPrinter());
     }
 }
