@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "core/clsLanguage.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainKeys.h"
@@ -168,18 +170,21 @@ void frmDevice::ArrangeControls() {
 
     auto* device = new QGridLayout(fraDevice);
     device->addWidget(fraOutMode, 0, 0, 1, 4);
-    row(device, 1, 0, "lblBh", txtBh);
-    row(device, 1, 2, "lblName", txtName);
-    row(device, 2, 0, "lblDpi", txtDpi);
-    row(device, 2, 2, "lblCenter", cboCenter);
-    row(device, 3, 0, "lblWidth", txtWidth);
-    row(device, 3, 2, "lblHeight", txtHeight);
-    row(device, 4, 0, "lblWidthAutoCut", cboWidthAutoCut);
-    row(device, 4, 2, "lblHeightAutoCut", cboHeightAutoCut);
-    row(device, 5, 0, "lblRotate180", cboRotate180);
-    row(device, 5, 2, "lblPrinteMargin", txtPrinteMargin);
-    row(device, 6, 0, "lblPrinteWidthRevise", txtPrinteWidthRevise);
-    row(device, 6, 2, "lblPrinteHeightRevise", txtPrinteHeightRevise);
+    const std::tuple<int, int, const char*, QWidget*> cells[] = {
+        {1, 0, "lblBh", txtBh},
+        {1, 2, "lblName", txtName},
+        {2, 0, "lblDpi", txtDpi},
+        {2, 2, "lblCenter", cboCenter},
+        {3, 0, "lblWidth", txtWidth},
+        {3, 2, "lblHeight", txtHeight},
+        {4, 0, "lblWidthAutoCut", cboWidthAutoCut},
+        {4, 2, "lblHeightAutoCut", cboHeightAutoCut},
+        {5, 0, "lblRotate180", cboRotate180},
+        {5, 2, "lblPrinteMargin", txtPrinteMargin},
+        {6, 0, "lblPrinteWidthRevise", txtPrinteWidthRevise},
+        {6, 2, "lblPrinteHeightRevise", txtPrinteHeightRevise},
+    };
+    for (const auto& [r, c, label, field] : cells) row(device, r, c, label, field);
     device->setColumnStretch(3, 1);
     device->setRowStretch(7, 1);
 

@@ -162,7 +162,6 @@ protected:
             [this](QDialog* d) {
                 progressRows_ = ListRows(d->findChild<QTreeWidget*>("lvDevice"));
                 progressTitle_ = d->findChild<QLabel*>("lblTitle")->text().toStdString();
-                devicetest::SaveScreenshot(*d, "frmActivationDevice");
                 QTest::mouseClick(d->findChild<QPushButton*>("cmdOk"), Qt::LeftButton);
             },
             [](QDialog* d) { return d->findChild<QPushButton*>("cmdOk")->isEnabled(); });
@@ -223,7 +222,6 @@ TEST_F(Activation, TheTreeOffersOneWorkingDevicePerSharedPrinter) {
         }
         EXPECT_EQ(children, expected[i].second);
     }
-    devicetest::SaveScreenshot(dialog, "frmExclusive");
 
     auto key = [&](int n) { return "D" + QString::number(ids[std::size_t(n - 1)]); };
     auto checked = [&] {

@@ -164,7 +164,6 @@ TEST_F(ColorDialog, OpensWithTheEditorsValuesAndShowsWhatTheSheetWillShow) {
         EXPECT_EQ(d->windowTitle(), "{F_RGBSeting_Caption}");
         EXPECT_EQ(d->findChild<QLabel*>("lblBr")->text(), "{F_RGBSeting_Brightness}");
         EXPECT_EQ(d->findChild<QLabel*>("picExample")->size(), QSize(350, 350));
-        devicetest::SaveScreenshot(*d, "frmRGBSeting");
         // The boxes as they are, then moved sliders: each "After" picture against the library's
         // sheet, a JPEG, so the picture is compared as it comes back from the same encoder.
         const Values sets[] = {{10, -20, 0, 5, 0}, {0, 0, 0, 0, 0}, {-60, 35, 80, -40, 25}, {100, -100, 100, 100, -100}};

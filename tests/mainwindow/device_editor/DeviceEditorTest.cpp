@@ -66,7 +66,6 @@ TEST_F(Editor, ANewDeviceStartsFromTheDefaults) {
         EXPECT_FALSE(Find<QComboBox>(d, "cboPrinter")->isEnabled());
         EXPECT_EQ(Find<QLabel>(d, "lblCaption")->text(), "{F_Device_Title}{F_Device_New}");
         EXPECT_EQ(d.windowTitle(), "{F_Device_Caption}");
-        devicetest::SaveScreenshot(d, "frmDevice-add");
     }
     EXPECT_EQ(log_.Text(), "");
 }
@@ -141,7 +140,6 @@ TEST_F(Editor, TheOutputModesSwitchTheirControls) {
     Find<QComboBox>(d, "cboRotate180")->setCurrentIndex(1);
     ChooseMode(d, 1);
     expect(d, printer, "printer");
-    devicetest::SaveScreenshot(d, "frmDevice-printer");
     Type(d, "txtPrinteMargin", "3");
     ChooseMode(d, 0);
     expect(d, imageFile, "image file");

@@ -76,6 +76,15 @@ protected:
         };
     }
 
+    // A complete image-file device turned into a printer device on the PDF queue, with the
+    // settings captured for that paper.
+    void FillPrinterDevice(QWidget& d, const std::string& media) {
+        FillValid(d);
+        ChooseMode(d, 1);
+        SelectPrinter(d, cupstest::kPdfQueue);
+        PrinterSettings(d, Choose(media));
+    }
+
     // Adds a printer device on the PDF queue with that paper; its id.
     int32_t AddPrinterDevice(int16_t bh, const std::string& media) {
         auto dialog = OpenAdd();
@@ -230,10 +239,7 @@ TEST_F(PrinterEditor, ADeviceWhoseSettingsCannotBeWrittenIsStoredStopped) {
     ASSERT_TRUE(testsupport::WriteFile(folder.string(), "not a folder"));
     auto dialog = OpenAdd();
     QWidget& d = *dialog;
-    FillValid(d);
-    ChooseMode(d, 1);
-    SelectPrinter(d, cupstest::kPdfQueue);
-    PrinterSettings(d, Choose(kA4));
+    FillPrinterDevice(d, kA4);
     ClickOk(d);
     EXPECT_EQ(log_.Text(), "err: {F_Device_ErrSetPrinter}");
     EXPECT_FALSE(d.isVisible());
@@ -248,10 +254,7 @@ TEST_F(PrinterEditor, AnotherPrinterNeedsItsOwnSettings) {
     ASSERT_TRUE(other.ok()) << other.name();
     auto dialog = OpenAdd();
     QWidget& d = *dialog;
-    FillValid(d);
-    ChooseMode(d, 1);
-    SelectPrinter(d, cupstest::kPdfQueue);
-    PrinterSettings(d, Choose(kA3));
+    FillPrinterDevice(d, kA3);
     SelectPrinter(d, other.name());
     ClickOk(d);
     EXPECT_EQ(log_.Text(), "info: {F_Device_MastSetPrinter}");
