@@ -10,8 +10,8 @@
 
 void StartupDeviceActivation(QWidget* owner) {
     DeviceHost& host = *gDeviceHost;
-    clsDevices& devices = host.Devices();
-    if (devices.DeviceNum() == 0) return;
+    if (!host.Devices() || host.Devices()->DeviceNum() == 0) return;
+    clsDevices& devices = *host.Devices();
     std::vector<int32_t> ids;
     for (const auto& entry : devices.AllDevices()) ids.push_back(entry.first);
     for (int32_t id : ids) host.SetDeviceState(id, 0);

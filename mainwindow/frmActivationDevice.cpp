@@ -80,7 +80,7 @@ void frmActivationDevice::Form_Activate() {
     for (std::size_t i = 0; i < flags.Count(); ++i) {
         if (!flags.At(i)) continue;
         const int32_t id = flags.KeyAt(i);
-        const std::shared_ptr<clsDevice> dev = host.Devices().GetDeviceById(id);
+        const std::shared_ptr<clsDevice> dev = host.Devices()->GetDeviceById(id);
         if (!dev) continue;
         auto* row = new QTreeWidgetItem(lvDevice, QStringList{Q(dev->Name), Q(dev->Printer), Q(t.F_ActivationDevice_InfoWorking())});
         row->setData(kDevice, Qt::UserRole, id);

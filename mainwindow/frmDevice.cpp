@@ -320,7 +320,7 @@ void frmDevice::LoadSequence() {
 
 void frmDevice::InitNewDevice() {
     SelectOutMode(kImageFile);
-    txtBh->setText(QString::number(gDeviceHost->Devices().GetNextBh()));
+    txtBh->setText(QString::number(gDeviceHost->Devices()->GetNextBh()));
     txtName->clear();
     txtDpi->setText("0");
     txtWidth->setText("0.0");
@@ -472,6 +472,6 @@ void frmDevice::keyPressEvent(QKeyEvent* event) {
 void frmDevice::done(int result) {
     m_Dm.clear();
     m_Device.reset();
-    if (gDeviceHost) gDeviceHost->Printers().LoadPrinters();
+    if (gDeviceHost && gDeviceHost->Printers()) gDeviceHost->Printers()->LoadPrinters();
     QDialog::done(result);
 }

@@ -64,7 +64,7 @@ int frmExclusive::CountGroups(const std::vector<int32_t>& ids) {
 }
 
 QTreeWidgetItem* frmExclusive::AddPrinterNode(int32_t deviceId) {
-    const auto device = gDeviceHost->Devices().GetDeviceById(deviceId);
+    const auto device = gDeviceHost->Devices()->GetDeviceById(deviceId);
     const QString printer = device ? Q(device->Printer) : QString();
     auto* node = new QTreeWidgetItem(tvExclusive, QStringList{printer});
     node->setData(0, kKeyRole, "P" + printer);
@@ -90,7 +90,7 @@ void frmExclusive::SetData(const std::vector<int32_t>& ids) {
             printer = last = AddPrinterNode(ids[i + 1]);
             continue;
         }
-        const auto device = gDeviceHost->Devices().GetDeviceById(ids[i]);
+        const auto device = gDeviceHost->Devices()->GetDeviceById(ids[i]);
         if (!device || ids[i] < 0) continue;
         auto* node = new QTreeWidgetItem(printer, QStringList{Q(device->Name)});
         node->setData(0, kKeyRole, "D" + QString::number(ids[i]));

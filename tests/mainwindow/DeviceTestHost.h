@@ -35,8 +35,8 @@ public:
     TestHost(const TestHost&) = delete;
     TestHost& operator=(const TestHost&) = delete;
 
-    clsDevices& Devices() override { return devices; }
-    clsPrinters& Printers() override { return printers; }
+    clsDevices* Devices() override { return &devices; }
+    clsPrinters* Printers() override { return &printers; }
     clsActivationDeviceArray& ActivationDeviceArray() override { return activation; }
 
     bool AddDevice(clsDevice& dev) override {
