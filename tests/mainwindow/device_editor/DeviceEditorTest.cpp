@@ -169,11 +169,14 @@ TEST_F(Editor, LeavingABoxNormalisesItAndEnterMovesOn) {
         QTest::keyClick(Find<QWidget>(d, from), Qt::Key_Return);
         EXPECT_EQ(devicetest::FocusName(), to) << from;
     }
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        QTest::keyClick(Find<QWidget>(d, "cmdArray0"), key);
-        QTest::keyClick(Find<QWidget>(d, "txtName"), key == Qt::Key_Escape ? key : Qt::Key_Tab);
-        EXPECT_TRUE(d.isVisible()) << key;
-    }
+    // Neither Enter nor Escape presses a button or closes the dialog, wherever the focus is.
+    for (const char* at : {"cmdArray0", "cmdArray1", "txtName"})
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            QWidget* w = Find<QWidget>(d, at);
+            w->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w, key);
+            EXPECT_TRUE(d.isVisible()) << at << " " << key;
+        }
     EXPECT_EQ(log_.Text(), "");
     EXPECT_EQ(host_.devices.DeviceNum(), 0);
 }
