@@ -11,7 +11,7 @@ constexpr int kStateIconCount = 6;
 // and interrupted or failed. Outside 1..6: an empty picture.
 QPixmap StatePixmap(int index);
 
-// The toolbar picture 1 to 8: new, edit, delete, output, stop, search, help, exit.
+// The 24 by 24 toolbar picture 1 to 8: new, edit, delete, output, stop, search, help, exit.
 QIcon ToolIcon(int index);
 
 }  // namespace MainIcons

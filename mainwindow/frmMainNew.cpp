@@ -13,6 +13,7 @@
 #include "core/mdlMain.h"
 #include "core/mdlMainDb.h"
 #include "core/mdlMainMsg.h"
+#include "mainwindow/DeviceActivation.h"
 #include "mainwindow/LayoutPreviewBox.h"
 #include "mainwindow/MainArrangement.h"
 #include "mainwindow/MainListTexts.h"
@@ -47,6 +48,7 @@ frmMainNew::~frmMainNew() {
     m_Save.reset();
     if (gPrivateCfg == m_PrivateCfg.get()) gPrivateCfg = nullptr;
     if (gMainForm == this) gMainForm = nullptr;
+    if (gDeviceHost == this) gDeviceHost = nullptr;
 }
 
 void frmMainNew::CreateControls() {
@@ -98,6 +100,8 @@ void frmMainNew::CreateControls() {
     connect(lvDevices, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvDevices_ItemClick(item); });
     connect(lvLayouts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvLayouts_ItemClick(item); });
     connect(lvLayouts, &QWidget::customContextMenuRequested, this, &frmMainNew::lvLayouts_MouseDown);
+    connect(lvDevices, &QWidget::customContextMenuRequested, this, &frmMainNew::lvDevices_MouseDown);
+    connect(lvDevices, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { lvDevices_DblClick(item); });
 
     setMinimumSize(MainArrangement::MinimumSize());
     resize(MainArrangement::Twips(kDesignClientWidth), MainArrangement::Twips(kDesignClientHeight) + menuBar()->sizeHint().height());
@@ -110,10 +114,12 @@ clsDeviceMainInPaths* frmMainNew::MainInPaths() {
 
 bool frmMainNew::Form_Load() {
     m_FirstActivate = true;
+    gDeviceHost = this;
     m_PrivateCfg = std::make_unique<clsPrivateCfg>();
     gPrivateCfg = m_PrivateCfg.get();
     m_Devices = std::make_unique<clsDevices>();
     m_Layouts = std::make_unique<clsLayouts>();
+    m_ActivationDeviceArray = clsActivationDeviceArray();
     if (!m_Devices->Config()) {
         mdlMain::ShowErr(m_Devices->ErrInfo());
         Form_Unload();
@@ -152,7 +158,15 @@ void frmMainNew::changeEvent(QEvent* event) {
 void frmMainNew::Form_Activate() {
     if (m_Unloaded || !m_Layouts) return;
     // Cleared first, so the activations the start-up's own dialogs cause do not start it again.
-    if (m_FirstActivate) m_FirstActivate = false;
+    if (m_FirstActivate) {
+        m_FirstActivate = false;
+        StartupDeviceActivation(this);
+        if (m_Unloaded) return;
+    }
+    RefreshAfterActivation();
+}
+
+void frmMainNew::RefreshAfterActivation() {
     lvLayouts->viewport()->update();
     if (QTreeWidgetItem* row = SelectedRow(lvLayouts))
         lvLayouts_ItemClick(row);
@@ -216,6 +230,8 @@ void frmMainNew::Form_Unload() {
     mdlGdip::StopGdiPlus();
     mdlMain::CloseConnection();
     if (gMainForm == this) gMainForm = nullptr;
+    if (gDeviceHost == this) gDeviceHost = nullptr;
+    m_ActivationDeviceArray = clsActivationDeviceArray();
     m_Unloaded = true;
     emit Unloaded();
 }

@@ -9,7 +9,9 @@
 #include <set>
 #include <string>
 
+#include "mainwindow/DeviceHost.h"
 #include "mainwindow/MainMenuEnabling.h"
+#include "mainwindow/clsActivationDeviceArray.h"
 #include "workbench/MainForm.h"
 
 class LayoutPreviewBox;
@@ -28,14 +30,14 @@ class clsPrivateCfg;
 // whole run, drives the job queue once a second, opens the workbench for a new or a stored
 // layout, stores what the workbench hands back and records every job's progress in the
 // layout's record, row and list line. Its unload ends the program.
-class frmMainNew : public QMainWindow, public MainForm {
+class frmMainNew : public QMainWindow, public MainForm, public DeviceHost {
     Q_OBJECT
 
 public:
     explicit frmMainNew(QWidget* parent = nullptr);
     ~frmMainNew() override;
 
-    // ---- What the other windows use (MainForm) ----
+    // ---- What the other windows use (MainForm, DeviceHost) ----
     clsLayouts* Layouts() override { return m_Layouts.get(); }
     clsDevices* Devices() override { return m_Devices.get(); }
     clsDeviceMainInPaths* MainInPaths() override;
@@ -49,12 +51,23 @@ public:
     bool SavePic(int32_t LayoutId, int32_t DeviceId) override;
     void FreeCurImage() override;
     bool BuildLayout(const clsDevice* dev) override;
+    clsActivationDeviceArray& ActivationDeviceArray() override { return m_ActivationDeviceArray; }
+    // Store a new or changed device and show its row; false (with the error shown) when not stored.
+    bool AddDevice(clsDevice& dev) override;
+    bool EditDevice(clsDevice& dev) override;
+    // Stops (0) or starts (1) a device and writes its state column. Starting a printer device
+    // first makes its stored settings the printer's; false, changing nothing, when that fails,
+    // for an unknown device or a state other than 0 and 1.
+    bool SetDeviceState(int32_t DeviceId, int16_t State) override;
 
     // Loads the model and fills the lists; the program shows the window only after a
     // successful load. On failure the error has been shown and the window has unloaded.
     bool Form_Load();
     // The steps after every activation; the first one also starts the devices.
     void Form_Activate();
+    // The steps of every activation after the first one's start of the devices: the menus, the
+    // layout list and the selected layout brought back in step.
+    void RefreshAfterActivation();
 
     // The pending command of the command timer: "1" new layout, "2" edit layout, "0" none.
     const QString& Tag() const { return m_Tag; }
@@ -70,6 +83,8 @@ public:
     int16_t ShowUnit() const { return m_ShowUnit; }
     // Layouts whose last reported state is not stored yet; the job timer tries again.
     std::size_t UnstoredStateCount() const { return m_UnstoredStates.size(); }
+    // True from load until the first activation has started the devices.
+    bool FirstActivatePending() const { return m_FirstActivate; }
     // Whether the preview holds the selected layout's thumbnail.
     bool HasLayoutImage() const { return !m_LayoutImage.isNull(); }
 
@@ -145,6 +160,19 @@ private:
     void UpdateDeviceMenus();
     void UpdateDeviceWorkMenus();
 
+    // ---- Device commands (frmMainNewDevices.cpp) ----
+    void MenumDevices_Add_Click();
+    void MenumDevices_Edit_Click();
+    void MenumDevices_Del_Click();
+    void MenumDevices_Work_Click();
+    void MenumDevices_Stop_Click();
+    void EditSelectedDevice();
+    void lvDevices_DblClick(QTreeWidgetItem* item);
+    void lvDevices_MouseDown(const QPoint& pos);
+    // Jobs are queued: devices may not change now (the message has been shown).
+    bool RefuseDeviceChange();
+    void AfterDeviceEditor();
+
     // ---- Menus and toolbar (frmMainNewMenus.cpp) ----
     void CreateMenus();
     void CreateToolbar();
@@ -169,6 +197,7 @@ private:
     QImage m_LayoutImage;  // the selected layout's thumbnail
     int16_t m_ShowUnit = 0;
     bool m_FirstActivate = false;
+    clsActivationDeviceArray m_ActivationDeviceArray;
     std::unique_ptr<clsSave> m_Save;
     std::unique_ptr<clsPrivateCfg> m_PrivateCfg;  // published as gPrivateCfg while loaded
 
@@ -178,6 +207,7 @@ private:
     QString m_Tag = QStringLiteral("0");
     std::set<int32_t> m_UnstoredStates;
     bool m_Unloaded = false;
+    int32_t m_ListedDeviceId = 0;  // whose layouts the layout list shows
 
     // ---- Controls ----
     QTimer* TimerSave = nullptr;

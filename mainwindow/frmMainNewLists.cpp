@@ -75,6 +75,7 @@ void frmMainNew::UpdateSelectedDeviceInList(const clsDevice& dev) {
 void frmMainNew::FillLayoutsList() {
     lvLayouts->clear();
     QTreeWidgetItem* device = SelectedRow(lvDevices);
+    m_ListedDeviceId = device && m_Layouts ? RowId(device) : 0;
     if (!device || !m_Layouts) return;
     const int32_t deviceId = RowId(device);
     // Rows are made first and added in one step: one insertion instead of one per layout.
@@ -116,7 +117,7 @@ void frmMainNew::SetLayoutItemIcon(QTreeWidgetItem* row, const std::string& Stat
 
 void frmMainNew::lvDevices_ItemClick(QTreeWidgetItem* /*item*/) {
     FillLayoutsList();
-    Form_Activate();
+    RefreshAfterActivation();
     if (lvLayouts->topLevelItemCount() == 0) {
         FreeCurImage();
         ClearPreview();

@@ -74,12 +74,12 @@ void frmMainNew::CreateMenus() {
         item(MenuLayouts, "MenuLayouts_DelAllPicHaveSave", &frmMainNew::MenuLayouts_DelAllPicHaveSave_Click);
 
     MenumDevice = menu("MenumDevice");
-    MenumDevices_Add = item(MenumDevice, "MenumDevices_Add", nullptr);
-    MenumDevices_Edit = item(MenumDevice, "MenumDevices_Edit", nullptr);
-    MenumDevices_Del = item(MenumDevice, "MenumDevices_Del", nullptr);
+    MenumDevices_Add = item(MenumDevice, "MenumDevices_Add", &frmMainNew::MenumDevices_Add_Click);
+    MenumDevices_Edit = item(MenumDevice, "MenumDevices_Edit", &frmMainNew::MenumDevices_Edit_Click);
+    MenumDevices_Del = item(MenumDevice, "MenumDevices_Del", &frmMainNew::MenumDevices_Del_Click);
     separator(MenumDevice, "MenumDevice_Tmp1");
-    MenumDevices_Work = item(MenumDevice, "MenumDevices_Work", nullptr);
-    MenumDevices_Stop = item(MenumDevice, "MenumDevices_Stop", nullptr);
+    MenumDevices_Work = item(MenumDevice, "MenumDevices_Work", &frmMainNew::MenumDevices_Work_Click);
+    MenumDevices_Stop = item(MenumDevice, "MenumDevices_Stop", &frmMainNew::MenumDevices_Stop_Click);
 
     MenumSeting = menu("MenumSeting");
     MenumParameters = item(MenumSeting, "MenumParameters", &frmMainNew::MenumParameters_Click);

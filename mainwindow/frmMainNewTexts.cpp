@@ -2,6 +2,7 @@
 #include "mainwindow/frmMainNew.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -22,6 +23,17 @@ QString Caption(Text key, const char* suffix = "") {
 
 // The toolbar's height as designed (480 twips).
 constexpr int kToolbarTwips = 480;
+
+// The design's widths were measured for a smaller font: a column grows to show its header and,
+// up to a limit, the texts of the rows listed now; it never shrinks below its design width.
+void WidenColumnsToFit(QTreeWidget* list) {
+    constexpr int kLongestFitted = 400;
+    const QAbstractItemView* view = list;
+    for (int i = 0; i < list->columnCount(); ++i) {
+        const int wanted = std::max(list->header()->sectionSizeHint(i), std::min(view->sizeHintForColumn(i), kLongestFitted));
+        if (wanted > list->columnWidth(i)) list->setColumnWidth(i, wanted);
+    }
+}
 
 }  // namespace
 
@@ -118,6 +130,8 @@ void frmMainNew::SetListColumnHeaders() {
     headers.clear();
     for (Text key : layout) headers.append(Caption(key));
     lvLayouts->setHeaderLabels(headers);
+    WidenColumnsToFit(lvDevices);
+    WidenColumnsToFit(lvLayouts);
 }
 
 void frmMainNew::Form_Resize() {

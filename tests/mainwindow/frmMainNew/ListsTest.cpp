@@ -29,11 +29,6 @@ protected:
         empty = AddImageDevice(4);
         for (const char* state : {"1", "2", "3", "5", "6", "", "Save Err! -5"}) layouts.push_back(AddLayout(device, "L", state));
     }
-    void Show() {
-        window->resize(1280, 800);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
     LayoutPreviewBox* Preview() const { return window->findChild<LayoutPreviewBox*>("picLayoutPic"); }
     // Writes a one-colour thumbnail for the layout, as the workbench leaves it.
     void WriteThumbnail(int32_t layoutId, QSize size, QColor colour) {
@@ -111,7 +106,7 @@ TEST_F(MainLists, ThumbnailsAreFittedIntoThePreview) {
     } thumbnails[] = {{{300, 200}, Qt::red}, {{200, 300}, Qt::blue}, {{240, 240}, Qt::darkGreen}};
     for (std::size_t i = 0; i < std::size(thumbnails); ++i) WriteThumbnail(layouts[i], thumbnails[i].size, thumbnails[i].colour);
     Load();
-    Show();
+    ShowWindow();
     const QColor base = Preview()->palette().color(QPalette::Base);
     for (std::size_t i = 0; i < std::size(thumbnails); ++i) {
         SelectLayoutRow(layouts[i]);

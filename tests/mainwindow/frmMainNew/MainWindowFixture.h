@@ -2,7 +2,10 @@
 // A main window over a data folder of its own: a database made by the installation helper, the
 // "{Key}" language texts, message dialogs answered by a hook that records them (questions get
 // `answer`), and a small stand-in workbench opened through the same factory the real one uses.
+#include <QApplication>
 #include <QDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -19,6 +22,7 @@
 #include "core/mdlMainDb.h"
 #include "core/mdlMainMsg.h"
 #include "core/mdlMainTypesetting.h"
+#include "mainwindow/frmActivationDevice.h"
 #include "mainwindow/frmMainNew.h"
 #include "model/clsDevices.h"
 #include "model/clsLayouts.h"
@@ -107,6 +111,24 @@ protected:
         window = std::make_unique<frmMainNew>();
         gMainForm = window.get();
         ASSERT_TRUE(window->Form_Load()) << ::testing::PrintToString(messages);
+    }
+    // Shows the window at 1280 x 800 and waits for its first activation, which starts the
+    // devices; the progress list of that start is closed as soon as it can be.
+    void ShowWindow() {
+        auto* closer = new QTimer(window.get());
+        closer->setInterval(5);
+        QObject::connect(closer, &QTimer::timeout, [] {
+            auto* progress = qobject_cast<frmActivationDevice*>(QApplication::activeModalWidget());
+            QPushButton* ok = progress ? progress->findChild<QPushButton*>("cmdOk") : nullptr;
+            if (ok && ok->isEnabled()) ok->click();
+        });
+        closer->start();
+        window->resize(1280, 800);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [this] { return !window->FirstActivatePending() && !QApplication::activeModalWidget(); }, 30s));
     }
     QTreeWidget* Devices() const { return window->findChild<QTreeWidget*>("lvDevices"); }
     QTreeWidget* Layouts() const { return window->findChild<QTreeWidget*>("lvLayouts"); }
