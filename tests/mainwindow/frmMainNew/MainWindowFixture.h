@@ -132,6 +132,19 @@ protected:
     }
     QTreeWidget* Devices() const { return window->findChild<QTreeWidget*>("lvDevices"); }
     QTreeWidget* Layouts() const { return window->findChild<QTreeWidget*>("lvLayouts"); }
+    // A point on the row, in its first column, in the list's viewport.
+    static QPoint RowPoint(QTreeWidget* list, QTreeWidgetItem* row) {
+        const QRect r = list->visualItemRect(row);
+        return {r.left() + 10, r.center().y()};
+    }
+    // A double-click as the window system reports it: a click, then the second press as a
+    // double-click.
+    static void DoubleClick(QTreeWidget* list, QPoint at) {
+        QWidget* viewport = list->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    }
     QAction* Action(const char* name) const { return window->findChild<QAction*>(name); }
     QTimer* Timer(const char* name) const { return window->findChild<QTimer*>(name); }
     // The layout row with that id, or null.

@@ -150,10 +150,10 @@ TEST_F(MainMenus, RightClickOnALayoutMakesItCurrentAndShowsTheLayoutsMenuWithNew
     Load();
     ShowWindow();
     SelectLayoutRow(first);
-    const QRect secondRow = Layouts()->visualItemRect(LayoutRow(second));
+    const QPoint secondRow = RowPoint(Layouts(), LayoutRow(second));
     Seen menu;
     OnPopup([&](QMenu* m) { menu = Read(m); });
-    RightClick(Layouts(), secondRow.center());
+    RightClick(Layouts(), secondRow);
     ASSERT_FALSE(menu.texts.isEmpty());
     EXPECT_EQ(window->CurLayout()->LayoutId, second);
     // New shown, the New submenu hidden while the menu is open, and the other way after.
@@ -172,7 +172,7 @@ TEST_F(MainMenus, RightClickOnALayoutMakesItCurrentAndShowsTheLayoutsMenuWithNew
 
     // Choosing New from it parks the New command.
     OnPopup([](QMenu* m) { m->actions().at(1)->trigger(); });
-    RightClick(Layouts(), secondRow.center());
+    RightClick(Layouts(), secondRow);
     EXPECT_EQ(window->Tag(), "1");
 }
 
