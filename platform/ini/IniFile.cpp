@@ -118,9 +118,10 @@ Place Find(std::string_view text, std::string_view section, std::string_view key
     return place;
 }
 
-// The file's bytes; nothing when it is missing, no regular file or cannot be read.
+// The file's bytes; nothing when it is missing, no regular file or cannot be read. The open
+// does not wait, so a FIFO or a device in the file's place is refused before anything is read.
 std::optional<std::string> ReadWholeFile(const std::string& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::optional<std::string> text;
     struct stat st {};

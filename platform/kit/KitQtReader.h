@@ -1,11 +1,13 @@
 #pragma once
 // Formats other than JPEG, through Qt's image readers (inner part of the kit).
-#include <string>
+#include <cstdint>
+#include <vector>
 
 #include "platform/kit/KitBitmap.h"
 
 namespace kit {
 
-int LoadWithQt(const std::string& path, KitBitmap& bmp);
+// Decodes a file's bytes (already read, so never a second open of the path).
+int LoadWithQt(const std::vector<uint8_t>& bytes, KitBitmap& bmp);
 
 }  // namespace kit
