@@ -443,7 +443,9 @@ int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp) {
     return KIT_SUCCESS;
 }
 
-int EncodeJpeg(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, std::vector<uint8_t>& out) {
+namespace {
+
+int EncodeStrips(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, std::vector<uint8_t>& out) {
     // Strips of whole 8-row block lines, encoded on all cores and joined with restart markers.
     const int mcusPerRow = (bmp.Width + 7) / 8;
     const int blockRows = (bmp.Height + 7) / 8;
@@ -497,6 +499,16 @@ int EncodeJpeg(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* ic
     out.push_back(0xFF);
     out.push_back(0xD9);
     return KIT_SUCCESS;
+}
+
+}  // namespace
+
+int EncodeJpeg(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, std::vector<uint8_t>& out) {
+    try {
+        return EncodeStrips(bmp, quality, icc, out);
+    } catch (const std::bad_alloc&) {
+        return KIT_ERR_NO_MEMORY;
+    }
 }
 
 int ExtractJpegIccProfile(const std::vector<uint8_t>& j, std::vector<uint8_t>& profile) {
