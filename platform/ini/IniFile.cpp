@@ -1,5 +1,6 @@
 #include "platform/ini/IniFile.h"
 
+#include "platform/ini/IniText.h"
 #include "platform/ini/ReplaceFile.h"
 
 #include <fcntl.h>
@@ -14,87 +15,6 @@
 
 namespace ini {
 namespace {
-
-constexpr std::string_view kBlanks = " \t";
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-std::string_view Trim(std::string_view s) {
-    auto first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    auto last = s.find_last_not_of(kBlanks);
-    return s.substr(first, last - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-// Cuts to at most `max` bytes, backing off so no UTF-8 character is split.
-std::string CutUtf8(std::string_view s, std::size_t max) {
-    if (s.size() <= max) return std::string(s);
-    std::size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-    return std::string(s.substr(0, end));
-}
-
-enum class LineKind { Other, Section, Key };
-
-// One line of the file: where its bytes lie and what it holds.
-struct Line {
-    std::size_t begin = 0;     // first byte of the line
-    std::size_t end = 0;       // one past the last byte before the line break
-    std::size_t next = 0;      // first byte of the following line
-    LineKind kind = LineKind::Other;
-    bool blank = false;        // nothing but blanks
-    std::string_view name;     // section name or key, trimmed
-    std::string_view value;    // value, trimmed
-};
-
-Line ParseLine(std::string_view text, std::size_t begin, std::size_t end, std::size_t next) {
-    Line line;
-    line.begin = begin;
-    line.end = end;
-    line.next = next;
-    std::string_view content = text.substr(begin, end - begin);
-    if (begin == 0 && content.substr(0, kBom.size()) == kBom) content.remove_prefix(kBom.size());
-    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-    content = Trim(content);
-    line.blank = content.empty();
-    if (line.blank || content.front() == ';') return line;
-    if (content.front() == '[') {
-        auto close = content.find(']');
-        if (close == std::string_view::npos) return line;
-        line.kind = LineKind::Section;
-        line.name = Trim(content.substr(1, close - 1));
-        return line;
-    }
-    auto eq = content.find('=');
-    if (eq == std::string_view::npos) return line;
-    line.name = Trim(content.substr(0, eq));
-    if (line.name.empty()) return line;
-    line.kind = LineKind::Key;
-    line.value = Trim(content.substr(eq + 1));
-    return line;
-}
-
-// Calls visit(line) for each line in order until it answers false. Lines are parsed one at a
-// time: a file of many short lines costs no memory beyond its own bytes.
-template <typename Visit>
-void ForEachLine(std::string_view text, Visit visit) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        auto nl = text.find('\n', pos);
-        std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-        std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
-        if (!visit(ParseLine(text, pos, end, next))) return;
-        pos = next;
-    }
-}
 
 // Where a section and a key lie in the text.
 struct Place {
@@ -118,10 +38,11 @@ Place Find(std::string_view text, std::string_view section, std::string_view key
     return place;
 }
 
-// The file's bytes; nothing when it is missing, no regular file or cannot be read. The open
-// does not wait, so a FIFO or a device in the file's place is refused before anything is read.
+}  // namespace
+
 std::optional<std::string> ReadWholeFile(const std::string& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Non-blocking, so a pipe in place of the file is refused instead of waited on.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     std::optional<std::string> text;
     struct stat st {};
@@ -141,6 +62,8 @@ std::optional<std::string> ReadWholeFile(const std::string& file) {
     ::close(fd);
     return text;
 }
+
+namespace {
 
 bool HasBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
 

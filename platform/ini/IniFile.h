@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 
 // INI files with the private-profile rules of the program's configuration and language
@@ -18,6 +19,9 @@
 namespace ini {
 
 constexpr std::size_t kMaxValueBytes = 1023;
+
+// The file's bytes; nothing when it is missing, no regular file or cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& file);
 
 std::string ReadString(const std::string& file, const std::string& section, const std::string& key);
 
