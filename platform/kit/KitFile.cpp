@@ -123,8 +123,8 @@ int WriteFileAtomic(const std::string& path, const std::vector<const std::vector
     // that ends half-way leaves nothing in the folder.
     const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (fd < 0) {
-        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return WriteThroughNamedFile(folder, path, parts);
-        return KIT_ERR_FILE_WRITE;
+        const bool unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+        return unsupported ? WriteThroughNamedFile(folder, path, parts) : KIT_ERR_FILE_WRITE;
     }
     bool ok = fchmod(fd, 0644) == 0;
     for (const auto* part : parts) ok = ok && WriteAll(fd, part->data(), part->size());

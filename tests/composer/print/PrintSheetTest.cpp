@@ -138,9 +138,8 @@ TEST_F(PrintSheet, ThePageIsAWorkFileWhenAWorkFolderIsSet) {
         SCOPED_TRACE(c.what);
         cupstest::WithPrivateCupsConfig([&] {
             std::string error;
-            ASSERT_TRUE(printing::CupsPrinterService().SetDefaultOptions(queue.name(), {{"printer-resolution", "600dpi"}},
-                                                                         error))
-                << error;
+            const printing::CupsOptions options{{"printer-resolution", "600dpi"}};
+            ASSERT_TRUE(printing::CupsPrinterService().SetDefaultOptions(queue.name(), options, error)) << error;
             // A folder that is refused leaves the library without one.
             EXPECT_EQ(d.SetTempDirectory(c.workFolder ? work.str().c_str() : ""), c.workFolder ? -1 : 0);
             d.CreateBitmap(c.width, c.length);

@@ -161,7 +161,8 @@ TEST(KitGeometry, BitmapsBeyondTheKitsLimitsAreRefusedAtOnce) {
         {"in memory", [](kit::KitBitmap& b) { return kit::CreateBitmap(b, 60000, 60000, kit::KitMemory::Heap); }},
         {"in memory, just above 120 MP",
          [](kit::KitBitmap& b) { return kit::CreateBitmap(b, 12000, 10001, kit::KitMemory::Heap); }},
-        {"in a work file", [](kit::KitBitmap& b) { return kit::CreateBitmap(b, 60000, 60000, kit::KitMemory::TempFile); }},
+        {"in a work file",
+         [](kit::KitBitmap& b) { return kit::CreateBitmap(b, 60000, 60000, kit::KitMemory::TempFile); }},
         {"a printer page", [](kit::KitBitmap& b) { return kit::CreatePage(b, 25000, 20000, kit::KitMemory::Heap); }},
         {"a resize target",
          [](kit::KitBitmap& b) {

@@ -139,6 +139,9 @@ TEST(KitThreads, DecodesAheadOfNeedStayWithinThePool) {
 // Memory that runs out while libjpeg writes a JPEG ends the encode with the kit's code: the
 // failure is turned into libjpeg's own error instead of an exception through its C frames.
 TEST(KitThreads, MemoryRunningOutInsideLibjpegIsAKitCode) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reserves its own address space: no limit on it applies";
+#endif
     const int status = RunChild({"encode-under-memory-limit", "4"});
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: another code, 4: an exception left the kit";
