@@ -417,6 +417,12 @@ int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp) {
     return KIT_SUCCESS;
 }
 
+int DecodeJpegScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& bmp) {
+    FreeBitmap(bmp);
+    if (scaleNum < 1 || scaleNum > 16) return KIT_ERR_INV_PARAMETER;
+    return DecodeScaled(bytes, scaleNum, bmp, nullptr);
+}
+
 int EncodeJpeg(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, std::vector<uint8_t>& out) {
     // Strips of whole 8-row block lines, encoded on all cores and joined with restart markers.
     const int mcusPerRow = (bmp.Width + 7) / 8;
