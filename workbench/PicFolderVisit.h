@@ -34,10 +34,12 @@ struct VisitStats {
 // so progress bars move and timers fire during a long visit.
 class PicFolderVisit {
 public:
+    // Pictures come in file order, a few at a time, between FolderStarted and FolderDone.
     struct Events {
         std::function<void(int folder, int files)> FolderStarted;
         std::function<void(int folder, int filesDone)> FileDone;
-        std::function<void(int folder, std::vector<PicFacts>& pics)> FolderDone;
+        std::function<void(int folder, std::vector<PicFacts>& pics)> PicsReady;
+        std::function<void(int folder)> FolderDone;
     };
 
     // frameSide: the side of the square frame a thumbnail is drawn in.

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <atomic>
 #include <cerrno>
@@ -24,15 +25,65 @@ namespace {
 
 int ScaledSide(int side, int num) { return int((int64_t(side) * num + 7) / 8); }
 
-// 32-bit pixels: Qt scales and paints them far faster than 24-bit ones.
-QImage ToRgb32(const kit::KitBitmap& bmp) {
-    const QImage wrap(bmp.Pixels.get(), bmp.Width, bmp.Height, bmp.BytesPerLine, QImage::Format_BGR888);
-    return wrap.convertToFormat(QImage::Format_RGB32);
+// 32-bit pixels: Qt scales and paints them far faster than 24-bit ones. Converted here, since
+// Qt's own conversion is slow for rows that are not a multiple of four bytes long. out is filled
+// again when it has the size and no other user.
+void ToRgb32(const kit::KitBitmap& bmp, QImage& out) {
+    if (out.size() != QSize(bmp.Width, bmp.Height) || !out.isDetached())
+        out = QImage(bmp.Width, bmp.Height, QImage::Format_RGB32);
+    if (out.isNull()) return;
+    for (int y = 0; y < bmp.Height; ++y) {
+        const uint8_t* from = bmp.Row(y);
+        auto* to = reinterpret_cast<uint32_t*>(out.scanLine(y));
+        // Four bytes read at each pixel are B, G, R and the next pixel's B: little-endian, that is
+        // 0x??RRGGBB. The last pixel of a row is read byte by byte, never past the row.
+        const int last = bmp.Width - 1;
+        for (int x = 0; x < last; ++x) {
+            uint32_t bgr;
+            std::memcpy(&bgr, from + 3 * x, 4);
+            to[x] = 0xFF000000u | (bgr & 0x00FFFFFFu);
+        }
+        const uint8_t* end = from + 3 * last;
+        to[last] = 0xFF000000u | uint32_t(end[2]) << 16 | uint32_t(end[1]) << 8 | end[0];
+    }
 }
 
 QImage ScaledTo(const QImage& image, QSize size) {
     if (image.size() == size) return image;
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// image drawn smoothly at size into target, which is reused when it has the size.
+void ScaleInto(const QImage& image, QSize size, QImage& target) {
+    if (image.size() == size) {
+        target = image;
+        return;
+    }
+    if (target.size() != size || !target.isDetached()) target = QImage(size, QImage::Format_RGB32);
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), size), image);
+}
+
+// The large buffers of a rebuild, kept by each pool thread from picture to picture: fresh
+// megabytes for every picture cost more in page faults than the decode itself.
+struct Scratch {
+    std::vector<uint8_t> Bytes;
+    kit::KitBitmap Decoded;
+    QImage Rgb;
+    QImage Thumb;
+};
+
+Scratch& ThreadScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+int DecodeInto(const std::string& path, const PicProbe::Header& header, const std::vector<uint8_t>& jpegBytes,
+               int minW, int minH, kit::KitBitmap& bmp) {
+    return header.PicKind == PicProbe::Kind::Jpeg
+               ? kit::DecodeJpegScaled(jpegBytes, DctScaleFor(header.Width, header.Height, minW, minH), bmp)
+               : kit::LoadWithQt(path, bmp);
 }
 
 QImage ShownOf(const QImage& thumb, int frameSide) {
@@ -58,7 +109,7 @@ bool DecodeJpegAtLeast(const std::vector<uint8_t>& bytes, int minW, int minH, QS
     kit::KitBitmap bmp;
     if (kit::DecodeJpegScaled(bytes, scale, bmp) != kit::KIT_SUCCESS) return false;
     full = QSize(header.Width, header.Height);
-    out = ToRgb32(bmp);
+    ToRgb32(bmp, out);
     return !out.isNull();
 }
 
@@ -120,11 +171,9 @@ int DecodePicture(const std::string& path, const PicProbe::Header& header, const
                   int minW, int minH, QImage& out) {
     out = {};
     kit::KitBitmap bmp;
-    int rc = header.PicKind == PicProbe::Kind::Jpeg
-                 ? kit::DecodeJpegScaled(jpegBytes, DctScaleFor(header.Width, header.Height, minW, minH), bmp)
-                 : kit::LoadWithQt(path, bmp);
+    const int rc = DecodeInto(path, header, jpegBytes, minW, minH, bmp);
     if (rc != kit::KIT_SUCCESS) return rc;
-    out = ToRgb32(bmp);
+    ToRgb32(bmp, out);
     return out.isNull() ? kit::KIT_ERR_NO_MEMORY : kit::KIT_SUCCESS;
 }
 
@@ -132,34 +181,39 @@ Built BuildThumb(const std::string& picPath, const std::string& cacheFolder, con
                  int frameSide) {
     Built built;
     built.Stamp = mdlMain::GetFileStamp(picPath);
+    Scratch& scratch = ThreadScratch();
     PicProbe::Header header;
-    std::vector<uint8_t> jpegBytes;
-    built.Result = PicProbe::Probe(picPath, header, jpegBytes);
+    built.Result = PicProbe::Probe(picPath, header, scratch.Bytes);
     if (built.Result != kit::KIT_SUCCESS) return built;
     built.SourceDecoded = true;
     const QSize wanted = ThumbSize(header.Width, header.Height);
-    QImage picture;
-    built.Result = DecodePicture(picPath, header, jpegBytes, wanted.width(), wanted.height(), picture);
-    jpegBytes = {};
+    built.Result = DecodeInto(picPath, header, scratch.Bytes, wanted.width(), wanted.height(), scratch.Decoded);
+    scratch.Bytes.clear();
     if (built.Result != kit::KIT_SUCCESS) return built;
+    ToRgb32(scratch.Decoded, scratch.Rgb);
+    if (header.PicKind != PicProbe::Kind::Jpeg) kit::FreeBitmap(scratch.Decoded);  // not of a reusable size
+    if (scratch.Rgb.isNull()) {
+        built.Result = kit::KIT_ERR_NO_MEMORY;
+        return built;
+    }
     // A JPEG comes scaled; its own size is the header's. Other formats come whole.
-    built.Width = header.PicKind == PicProbe::Kind::Jpeg ? header.Width : picture.width();
-    built.Height = header.PicKind == PicProbe::Kind::Jpeg ? header.Height : picture.height();
+    const bool jpeg = header.PicKind == PicProbe::Kind::Jpeg;
+    built.Width = jpeg ? header.Width : scratch.Rgb.width();
+    built.Height = jpeg ? header.Height : scratch.Rgb.height();
     built.Dpi = header.Dpi;
     built.Thumb = ThumbSize(built.Width, built.Height);
-    const QImage thumb = ScaledTo(picture, built.Thumb);
-    picture = {};
+    ScaleInto(scratch.Rgb, built.Thumb, scratch.Thumb);
     if (!pc1Name.empty()) {
-        const QByteArray pc1 = EncodePc1(thumb);
+        const QByteArray pc1 = EncodePc1(scratch.Thumb);
         built.Pc1Written = !pc1.isEmpty() && WriteCacheFile(cacheFolder, pc1Name, pc1);
     }
-    built.Shown = ShownOf(thumb, frameSide);
+    built.Shown = ShownOf(scratch.Thumb, frameSide);
     return built;
 }
 
 Loaded LoadShown(const std::string& pc1Path, int frameSide) {
     Loaded loaded;
-    std::vector<uint8_t> bytes;
+    thread_local std::vector<uint8_t> bytes;
     if (kit::ReadWholeFile(pc1Path, bytes) != kit::KIT_SUCCESS) return loaded;
     PicProbe::Header header;
     if (!PicProbe::ReadJpegHeader(bytes, header)) return loaded;

@@ -127,19 +127,10 @@ void ucPic::ShowCopies() {
     Refresh();
 }
 
-void ucPic::Move(int Left, int Top) {
-    if (m_Left == Left && m_Top == Top) return;
-    Refresh();
-    m_Left = Left;
-    m_Top = Top;
-    Refresh();
-}
-
-void ucPic::SetVisible(bool visible) {
-    if (m_Visible == visible) return;
-    Refresh();
-    m_Visible = visible;
-    Refresh();
+void ucPic::Place(QPoint topLeft) {
+    m_Left = topLeft.x();
+    m_Top = topLeft.y();
+    m_Visible = true;
 }
 
 void ucPic::Refresh() const {

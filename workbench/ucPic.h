@@ -54,9 +54,9 @@ public:
     // Placement on the browser's panel, which repaints it.
     void SetSurface(QWidget* surface) { m_Surface = surface; }
     QRect Geometry() const { return QRect(m_Left, m_Top, m_ShowWidth, m_ShowHeight); }
-    void Move(int Left, int Top);
     bool Visible() const { return m_Visible; }
-    void SetVisible(bool visible);
+    // Moves and shows it without repainting: the browser repaints once after laying out all.
+    void Place(QPoint topLeft);
     void Paint(QPainter& painter) const;
     // The tooltip at a point in the thumbnail's own units: the file name over its caption.
     QString ToolTipAt(QPoint local) const;

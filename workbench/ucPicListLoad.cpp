@@ -37,8 +37,9 @@ void ucPicList::LoadPicFromPath(const std::string& Path) {
     PicFolderVisit::Events events;
     events.FolderStarted = [this](int, int files) { ucStepBar_->SubConfig(0, files); };
     events.FileDone = [this](int, int done) { ucStepBar_->DoSubStep(done); };
-    events.FolderDone = [this](int folder, std::vector<PicFacts>& pics) {
-        LoadFolderPics(folder, pics);
+    events.PicsReady = [this](int folder, std::vector<PicFacts>& pics) { LoadFolderPics(folder, pics); };
+    events.FolderDone = [this](int folder) {
+        m_PicNum += m_PathInfos[std::size_t(folder)].FileNum;
         ucStepBar_->DoMainStep(folder + 1);
     };
     visit.Run(folders, events);
@@ -65,7 +66,6 @@ void ucPicList::LoadFolderPics(int32_t PathIdx, std::vector<PicFacts>& pics) {
         if (OnSheet(path)) pic->MarkThis();
         ucPics_.push_back(std::move(pic));
     }
-    m_PicNum += info.FileNum;
 }
 
 void ucPicList::LayOut() {
@@ -82,9 +82,7 @@ void ucPicList::LayOut() {
         for (int32_t j = 0; j < info.FileNum; ++j) {
             ucPic& pic = *ucPics_[std::size_t(info.Files[std::size_t(j)].CtrlIndex)];
             const QRect r = pic.Geometry();
-            const QPoint origin = PicListGeometry::CellOrigin(j, r.width(), r.height(), y);
-            pic.Move(origin.x(), origin.y());
-            pic.SetVisible(true);
+            pic.Place(PicListGeometry::CellOrigin(j, r.width(), r.height(), y));
             last = pic.Geometry();
         }
         y = last.top() + last.height() + m_Gap;
