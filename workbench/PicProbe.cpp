@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/kit/KitBitmap.h"
+#include "platform/automation/UniqueFd.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitJpeg.h"
 
@@ -55,20 +56,6 @@ ReadAt OverFile(int fd) {
         return true;
     };
 }
-
-class Fd {
-public:
-    explicit Fd(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool WithinKitLimits(int width, int height) {
     return width <= kit::MaxSide && height <= kit::MaxSide && int64_t(width) * height <= kit::MaxPicturePixels;
@@ -182,13 +169,13 @@ int ReadResolution(const ReadAt& read) {
 int Probe(const std::string& path, Header& out, std::vector<uint8_t>& jpegBytes) {
     out = Header{};
     jpegBytes.clear();
-    Fd fd(path);
-    if (fd.get() < 0) return errno == ENOENT ? kit::KIT_ERR_FILE_NOT_FOUND : kit::KIT_ERR_FILE_READ;
+    automation::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) return errno == ENOENT ? kit::KIT_ERR_FILE_NOT_FOUND : kit::KIT_ERR_FILE_READ;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kit::KIT_ERR_FILE_READ;
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return kit::KIT_ERR_FILE_READ;
     if (st.st_size == 0) return kit::KIT_ERR_FILE_FORMAT;
     if (st.st_size > kMaxFileBytes) return kit::KIT_ERR_IMAGE_TOO_LARGE;
-    const ReadAt read = OverFile(fd.get());
+    const ReadAt read = OverFile(fd.Get());
     std::vector<uint8_t> sig(3);
     if (read(0, sig.data(), 3) && kit::LooksLikeJpeg(sig)) {
         jpegBytes.resize(std::size_t(st.st_size));

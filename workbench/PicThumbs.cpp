@@ -15,6 +15,7 @@
 
 #include "core/Rounding.h"
 #include "core/mdlMain.h"
+#include "platform/automation/UniqueFd.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
 #include "platform/kit/KitJpeg.h"
@@ -112,20 +113,6 @@ bool DecodeJpegAtLeast(const std::vector<uint8_t>& bytes, int minW, int minH, QS
     ToRgb32(bmp, out);
     return !out.isNull();
 }
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool WriteAll(int fd, const char* p, std::size_t n) {
     while (n) {
@@ -245,21 +232,21 @@ QImage LoadFullThumb(const std::string& picPath, const std::string& pc1Path) {
 bool WriteCacheFile(const std::string& folder, const std::string& name, const QByteArray& bytes) {
     std::string dir = folder;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();  // a final "/" would follow a link
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (dirFd.get() < 0 || name.empty() || name.find('/') != std::string::npos) return false;
+    automation::UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dirFd.Get() < 0 || name.empty() || name.find('/') != std::string::npos) return false;
     // A short temporary name: a long picture name must not make it too long for the folder.
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
         temp = ".pc1-" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter.fetch_add(1)) + ".tmp";
-        fd = ::openat(dirFd.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = ::openat(dirFd.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
     bool ok = WriteAll(fd, bytes.constData(), std::size_t(bytes.size()));
     ok = ::close(fd) == 0 && ok;
-    if (ok && ::renameat(dirFd.get(), temp.c_str(), dirFd.get(), name.c_str()) == 0) return true;
-    ::unlinkat(dirFd.get(), temp.c_str(), 0);
+    if (ok && ::renameat(dirFd.Get(), temp.c_str(), dirFd.Get(), name.c_str()) == 0) return true;
+    ::unlinkat(dirFd.Get(), temp.c_str(), 0);
     return false;
 }
 
