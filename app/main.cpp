@@ -1,6 +1,18 @@
+#include <QApplication>
+
 #include <cstdio>
 
-int main() {
-    std::puts("Quorvel: the programs, libraries and database are built; the main window is not built yet.");
-    return 0;
+#include "app/DisplayCheck.h"
+#include "app/mdlMainStart.h"
+
+int main(int argc, char** argv) {
+    if (const std::string missing = MissingDisplay(argc, argv); !missing.empty()) {
+        std::fprintf(stderr, "Quorvel: cannot open its window: %s.\n", missing.c_str());
+        return 2;
+    }
+    QApplication app(argc, argv);
+    app.setApplicationName("Quorvel");
+    // The program ends when the main window unloads, not when some other window closes last.
+    app.setQuitOnLastWindowClosed(false);
+    return mdlMain::Main();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace LayoutArea {
@@ -43,6 +44,12 @@ float RoundByFormat(double value, const std::string& format) {
     double rounded = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), rounded);
     return static_cast<float>(std::signbit(single) && rounded != 0 ? -rounded : rounded);
+}
+
+std::string Format(double value, const std::string& format) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", Decimals(format), static_cast<double>(RoundByFormat(value, format)));
+    return text;
 }
 
 }  // namespace LayoutArea

@@ -11,4 +11,7 @@ int Decimals(const std::string& format);
 
 float RoundByFormat(double value, const std::string& format);
 
+// The value rounded by the format, written with exactly the format's decimals ("0.08").
+std::string Format(double value, const std::string& format);
+
 }  // namespace LayoutArea

@@ -4,22 +4,14 @@
 #include <limits>
 #include <system_error>
 
+#include "core/LocalDate.h"
 #include "core/clsLanguage.h"
 #include "core/clsPath.h"
 #include "core/mdlMainDb.h"
 #include "model/DeviceRow.h"
 #include "model/ErrInfo.h"
 
-clsDevices::clsDevices() {
-    clock_ = [] {
-        std::time_t now = std::time(nullptr);
-        std::tm local{};
-        ::localtime_r(&now, &local);
-        return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
-                                           std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                                           std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-    };
-}
+clsDevices::clsDevices() : clock_(LocalToday) {}
 
 bool clsDevices::Fail(const char* method, const std::string& reason) {
     errInfo_ = ErrInfoText("clsDevices", method, reason);

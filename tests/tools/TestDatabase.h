@@ -3,6 +3,7 @@
 // (the installation helper above all) and a complete language file for the error texts.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

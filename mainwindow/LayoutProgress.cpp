@@ -1,0 +1,21 @@
+#include "mainwindow/LayoutProgress.h"
+
+#include "core/TextTrim.h"
+#include "core/clsState.h"
+#include "model/clsLayout.h"
+
+namespace LayoutProgress {
+
+bool Apply(clsLayout& layout, const std::string& state) {
+    const std::string s = TrimBlanks(state);
+    if (s != gState().PicOver()) {
+        layout.State = s;
+        layout.FinallyPicPathFileName.clear();
+        return s != gState().Working();
+    }
+    layout.State = s;
+    if (!layout.OutPath.empty()) layout.FinallyPicPathFileName = layout.OutPath + layout.Name + ".Jpg";
+    return true;
+}
+
+}  // namespace LayoutProgress

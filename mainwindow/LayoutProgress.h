@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+class clsLayout;
+
+// How a job's reported state changes its layout record (the main window then stores the row
+// and refreshes the list).
+namespace LayoutProgress {
+
+// Takes the trimmed state into the record. Finished ("2") names the image-file device's sheet,
+// OutPath & Name & ".Jpg", and keeps a printer device's final file name as it was; every other
+// state empties it. True when the row is to be stored: Working ("3") lives in memory only.
+bool Apply(clsLayout& layout, const std::string& state);
+
+}  // namespace LayoutProgress

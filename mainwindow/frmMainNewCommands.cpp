@@ -1,0 +1,163 @@
+// The roads into the workbench, storing and sending layouts, and the record of job progress.
+#include "mainwindow/frmMainNew.h"
+
+#include <QTreeWidget>
+
+#include "core/clsLanguage.h"
+#include "core/clsState.h"
+#include "core/mdlMainMsg.h"
+#include "core/mdlMainTypesetting.h"
+#include "mainwindow/LayoutProgress.h"
+#include "model/clsDevices.h"
+#include "model/clsLayouts.h"
+#include "model/clsSave.h"
+
+namespace {
+
+// After a stored layout was edited through a copy, its own record holds the copy's details too.
+void TakeDetails(clsLayout& from, clsLayout& to) {
+    clsLayoutDetails* source = from.LayoutDetails();
+    clsLayoutDetails* target = to.LayoutDetails();
+    if (!source || !target || source == target) return;
+    target->DelAllLayoutDetails();
+    for (int16_t i = 0; i < source->LayoutDetailNum(); ++i) target->AddLayoutDetail(*source->GetLayoutDetailByIdx(i));
+}
+
+}  // namespace
+
+void frmMainNew::NewLayoutForSelectedDevice() {
+    QTreeWidgetItem* row = SelectedRow(lvDevices);
+    if (!row) {
+        mdlMain::ShowInfo(gLanguage().F_Main_SelectDevice());
+        return;
+    }
+    const auto dev = m_Devices ? m_Devices->GetDeviceById(RowId(row)) : nullptr;
+    if (!dev) {
+        mdlMain::ShowErr(gLanguage().F_Main_NotGetDevice());
+        return;
+    }
+    if (!BuildLayout(dev.get())) return;
+    FreeCurImage();
+    mdlMain::ShowTypesettingForm();
+}
+
+void frmMainNew::BeginOldTypeseting() {
+    QTreeWidgetItem* row = SelectedRow(lvLayouts);
+    if (!row) {
+        mdlMain::ShowErr(gLanguage().F_Main_GetLayoutErr());
+        return;
+    }
+    if (!LoadOldLayout(RowId(row))) return;
+    FreeCurImage();
+    mdlMain::ShowTypesettingForm();
+}
+
+bool frmMainNew::LoadOldLayout(int32_t LayoutId) {
+    const auto stored = m_Layouts ? m_Layouts->GetLayoutById(LayoutId) : nullptr;
+    m_CurLayout = stored;
+    if (!stored) {
+        mdlMain::ShowErr(gLanguage().F_Main_GetLayoutDataErr());
+        return false;
+    }
+    if (stored->State == gState().Working() || stored->State == gState().Wait()) {
+        mdlMain::ShowInfo(gLanguage().F_Main_AllowedEditLayoutAgain());
+        return false;  // the refused layout stays current, so the menus describe it
+    }
+    // The workbench edits a copy: the collection's record changes only once the store succeeded,
+    // so a failed store leaves nothing half-changed for a later progress report to write.
+    m_CurLayout = std::make_shared<clsLayout>(*stored);
+    return true;
+}
+
+bool frmMainNew::SaveCurLayout() {
+    if (!m_CurLayout || !m_Layouts) return false;
+    clsLayout& cur = *m_CurLayout;
+    if (cur.LayoutId != 0) {
+        if (!m_Layouts->EditLayout(cur, false)) {
+            mdlMain::ShowErr(gLanguage().F_Main_EditLayoutErr() + m_Layouts->ErrInfo());
+            return false;
+        }
+        const auto stored = m_Layouts->GetLayoutById(cur.LayoutId);
+        if (stored) {
+            TakeDetails(cur, *stored);
+            UpdateLayoutInList(*stored);
+        }
+        return true;
+    }
+    if (!m_Layouts->AddLayout(cur)) {
+        mdlMain::ShowErr(gLanguage().F_Main_SaveLayoutErr() + m_Layouts->ErrInfo());
+        return false;
+    }
+    m_Devices->UpdateNewLayoutNameByDeviceID(cur.DeviceId, false);
+    QTreeWidgetItem* deviceRow = SelectedRow(lvDevices);
+    if (deviceRow && RowId(deviceRow) == cur.DeviceId)
+        if (const auto stored = m_Layouts->GetLayoutById(cur.LayoutId)) AddLayoutToList(*stored);
+    return true;
+}
+
+bool frmMainNew::SavePic(int32_t LayoutId, int32_t DeviceId) {
+    const auto dev = m_Devices ? m_Devices->GetDeviceById(DeviceId) : nullptr;
+    if (!dev || !m_Save) {
+        mdlMain::ShowErr(gLanguage().F_Main_NotGetDevice());
+        return false;
+    }
+    if (dev->State != 0) {
+        // A layout already queued keeps its place; the queue reports the new state itself.
+        m_Save->Add(LayoutId, DeviceId, dev->Printer);
+    } else {
+        m_Save_PicSaveProgress(LayoutId, DeviceId, gState().Stoped());
+    }
+    return true;
+}
+
+bool frmMainNew::BuildLayout(const clsDevice* dev) {
+    if (!dev) return false;
+    auto l = std::make_shared<clsLayout>();
+    l->LayoutId = 0;
+    l->DeviceId = dev->DeviceId;
+    l->DeviceDpi = dev->Dpi;
+    l->DeviceInchWidth = dev->InchWidth;
+    l->DeviceInchHeight = dev->InchHeight;
+    l->WidthAutoCut = dev->WidthAutoCut;
+    l->HeightAutoCut = dev->HeightAutoCut;
+    l->InPath = dev->InPath;
+    l->OutPath = dev->OutPath;
+    m_CurLayout = std::move(l);
+    return true;
+}
+
+void frmMainNew::m_Save_PicSaveProgress(int32_t LayoutId, int32_t /*DeviceId*/, const std::string& State) {
+    const auto l = m_Layouts ? m_Layouts->GetLayoutById(LayoutId) : nullptr;
+    if (!l) return;  // deleted meanwhile
+    if (LayoutProgress::Apply(*l, State)) StoreState(*l);
+    for (int i = 0; i < lvLayouts->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvLayouts->topLevelItem(i);
+        if (RowId(row) == LayoutId) {
+            FillLayoutItem(row, *l);
+            break;
+        }
+    }
+}
+
+void frmMainNew::StoreState(clsLayout& layout) {
+    // No message: the state stays in memory and in the list, and the job timer writes it later.
+    // Else a finished sheet would come back stopped after a restart and be output twice.
+    if (m_Layouts->EditLayout(layout, true))
+        m_UnstoredStates.erase(layout.LayoutId);
+    else
+        m_UnstoredStates.insert(layout.LayoutId);
+}
+
+void frmMainNew::RetryUnstoredStates() {
+    if (!m_Layouts) return;
+    for (auto it = m_UnstoredStates.begin(); it != m_UnstoredStates.end();) {
+        const auto l = m_Layouts->GetLayoutById(*it);
+        if (!l) {
+            it = m_UnstoredStates.erase(it);
+            continue;
+        }
+        // Working is never stored; the job's end brings a state that is.
+        const bool stored = l->State != gState().Working() && m_Layouts->EditLayout(*l, true);
+        it = stored ? m_UnstoredStates.erase(it) : std::next(it);
+    }
+}

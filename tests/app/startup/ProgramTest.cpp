@@ -1,0 +1,184 @@
+// The real Quorvel program, started as an operator starts it, on a virtual X server.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "ProgramRun.h"
+#include "core/LocalDate.h"
+
+namespace fs = std::filesystem;
+using namespace programtest;
+
+namespace {
+
+// Every file and folder below Root, as relative paths.
+std::set<std::string> Tree(const fs::path& root) {
+    std::set<std::string> all;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        all.insert(fs::relative(it->path(), root).string());
+    return all;
+}
+
+std::string DayLog(std::chrono::days back, const std::string& suffix) {
+    const std::chrono::year_month_day d{std::chrono::sys_days{LocalToday()} - back};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                  static_cast<unsigned>(d.day()));
+    return text + suffix;
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (x.Display().empty() || !fs::exists("/usr/bin/xdotool")) {
+            if (testsupport::InCi()) FAIL() << "Xvfb and xdotool are needed (scripts/deps)";
+            GTEST_SKIP() << "no Xvfb or xdotool; run scripts/deps";
+        }
+        fs::create_directories(program);
+        fs::create_directories(home);
+        fs::create_directory(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        // A program folder of the test's own, so that the folders the program makes in it are seen.
+        std::error_code ec;
+        fs::create_hard_link(testdb::ProgramFolder() + "/Quorvel", program / "Quorvel", ec);
+        if (ec) fs::copy_file(testdb::ProgramFolder() + "/Quorvel", program / "Quorvel");
+        fs::copy_file(testdb::ProgramFolder() + "/Language.ini", program / "Language.ini");
+    }
+    void MakeDatabase() { ASSERT_EQ(testdb::RunInitDb(data().string()).exitCode, 0); }
+    fs::path data() const { return home / "Quorvel"; }
+    std::unique_ptr<Child> Start(const std::string& log = "log") {
+        auto child = std::make_unique<Child>((program / "Quorvel").string(), std::vector<std::string>{},
+                                             std::map<std::string, std::string>{{"DISPLAY", x.Display()},
+                                                                                {"QT_QPA_PLATFORM", "xcb"},
+                                                                                {"XDG_DATA_HOME", home.string()},
+                                                                                {"XDG_RUNTIME_DIR", runtime.string()}},
+                                             tmp.file(log));
+        EXPECT_TRUE(child->Started());
+        return child;
+    }
+    // The main window of a program with a database: its one visible window, named by the product.
+    ::testing::AssertionResult ShowsMainWindow(Child& child) {
+        const std::string id = x.WaitWindow(child.pid(), "Quorvel");
+        if (id.empty()) return ::testing::AssertionFailure() << "no window; log: " << testsupport::ReadFile(tmp.file("log"));
+        if (x.Windows(child.pid()).size() != 1) return ::testing::AssertionFailure() << "more than one window";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Presses Return on the window until the program has ended: a key that arrives before the
+    // dialog has settled its focus is simply pressed again. The exit code, or nothing.
+    std::optional<int> CloseWithReturn(Child& child, const std::string& window) {
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            x.PressReturn(window);
+            if (const auto code = child.WaitExit(1s)) return code;
+        }
+        return std::nullopt;
+    }
+
+    testsupport::TempDir tmp;
+    XServer x;
+    fs::path program = tmp.path() / "program";
+    fs::path home = tmp.path() / "home";
+    fs::path runtime = tmp.path() / "run";
+};
+
+TEST_F(Program, SecondStartEndsAtOnceWithoutAWindow) {
+    MakeDatabase();
+    auto first = Start();
+    ASSERT_TRUE(ShowsMainWindow(*first));
+    auto second = Start("second.log");
+    const auto code = second->WaitExit(60s);
+    ASSERT_TRUE(code.has_value()) << "the second program is still running";
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(testsupport::ReadFile(tmp.file("second.log")), "");
+    EXPECT_TRUE(first->Running());
+    EXPECT_EQ(x.Windows(first->pid()).size(), 1u);
+}
+
+TEST_F(Program, LockOfAKilledProgramIsTakenOver) {
+    MakeDatabase();
+    auto first = Start();
+    ASSERT_TRUE(ShowsMainWindow(*first));
+    first->Signal(SIGKILL);
+    ASSERT_TRUE(first->WaitExit(60s).has_value());
+    auto again = Start();
+    EXPECT_TRUE(ShowsMainWindow(*again));
+}
+
+TEST_F(Program, MissingLanguageFileShowsTheFixedMessageAndTouchesNothing) {
+    MakeDatabase();
+    fs::remove(program / "Language.ini");
+    const std::string oldLog = DayLog(std::chrono::days{10}, "PicSave.txt");
+    fs::create_directory(data() / "Info");
+    ASSERT_TRUE(testsupport::WriteFile((data() / "Info" / oldLog).string(), "log"));
+    const auto dataBefore = Tree(home), programBefore = Tree(program);
+
+    auto child = Start();
+    const std::string box = x.WaitWindow(child->pid(), "System");
+    ASSERT_FALSE(box.empty()) << testsupport::ReadFile(tmp.file("log"));
+    EXPECT_EQ(x.Windows(child->pid()).size(), 1u);
+    const auto code = CloseWithReturn(*child, box);
+    ASSERT_TRUE(code.has_value()) << "still running after the message was closed";
+    EXPECT_NE(*code, 0);
+    EXPECT_EQ(Tree(home), dataBefore);  // no folder made, no log deleted
+    EXPECT_EQ(Tree(program), programBefore);
+}
+
+TEST_F(Program, OldDayLogsArePurgedAtStartUp) {
+    MakeDatabase();
+    fs::create_directory(data() / "Info");
+    // Dates a day away from the limit, so that a midnight during the test changes nothing.
+    const std::vector<std::pair<std::string, bool>> files = {
+        {DayLog(std::chrono::days{1}, "PicPrint.txt"), true},
+        {DayLog(std::chrono::days{4}, "PicSave.txt"), false},
+        {DayLog(std::chrono::days{4}, ""), false},
+        {DayLog(std::chrono::days{4}, "picsave.txt"), true},
+        {"readme.txt", true},
+    };
+    std::set<std::string> expected;
+    for (const auto& [name, stays] : files) {
+        ASSERT_TRUE(testsupport::WriteFile((data() / "Info" / name).string(), "log"));
+        if (stays) expected.insert(name);
+    }
+    auto child = Start();
+    ASSERT_TRUE(ShowsMainWindow(*child));
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(data() / "Info")) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, expected);
+    for (const char* folder : {"Layout", "DeviceP"}) EXPECT_TRUE(fs::is_directory(data() / folder)) << folder;
+    EXPECT_TRUE(fs::is_directory(program / "Icc"));
+}
+
+// Without its data folder the program still comes to its main window, whose load then reports
+// that the database cannot be reached (the database lives in the data folder) and ends the
+// program; no folder is made in the missing data folder's place.
+TEST_F(Program, MissingDataFolderStillReachesTheMainWindow) {
+    auto child = Start();
+    const std::string dialog = x.WaitWindow(child->pid(), "Quorvel");
+    ASSERT_FALSE(dialog.empty()) << testsupport::ReadFile(tmp.file("log"));
+    EXPECT_EQ(x.Windows(child->pid()).size(), 1u);
+    EXPECT_TRUE(child->Running());
+    const auto code = CloseWithReturn(*child, dialog);
+    ASSERT_TRUE(code.has_value()) << "still running after the error was closed";
+    EXPECT_EQ(*code, 1);
+    EXPECT_FALSE(fs::exists(data()));
+    EXPECT_TRUE(fs::is_directory(program / "Icc"));
+}
+
+TEST_F(Program, WithoutADisplayEndsWithOneLine) {
+    Child child((program / "Quorvel").string(), {},
+                {{"DISPLAY", Child::kUnset}, {"WAYLAND_DISPLAY", Child::kUnset}, {"QT_QPA_PLATFORM", Child::kUnset},
+                 {"XDG_DATA_HOME", home.string()}, {"XDG_RUNTIME_DIR", runtime.string()}},
+                tmp.file("nodisplay.log"));
+    const auto code = child.WaitExit(60s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 2);
+    const std::string out = testsupport::ReadFile(tmp.file("nodisplay.log"));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find("DISPLAY"), std::string::npos) << out;
+}
+
+}  // namespace

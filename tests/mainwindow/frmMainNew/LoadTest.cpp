@@ -1,0 +1,91 @@
+// Loading the main window, and the rule by which job progress changes a layout record.
+#include <QDir>
+#include <QTest>
+
+#include <filesystem>
+
+#include "MainWindowFixture.h"
+#include "mainwindow/LayoutProgress.h"
+#include "workbench/clsDeviceMainInPaths.h"
+#include "workbench/clsPrivateCfg.h"
+
+namespace mainwindowtest {
+namespace {
+
+TEST_F(MainWindowTest, LoadFillsTheListsAndMakesTheModel) {
+    const int32_t one = AddImageDevice(1, "/pics/one/");
+    const int32_t two = AddImageDevice(2, "/pics/one/");
+    const int32_t layoutA = AddLayout(one, "(1)240305-1", "4");
+    AddLayout(two, "(2)240305-1");
+    const int32_t layoutB = AddLayout(one, "(1)240305-2", "Save Err! -5");
+    Load();
+    EXPECT_NE(gPrivateCfg, nullptr);
+    EXPECT_NE(window->Printers(), nullptr);
+    EXPECT_NE(window->ObjSave(), nullptr);
+    EXPECT_TRUE(Timer("TimerSave")->isActive());
+    EXPECT_EQ(Timer("TimerSave")->interval(), 1000);
+    EXPECT_FALSE(Timer("TimerMenu")->isActive());
+    EXPECT_EQ(window->MainInPaths()->PathNum(), 1);
+    ASSERT_EQ(Devices()->topLevelItemCount(), 2);
+    EXPECT_EQ(Devices()->currentItem(), Devices()->topLevelItem(0));
+    EXPECT_EQ(Devices()->topLevelItem(1)->data(0, Qt::UserRole).toInt(), two);
+    EXPECT_EQ(Devices()->topLevelItem(0)->text(2).toStdString(), "{F_Main_DeviceStopState}");
+    ASSERT_EQ(Layouts()->topLevelItemCount(), 2);
+    EXPECT_EQ(LayoutRow(layoutA)->text(1).toStdString(), StateName("5"));  // a stored Wait is stopped
+    EXPECT_EQ(LayoutRow(layoutB)->text(1).toStdString(), "Save Err! -5");
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+
+    // The look, for a person to judge: saved beside the test program.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->grab().save(QDir::currentPath() + "/frmMainNew-load.png");
+}
+
+TEST_F(MainWindowTest, LoadWithoutADatabaseShowsOneErrorAndUnloads) {
+    std::filesystem::remove(folder.DbFile());
+    bool unloaded = false;
+    window = std::make_unique<frmMainNew>();
+    gMainForm = window.get();
+    QObject::connect(window.get(), &frmMainNew::Unloaded, [&] { unloaded = true; });
+    EXPECT_FALSE(window->Form_Load());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "err:{G_Mdl}clsDevices {G_Fun}Config {G_Err}{G_DBLinkErr}");
+    EXPECT_TRUE(unloaded);
+    EXPECT_EQ(gMainForm, nullptr);
+    EXPECT_EQ(gPrivateCfg, nullptr);
+    EXPECT_EQ(window->ObjSave(), nullptr);
+    EXPECT_TRUE(window->close());  // no job queue: closing needs no question
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST(LayoutProgress, StateRule) {
+    struct Case {
+        std::string outPath;
+        std::string reported;
+        std::string state;
+        std::string finalFile;
+        bool store;
+    };
+    const std::vector<Case> cases = {
+        {"/out/", "4", "4", "", true},
+        {"/out/", "3", "3", "", false},  // Working lives in memory only
+        {"/out/", "2", "2", "/out/N.Jpg", true},
+        {"/out/", " 2 ", "2", "/out/N.Jpg", true},
+        {"", "2", "2", "/old/N.Jpg", true},  // a printer device keeps the name it had
+        {"/out/", "5", "5", "", true},
+        {"/out/", "6", "6", "", true},
+        {"/out/", "  Save Err! -5 ", "Save Err! -5", "", true},
+    };
+    for (const Case& c : cases) {
+        clsLayout l;
+        l.Name = "N";
+        l.OutPath = c.outPath;
+        l.FinallyPicPathFileName = "/old/N.Jpg";
+        EXPECT_EQ(LayoutProgress::Apply(l, c.reported), c.store) << c.reported;
+        EXPECT_EQ(l.State, c.state) << c.reported;
+        EXPECT_EQ(l.FinallyPicPathFileName, c.finalFile) << c.reported;
+    }
+}
+
+}  // namespace
+}  // namespace mainwindowtest

@@ -1,0 +1,107 @@
+// A stored layout sent for output from the main window, through the job timer, the job queue
+// and the real image-saving worker, and what the window records of each step.
+#include <QAbstractItemModel>
+
+#include <filesystem>
+
+#include "MainWindowFixture.h"
+
+namespace mainwindowtest {
+namespace {
+
+class OutputRoad : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        device = AddImageDevice(1);
+        layout = AddLayout(device, "(1)240305-1");
+        Load();
+        ASSERT_TRUE(window->Devices()->SetDeviceStateById(device, 1));
+        // Every change of the row's state text, with the state the database holds at that moment.
+        QObject::connect(Layouts()->model(), &QAbstractItemModel::dataChanged, window.get(), [this] {
+            QTreeWidgetItem* row = LayoutRow(layout);
+            if (!row) return;
+            const std::string seen = row->text(1).toStdString() + "|" + Stored(layout, "State");
+            if (steps.empty() || steps.back() != seen) steps.push_back(seen);
+        });
+    }
+    bool QueueEmpty() const { return window->ObjSave()->IsEmpty(); }
+
+    int32_t device = 0;
+    int32_t layout = 0;
+    Strings steps;
+};
+
+TEST_F(OutputRoad, ImageJobIsWorkingThenFinishedAndTheSheetIsOnDisk) {
+    ASSERT_TRUE(window->SavePic(layout, device));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return QueueEmpty(); }, 120s)) << ::testing::PrintToString(steps);
+
+    // Working is shown but never stored: the database keeps Wait until the job has ended.
+    EXPECT_EQ(steps, (Strings{StateName("4") + "|4", StateName("3") + "|4", StateName("2") + "|2"}));
+    const std::string sheet = folder.OutPath() + "(1)240305-1.Jpg";
+    EXPECT_EQ(Stored(layout, "FinallyPicPathFileName"), sheet);
+    EXPECT_EQ(LayoutRow(layout)->text(6).toStdString(), sheet);
+    EXPECT_EQ(window->Layouts()->GetLayoutById(layout)->FinallyPicPathFileName, sheet);
+    EXPECT_TRUE(std::filesystem::is_regular_file(sheet));
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+}
+
+// A finished job whose state cannot be written is written on a later tick of the job timer:
+// else the sheet would be "stopped" again after a restart and be output a second time.
+TEST_F(OutputRoad, EndStateThatCannotBeStoredIsStoredOnALaterTick) {
+    ASSERT_TRUE(window->SavePic(layout, device));
+    ASSERT_EQ(Stored(layout, "State"), "4");
+    RefuseUpdates("Layouts");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return QueueEmpty(); }, 120s)) << ::testing::PrintToString(steps);
+    EXPECT_EQ(window->Layouts()->GetLayoutById(layout)->State, "2");
+    EXPECT_EQ(window->UnstoredStateCount(), 1u);
+    EXPECT_EQ(Stored(layout, "State"), "4");
+    EXPECT_EQ(LayoutRow(layout)->text(1).toStdString(), StateName("2"));
+
+    AllowUpdates("Layouts");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return window->UnstoredStateCount() == 0; }, 30s));
+    EXPECT_EQ(Stored(layout, "State"), "2");
+    EXPECT_EQ(Stored(layout, "FinallyPicPathFileName"), folder.OutPath() + "(1)240305-1.Jpg");
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+}
+
+TEST_F(OutputRoad, ClosingIsRefusedWhileAJobIsQueuedAndAllowedAfter) {
+    bool unloaded = false;
+    QObject::connect(window.get(), &frmMainNew::Unloaded, [&] { unloaded = true; });
+    window->show();
+    ASSERT_TRUE(window->SavePic(layout, device));
+    for (int attempt = 0; attempt < 2; ++attempt) EXPECT_FALSE(window->close());
+    EXPECT_EQ(messages, (Strings{"info:{F_Main_AllowedExit}", "info:{F_Main_AllowedExit}"}));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(unloaded);
+    EXPECT_EQ(gMainForm, window.get());
+
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return QueueEmpty(); }, 120s)) << ::testing::PrintToString(steps);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(unloaded);
+    EXPECT_EQ(gMainForm, nullptr);
+    EXPECT_EQ(window->Layouts(), nullptr);
+    EXPECT_EQ(window->ObjSave(), nullptr);
+    EXPECT_EQ(mdlMain::SharedConnection(), nullptr);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.OutPath() + "(1)240305-1.Jpg"));
+}
+
+TEST_F(OutputRoad, LayoutSentToAStoppedDeviceIsStoredAsStopped) {
+    ASSERT_TRUE(window->Devices()->SetDeviceStateById(device, 0));
+    ASSERT_TRUE(window->SavePic(layout, device));
+    EXPECT_TRUE(window->ObjSave()->IsEmpty());
+    EXPECT_EQ(Stored(layout, "State"), "5");
+    EXPECT_EQ(LayoutRow(layout)->text(1).toStdString(), StateName("5"));
+}
+
+TEST_F(OutputRoad, LayoutSentForAnUnknownDeviceReportsFailure) {
+    EXPECT_FALSE(window->SavePic(layout, device + 100));
+    EXPECT_EQ(messages, (Strings{"err:{F_Main_NotGetDevice}"}));
+    EXPECT_TRUE(window->ObjSave()->IsEmpty());
+    EXPECT_EQ(window->Layouts()->GetLayoutById(layout)->State, "1");
+    EXPECT_EQ(Stored(layout, "State"), "1");
+}
+
+}  // namespace
+}  // namespace mainwindowtest

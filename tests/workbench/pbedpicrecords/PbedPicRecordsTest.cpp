@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/mdlMain.h"
+#include "support/TempDir.h"
+#include "workbench/clsPbedPicRecords.h"
+#include "workbench/clsPrivateCfg.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Picture folders with a cache and a picture information file each; a private clsPrivateCfg
+// serves as the program's one instance while the test runs.
+class PbedPicRecords : public ::testing::Test {
+protected:
+    void SetUp() override { gPrivateCfg = &cfg_; }
+    void TearDown() override { gPrivateCfg = nullptr; }
+
+    // A folder whose pictures have these stored copy counts.
+    std::string Folder(const std::string& name, const std::map<std::string, std::string>& copies) {
+        const std::string folder = dir_.file(name) + "/";
+        fs::create_directories(folder + "@P$%#");
+        clsPrivateCfg writer;
+        writer.Config(mdlMain::GetPicInfoIniOfFolder(folder));
+        for (const auto& [pic, count] : copies) writer.BuildPicsInfo(pic, "1200", "1800", count, "300", "stamp");
+        writer.Flush();
+        return folder;
+    }
+    // The CopyNum the file on disk holds now.
+    static std::string Stored(const std::string& folder, const std::string& pic) {
+        clsPrivateCfg reader;
+        reader.Config(mdlMain::GetPicInfoIniOfFolder(folder));
+        return reader.ReadPicsInfo(pic, "CopyNum");
+    }
+    static void SetStored(const std::string& folder, const std::string& pic, const std::string& count) {
+        clsPrivateCfg writer;
+        writer.Config(mdlMain::GetPicInfoIniOfFolder(folder));
+        writer.WritePicsInfo(pic, "CopyNum", count);
+    }
+    static std::string Key(const std::string& folder, const std::string& pic) {
+        return mdlMain::GetPc1FileName(folder + pic);
+    }
+
+    testsupport::TempDir dir_;
+    clsPrivateCfg cfg_;
+};
+
+}  // namespace
+
+// The sequences of a work on one sheet, each followed by a save; the counts are read straight
+// from disk after the save, so each folder's file was written by then.
+TEST_F(PbedPicRecords, SavedCountsAreStoredPlusNetCopiesAndNeverNegative) {
+    struct Case {
+        const char* name;
+        std::string stored;                                     // CopyNum before the work
+        std::function<void(clsPbedPicRecords&, const std::string& key, int16_t stored)> work;
+        std::string expected;                                   // CopyNum after the save
+    };
+    const std::vector<Case> cases = {
+        {"placed three times", "2", [](auto& r, auto& k, int16_t c) { for (int i = 0; i < 3; ++i) r.AddPdedPic(k, 1, c); }, "5"},
+        {"restored, then deleted", "4", [](auto& r, auto& k, int16_t c) { r.AddPdedPic(k, 0, c); r.DelPdedPic(k, 1); }, "3"},
+        {"restored and deleted with no count stored", "0",
+         [](auto& r, auto& k, int16_t c) { r.AddPdedPic(k, 0, c); r.DelPdedPic(k, 1); }, "0"},
+        {"two restored copies deleted with one stored", "1",
+         [](auto& r, auto& k, int16_t c) { r.AddPdedPic(k, 0, c); r.AddPdedPic(k, 0, c); r.DelPdedPic(k, 1); r.DelPdedPic(k, 1); }, "0"},
+        {"placed at the top of the range", "32767", [](auto& r, auto& k, int16_t c) { r.AddPdedPic(k, 1, c); }, "32767"},
+        {"placed and deleted again: nothing written", "7",
+         [](auto& r, auto& k, int16_t) { r.AddPdedPic(k, 1, 3); r.DelPdedPic(k, 1); }, "7"},
+        {"deleted without a record: nothing written", "6", [](auto& r, auto& k, int16_t) { r.DelPdedPic(k, 1); }, "6"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Folder("f" + std::to_string(n++), {{"a.jpg", c.stored}, {"b.jpg", "9"}});
+        clsPbedPicRecords records;
+        c.work(records, Key(folder, "a.jpg"), static_cast<int16_t>(std::stoi(c.stored)));
+        records.Save();
+        EXPECT_EQ(Stored(folder, "a.jpg"), c.expected);
+        EXPECT_EQ(Stored(folder, "b.jpg"), "9");
+        for (int i = 0; i < records.RecordNum(); ++i) {
+            EXPECT_EQ(records.GetPbedPicRecordByIdx(i)->NewNum(), 0);
+            EXPECT_GE(records.GetPbedPicRecordByIdx(i)->OldNum(), 0);
+        }
+    }
+}
+
+TEST_F(PbedPicRecords, ASecondSaveCountsFromTheStoredValues) {
+    const std::string folder = Folder("pics", {{"a.jpg", "2"}});
+    const std::string key = Key(folder, "a.jpg");
+    clsPbedPicRecords records;
+    for (int i = 0; i < 3; ++i) records.AddPdedPic(key, 1, 2);
+    records.Save();
+    ASSERT_EQ(Stored(folder, "a.jpg"), "5");
+    EXPECT_EQ(records.GetPbedPicOldCopyNum(key), 5);
+    EXPECT_EQ(records.GetPbedPicNewCopyNum(key), 0);
+
+    // Nothing changed since: the second save writes nothing, even over a value changed meanwhile.
+    SetStored(folder, "a.jpg", "11");
+    records.Save();
+    EXPECT_EQ(Stored(folder, "a.jpg"), "11");
+
+    records.DelPdedPic(key, 1);
+    records.Save();
+    EXPECT_EQ(Stored(folder, "a.jpg"), "4");
+}
+
+TEST_F(PbedPicRecords, PicturesOfSeveralFoldersAreWrittenEachToItsOwnFile) {
+    const std::string one = Folder("one", {{"same.jpg", "1"}, {"x.jpg", "0"}});
+    const std::string two = Folder("two", {{"same.jpg", "5"}});
+    clsPbedPicRecords records;
+    // Interleaved folders: one, two, one.
+    records.AddPdedPic(Key(one, "same.jpg"), 1, 1);
+    records.AddPdedPic(Key(two, "same.jpg"), 1, 5);
+    records.AddPdedPic(Key(one, "x.jpg"), 1, 0);
+    records.AddPdedPic(Key(two, "same.jpg"), 1, 5);
+    EXPECT_EQ(records.RecordNum(), 3) << "the same file name in two folders has two records";
+    records.Save();
+    EXPECT_EQ(Stored(one, "same.jpg"), "2");
+    EXPECT_EQ(Stored(one, "x.jpg"), "1");
+    EXPECT_EQ(Stored(two, "same.jpg"), "7");
+}
+
+TEST_F(PbedPicRecords, RecordsKeepTheirOrderAndFirstStoredCount) {
+    clsPbedPicRecords records;
+    records.AddPdedPic("/p/@P$%#/b.jpg.PC1", 1, 4);
+    records.AddPdedPic("/p/@P$%#/a.jpg.PC1", 0, 2);
+    records.AddPdedPic("/p/@P$%#/b.jpg.PC1", 1, 9);  // the OldNum of a later add is not used
+    records.AddPdedPic("/p/@P$%#/B.jpg.PC1", 1, 1);  // keys are case-sensitive
+    ASSERT_EQ(records.RecordNum(), 3);
+    EXPECT_EQ(records.GetPbedPicRecordByIdx(0)->PathFileName(), "/p/@P$%#/b.jpg.PC1");
+    EXPECT_EQ(records.GetPbedPicRecordByIdx(0)->OldNum(), 4);
+    EXPECT_EQ(records.GetPbedPicRecordByIdx(0)->NewNum(), 2);
+    EXPECT_EQ(records.GetPbedPicRecordByIdx(1)->PathFileName(), "/p/@P$%#/a.jpg.PC1");
+    EXPECT_EQ(records.GetPbedPicRecordByIdx(2)->PathFileName(), "/p/@P$%#/B.jpg.PC1");
+    EXPECT_EQ(records.GetPbedPicRecordByIdx(-1), nullptr);
+    EXPECT_EQ(records.GetPbedPicRecordByIdx(3), nullptr);
+    EXPECT_EQ(records.GetPbedPicOldCopyNum("/p/@P$%#/none.jpg.PC1"), 0);
+    EXPECT_EQ(records.GetPbedPicNewCopyNum("/p/@P$%#/none.jpg.PC1"), 0);
+}
+
+TEST_F(PbedPicRecords, AMissingFileOrPictureRecordLosesNothingElse) {
+    const std::string folder = Folder("pics", {{"a.jpg", "1"}});
+    const std::string gone = dir_.file("gone") + "/";  // no folder at all
+    clsPbedPicRecords records;
+    records.AddPdedPic(Key(gone, "g.jpg"), 1, 0);
+    records.AddPdedPic(Key(folder, "unknown.jpg"), 1, 0);  // not in the file
+    records.AddPdedPic(Key(folder, "a.jpg"), 1, 1);
+    records.Save();
+    EXPECT_EQ(Stored(folder, "a.jpg"), "2");
+    EXPECT_EQ(Stored(folder, "unknown.jpg"), "");
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_EQ(records.GetPbedPicNewCopyNum(Key(gone, "g.jpg")), 0);
+}

@@ -1,0 +1,3 @@
+#include "workbench/MainForm.h"
+
+MainForm* gMainForm = nullptr;

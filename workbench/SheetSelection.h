@@ -1,0 +1,61 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "core/engine/cPoint.h"
+#include "core/engine/cRect.h"
+
+class ucPbPaper;
+
+// The selected pictures of the sheet in two orders: by Left then Top of their engine
+// rectangles, and by Top then Left; equal keys keep the control-array order.
+struct SelectedPicOrder {
+    std::vector<int> ByLeft;
+    std::vector<int> ByTop;
+    bool IsEmpty() const { return ByLeft.empty(); }
+    int Count() const { return static_cast<int>(ByLeft.size()); }
+};
+
+// Mouse and key behaviour of the sheet: selecting by click, by click with a modifier and by
+// rubber band, and dragging the selected group behind a red frame. The sheet hands it every
+// event already split by target (the empty sheet, or placed picture Index with coordinates
+// in that picture's own sheet pixels). Button is the VB-style mask (1 left, 2 right, 4
+// middle) and Shift the modifier mask (1 Shift, 2 Ctrl, 4 Alt).
+class SheetSelection {
+public:
+    explicit SheetSelection(ucPbPaper& paper) : paper_(paper) {}
+
+    const SelectedPicOrder& Order() const { return order_; }
+    // The dragged group's frame, from a left press on a picture with a selection until the release.
+    const std::optional<cRect>& MoveORect() const { return moveORect_; }
+
+    void PaperMouseDown(int Button, int Shift, double X, double Y);
+    void PaperMouseMove(int Button, int Shift, double X, double Y);
+    void PaperMouseUp(int Button, int Shift, double X, double Y);
+    void PicMouseDown(int Index, int Button, int Shift, double X, double Y);
+    void PicMouseMove(int Index, int Button, int Shift, double X, double Y);
+    void PicMouseUp(int Index, int Button, int Shift, double X, double Y);
+    void PicDbClick(int Index);
+    void PicKeyDown(int Index, int KeyCode, int Shift);
+
+    void RebuildSelectedOrder();
+    // Back to idle: nothing selected in the lists, no drag, no band.
+    void Reset();
+
+private:
+    bool IsInOrderArray(int Index) const;
+    void RubberBand(double X, double Y, int Shift);
+    void SelectOnly(int Index);
+    // The smallest zbxLeft and zbxTop of the group, or nothing when no picture of it is left.
+    std::optional<cPoint> GroupCorner() const;
+
+    ucPbPaper& paper_;
+    SelectedPicOrder order_;
+    std::optional<cRect> moveORect_;
+    bool m_Dragging = false;
+    bool m_Moved = false;
+    bool m_FrameSelecting = false;
+    std::optional<cPoint> m_FrameStart;
+    int m_GrabX = 0;
+    int m_GrabY = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/KeyedCollection.h"
+#include "workbench/clsPbedPicRecord.h"
+
+// The copy counts of the pictures placed since the sheet was last emptied, keyed by the
+// picture's ".PC1" thumbnail path (exact, case-sensitive) in the order first touched.
+// Save adds the net counts to the "CopyNum" values of the folders' picture information files.
+class clsPbedPicRecords {
+public:
+    int RecordNum() const { return static_cast<int>(m_PicRecords.Count()); }
+    // nullptr when Idx is not a position (0 .. RecordNum - 1).
+    const clsPbedPicRecord* GetPbedPicRecordByIdx(int Idx) const;
+    // Num copies placed. OldNum is the stored count and only used by the key's first record.
+    void AddPdedPic(const std::string& Key, int16_t Num, int16_t OldNum);
+    // Num copies removed; nothing for a key without a record.
+    void DelPdedPic(const std::string& Key, int16_t Num);
+    // 0 for a key without a record.
+    int16_t GetPbedPicOldCopyNum(const std::string& Key) const;
+    int16_t GetPbedPicNewCopyNum(const std::string& Key) const;
+    // Writes stored + net count of every changed picture through gPrivateCfg, one folder at a
+    // time and each folder's file once, then counts from the stored values. A count is held
+    // between 0 and 32767: a stored count below 0 would hide the picture from the search for
+    // unplaced pictures, and the file's readers take 16 bits.
+    void Save();
+
+private:
+    KeyedCollection<std::string, clsPbedPicRecord> m_PicRecords;
+};
