@@ -9,7 +9,6 @@
 
 #include "core/mdlMain.h"
 #include "workbench/PicListGeometry.h"
-#include "workbench/PicListLinks.h"
 #include "workbench/PicListPanel.h"
 #include "workbench/ucPic.h"
 #include "workbench/ucStepBar.h"
@@ -67,7 +66,7 @@ QImage ucPicList::Image(int32_t Index) const {
     return Index >= 1 && Index <= m_PicNum ? ucPics_[std::size_t(Index)]->Image() : QImage();
 }
 
-void ucPicList::Config(PicListSheet* PbPaper, PicListInPaths* MainInPaths, const std::string& PathCaption,
+void ucPicList::Config(ucPbPaper* PbPaper, clsDeviceMainInPaths* MainInPaths, const std::string& PathCaption,
                        const std::string& LoadingCaption) {
     m_PbPaper = PbPaper;
     m_MainInPaths = MainInPaths;

@@ -13,9 +13,9 @@
 #include "workbench/PicSelectRule.h"
 
 class QScrollBar;
-class PicListInPaths;
 class PicListPanel;
-class PicListSheet;
+class clsDeviceMainInPaths;
+class ucPbPaper;
 class ucPic;
 class ucStepBar;
 
@@ -56,7 +56,9 @@ public:
     QImage Image(int32_t Index) const;
     const std::string& MainPath() const { return m_MainPath; }
 
-    void Config(PicListSheet* PbPaper, PicListInPaths* MainInPaths, const std::string& PathCaption,
+    // The sheet tells which pictures stand on it and their unsaved copies; the input folders
+    // how deep a folder is searched. Either may be none.
+    void Config(ucPbPaper* PbPaper, clsDeviceMainInPaths* MainInPaths, const std::string& PathCaption,
                 const std::string& LoadingCaption);
     void LoadPicFromPath(const std::string& Path);
     void Clear();
@@ -119,8 +121,8 @@ private:
     std::vector<PathInfo> m_PathInfos;
     bool m_PathInfosDimensioned = false;
     PicSelectRule m_Select{*this};
-    PicListSheet* m_PbPaper = nullptr;
-    PicListInPaths* m_MainInPaths = nullptr;
+    ucPbPaper* m_PbPaper = nullptr;
+    clsDeviceMainInPaths* m_MainInPaths = nullptr;
     std::string m_PathCaption;
     std::string m_LoadingCaption;
     int32_t m_ScaleWidth = 0;

@@ -1,4 +1,4 @@
-#include "workbench/PicListLinks.h"
+#include "workbench/ucPbPaper.h"
 #include "workbench/ucPic.h"
 #include "workbench/ucPicList.h"
 

@@ -4,8 +4,9 @@
 #include "core/clsSearchPath.h"
 #include "core/mdlMain.h"
 #include "workbench/PicListGeometry.h"
-#include "workbench/PicListLinks.h"
 #include "workbench/PicListPanel.h"
+#include "workbench/clsDeviceMainInPaths.h"
+#include "workbench/ucPbPaper.h"
 #include "workbench/ucPic.h"
 #include "workbench/ucPicList.h"
 #include "workbench/ucStepBar.h"
@@ -56,7 +57,7 @@ void ucPicList::LoadFolderPics(int32_t PathIdx, std::vector<PicFacts>& pics) {
         const int32_t k = int32_t(ucPics_.size());
         const std::string path = facts.PathFileName;
         const int32_t j = info.FileNum;
-        const int32_t added = m_PbPaper ? m_PbPaper->GetPbedPicNewCopyNum(mdlMain::GetPc1FileName(path)) : 0;
+        const int32_t added = m_PbPaper ? m_PbPaper->PbedPicRecord().GetPbedPicNewCopyNum(mdlMain::GetPc1FileName(path)) : 0;
         auto pic = std::make_unique<ucPic>();
         pic->InitShow(templ.Geometry().width(), templ.Geometry().height());
         Connect(pic.get());

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "PicFixtures.h"
-#include "TestLinks.h"
+#include "BrowserSheet.h"
 #include "core/mdlMain.h"
+#include "model/clsDevices.h"
 #include "support/TempDir.h"
+#include "tools/TestDataFolder.h"
 #include "workbench/FolderCache.h"
+#include "workbench/clsDeviceMainInPaths.h"
 #include "workbench/clsPrivateCfg.h"
 #include "workbench/ucPic.h"
 #include "workbench/ucPicList.h"
@@ -29,7 +32,7 @@ protected:
         gPrivateCfg = &cfg_;
         mdlMain::gLenUnit = 0;
         mdlMain::gPathSelectDepth = 5;
-        list_.Config(&sheet_, &inPaths_, "Pictures in the folder", "Loading...");
+        list_.Config(&sheet_.Paper, nullptr, "Pictures in the folder", "Loading...");
         list_.InitShow(330, 700);
     }
     void TearDown() override {
@@ -57,8 +60,7 @@ protected:
 
     testsupport::TempDir dir_;
     clsPrivateCfg cfg_;
-    TestSheet sheet_;
-    TestInPaths inPaths_;
+    BrowserSheet sheet_;
     ucPicList list_;
 };
 
@@ -135,8 +137,8 @@ TEST_F(PicFolder, RebuildKeepsTheCopyCountAndUnsavedCopiesAreAdded) {
     ASSERT_TRUE(cfg_.WritePicsInfo("b.jpg", "CopyNum", "2"));
     cfg_.Flush();
     picfix::WriteJpeg(a, 1200, 800, 72, Qt::red);  // a new file under the old name
-    sheet_.NewCopies[mdlMain::GetPc1FileName(a)] = 1;
-    sheet_.NewCopies[mdlMain::GetPc1FileName(b)] = 2;
+    sheet_.Place(a, 1);
+    sheet_.Place(b, 2);
 
     Visit(folder());
     EXPECT_EQ(list_.LastVisitStats().SourceDecodes, 1);
@@ -227,7 +229,18 @@ TEST_F(PicFolder, FolderTreeDepthCaptionsAndRefusedFolders) {
     picfix::WriteJpeg(in + "day/d1.jpg", 32, 24, 72);
     picfix::WriteJpeg(in + "day/empty/deeper/x.jpg", 32, 24, 72);
     for (int i = 0; i < 5; ++i) picfix::WriteJpeg(in + "day/late/l" + std::to_string(i) + ".jpg", 32, 24, 72);
-    inPaths_.Folders = {in};
+    // The input folders of stored devices: one device reads "in".
+    testdb::TestDataFolder data;
+    ASSERT_TRUE(data.Ok());
+    clsDevices devices;
+    ASSERT_TRUE(devices.Config()) << devices.ErrInfo();
+    clsDevice device;
+    device.Bh = 1, device.Name = "Lab", device.Dpi = 300, device.InchWidth = 8, device.InchHeight = 10;
+    device.InPath = in;
+    ASSERT_TRUE(devices.AddDevice(device)) << devices.ErrInfo();
+    clsDeviceMainInPaths inPaths;
+    inPaths.BiuldInPaths(devices);
+    list_.Config(&sheet_.Paper, &inPaths, "Pictures in the folder", "Loading...");
 
     Visit(in);  // an input folder itself: that folder alone
     EXPECT_EQ(Shown(), std::vector<std::string>{"top.jpg"});

@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "PicFixtures.h"
-#include "TestLinks.h"
+#include "BrowserSheet.h"
 #include "core/mdlMain.h"
+#include "model/clsDevices.h"
 #include "support/TempDir.h"
+#include "tools/TestDataFolder.h"
+#include "workbench/clsDeviceMainInPaths.h"
 #include "workbench/clsPrivateCfg.h"
 #include "workbench/ucPic.h"
 #include "workbench/ucPicList.h"
@@ -37,7 +40,7 @@ protected:
         for (int i = 1; i <= 7; ++i)
             paths_.push_back(picfix::WriteJpeg(folder() + "p" + std::to_string(i) + ".jpg", i % 3 ? 1800 : 1200,
                                                i % 3 ? 1200 : 1800, 300));
-        list_.Config(&sheet_, nullptr, "Pictures in the folder", "Loading...");
+        list_.Config(&sheet_.Paper, nullptr, "Pictures in the folder", "Loading...");
         list_.InitShow(330, 700);
         list_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
@@ -70,7 +73,7 @@ protected:
 
     testsupport::TempDir dir_;
     clsPrivateCfg cfg_;
-    TestSheet sheet_;
+    BrowserSheet sheet_;
     std::vector<std::string> paths_;
     ucPicList list_;
 };
@@ -152,7 +155,7 @@ TEST_F(PicListWindow, ColoursOfSelectedMarkedAndCountedThumbnails) {
     EXPECT_EQ(At(2, {parts.Back.width() - 1, parts.Back.height() - 1}), kRed);
     EXPECT_NE(At(2, {0, 0}), kGrey);
 
-    sheet_.On.insert(paths_[1]);
+    sheet_.Place(paths_[1]);
     list_.AddPicCopy(2);  // placed once
     EXPECT_EQ(At(2, num), kBlue);
     EXPECT_EQ(At(2, wh), kBlue);
@@ -161,7 +164,7 @@ TEST_F(PicListWindow, ColoursOfSelectedMarkedAndCountedThumbnails) {
 }
 
 TEST_F(PicListWindow, CopyCountsAndMarksFollowTheSheet) {
-    sheet_.On.insert(paths_[1]);
+    sheet_.Place(paths_[1], 2);
     list_.AddPicCopy(2);
     list_.AddPicCopy(2);
     EXPECT_EQ(list_.GetPicCopy(2), 2);
@@ -171,7 +174,7 @@ TEST_F(PicListWindow, CopyCountsAndMarksFollowTheSheet) {
     list_.DelPicCopy(paths_[1]);
     EXPECT_EQ(list_.GetPicCopy(2), 1);
     EXPECT_TRUE(list_.Pics(2)->Marked()) << "still on the sheet";
-    sheet_.On.clear();
+    sheet_.RemoveAll(paths_[1]);
     list_.DelPicCopy(paths_[1]);
     list_.DelPicCopy(paths_[1]);
     EXPECT_EQ(list_.GetPicCopy(2), 0) << "never below 0";
@@ -184,7 +187,8 @@ TEST_F(PicListWindow, CopyCountsAndMarksFollowTheSheet) {
     list_.SetPicCopy(folder() + "P4.jpg", 9);  // letter case differs: another picture
     EXPECT_EQ(list_.GetPicCopy(4), 0);
 
-    sheet_.On = {paths_[0], paths_[6]};
+    sheet_.Place(paths_[0]);
+    sheet_.Place(paths_[6]);
     list_.RefreshMark();
     for (int32_t k = 1; k <= 7; ++k) EXPECT_EQ(list_.Pics(k)->Marked(), k == 1 || k == 7) << k;
     EXPECT_EQ(list_.GetPicCopy(0), 0);
@@ -208,12 +212,20 @@ TEST_F(PicListWindow, SizesInInchesCentimetresAndPixels) {
 TEST_F(PicListWindow, ProgressBarsShowWhileAFolderTreeLoadsAndMarksComeBack) {
     std::filesystem::create_directories(folder() + "b");
     for (int i = 0; i < 6; ++i) picfix::WriteJpeg(folder() + "b/q" + std::to_string(i) + ".jpg", 300, 200, 300);
-    TestInPaths in;
-    in.Folders = {dir_.path().parent_path().string() + "/"};
+    // The folder lies inside an input folder: its subfolders are searched too.
+    testdb::TestDataFolder data;
+    ASSERT_TRUE(data.Ok());
+    clsDevices devices;
+    ASSERT_TRUE(devices.Config()) << devices.ErrInfo();
+    clsDevice device;
+    device.Bh = 1, device.Name = "Lab", device.Dpi = 300, device.InchWidth = 8, device.InchHeight = 10;
+    device.InPath = dir_.path().parent_path().string() + "/";
+    ASSERT_TRUE(devices.AddDevice(device)) << devices.ErrInfo();
+    clsDeviceMainInPaths inPaths;
+    inPaths.BiuldInPaths(devices);
     mdlMain::gPathSelectDepth = 2;
-    list_.Config(&sheet_, &in, "Pictures in the folder", "Loading...");
-    sheet_.On.insert(folder() + "b/q3.jpg");
-    sheet_.NewCopies[mdlMain::GetPc1FileName(folder() + "b/q3.jpg")] = 2;
+    list_.Config(&sheet_.Paper, &inPaths, "Pictures in the folder", "Loading...");
+    sheet_.Place(folder() + "b/q3.jpg", 2);
 
     bool seen = false;
     int mainMax = 0;
