@@ -42,15 +42,24 @@ struct Folder {
     int Done = 0;
 };
 
-// Finished jobs (folder, slot), handed from the pool to the caller's thread.
+// Finished jobs (folder, slot), handed from the pool to the caller's thread. The caller is woken
+// only for the job it waits for; others it collects when it next looks (a wake-up per picture
+// would take the processor from a decoding thread every few milliseconds).
 class DoneQueue {
 public:
     void Push(int folder, int slot) {
+        bool awaited;
         {
             std::lock_guard lock(mutex_);
             done_.emplace_back(folder, slot);
+            awaited = folder == awaitedFolder_ && slot == awaitedSlot_;
         }
-        wake_.notify_one();
+        if (awaited) wake_.notify_one();
+    }
+    void Await(int folder, int slot) {
+        std::lock_guard lock(mutex_);
+        awaitedFolder_ = folder;
+        awaitedSlot_ = slot;
     }
     std::vector<std::pair<int, int>> Take(std::chrono::milliseconds wait) {
         std::unique_lock lock(mutex_);
@@ -64,6 +73,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<std::pair<int, int>> done_;
+    int awaitedFolder_ = -1;
+    int awaitedSlot_ = -1;
 };
 
 // Processes pending events (not user input) when the last time is long enough ago, or always.
@@ -188,6 +199,7 @@ void PicFolderVisit::Run(const std::vector<std::string>& paths, const Events& ev
         std::size_t next = 0;
         while (next < folder.Slots.size()) {
             if (!folder.Slots[next].Done) {
+                queue.Await(int(current), int(next));
                 const int before = folder.Done;
                 for (auto [f, i] : queue.Take(kPumpInterval)) {
                     folders[std::size_t(f)].Slots[std::size_t(i)].Done = true;

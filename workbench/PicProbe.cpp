@@ -168,7 +168,6 @@ int ReadResolution(const ReadAt& read) {
 
 int Probe(const std::string& path, Header& out, std::vector<uint8_t>& jpegBytes) {
     out = Header{};
-    jpegBytes.clear();
     automation::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) return errno == ENOENT ? kit::KIT_ERR_FILE_NOT_FOUND : kit::KIT_ERR_FILE_READ;
     struct stat st {};
@@ -178,11 +177,13 @@ int Probe(const std::string& path, Header& out, std::vector<uint8_t>& jpegBytes)
     const ReadAt read = OverFile(fd.Get());
     std::vector<uint8_t> sig(3);
     if (read(0, sig.data(), 3) && kit::LooksLikeJpeg(sig)) {
+        // Sized from the last file's bytes: only a growth is filled with zeros before the read.
         jpegBytes.resize(std::size_t(st.st_size));
         if (!read(0, jpegBytes.data(), jpegBytes.size())) return kit::KIT_ERR_FILE_READ;
         if (!ReadJpegHeader(jpegBytes, out)) return kit::KIT_ERR_FILE_CORRUPT;
         return WithinKitLimits(out.Width, out.Height) ? kit::KIT_SUCCESS : kit::KIT_ERR_IMAGE_TOO_LARGE;
     }
+    jpegBytes.clear();
     QImageReader reader(QString::fromStdString(path));
     reader.setAutoTransform(false);
     if (!reader.canRead()) return kit::KIT_ERR_FILE_FORMAT;

@@ -34,7 +34,8 @@ int ReadTiffResolution(const ReadAt& read, uint64_t base);
 
 // Probes the file at path: a kit result code (1 = a picture the kit loads, as far as its header
 // tells; too large, wrong format, unreadable otherwise). A JPEG is read whole into jpegBytes,
-// which its decode needs anyway; other formats are read only as far as their headers.
+// which its decode needs anyway (they hold it when the result is 1 and the kind Jpeg; a vector
+// kept from file to file is reused); other formats are read only as far as their headers.
 int Probe(const std::string& path, Header& out, std::vector<uint8_t>& jpegBytes);
 
 }  // namespace PicProbe

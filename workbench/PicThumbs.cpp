@@ -175,7 +175,6 @@ Built BuildThumb(const std::string& picPath, const std::string& cacheFolder, con
     built.SourceDecoded = true;
     const QSize wanted = ThumbSize(header.Width, header.Height);
     built.Result = DecodeInto(picPath, header, scratch.Bytes, wanted.width(), wanted.height(), scratch.Decoded);
-    scratch.Bytes.clear();
     if (built.Result != kit::KIT_SUCCESS) return built;
     ToRgb32(scratch.Decoded, scratch.Rgb);
     if (header.PicKind != PicProbe::Kind::Jpeg) kit::FreeBitmap(scratch.Decoded);  // not of a reusable size

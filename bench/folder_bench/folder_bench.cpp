@@ -6,6 +6,8 @@
 //   WarmVisit    - a visit with a valid cache (peak_MB: the whole process);
 //   WarmVisit4000- the same photos under two names each (x_2000: its time / the 2,000 one).
 // max_block_ms is the longest the event loop went without turning during the visit.
+// The machine is shared, so every figure is the best of three runs, the floor and the cold visit
+// taking turns; cpu_x_floor compares the processor time both spent (user and system).
 // The photos are made once into build/bench-data/folder_bench (or $QUORVEL_BENCH_DATA).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -40,8 +42,6 @@ namespace {
 
 std::string gData;         // holds the two folders
 std::string gExe;          // this program, run again for each visit
-double gFloorSeconds = 0;  // measured in this run
-double gWarm2000Seconds = 0;
 
 std::string Folder2000() { return gData + "/photos2000/"; }
 std::string Folder4000() { return gData + "/photos4000/"; }
@@ -138,81 +138,132 @@ int ChildFloor(const std::string& folder) {
 
 // ---- the parent ----
 
-struct Visit {
-    double wall = 0, peak = 0, block = 0;
-    int pics = 0, decodes = 0, cached = 0;
+constexpr int kRounds = 3;
+
+struct Run {
+    double wall = 0, cpu = 0, peak = 0, block = 0;
+    int pics = 0, decodes = 0;
     bool ok = false;
 };
 
-std::string RunChild(const std::string& mode, const std::string& folder) {
+double ChildCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs this program again in the given mode; cpu is the processor time the child spent.
+std::string RunChild(const std::string& mode, const std::string& folder, double& cpu) {
     const std::string command = "'" + gExe + "' --child " + mode + " '" + folder + "'";
     std::string out;
+    const double before = ChildCpuSeconds();
     if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
         ::pclose(pipe);
     }
+    cpu = ChildCpuSeconds() - before;
     return out;
 }
 
-Visit RunVisit(const std::string& folder) {
-    Visit v;
-    const std::string out = RunChild("visit", folder);
-    v.ok = std::sscanf(out.c_str(), "wall=%lf peak=%lf block=%lf pics=%d decodes=%d cached=%d", &v.wall, &v.peak,
-                       &v.block, &v.pics, &v.decodes, &v.cached) == 6;
-    return v;
+Run RunVisit(const std::string& folder) {
+    Run r;
+    int cached = 0;
+    const std::string out = RunChild("visit", folder, r.cpu);
+    r.ok = std::sscanf(out.c_str(), "wall=%lf peak=%lf block=%lf pics=%d decodes=%d cached=%d", &r.wall, &r.peak,
+                       &r.block, &r.pics, &r.decodes, &cached) == 6;
+    return r;
 }
 
-void Report(benchmark::State& state, const Visit& v) {
-    state.SetIterationTime(v.wall);
-    state.counters["peak_MB"] = v.peak;
-    state.counters["max_block_ms"] = v.block * 1000;
-    state.counters["pictures"] = v.pics;
-    state.counters["decodes"] = v.decodes;
+Run RunFloor(const std::string& folder, int& scale) {
+    Run r;
+    std::size_t files = 0;
+    const std::string out = RunChild("floor", folder, r.cpu);
+    r.ok = std::sscanf(out.c_str(), "wall=%lf files=%zu scale=%d", &r.wall, &files, &scale) == 3;
+    r.pics = int(files);
+    return r;
+}
+
+// The best of several runs: least time and processor time; the longest block and the highest
+// peak of all of them.
+Run Best(const std::vector<Run>& runs) {
+    Run best = runs.front();
+    for (const Run& r : runs) {
+        best.wall = std::min(best.wall, r.wall);
+        best.cpu = std::min(best.cpu, r.cpu);
+        best.peak = std::max(best.peak, r.peak);
+        best.block = std::max(best.block, r.block);
+        best.ok = best.ok && r.ok;
+    }
+    return best;
+}
+
+Run gFloor, gCold;
+int gScale = 0;
+
+// The floor and the cold visit, taking turns.
+bool MeasureColdAndFloor() {
+    photofolder::ReadAll(Folder2000());
+    std::vector<Run> floors, colds;
+    for (int round = 0; round < kRounds; ++round) {
+        floors.push_back(RunFloor(Folder2000(), gScale));
+        photofolder::DropCache(Folder2000());
+        colds.push_back(RunVisit(Folder2000()));
+    }
+    gFloor = Best(floors);
+    gCold = Best(colds);
+    return gFloor.ok && gCold.ok;
+}
+
+void Report(benchmark::State& state, const Run& r) {
+    state.SetIterationTime(r.wall);
+    state.counters["cpu_s"] = r.cpu;
+    if (r.peak > 0) state.counters["peak_MB"] = r.peak;
+    if (r.block > 0) state.counters["max_block_ms"] = r.block * 1000;
+    state.counters["pictures"] = r.pics;
 }
 
 void DecodeFloor(benchmark::State& state) {
-    photofolder::ReadAll(Folder2000());
     for (auto _ : state) {
-        double wall = 0;
-        int scale = 0;
-        std::size_t files = 0;
-        const std::string out = RunChild("floor", Folder2000());
-        if (std::sscanf(out.c_str(), "wall=%lf files=%zu scale=%d", &wall, &files, &scale) != 3) {
-            state.SkipWithError("the decode floor did not run");
+        if (!MeasureColdAndFloor()) {
+            state.SkipWithError("the decode floor or the cold visit did not run");
             return;
         }
-        gFloorSeconds = wall;
-        state.SetIterationTime(wall);
-        state.counters["files"] = double(files);
-        state.counters["scale_of_8"] = scale;
+        Report(state, gFloor);
+        state.counters["scale_of_8"] = gScale;
     }
 }
 
 void ColdVisit(benchmark::State& state) {
     for (auto _ : state) {
-        photofolder::DropCache(Folder2000());
-        const Visit v = RunVisit(Folder2000());
-        if (!v.ok) {
-            state.SkipWithError("the visit did not run");
+        if (!gCold.ok || gFloor.wall <= 0) {
+            state.SkipWithError("run together with DecodeFloor");
             return;
         }
-        Report(state, v);
-        if (gFloorSeconds > 0) state.counters["x_floor"] = v.wall / gFloorSeconds;
+        Report(state, gCold);
+        state.counters["decodes"] = gCold.decodes;
+        state.counters["x_floor"] = gCold.wall / gFloor.wall;
+        state.counters["cpu_x_floor"] = gCold.cpu / gFloor.cpu;
     }
 }
+
+double gWarm2000 = 0;
 
 void WarmVisit(benchmark::State& state, const std::string& folder, bool is4000) {
     if (!fs::exists(folder + "@P$%#/PicInfo.ini")) RunVisit(folder);  // builds the cache, not measured
     for (auto _ : state) {
-        const Visit v = RunVisit(folder);
-        if (!v.ok || v.decodes > (is4000 ? 2 : 1)) {  // only the damaged photos are tried again
+        std::vector<Run> runs;
+        for (int round = 0; round < kRounds; ++round) runs.push_back(RunVisit(folder));
+        const Run best = Best(runs);
+        // Only the damaged photos are tried again.
+        if (!best.ok || best.decodes > (is4000 ? 2 : 1)) {
             state.SkipWithError("the visit did not run from the cache");
             return;
         }
-        Report(state, v);
-        if (!is4000) gWarm2000Seconds = v.wall;
-        else if (gWarm2000Seconds > 0) state.counters["x_2000"] = v.wall / gWarm2000Seconds;
+        Report(state, best);
+        if (!is4000) gWarm2000 = best.wall;
+        else if (gWarm2000 > 0) state.counters["x_2000"] = best.wall / gWarm2000;
     }
 }
 
