@@ -92,7 +92,7 @@ TEST_F(PicListWindow, LaysItselfOutFromTheScreenSize) {
         EXPECT_EQ(list_.Pics(k)->Geometry().size(), QSize(W, W - 1 + 34)) << k;
         EXPECT_EQ(list_.Pics(k)->Geometry().left(), lefts[k - 1]) << k;
     }
-    const QString shot = QDir::currentPath() + "/picbrowser-window.png";
+    const QString shot = QCoreApplication::applicationDirPath() + "/picbrowser-window.png";  // the build folder
     list_.Pics(2)->SelectThis();
     list_.AddPicCopy(3);
     list_.grab().save(shot);
