@@ -13,6 +13,8 @@
 #include "BrowserSheet.h"
 #include "core/mdlMain.h"
 #include "model/clsDevices.h"
+#include "platform/kit/KitCodes.h"
+#include "platform/kit/KitFile.h"
 #include "support/TempDir.h"
 #include "tools/TestDataFolder.h"
 #include "workbench/FolderCache.h"
@@ -151,6 +153,24 @@ TEST_F(PicFolder, RebuildKeepsTheCopyCountAndUnsavedCopiesAreAdded) {
     EXPECT_EQ(cfg_.ReadPicsInfo("a.jpg", "RealWidth"), "1200");
     EXPECT_EQ(cfg_.ReadPicsInfo("a.jpg", "DPI"), "72");
     EXPECT_EQ(SizeOf(cache() + "a.jpg.PC1"), QSize(1000, 667));
+}
+
+// The composer places pictures as stored, so the browser does not turn them by their EXIF
+// orientation either: the sizes it reports are the ones the composer loads.
+TEST_F(PicFolder, SizesAreAsStoredWithoutExifTurning) {
+    std::vector<uint8_t> jpeg = picfix::EncodeJpeg(picfix::Pattern(300, 200));
+    picfix::DropJfif(jpeg);
+    picfix::AddExifResolution(jpeg, 300, 1, 2, 6);  // "turn 90 degrees to show"
+    picfix::WriteBytes(folder() + "turned.jpg", jpeg);
+    Visit(folder());
+    ASSERT_EQ(list_.PicNum(), 1);
+    EXPECT_EQ(list_.RealWidth(1), 300);
+    EXPECT_EQ(list_.RealHeight(1), 200);
+    EXPECT_EQ(list_.Pics(1)->PicDpi(), 300);
+    EXPECT_EQ(SizeOf(cache() + "turned.jpg.PC1"), QSize(1000, 667));
+    kit::KitBitmap composed;
+    ASSERT_EQ(kit::LoadBitmap(folder() + "turned.jpg", composed, 24), kit::KIT_SUCCESS);
+    EXPECT_EQ(QSize(composed.Width, composed.Height), QSize(300, 200)) << "as the composer loads it";
 }
 
 TEST_F(PicFolder, DamagedRecordsAreRebuiltOrReadLeniently) {

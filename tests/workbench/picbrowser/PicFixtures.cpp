@@ -84,9 +84,11 @@ void DropJfif(std::vector<uint8_t>& jpeg) {
     }
 }
 
-void AddExifResolution(std::vector<uint8_t>& jpeg, uint32_t num, uint32_t den, uint16_t unit) {
-    // Big-endian TIFF: header, one IFD with XResolution and ResolutionUnit, then the rational.
-    std::vector<uint8_t> tiff = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 2};
+void AddExifResolution(std::vector<uint8_t>& jpeg, uint32_t num, uint32_t den, uint16_t unit,
+                       uint16_t orientation) {
+    // Big-endian TIFF: header, one IFD (Orientation, XResolution, ResolutionUnit), the rational.
+    const uint16_t entries = orientation ? 3 : 2;
+    std::vector<uint8_t> tiff = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, uint8_t(entries)};
     auto add32 = [&](uint32_t v) {
         for (int s = 24; s >= 0; s -= 8) tiff.push_back(uint8_t(v >> s));
     };
@@ -94,7 +96,8 @@ void AddExifResolution(std::vector<uint8_t>& jpeg, uint32_t num, uint32_t den, u
         tiff.push_back(uint8_t(v >> 8));
         tiff.push_back(uint8_t(v));
     };
-    add16(282), add16(5), add32(1), add32(8 + 2 + 2 * 12 + 4);
+    if (orientation) add16(274), add16(3), add32(1), add16(orientation), add16(0);
+    add16(282), add16(5), add32(1), add32(8 + 2 + entries * 12 + 4);
     add16(296), add16(3), add32(1), add16(unit), add16(0);
     add32(0);
     add32(num), add32(den);

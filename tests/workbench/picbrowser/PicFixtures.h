@@ -17,8 +17,10 @@ std::vector<uint8_t> EncodeJpeg(const QImage& image, int quality = 90);
 // The JFIF density: unit 0 none, 1 dots per inch, 2 dots per centimetre.
 void SetJfifDensity(std::vector<uint8_t>& jpeg, int unit, int density);
 void DropJfif(std::vector<uint8_t>& jpeg);
-// Adds an EXIF block with XResolution num/den and ResolutionUnit unit (after the JFIF segment).
-void AddExifResolution(std::vector<uint8_t>& jpeg, uint32_t num, uint32_t den, uint16_t unit);
+// Adds an EXIF block with XResolution num/den, ResolutionUnit unit and, when not 0, the
+// Orientation tag (after the JFIF segment).
+void AddExifResolution(std::vector<uint8_t>& jpeg, uint32_t num, uint32_t den, uint16_t unit,
+                       uint16_t orientation = 0);
 // Rewrites the size the frame header declares.
 void SetDeclaredSize(std::vector<uint8_t>& jpeg, int width, int height);
 // Adds an embedded ICC profile (a real RGB profile of the system).
