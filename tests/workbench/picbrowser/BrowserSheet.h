@@ -6,6 +6,9 @@
 
 #include "core/engine/cRect.h"
 #include "core/engine/clsSubPicSet.h"
+#include "model/clsDevices.h"
+#include "tools/TestDataFolder.h"
+#include "workbench/clsDeviceMainInPaths.h"
 #include "workbench/ucPbPaper.h"
 #include "workbench/ucPbShowPic.h"
 
@@ -31,4 +34,25 @@ public:
 private:
     clsSubPicSet subPics_;
     int nextId_ = 0;
+};
+
+// The input folders of devices stored in a database of the test's own: one device reading inPath.
+class StoredInputFolder {
+public:
+    explicit StoredInputFolder(const std::string& inPath) {
+        if (!data_.Ok() || !devices_.Config()) return;
+        clsDevice device;
+        device.Bh = 1, device.Name = "Lab", device.Dpi = 300, device.InchWidth = 8, device.InchHeight = 10;
+        device.InPath = inPath;
+        ok_ = devices_.AddDevice(device);
+        Paths.BiuldInPaths(devices_);
+    }
+    bool Ok() const { return ok_; }
+
+    clsDeviceMainInPaths Paths;
+
+private:
+    testdb::TestDataFolder data_;
+    clsDevices devices_;
+    bool ok_ = false;
 };

@@ -12,13 +12,10 @@
 #include "PicFixtures.h"
 #include "BrowserSheet.h"
 #include "core/mdlMain.h"
-#include "model/clsDevices.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
 #include "support/TempDir.h"
-#include "tools/TestDataFolder.h"
 #include "workbench/FolderCache.h"
-#include "workbench/clsDeviceMainInPaths.h"
 #include "workbench/clsPrivateCfg.h"
 #include "workbench/ucPic.h"
 #include "workbench/ucPicList.h"
@@ -250,17 +247,9 @@ TEST_F(PicFolder, FolderTreeDepthCaptionsAndRefusedFolders) {
     picfix::WriteJpeg(in + "day/empty/deeper/x.jpg", 32, 24, 72);
     for (int i = 0; i < 5; ++i) picfix::WriteJpeg(in + "day/late/l" + std::to_string(i) + ".jpg", 32, 24, 72);
     // The input folders of stored devices: one device reads "in".
-    testdb::TestDataFolder data;
-    ASSERT_TRUE(data.Ok());
-    clsDevices devices;
-    ASSERT_TRUE(devices.Config()) << devices.ErrInfo();
-    clsDevice device;
-    device.Bh = 1, device.Name = "Lab", device.Dpi = 300, device.InchWidth = 8, device.InchHeight = 10;
-    device.InPath = in;
-    ASSERT_TRUE(devices.AddDevice(device)) << devices.ErrInfo();
-    clsDeviceMainInPaths inPaths;
-    inPaths.BiuldInPaths(devices);
-    list_.Config(&sheet_.Paper, &inPaths, "Pictures in the folder", "Loading...");
+    StoredInputFolder inPaths(in);
+    ASSERT_TRUE(inPaths.Ok());
+    list_.Config(&sheet_.Paper, &inPaths.Paths, "Pictures in the folder", "Loading...");
 
     Visit(in);  // an input folder itself: that folder alone
     EXPECT_EQ(Shown(), std::vector<std::string>{"top.jpg"});

@@ -17,10 +17,7 @@
 #include "PicFixtures.h"
 #include "BrowserSheet.h"
 #include "core/mdlMain.h"
-#include "model/clsDevices.h"
 #include "support/TempDir.h"
-#include "tools/TestDataFolder.h"
-#include "workbench/clsDeviceMainInPaths.h"
 #include "workbench/clsPrivateCfg.h"
 #include "workbench/ucPic.h"
 #include "workbench/ucPicList.h"
@@ -213,18 +210,10 @@ TEST_F(PicListWindow, ProgressBarsShowWhileAFolderTreeLoadsAndMarksComeBack) {
     std::filesystem::create_directories(folder() + "b");
     for (int i = 0; i < 6; ++i) picfix::WriteJpeg(folder() + "b/q" + std::to_string(i) + ".jpg", 300, 200, 300);
     // The folder lies inside an input folder: its subfolders are searched too.
-    testdb::TestDataFolder data;
-    ASSERT_TRUE(data.Ok());
-    clsDevices devices;
-    ASSERT_TRUE(devices.Config()) << devices.ErrInfo();
-    clsDevice device;
-    device.Bh = 1, device.Name = "Lab", device.Dpi = 300, device.InchWidth = 8, device.InchHeight = 10;
-    device.InPath = dir_.path().parent_path().string() + "/";
-    ASSERT_TRUE(devices.AddDevice(device)) << devices.ErrInfo();
-    clsDeviceMainInPaths inPaths;
-    inPaths.BiuldInPaths(devices);
+    StoredInputFolder inPaths(dir_.path().parent_path().string() + "/");
+    ASSERT_TRUE(inPaths.Ok());
     mdlMain::gPathSelectDepth = 2;
-    list_.Config(&sheet_.Paper, &inPaths, "Pictures in the folder", "Loading...");
+    list_.Config(&sheet_.Paper, &inPaths.Paths, "Pictures in the folder", "Loading...");
     sheet_.Place(folder() + "b/q3.jpg", 2);
 
     bool seen = false;
