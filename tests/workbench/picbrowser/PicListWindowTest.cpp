@@ -223,6 +223,7 @@ TEST_F(PicListWindow, ProgressBarsShowWhileAFolderTreeLoadsAndMarksComeBack) {
         seen = list_.StepBar()->isVisible();
         mainMax = list_.StepBar()->StepMainBar()->maximum();
         caption = list_.StepBar()->lblCaption()->text();
+        list_.grab().save(QCoreApplication::applicationDirPath() + "/picbrowser-loading.png");
     });
     list_.Clear();
     list_.LoadPicFromPath(folder());
