@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/kit/KitCodes.h"
+#include "platform/kit/KitFile.h"
 
 namespace kit {
 namespace {
@@ -77,6 +78,14 @@ int LoadWithQt(const std::vector<uint8_t>& bytes, KitBitmap& bmp) {
     const QByteArray icc = image.colorSpace().iccProfile();
     bmp.IccProfile.assign(icc.begin(), icc.end());
     return KIT_SUCCESS;
+}
+
+int LoadWithQt(const std::string& path, KitBitmap& bmp) {
+    FreeBitmap(bmp);
+    std::vector<uint8_t> bytes;
+    const int rc = ReadWholeFile(path, bytes);
+    if (rc != KIT_SUCCESS) return rc;
+    return bytes.empty() ? KIT_ERR_FILE_FORMAT : LoadWithQt(bytes, bmp);
 }
 
 }  // namespace kit
