@@ -117,8 +117,12 @@ TEST_F(MainLists, ThumbnailsAreFittedIntoThePreview) {
         EXPECT_TRUE(Near(canvas.pixelColor(drawn.center()), thumbnails[i].colour)) << i;
         EXPECT_TRUE(Near(canvas.pixelColor(drawn.topLeft() + QPoint(2, 2)), thumbnails[i].colour)) << i;
         // Beside a landscape picture (above it) and a portrait one (left of it) the box is empty.
-        if (drawn.top() > 2) EXPECT_TRUE(Near(canvas.pixelColor(drawn.center().x(), drawn.top() - 2), base)) << i;
-        if (drawn.left() > 2) EXPECT_TRUE(Near(canvas.pixelColor(drawn.left() - 2, drawn.center().y()), base)) << i;
+        if (drawn.top() > 2) {
+            EXPECT_TRUE(Near(canvas.pixelColor(drawn.center().x(), drawn.top() - 2), base)) << i;
+        }
+        if (drawn.left() > 2) {
+            EXPECT_TRUE(Near(canvas.pixelColor(drawn.left() - 2, drawn.center().y()), base)) << i;
+        }
     }
     EXPECT_EQ(MainArrangement::ThumbnailRect({240, 240}, Preview()->size()), Preview()->rect());
 
