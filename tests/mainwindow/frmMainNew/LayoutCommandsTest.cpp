@@ -25,9 +25,6 @@ protected:
         Load();
         ASSERT_TRUE(window->Devices()->SetDeviceStateById(working, 1));
     }
-    QToolButton* Button(int index) const {
-        return window->findChild<QToolButton*>(QStringLiteral("Toolbar_Button%1").arg(index));
-    }
     // A drop-down entry by its key, run as choosing it does (without the button's check).
     void Choose(int button, const char* key) {
         QAction* entry = Button(button)->menu()->findChild<QAction*>(key);

@@ -156,7 +156,7 @@ TEST_F(MainLists, ClickOnALayoutThatIsGoneShowsAnErrorAndEnablesOnlyNew) {
         EXPECT_FALSE(Action(name)->isEnabled()) << name;
     // New is the one command left.
     messages.clear();
-    window->findChild<QToolButton*>("Toolbar_Button1")->click();
+    Button(1)->click();
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
     EXPECT_EQ(window->Tag(), "1");
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,10 @@ protected:
         QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    }
+    // A toolbar button by its index 1..11 (separators have none).
+    QToolButton* Button(int index) const {
+        return window->findChild<QToolButton*>(QStringLiteral("Toolbar_Button%1").arg(index));
     }
     QAction* Action(const char* name) const { return window->findChild<QAction*>(name); }
     QTimer* Timer(const char* name) const { return window->findChild<QTimer*>(name); }

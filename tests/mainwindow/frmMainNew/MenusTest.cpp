@@ -18,9 +18,6 @@ protected:
         d.InPath = "/pics/" + std::to_string(bh) + "/";
         return folder.AddDevice(d);
     }
-    QToolButton* Button(int index) const {
-        return window->findChild<QToolButton*>(QStringLiteral("Toolbar_Button%1").arg(index));
-    }
     // The next popup menu, once it shows: Act reads it; then it is closed without a choice,
     // unless Act chose an entry.
     static void OnPopup(std::function<void(QMenu*)> act) {

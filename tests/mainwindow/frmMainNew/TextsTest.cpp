@@ -23,9 +23,6 @@ namespace {
 
 class MainTexts : public TwoDevicesTest {
 protected:
-    QToolButton* Button(int index) const {
-        return window->findChild<QToolButton*>(QStringLiteral("Toolbar_Button%1").arg(index));
-    }
     QWidget* Child(const char* name) const { return window->findChild<QWidget*>(name); }
     // The geometry of a child in the window's client area.
     QRect InClient(const char* name) const {
