@@ -31,6 +31,7 @@ void Operator::SetUp() {
     fs::create_directories(home + "/cups");
     shots = (fs::path(testdb::ProgramFolder()).parent_path() / "e2e").string();
     fs::create_directories(shots);
+    fs::remove(shots + "/failure.png");  // from an earlier run
 
     desktop = std::make_unique<Desktop>(home);
     E2E_REQUIRE(desktop->Ready(), desktop->Problem());

@@ -67,9 +67,10 @@ protected:
                                                Key{"Tab"}, Text{kSrgb},            // profile for untagged photos
                                                Key{"Tab"}, Text{photos},           // input folder
                                                Key{"Tab"}, Text{output},           // output folder
-                                               Key{"Tab", 9}, Key{"space"},        // the colour button
                                            }));
         Shot("02-device-editor", editor);
+        // The colour button: after the five colour boxes, OK, Cancel and the profile button.
+        ASSERT_NO_FATAL_FAILURE(Do(editor, {Key{"Tab", 9}, Key{"space"}}));
         const std::string colour = Window("Colour correction");
         ASSERT_FALSE(colour.empty());
         // Red up by five on its slider, then OK after the five sliders and their boxes.
@@ -295,7 +296,7 @@ TEST_F(Workflow, FromFirstStartToPrintedSheetsAndBack) {
     ASSERT_FALSE(workbench.empty());
     EXPECT_TRUE(WaitForScreen([this](const QImage& shot) { return SheetColours(shot) == kPhotos; }))
         << "the reopened layout does not show its photos";
-    Shot("08-reopened");
+    Shot("09-reopened");
     ASSERT_NO_FATAL_FAILURE(ExitWorkbench());
     ASSERT_NO_FATAL_FAILURE(CloseProgram());
 
@@ -303,7 +304,7 @@ TEST_F(Workflow, FromFirstStartToPrintedSheetsAndBack) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     const std::string activation = Window("Starting devices");
     ASSERT_FALSE(activation.empty()) << ProgramLog();
-    Shot("09-starting-devices", activation);
+    Shot("10-starting-devices", activation);
     // The dialog refuses to close while it starts the devices; Escape closes it afterwards.
     bool closed = false;
     for (int attempt = 0; attempt < 120 && !closed; ++attempt) {
