@@ -30,7 +30,7 @@
     TEXT(F_Device_MastInPath) TEXT(F_Device_AllowedOutPathLen) TEXT(F_Device_NoOutPath) \
     TEXT(F_Device_MastOutPath) TEXT(F_Device_AllowedSame) TEXT(F_Device_AllowedIccFileLen) \
     TEXT(F_Device_IccFileNoExists) TEXT(F_Device_AllowedPicIccFileLen) TEXT(F_Device_PicIccFileNoExists) \
-    TEXT(F_Device_MastSelectPrinter) TEXT(F_Device_ErrSetPrinter) TEXT(F_Device_MastSetPrinter) \
+    TEXT(F_Device_MastSelectPrinter) TEXT(F_Device_ErrSetPrinter) TEXT(F_Device_MastSetPrinter) TEXT(F_Device_BhRange) \
     TEXT(F_Err_Caption) \
     TEXT(F_Info_Caption) \
     TEXT(F_YesNo_Caption) \

@@ -1,0 +1,3 @@
+#include "mainwindow/DeviceHost.h"
+
+DeviceHost* gDeviceHost = nullptr;
