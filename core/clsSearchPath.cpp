@@ -1,7 +1,8 @@
 #include "core/clsSearchPath.h"
 
+#include "core/NameOrder.h"
+
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -10,16 +11,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCacheFolder = "@P$%#";
-
-bool LessByName(const std::string& a, const std::string& b) {
-    const auto fold = [](unsigned char c) { return std::tolower(c); };
-    const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                   [&](unsigned char x, unsigned char y) { return fold(x) < fold(y); });
-    const bool greater = std::lexicographical_compare(
-        b.begin(), b.end(), a.begin(), a.end(), [&](unsigned char x, unsigned char y) { return fold(x) < fold(y); });
-    if (less || greater) return less;
-    return a < b;  // same letters in another case: keep a fixed order
-}
 
 bool Accepted(const fs::directory_entry& entry, const std::string& name) {
     if (name == kCacheFolder || name.empty() || name.front() == '.') return false;

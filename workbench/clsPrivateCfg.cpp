@@ -42,11 +42,17 @@ void clsPrivateCfg::Config(const std::string& iniFile) {
     m_IniFile = iniFile;
     lines_.clear();
     m_Records.clear();
+    firstByName_.clear();
+    highest_ = 0;
     writable_ = false;
-    if (iniFile.empty() || IsLink(FolderOf(iniFile))) return;
+    // Neither the cache folder nor the file may be a link: a picture folder from elsewhere must
+    // not make the program write to files outside it.
+    if (iniFile.empty() || IsLink(FolderOf(iniFile)) || IsLink(iniFile)) return;
     if (auto text = ini::ReadWholeFile(iniFile)) {
         lines_ = picinfo::SplitLines(*text);
         m_Records = picinfo::ReadRecords(lines_);
+        for (std::size_t i = 0; i < m_Records.size(); ++i) firstByName_.emplace(m_Records[i].FileName, i);
+        highest_ = picinfo::HighestNumber(lines_);
         writable_ = true;
     } else {
         writable_ = ::access(iniFile.c_str(), F_OK) != 0;  // missing: created by the first write
@@ -54,9 +60,8 @@ void clsPrivateCfg::Config(const std::string& iniFile) {
 }
 
 const picinfo::Record* clsPrivateCfg::Find(const std::string& fileName) const {
-    for (const auto& record : m_Records)
-        if (record.FileName == fileName) return &record;
-    return nullptr;
+    const auto found = firstByName_.find(fileName);
+    return found == firstByName_.end() ? nullptr : &m_Records[found->second];
 }
 
 bool clsPrivateCfg::HaveTheShortFileName(const std::string& fileName) const { return Find(fileName) != nullptr; }
@@ -110,14 +115,15 @@ void clsPrivateCfg::BuildPicsInfo(const std::string& fileName, const std::string
         SetValue(at, "VerInfo", verInfo);
         return;
     }
-    const int32_t highest = picinfo::HighestNumber(lines_);
-    if (highest == std::numeric_limits<int32_t>::max()) return;
+    if (highest_ == std::numeric_limits<int32_t>::max()) return;
     if (!lines_.empty() && (lines_.back().empty() || lines_.back().back() != '\n')) lines_.back() += LineBreak();
-    const picinfo::Record record{highest + 1, fileName, lines_.size()};
+    const picinfo::Record record{highest_ + 1, fileName, lines_.size()};
     for (auto& line : picinfo::SplitLines(
              picinfo::RecordText(record.Num, fileName, realWidth, realHeight, copyNum, dpi, verInfo)))
         lines_.push_back(std::move(line));
     m_Records.push_back(record);
+    firstByName_.emplace(fileName, m_Records.size() - 1);
+    highest_ = record.Num;
     dirty_ = true;
 }
 

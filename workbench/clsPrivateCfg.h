@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "workbench/PicInfoFile.h"
@@ -44,6 +46,10 @@ private:
     std::string m_IniFile;
     std::vector<std::string> lines_;          // the file's lines with their own line breaks
     std::vector<picinfo::Record> m_Records;   // file order
+    // Position in m_Records of the first record of each name, and the highest section number:
+    // a folder of thousands of pictures is looked up without a pass over all of them.
+    std::unordered_map<std::string, std::size_t> firstByName_;
+    int32_t highest_ = 0;
     bool writable_ = false;  // false for a file that is there but cannot be read, or a linked cache folder
     bool dirty_ = false;
 };

@@ -196,7 +196,12 @@ int DecodeScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& out
     cinfo.scale_num = unsigned(scaleNum);
     cinfo.scale_denom = 8;
     jpeg_start_decompress(&cinfo);
-    int rc = CreateBitmap(out, int(cinfo.output_width), int(cinfo.output_height), KitMemory::Heap);
+    const int width = int(cinfo.output_width), height = int(cinfo.output_height);
+    // Heap pixels of the right size are filled again: a run of same-sized decodes then touches
+    // no fresh memory.
+    const bool reuse = out.Pixels && !out.Pending && out.Pixels.get_deleter().mappedBytes == 0 &&
+                       out.Width == width && out.Height == height;
+    int rc = reuse ? KIT_SUCCESS : CreateBitmap(out, width, height, KitMemory::Heap);
     if (rc == KIT_SUCCESS) {
         if (cmyk) cmykRow.resize(size_t(cinfo.output_width) * 4);
         ReadRows(&cinfo, &out, cmykRow.data(), cmyk, cancel, &err);
@@ -415,6 +420,11 @@ int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp) {
     bmp.YResolution = info.ydpi;
     bmp.IccProfile = std::move(info.icc);
     return KIT_SUCCESS;
+}
+
+int DecodeJpegScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& bmp) {
+    if (scaleNum < 1 || scaleNum > 16) return KIT_ERR_INV_PARAMETER;
+    return DecodeScaled(bytes, scaleNum, bmp, nullptr);
 }
 
 int EncodeJpeg(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, std::vector<uint8_t>& out) {

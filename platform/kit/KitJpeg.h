@@ -13,6 +13,10 @@ using FileBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 bool LooksLikeJpeg(const std::vector<uint8_t>& bytes);
 int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp);
+// Decodes at once at scaleNum/8 of the full size (scaleNum 1..16): the DCT scaling that makes
+// small copies of large pictures cheap. Same checks and limits as LoadJpeg; no resolution or
+// profile is read. Pixels bmp already has on the heap at the output size are reused.
+int DecodeJpegScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& bmp);
 int EncodeJpeg(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* iccProfile, std::vector<uint8_t>& out);
 int ExtractJpegIccProfile(const std::vector<uint8_t>& jpeg, std::vector<uint8_t>& profile);
 int InsertJpegIccProfile(const std::vector<uint8_t>& jpeg, const std::vector<uint8_t>& profile, std::vector<uint8_t>& out);

@@ -177,7 +177,7 @@ TEST_F(PrivateCfg, ReadingAMissingFileCreatesNothing) {
     EXPECT_FALSE(fs::exists(ini()));
 }
 
-TEST_F(PrivateCfg, NothingIsWrittenThroughALinkedCacheFolderOrIntoANonRegularFile) {
+TEST_F(PrivateCfg, NothingIsWrittenThroughALinkedCacheFolderOrFileOrIntoANonRegularFile) {
     testsupport::TempDir other;
     const std::string linked = dir_.file("linked");
     fs::create_directory_symlink(other.path(), linked);
@@ -188,6 +188,20 @@ TEST_F(PrivateCfg, NothingIsWrittenThroughALinkedCacheFolderOrIntoANonRegularFil
         EXPECT_TRUE(cfg.Flush());
     }
     EXPECT_FALSE(fs::exists(other.file("PicInfo.ini")));
+
+    const std::string target = other.file("victim.txt");
+    ASSERT_TRUE(WriteFile(target, "keep"));
+    fs::create_symlink(target, ini());
+    {
+        clsPrivateCfg cfg;
+        cfg.Config(ini());
+        cfg.BuildPicsInfo("a.jpg", "1", "1", "0", "72", "x");
+        EXPECT_FALSE(cfg.WritePicsInfo("a.jpg", "CopyNum", "3"));
+        cfg.Flush();
+    }
+    EXPECT_EQ(ReadFile(target), "keep");
+    EXPECT_TRUE(fs::is_symlink(ini()));
+    fs::remove(ini());
 
     ASSERT_EQ(::mkfifo(ini().c_str(), 0600), 0);
     clsPrivateCfg cfg;

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PicFixtures.h"
+#include "BrowserSheet.h"
+#include "core/mdlMain.h"
+#include "support/TempDir.h"
+#include "workbench/clsPrivateCfg.h"
+#include "workbench/ucPic.h"
+#include "workbench/ucPicList.h"
+#include "workbench/ucStepBar.h"
+
+namespace {
+
+const QColor kGrey(192, 192, 192), kRed(255, 0, 0), kYellow(255, 255, 192), kLightRed(255, 128, 128),
+    kGreen(192, 255, 192), kBlue(0, 0, 255);
+
+// The browser on screen with seven pictures of one folder: five landscape, two portrait.
+class PicListWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gPrivateCfg = &cfg_;
+        mdlMain::gLenUnit = 0;
+        for (int i = 1; i <= 7; ++i)
+            paths_.push_back(picfix::WriteJpeg(folder() + "p" + std::to_string(i) + ".jpg", i % 3 ? 1800 : 1200,
+                                               i % 3 ? 1200 : 1800, 300));
+        list_.Config(&sheet_.Paper, nullptr, "Pictures in the folder", "Loading...");
+        list_.InitShow(330, 700);
+        list_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+        list_.LoadPicFromPath(folder());
+        ASSERT_EQ(list_.PicNum(), 7);
+    }
+    void TearDown() override { gPrivateCfg = nullptr; }
+
+    std::string folder() const { return dir_.str() + "/"; }
+    QWidget* panel() const { return list_.picList(); }
+    QPoint Centre(int32_t k) const { return list_.Pics(k)->Geometry().center(); }
+    // A pixel of thumbnail k at a point in its own units, as the screen shows it.
+    QColor At(int32_t k, QPoint local) {
+        const QImage shot = panel()->grab().toImage();
+        const QPoint p = list_.Pics(k)->Geometry().topLeft() + local;
+        return picfix::Pixel(shot, p.x(), p.y());
+    }
+    static void Move(QWidget* w, QPoint to, Qt::KeyboardModifiers modifiers) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(w->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
+                         modifiers);
+        QApplication::sendEvent(w, &move);
+    }
+    // A frame dragged with the left button from one point of the panel to another.
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mousePress(panel(), Qt::LeftButton, modifiers, from);
+        Move(panel(), (from + to) / 2, modifiers);
+        Move(panel(), to, modifiers);
+        QTest::mouseRelease(panel(), Qt::LeftButton, modifiers, to);
+    }
+
+    testsupport::TempDir dir_;
+    clsPrivateCfg cfg_;
+    BrowserSheet sheet_;
+    std::vector<std::string> paths_;
+    ucPicList list_;
+};
+
+}  // namespace
+
+TEST_F(PicListWindow, LaysItselfOutFromTheScreenSize) {
+    EXPECT_EQ(list_.ScaleWidth(), 619);   // 1920 / 1024 x 330
+    EXPECT_EQ(list_.ScaleHeight(), 984);  // 1080 / 768 x 700
+    EXPECT_EQ(list_.size(), QSize(619, 984));
+    const int vs = list_.vsBar()->width();
+    EXPECT_EQ(list_.vsBar()->geometry(), QRect(619 - vs, 0, vs, 984));
+    const int W = int(std::nearbyint((619.0 - vs - 15) / 4 - 3));
+    const int lefts[] = {3, W + 6, 2 * W + 9, 3 * W + 12, 3, W + 6, 2 * W + 9};
+    for (int32_t k = 1; k <= 7; ++k) {
+        EXPECT_EQ(list_.Pics(k)->Geometry().size(), QSize(W, W - 1 + 34)) << k;
+        EXPECT_EQ(list_.Pics(k)->Geometry().left(), lefts[k - 1]) << k;
+    }
+    const QString shot = QCoreApplication::applicationDirPath() + "/picbrowser-window.png";  // the build folder
+    list_.Pics(2)->SelectThis();
+    list_.AddPicCopy(3);
+    list_.grab().save(shot);
+}
+
+TEST_F(PicListWindow, SelectionByClickCtrlClickAndFrame) {
+    QTest::mouseClick(panel(), Qt::LeftButton, Qt::NoModifier, Centre(2));
+    EXPECT_EQ(list_.SelectedPicIdxArray(), std::vector<int32_t>{2});
+    QTest::mouseClick(panel(), Qt::LeftButton, Qt::ControlModifier, Centre(5));
+    QTest::mouseClick(panel(), Qt::LeftButton, Qt::ControlModifier, Centre(7));
+    EXPECT_EQ(list_.SelectedPicIdxArray(), (std::vector<int32_t>{2, 5, 7}));
+    QTest::mouseClick(panel(), Qt::LeftButton, Qt::NoModifier, Centre(5));
+    EXPECT_EQ(list_.SelectedPicIdxArray(), (std::vector<int32_t>{2, 5, 7})) << "a click inside keeps the selection";
+    QTest::mouseClick(panel(), Qt::LeftButton, Qt::ControlModifier, Centre(7));
+    EXPECT_EQ(list_.SelectedPicIdxArray(), (std::vector<int32_t>{2, 5, 7})) << "a modifier-click inside keeps it too";
+    QTest::mouseClick(panel(), Qt::LeftButton, Qt::NoModifier, Centre(3));
+    EXPECT_EQ(list_.SelectedPicIdxArray(), std::vector<int32_t>{3});
+
+    // From the caption line (empty panel) over thumbnails 1 and 2.
+    const QPoint start(1, 2);
+    Drag(start, Centre(2));
+    EXPECT_EQ(list_.SelectedPicIdxArray(), (std::vector<int32_t>{1, 2}));
+    QTest::mouseClick(panel(), Qt::LeftButton, Qt::ControlModifier, Centre(6));
+    Drag(start, Centre(6), Qt::ShiftModifier);  // inverts 1, 2, 5, 6 against the list before
+    EXPECT_EQ(list_.SelectedPicIdxArray(), std::vector<int32_t>{5});
+    for (int32_t k = 1; k <= 7; ++k) EXPECT_EQ(list_.Pics(k)->Selected(), k == 5) << k;
+    // A drag that starts on a thumbnail stays with it and frames from there.
+    Drag(Centre(1), Centre(3));
+    EXPECT_EQ(list_.SelectedPicIdxArray(), (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST_F(PicListWindow, DoubleClickRaisesDbClickWithTheIndex) {
+    QSignalSpy spy(&list_, &ucPicList::DbClick);
+    QTest::mouseClick(panel(), Qt::LeftButton, Qt::NoModifier, Centre(4));
+    QTest::mouseClick(panel(), Qt::LeftButton, Qt::ControlModifier, Centre(6));
+    QTest::mouseDClick(panel(), Qt::LeftButton, Qt::NoModifier, Centre(6));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 6);
+    EXPECT_EQ(list_.SelectedPicIdxArray(), (std::vector<int32_t>{4, 6})) << "the whole selection is placed";
+    QTest::mouseDClick(panel(), Qt::RightButton, Qt::NoModifier, Centre(2));
+    QTest::mouseDClick(panel(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 2));
+    EXPECT_EQ(spy.count(), 1) << "right button and the empty panel raise nothing";
+}
+
+TEST_F(PicListWindow, ColoursOfSelectedMarkedAndCountedThumbnails) {
+    const auto& parts = list_.Pics(2)->Parts();
+    const QPoint caption(parts.Caption.right() - 1, parts.Caption.bottom() - 1);
+    const QPoint num(parts.Num.left() + 1, parts.Num.top() + 1);
+    const QPoint wh(parts.WH.left() + 1, parts.WH.top() + 1);
+    EXPECT_EQ(At(2, {0, 0}), kGrey);
+    EXPECT_EQ(At(2, caption), kYellow);
+    EXPECT_EQ(At(2, num), kGreen);
+    EXPECT_EQ(At(2, wh), kGreen);
+    const QColor inside = At(2, parts.Pic.center());
+    EXPECT_NEAR(inside.red(), 240, 40);  // the picture's yellow disc
+    EXPECT_NEAR(inside.blue(), 60, 40);
+
+    QTest::mouseClick(panel(), Qt::LeftButton, Qt::NoModifier, Centre(2));
+    EXPECT_EQ(At(2, {1, 1}), kRed);
+    EXPECT_EQ(At(2, {parts.Back.width() - 1, parts.Back.height() - 1}), kRed);
+    EXPECT_NE(At(2, {0, 0}), kGrey);
+
+    sheet_.Place(paths_[1]);
+    list_.AddPicCopy(2);  // placed once
+    EXPECT_EQ(At(2, num), kBlue);
+    EXPECT_EQ(At(2, wh), kBlue);
+    EXPECT_EQ(At(2, caption), kLightRed);
+    EXPECT_EQ(At(3, num), kGreen);
+}
+
+TEST_F(PicListWindow, CopyCountsAndMarksFollowTheSheet) {
+    sheet_.Place(paths_[1], 2);
+    list_.AddPicCopy(2);
+    list_.AddPicCopy(2);
+    EXPECT_EQ(list_.GetPicCopy(2), 2);
+    EXPECT_EQ(list_.Pics(2)->lblNum(), "2");
+    EXPECT_TRUE(list_.Pics(2)->Marked());
+
+    list_.DelPicCopy(paths_[1]);
+    EXPECT_EQ(list_.GetPicCopy(2), 1);
+    EXPECT_TRUE(list_.Pics(2)->Marked()) << "still on the sheet";
+    sheet_.RemoveAll(paths_[1]);
+    list_.DelPicCopy(paths_[1]);
+    list_.DelPicCopy(paths_[1]);
+    EXPECT_EQ(list_.GetPicCopy(2), 0) << "never below 0";
+    EXPECT_FALSE(list_.Pics(2)->Marked());
+
+    list_.SetPicCopy(paths_[3], 5);
+    EXPECT_EQ(list_.GetPicCopy(4), 5);
+    list_.SetPicCopy(paths_[3], -3);
+    EXPECT_EQ(list_.Pics(4)->lblNum(), "0");
+    list_.SetPicCopy(folder() + "P4.jpg", 9);  // letter case differs: another picture
+    EXPECT_EQ(list_.GetPicCopy(4), 0);
+
+    sheet_.Place(paths_[0]);
+    sheet_.Place(paths_[6]);
+    list_.RefreshMark();
+    for (int32_t k = 1; k <= 7; ++k) EXPECT_EQ(list_.Pics(k)->Marked(), k == 1 || k == 7) << k;
+    EXPECT_EQ(list_.GetPicCopy(0), 0);
+    EXPECT_EQ(list_.RealWidth(8), 0);
+    EXPECT_EQ(list_.RealWidth(3), 1200);
+    EXPECT_EQ(list_.RealHeight(3), 1800);
+}
+
+TEST_F(PicListWindow, SizesInInchesCentimetresAndPixels) {
+    EXPECT_EQ(list_.Pics(1)->lblWH(), "6x4");
+    EXPECT_EQ(list_.Pics(3)->lblWH(), "4x6");
+    mdlMain::gLenUnit = 1;
+    picfix::WriteJpeg(folder() + "p8.jpg", 640, 480, 0);
+    list_.Clear();
+    list_.LoadPicFromPath(folder());
+    EXPECT_EQ(list_.Pics(1)->lblWH(), "15.2x10.2");
+    EXPECT_EQ(list_.Pics(8)->lblWH(), "640x480");
+    EXPECT_EQ(list_.Pics(8)->PicDpi(), 0);
+}
+
+TEST_F(PicListWindow, ProgressBarsShowWhileAFolderTreeLoadsAndMarksComeBack) {
+    std::filesystem::create_directories(folder() + "b");
+    for (int i = 0; i < 6; ++i) picfix::WriteJpeg(folder() + "b/q" + std::to_string(i) + ".jpg", 300, 200, 300);
+    // The folder lies inside an input folder: its subfolders are searched too.
+    StoredInputFolder inPaths(dir_.path().parent_path().string() + "/");
+    ASSERT_TRUE(inPaths.Ok());
+    mdlMain::gPathSelectDepth = 2;
+    list_.Config(&sheet_.Paper, &inPaths.Paths, "Pictures in the folder", "Loading...");
+    sheet_.Place(folder() + "b/q3.jpg", 2);
+
+    bool seen = false;
+    int mainMax = 0;
+    QString caption;
+    QTimer::singleShot(0, [&] {  // runs inside the load: the loop keeps turning
+        seen = list_.StepBar()->isVisible();
+        mainMax = list_.StepBar()->StepMainBar()->maximum();
+        caption = list_.StepBar()->lblCaption()->text();
+        list_.grab().save(QCoreApplication::applicationDirPath() + "/picbrowser-loading.png");
+    });
+    list_.Clear();
+    list_.LoadPicFromPath(folder());
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(mainMax, 2) << "one step per folder";
+    EXPECT_EQ(caption, "Loading...");
+    EXPECT_FALSE(list_.StepBar()->isVisible());
+    EXPECT_EQ(list_.StepBar()->StepMainBar()->value(), 2);
+    ASSERT_EQ(list_.PicNum(), 13);
+    EXPECT_TRUE(list_.Pics(11)->Marked());
+    EXPECT_EQ(list_.GetPicCopy(11), 2);
+    EXPECT_EQ(list_.Pics(11)->PathIdx(), 1);
+    EXPECT_EQ(list_.Pics(11)->FileIdx(), 3);
+}

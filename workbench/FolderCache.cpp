@@ -1,0 +1,122 @@
+#include "workbench/FolderCache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "core/NameOrder.h"
+#include "core/Rounding.h"
+#include "core/TextTrim.h"
+#include "core/mdlMain.h"
+#include "workbench/PicInfoFile.h"
+#include "workbench/clsPrivateCfg.h"
+
+namespace FolderCache {
+namespace {
+
+std::string WithSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+std::string WithoutSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool IsRealFolder(const std::string& path) {
+    struct stat st {};
+    return ::lstat(WithoutSlash(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool UsableName(const std::string& name) {
+    if (name.empty() || !picinfo::Writable(name)) return false;
+    const QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+std::vector<std::string> ListFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(WithSlash(folder).c_str());
+    if (!dir) return names;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.front() == '.' || !UsableName(name)) continue;
+        struct stat st {};
+        if (::fstatat(fd, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), LessByName);
+    return names;
+}
+
+bool EnsureInfoFolder(const std::string& folder, const std::string& name) {
+    const std::string cache = WithSlash(folder) + WithSlash(name);
+    if (mdlMain::FolderExists(folder)) {
+        struct stat st {};
+        if (::lstat(WithoutSlash(cache).c_str(), &st) != 0 && errno == ENOENT)
+            ::mkdir(WithoutSlash(cache).c_str(), 0777);
+    }
+    return IsRealFolder(cache);
+}
+
+bool CacheFolderUsable(const std::string& folder) { return IsRealFolder(WithSlash(folder) + kFolderName); }
+
+bool ParseWhole(const std::string& text, int64_t& out) {
+    const std::string t = TrimBlanks(text);
+    std::size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+    if (i >= t.size() || t.size() - i > 18) return false;
+    for (std::size_t k = i; k < t.size(); ++k)
+        if (t[k] < '0' || t[k] > '9') return false;
+    out = std::strtoll(t.c_str(), nullptr, 10);
+    return true;
+}
+
+double LeadingNumber(const std::string& text) {
+    const std::string t = TrimBlanks(text);
+    std::size_t end = 0;
+    if (end < t.size() && (t[end] == '-' || t[end] == '+')) ++end;
+    while (end < t.size() && ((t[end] >= '0' && t[end] <= '9') || t[end] == '.')) ++end;
+    char* stop = nullptr;
+    const std::string number = t.substr(0, end);
+    const double value = std::strtod(number.c_str(), &stop);
+    return stop == number.c_str() || !std::isfinite(value) ? 0 : value;
+}
+
+Entry Test(const clsPrivateCfg& cfg, bool iniExists, const std::string& folder, const std::string& name) {
+    Entry entry;
+    if (!iniExists) return entry;
+    entry.HasRecord = cfg.HaveTheShortFileName(name);
+    int64_t copies = 0;
+    if (ParseWhole(cfg.ReadPicsInfo(name, "CopyNum"), copies))
+        entry.CopyNum = int32_t(std::clamp<int64_t>(copies, 0, std::numeric_limits<int32_t>::max()));
+    const std::string width = cfg.ReadPicsInfo(name, "RealWidth");
+    if (width.empty()) return entry;
+    const std::string picPath = WithSlash(folder) + name;
+    if (cfg.ReadPicsInfo(name, "VerInfo") != mdlMain::GetFileStamp(picPath)) return entry;
+    if (!mdlMain::FileExists(mdlMain::GetPc1FileName(picPath))) return entry;
+    int64_t w = 0, h = 0;
+    if (!ParseWhole(width, w) || !ParseWhole(cfg.ReadPicsInfo(name, "RealHeight"), h) || w <= 0 || h <= 0 ||
+        w > std::numeric_limits<int32_t>::max() || h > std::numeric_limits<int32_t>::max())
+        return entry;
+    entry.RealWidth = int32_t(w);
+    entry.RealHeight = int32_t(h);
+    const double dpi = RoundHalfEven(LeadingNumber(cfg.ReadPicsInfo(name, "DPI")));
+    entry.Dpi = int16_t(std::clamp(dpi, 0.0, 32767.0));
+    entry.Valid = true;
+    return entry;
+}
+
+}  // namespace FolderCache

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class clsPrivateCfg;
+
+// The cache of a picture folder: its subfolder "@P$%#" with one ".PC1" thumbnail per picture and
+// the picture information file. These rules run on the user-interface thread; the decode work
+// of a rebuild is in PicThumbs.
+namespace FolderCache {
+
+constexpr const char* kFolderName = "@P$%#";
+
+// The picture candidates of a folder, by name (letter case ignored first): regular files (also
+// through a link), not hidden, whose names are valid UTF-8 without control characters.
+std::vector<std::string> ListFiles(const std::string& folder);
+
+// True for a file name the browser shows and records: valid UTF-8 without control characters.
+bool UsableName(const std::string& name);
+
+// Creates folder/name when folder exists and folder/name does not (a "/" is added to either
+// when missing). True when folder/name is afterwards a real folder, not a symbolic link:
+// the cache may then be read and written.
+bool EnsureInfoFolder(const std::string& folder, const std::string& name);
+
+// True when folder's cache folder is a real folder (not a link, not a file).
+bool CacheFolderUsable(const std::string& folder);
+
+// What the cache holds for one picture.
+struct Entry {
+    bool Valid = false;    // the cached thumbnail and record may stand for the picture file
+    bool HasRecord = false;
+    int32_t RealWidth = 0;
+    int32_t RealHeight = 0;
+    int16_t Dpi = 0;
+    int32_t CopyNum = 0;   // copies on saved layouts; a damaged or negative count is 0
+};
+
+// The validity test for folder + name, in this order: the picture information file exists
+// (iniExists), the record's RealWidth is not empty, its VerInfo equals the file's change stamp,
+// the .PC1 exists; besides, width and height must be whole numbers above 0. cfg must hold the
+// folder's information file. The copy count is read also when the entry is not valid.
+Entry Test(const clsPrivateCfg& cfg, bool iniExists, const std::string& folder, const std::string& name);
+
+// Whole numbers of a record: an optional sign and digits, blanks around; false otherwise.
+bool ParseWhole(const std::string& text, int64_t& out);
+// The leading number of a text, as a loose reader takes it ("72.5dpi" gives 72.5), else 0.
+double LeadingNumber(const std::string& text);
+
+}  // namespace FolderCache

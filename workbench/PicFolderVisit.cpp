@@ -1,0 +1,223 @@
+#include "workbench/PicFolderVisit.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "core/mdlMain.h"
+#include "platform/kit/KitCodes.h"
+#include "platform/kit/KitThreads.h"
+#include "workbench/FolderCache.h"
+#include "workbench/PicThumbs.h"
+#include "workbench/clsPrivateCfg.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The caller's thread never goes longer than this without processing events.
+constexpr auto kPumpInterval = std::chrono::milliseconds(10);
+
+// One file of a folder: what the scan found and what its job made of it.
+struct Slot {
+    std::string Name;
+    FolderCache::Entry Entry;
+    bool Build = false;  // no valid cache entry: the picture file is decoded
+    bool Done = false;   // its job has finished (seen by the caller's thread)
+    PicThumbs::Built Built;
+    PicThumbs::Loaded Loaded;
+};
+
+struct Folder {
+    std::string Path;
+    std::string Ini;
+    bool CacheUsable = false;
+    bool AnyBuild = false;
+    std::vector<Slot> Slots;
+    int Done = 0;
+};
+
+// Finished jobs (folder, slot), handed from the pool to the caller's thread. The caller is woken
+// only for the job it waits for; others it collects when it next looks (a wake-up per picture
+// would take the processor from a decoding thread every few milliseconds).
+class DoneQueue {
+public:
+    void Push(int folder, int slot) {
+        bool awaited;
+        {
+            std::lock_guard lock(mutex_);
+            done_.emplace_back(folder, slot);
+            awaited = folder == awaitedFolder_ && slot == awaitedSlot_;
+        }
+        if (awaited) wake_.notify_one();
+    }
+    void Await(int folder, int slot) {
+        std::lock_guard lock(mutex_);
+        awaitedFolder_ = folder;
+        awaitedSlot_ = slot;
+    }
+    std::vector<std::pair<int, int>> Take(std::chrono::milliseconds wait) {
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, wait, [this] { return !done_.empty(); });
+        std::vector<std::pair<int, int>> out;
+        out.swap(done_);
+        return out;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::pair<int, int>> done_;
+    int awaitedFolder_ = -1;
+    int awaitedSlot_ = -1;
+};
+
+// Processes pending events (not user input) when the last time is long enough ago, or always.
+class Pump {
+public:
+    void Now() {
+        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        last_ = Clock::now();
+    }
+    bool Due() const { return Clock::now() - last_ >= kPumpInterval; }
+    void IfDue() {
+        if (Due()) Now();
+    }
+
+private:
+    Clock::time_point last_ = Clock::now();
+};
+
+// Lists a folder and tests the cache entry of each file.
+Folder Scan(const std::string& path, Pump& pump) {
+    Folder folder;
+    folder.Path = path;
+    folder.Ini = mdlMain::GetPicInfoIniOfFolder(path);
+    folder.CacheUsable = FolderCache::CacheFolderUsable(path);
+    const bool iniExists = folder.CacheUsable && gPrivateCfg && mdlMain::FileExists(folder.Ini);
+    std::vector<std::string> names = FolderCache::ListFiles(path);
+    pump.IfDue();
+    if (iniExists) gPrivateCfg->Config(folder.Ini);
+    pump.IfDue();
+    for (auto& name : names) {
+        Slot slot;
+        if (iniExists) slot.Entry = FolderCache::Test(*gPrivateCfg, true, path, name);
+        slot.Build = !slot.Entry.Valid;
+        folder.AnyBuild = folder.AnyBuild || slot.Build;
+        slot.Name = std::move(name);
+        folder.Slots.push_back(std::move(slot));
+        pump.IfDue();
+    }
+    if (folder.AnyBuild) folder.CacheUsable = FolderCache::EnsureInfoFolder(path, FolderCache::kFolderName);
+    return folder;
+}
+
+// What the browser shows for a finished file, and its rebuilt record written; none for a file
+// that is no picture.
+std::optional<PicFacts> Finish(const Folder& folder, Slot& slot, bool writeRecords, VisitStats& stats) {
+    PicFacts facts;
+    facts.PathFileName = folder.Path + slot.Name;
+    if (!slot.Build) {
+        ++stats.CacheLoads;
+        facts.RealWidth = slot.Entry.RealWidth;
+        facts.RealHeight = slot.Entry.RealHeight;
+        facts.Dpi = slot.Entry.Dpi;
+        facts.CopyNum = slot.Entry.CopyNum;
+        facts.Thumb = slot.Loaded.Thumb;
+        facts.Shown = std::move(slot.Loaded.Shown);
+        return facts;
+    }
+    PicThumbs::Built& built = slot.Built;
+    if (built.SourceDecoded) ++stats.SourceDecodes;
+    else if (built.Result == kit::KIT_ERR_IMAGE_TOO_LARGE || built.Result == kit::KIT_ERR_FILE_FORMAT) ++stats.Refused;
+    if (built.Result != kit::KIT_SUCCESS) {
+        ++stats.Skipped;
+        return std::nullopt;
+    }
+    facts.RealWidth = built.Width;
+    facts.RealHeight = built.Height;
+    facts.Dpi = int16_t(std::min(built.Dpi, 32767));
+    // A changed or copied picture keeps the copies it has on saved layouts.
+    facts.CopyNum = slot.Entry.HasRecord ? slot.Entry.CopyNum : 0;
+    facts.Thumb = built.Thumb;
+    facts.Shown = std::move(built.Shown);
+    if (writeRecords)
+        gPrivateCfg->BuildPicsInfo(slot.Name, std::to_string(facts.RealWidth), std::to_string(facts.RealHeight),
+                                   std::to_string(facts.CopyNum), std::to_string(facts.Dpi), built.Stamp);
+    return facts;
+}
+
+}  // namespace
+
+void PicFolderVisit::Run(const std::vector<std::string>& paths, const Events& events) {
+    stats_ = {};
+    Pump pump;
+    std::vector<Folder> folders;
+    folders.reserve(paths.size());
+    for (const auto& path : paths) {
+        folders.push_back(Scan(path, pump));
+        stats_.Files += int(folders.back().Slots.size());
+    }
+
+    QThreadPool pool;
+    pool.setMaxThreadCount(kit::WorkerCount());
+    DoneQueue queue;
+    const int frameSide = frameSide_;
+    for (int f = 0; f < int(folders.size()); ++f) {
+        Folder& folder = folders[std::size_t(f)];
+        const std::string cache = folder.Path + FolderCache::kFolderName;
+        for (int i = 0; i < int(folder.Slots.size()); ++i) {
+            Slot* slot = &folder.Slots[std::size_t(i)];
+            const std::string picPath = folder.Path + slot->Name;
+            const std::string pc1Name = folder.CacheUsable ? slot->Name + ".PC1" : std::string();
+            pool.start([=, &queue] {
+                if (slot->Build) slot->Built = PicThumbs::BuildThumb(picPath, cache, pc1Name, frameSide);
+                else slot->Loaded = PicThumbs::LoadShown(mdlMain::GetPc1FileName(picPath), frameSide);
+                queue.Push(f, i);
+            });
+        }
+    }
+
+    // Results are taken in folder and file order; each finished picture is handed on at once.
+    std::vector<PicFacts> ready;
+    auto handOn = [&](int folder) {
+        if (ready.empty()) return;
+        if (events.PicsReady) events.PicsReady(folder, ready);
+        ready.clear();
+    };
+    for (std::size_t current = 0; current < folders.size(); ++current) {
+        Folder& folder = folders[current];
+        if (events.FolderStarted) events.FolderStarted(int(current), int(folder.Slots.size()));
+        pump.Now();  // at least once per folder, however fast it goes
+        const bool writeRecords = folder.AnyBuild && folder.CacheUsable && gPrivateCfg;
+        if (writeRecords) gPrivateCfg->Config(folder.Ini);
+        std::size_t next = 0;
+        while (next < folder.Slots.size()) {
+            if (!folder.Slots[next].Done) {
+                queue.Await(int(current), int(next));
+                const int before = folder.Done;
+                for (auto [f, i] : queue.Take(kPumpInterval)) {
+                    folders[std::size_t(f)].Slots[std::size_t(i)].Done = true;
+                    ++folders[std::size_t(f)].Done;
+                }
+                if (folder.Done != before && events.FileDone) events.FileDone(int(current), folder.Done);
+            }
+            for (; next < folder.Slots.size() && folder.Slots[next].Done && !pump.Due(); ++next)
+                if (auto facts = Finish(folder, folder.Slots[next], writeRecords, stats_)) ready.push_back(std::move(*facts));
+            if (pump.Due()) {
+                handOn(int(current));
+                pump.Now();
+            }
+        }
+        handOn(int(current));
+        folder.Slots = {};
+        if (events.FolderDone) events.FolderDone(int(current));
+    }
+    pool.waitForDone();
+    if (gPrivateCfg) gPrivateCfg->Flush();
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One picture of a visited folder, as the browser shows it.
+struct PicFacts {
+    std::string PathFileName;
+    int32_t RealWidth = 0;
+    int32_t RealHeight = 0;
+    int16_t Dpi = 0;
+    int32_t CopyNum = 0;  // copies on saved layouts, from the picture information file
+    QSize Thumb;          // size of the 1000-pixel thumbnail; empty when none loaded
+    QImage Shown;         // the thumbnail at the size it is drawn
+};
+
+// What a visit did, for the curious (tests, benchmarks).
+struct VisitStats {
+    int Files = 0;          // candidates listed
+    int CacheLoads = 0;     // thumbnails read from valid cache entries
+    int SourceDecodes = 0;  // picture files decoded
+    int Refused = 0;        // files refused by their header without a decode
+    int Skipped = 0;        // files that are no pictures (refused or failed to decode)
+};
+
+// Visits picture folders: lists each folder, tests every file's cache entry, reads valid
+// thumbnails and rebuilds the others on all cores, and writes the rebuilt records. The caller's
+// thread keeps the model: it alone touches the picture information file and receives every
+// event; it also keeps repainting (other events than user input are processed while it waits),
+// so progress bars move and timers fire during a long visit.
+class PicFolderVisit {
+public:
+    // Pictures come in file order, a few at a time, between FolderStarted and FolderDone.
+    struct Events {
+        std::function<void(int folder, int files)> FolderStarted;
+        std::function<void(int folder, int filesDone)> FileDone;
+        std::function<void(int folder, std::vector<PicFacts>& pics)> PicsReady;
+        std::function<void(int folder)> FolderDone;
+    };
+
+    // frameSide: the side of the square frame a thumbnail is drawn in.
+    explicit PicFolderVisit(int frameSide) : frameSide_(frameSide) {}
+
+    // Visits the folders (each ending in "/") in order; events come in folder order.
+    void Run(const std::vector<std::string>& folders, const Events& events);
+
+    const VisitStats& Stats() const { return stats_; }
+
+private:
+    int frameSide_;
+    VisitStats stats_;
+};
