@@ -2,30 +2,20 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <vector>
 
 #include "core/TextTrim.h"
 #include "core/clsSearchPath.h"
 #include "core/mdlMain.h"
+#include "workbench/FolderCache.h"
 #include "workbench/clsPrivateCfg.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-// The regular files directly in the folder, not hidden, by name.
+// The folder's picture candidates, as the browser lists them, without files that are never pictures.
 std::vector<std::string> FilesOf(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (name.empty() || name[0] == '.' || !it->is_regular_file(typeError)) continue;
-        if (mdlMain::IsSkippedFile(name)) continue;
-        names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
+    std::vector<std::string> names = FolderCache::ListFiles(folder);
+    std::erase_if(names, [](const std::string& name) { return mdlMain::IsSkippedFile(name); });
     return names;
 }
 
