@@ -396,3 +396,60 @@ TEST_F(Workbench, AMissingThumbnailIsMadeAgainAndALostPictureIsNamed) {
 
 }  // namespace
 }  // namespace wbtest
+
+namespace wbtest {
+namespace {
+
+class WorkbenchCounts : public Workbench {};
+
+// A stored layout emptied and left unsaved for a new one: the browser shows the stored counts
+// again. A new layout emptied the same way keeps what deleting gave back.
+TEST_F(WorkbenchCounts, EmptiedLayoutsGiveTheirCountsBackAsStoredOrAsDeleted) {
+    frmTypesetingNew& w = Ready();
+    DoubleClick(w, "a.jpg");
+    DoubleClick(w, "b.jpg");
+    const int32_t id = StoreOnly(w);
+    wb.reset();
+
+    frmTypesetingNew& again = OpenStored(id);
+    again.LoadPicList(folder.PicPath());
+    const auto count = [&](const char* name) { return again.PicList()->Pics(IndexOf(again, name))->CopyNum(); };
+    EXPECT_EQ(count("a.jpg"), 1);
+    again.ClearPaper(false);
+    EXPECT_EQ(count("a.jpg"), 0);
+    Command(again, "Menu_NewLayout");  // emptied: counts as saved
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_EQ(again.Layout()->LayoutId, 0);
+    EXPECT_EQ(count("a.jpg"), 1);
+    EXPECT_EQ(count("b.jpg"), 1);
+
+    DoubleClick(again, "d.jpg");
+    again.ClearPaper(false);
+    bool ok = false;
+    again.ChangeDevice(-1, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(count("d.jpg"), 0);
+    EXPECT_EQ(again.CurDeviceIdx(), 0);
+}
+
+TEST_F(WorkbenchCounts, ClearingAnEmptySheetAsksNothingAndCopiesMayReturnTo1) {
+    mdlMain::gPicCopyAutoReset = true;
+    frmTypesetingNew& w = Ready();
+    w.ClearPaper(true);
+    EXPECT_TRUE(messages.empty());
+    Type(w, "txtCopyNum", "2");
+    DoubleClick(w, "a.jpg");
+    EXPECT_EQ(w.PbPaper()->PicNum(), 2);
+    EXPECT_EQ(Child<QLineEdit>(&w, "txtCopyNum")->text(), "1");
+    EXPECT_EQ(w.CopyNum(), 1);
+    answers = {0};
+    w.ClearPaper(true);
+    EXPECT_EQ(w.PbPaper()->PicNum(), 2);
+    w.ClearPaper(true);
+    EXPECT_TRUE(w.PbPaper()->IsEmpty());
+    EXPECT_EQ(messages, (Strings{"ask:{F_Typeseting_CopyNTimes0}", "ask:{F_Typeseting_ToClearLayout}",
+                                 "ask:{F_Typeseting_ToClearLayout}"}));
+}
+
+}  // namespace
+}  // namespace wbtest
