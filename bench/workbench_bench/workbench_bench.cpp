@@ -20,6 +20,7 @@
 #include "core/mdlMainMsg.h"
 #include "mainwindow/frmMainNew.h"
 #include "model/clsDevices.h"
+#include "support/OffscreenScreen.h"
 #include "support/TempDir.h"
 #include "tools/TestDatabase.h"
 #include "workbench/MainForm.h"
@@ -154,11 +155,7 @@ BENCHMARK(Save500)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    testsupport::TempDir config;
-    const std::string screens = config.file("screens.json");
-    testsupport::WriteFile(screens, R"({"screens":[{"name":"bench","x":0,"y":0,"width":1920,"height":1080,)"
-                                    R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QByteArray::fromStdString(screens));
+    const auto screen = testsupport::OffscreenScreen(1920, 1080);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <filesystem>
 
+#include "CupsPdf.h"
 #include "WorkerTestSupport.h"
 #include "model/mdlDevMode.h"
 #include "platform/printing/PrinterSettingsBlock.h"
@@ -38,14 +39,7 @@ protected:
         ASSERT_TRUE(folder.AddDetail(layoutId, Placed(folder.PicPath() + "b.jpg", 150, 100, 230, 10, 100, 150, true, 2, 30)));
     }
     void WriteSettings(int16_t dpi) {
-        printing::PrinterSettings s;
-        s.printerName = kQueue;
-        s.paperWidth = 1524;  // 6 inches
-        s.paperLength = 1016;
-        s.printQuality = dpi;
-        s.yResolution = dpi;
-        ASSERT_TRUE(mdlDevMode::WriteBytesToFile(
-            folder.DataPath() + "/DeviceP/" + std::to_string(deviceId) + ".Tdc", printing::EncodeSettings(s)));
+        ASSERT_TRUE(WritePrinterSettings(folder, deviceId, kQueue, 1524, 1016, dpi));  // 6 x 4 inches
     }
     std::string Run() {
         const auto r = Drive("Marlosk", folder, layoutId, {"--printer", kQueue});
@@ -57,39 +51,6 @@ protected:
     clsDevice device;
     int32_t deviceId = 0, layoutId = 0;
 };
-
-// Where cups-pdf writes this user's jobs: its "Out" setting with ${HOME} and ${USER} filled in.
-std::filesystem::path CupsPdfFolder() {
-    const passwd* pw = ::getpwuid(::getuid());
-    const std::string home = pw && pw->pw_dir ? pw->pw_dir : "", user = pw && pw->pw_name ? pw->pw_name : "";
-    std::string out = "/var/spool/cups-pdf/${USER}";
-    std::istringstream conf(testsupport::ReadFile("/etc/cups/cups-pdf.conf"));
-    for (std::string line; std::getline(conf, line);)
-        if (line.rfind("Out ", 0) == 0) out = line.substr(4);
-    for (const auto& [name, value] : {std::pair<std::string, std::string>{"${HOME}", home}, {"${USER}", user}})
-        for (std::size_t at; (at = out.find(name)) != std::string::npos;) out.replace(at, name.size(), value);
-    return out;
-}
-
-// PDF files that cups-pdf wrote for this user since `since`, with a page of about w x h points.
-std::vector<std::filesystem::path> PdfsSince(std::filesystem::file_time_type since, double w, double h) {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> found;
-    for (const fs::path& folder : {CupsPdfFolder(), fs::path("/var/spool/cups-pdf/ANONYMOUS")}) {
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code ignored;
-            if (it->path().extension() != ".pdf" || fs::last_write_time(it->path(), ignored) < since) continue;
-            const auto info = testdb::RunProgram("/usr/bin/pdfinfo", {it->path().string()});
-            double pw = 0, ph = 0;
-            const auto at = info.out.find("Page size:");
-            if (at != std::string::npos && std::sscanf(info.out.c_str() + at + 10, " %lf x %lf", &pw, &ph) == 2 &&
-                std::abs(pw - w) < 3 && std::abs(ph - h) < 3)
-                found.push_back(it->path());
-        }
-    }
-    return found;
-}
 
 // The first page of a PDF rendered at dpi.
 QImage RenderPage(const std::string& pdf, int dpi, const testsupport::TempDir& dir) {

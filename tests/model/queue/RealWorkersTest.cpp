@@ -99,16 +99,8 @@ protected:
         *deviceId = folder.AddDevice(device);
         const int32_t id = folder.AddLayout(LayoutOf(*deviceId, device, name));
         EXPECT_TRUE(folder.AddDetail(id, Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150, false, 1, 30)));
-        if (!printer.empty()) {
-            printing::PrinterSettings s;
-            s.printerName = printer;
-            s.paperWidth = 1016;  // 4 x 3 inches
-            s.paperLength = 762;
-            s.printQuality = 300;
-            s.yResolution = 300;
-            EXPECT_TRUE(mdlDevMode::WriteBytesToFile(
-                folder.DataPath() + "/DeviceP/" + std::to_string(*deviceId) + ".Tdc", printing::EncodeSettings(s)));
-        }
+        if (!printer.empty())
+            EXPECT_TRUE(WritePrinterSettings(folder, *deviceId, printer, 1016, 762, 300));  // 4 x 3 inches
         return id;
     }
     // Ticks with the event loop running between them until Done holds; the ticks taken, 0

@@ -21,16 +21,9 @@ using dialogtest::OnModal;
 
 namespace {
 
-void Keep(QWidget* w, const char* name) {
-    const QByteArray folder = qgetenv("QUORVEL_SCREENS");
-    if (!folder.isEmpty()) w->grab().save(QDir(QString::fromUtf8(folder)).filePath(name));
-}
+using sheettest::Keep;
 
-class WorkbenchDialogs : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(sheettest::LoadBracedLanguage(dir_)); }
-    testsupport::TempDir dir_;
-};
+using WorkbenchDialogs = sheettest::BracedTexts;
 
 TEST_F(WorkbenchDialogs, SizingQuestionHasItsFixedTextsAndAnswers) {
     struct Case {

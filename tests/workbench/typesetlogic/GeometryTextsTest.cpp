@@ -64,11 +64,7 @@ TEST(Arrangement, SheetAreaStartsAfterBrowserAndHistoryWhateverTheBars) {
     EXPECT_EQ(ToPixels(a.picBack, screen).right() + 1, 1920);
 }
 
-class WorkbenchTextsTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(sheettest::LoadBracedLanguage(dir_)); }
-    testsupport::TempDir dir_;
-};
+using WorkbenchTextsTest = sheettest::BracedTexts;
 
 TEST_F(WorkbenchTextsTest, DevicePanelInInchesAndCentimetres) {
     EXPECT_EQ(WorkbenchTexts::DeviceInfo("Lab", 300, 8, 10, 0), "{F_Typeseting_Device} Lab 300DPI 8x10({G_In})");

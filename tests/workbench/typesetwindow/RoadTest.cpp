@@ -1,56 +1,18 @@
 // The main road end to end: the main window's New opens the workbench, double-clicked photos go
 // onto the sheet, Ctrl+S stores the layout and the real worker outputs it.
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "WorkbenchFixture.h"
-#include "platform/kit/KitFile.h"
-#include "platform/printing/PrinterSettingsBlock.h"
-#include "model/mdlDevMode.h"
 #include "model/mdlPrinter.h"
+#include "platform/kit/KitFile.h"
+#include "workers/CupsPdf.h"
 
 namespace wbtest {
 namespace {
 
 namespace fs = std::filesystem;
 const char* kQueue = "QuorvelPDF";
-
-// Where cups-pdf writes this user's jobs: its "Out" setting with ${HOME} and ${USER} filled in.
-fs::path CupsPdfFolder() {
-    const passwd* pw = ::getpwuid(::getuid());
-    const std::string home = pw && pw->pw_dir ? pw->pw_dir : "", user = pw && pw->pw_name ? pw->pw_name : "";
-    std::string out = "/var/spool/cups-pdf/${USER}";
-    std::istringstream conf(testsupport::ReadFile("/etc/cups/cups-pdf.conf"));
-    for (std::string line; std::getline(conf, line);)
-        if (line.rfind("Out ", 0) == 0) out = line.substr(4);
-    for (const auto& [name, value] : {std::pair<std::string, std::string>{"${HOME}", home}, {"${USER}", user}})
-        for (std::size_t at; (at = out.find(name)) != std::string::npos;) out.replace(at, name.size(), value);
-    return out;
-}
-
-// The pdfinfo reports of the PDFs of 6 x 4 inch pages that cups-pdf wrote since `since`.
-std::vector<std::string> PdfsSince(fs::file_time_type since) {
-    std::vector<std::string> found;
-    for (const fs::path& folder : {CupsPdfFolder(), fs::path("/var/spool/cups-pdf/ANONYMOUS")}) {
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code ignored;
-            if (it->path().extension() != ".pdf" || fs::last_write_time(it->path(), ignored) < since) continue;
-            const std::string info = testdb::RunProgram("/usr/bin/pdfinfo", {it->path().string()}).out;
-            double w = 0, h = 0;
-            const auto at = info.find("Page size:");
-            if (at != std::string::npos && std::sscanf(info.c_str() + at + 10, " %lf x %lf", &w, &h) == 2 &&
-                std::abs(w - 432) < 3 && std::abs(h - 288) < 3)
-                found.push_back(info);
-        }
-    }
-    return found;
-}
 
 bool QueueInstalled() {
     std::vector<std::string> names;
@@ -61,16 +23,6 @@ bool QueueInstalled() {
 class MainRoad : public WorkbenchTest, public ::testing::WithParamInterface<bool> {
 protected:
     bool Printer() const { return GetParam(); }
-    void WritePrinterSettings(int32_t deviceId) {
-        printing::PrinterSettings s;
-        s.printerName = kQueue;
-        s.paperWidth = 1524;  // 6 x 4 inches
-        s.paperLength = 1016;
-        s.printQuality = 300;
-        s.yResolution = 300;
-        ASSERT_TRUE(mdlDevMode::WriteBytesToFile(folder.DataPath() + "/DeviceP/" + std::to_string(deviceId) + ".Tdc",
-                                                 printing::EncodeSettings(s)));
-    }
 };
 
 TEST_P(MainRoad, ThreePhotosTwiceEachAreStoredAndOutput) {
@@ -83,7 +35,7 @@ TEST_P(MainRoad, ThreePhotosTwiceEachAreStoredAndOutput) {
     Photo("c.jpg", 120, 120, 100, {60, 160, 60});
     Photo("d.jpg", 80, 80);
     const int32_t device = AddDevice(100, 6, 4, 1, Printer() ? kQueue : "");
-    if (Printer()) WritePrinterSettings(device);
+    if (Printer()) ASSERT_TRUE(jobfixture::WritePrinterSettings(folder, device, kQueue, 1524, 1016, 300));  // 6 x 4 in
     LoadMain();
     ASSERT_TRUE(main->Devices()->SetDeviceStateById(device, 1));
     const auto since = fs::file_time_type::clock::now() - std::chrono::seconds(2);
@@ -147,14 +99,10 @@ TEST_P(MainRoad, ThreePhotosTwiceEachAreStoredAndOutput) {
         ASSERT_EQ(kit::LoadICCProfileFile(jobfixture::kSrgb, profile), kit::KIT_SUCCESS);
         EXPECT_EQ(embedded, profile);
     } else {
-        std::vector<std::string> pdfs;
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return !(pdfs = PdfsSince(since)).empty(); }, 60s))
-            << "no PDF of the layout in the cups-pdf output folders";
-        int pages = 0;
-        const auto at = pdfs.back().find("Pages:");
-        ASSERT_NE(at, std::string::npos);
-        EXPECT_EQ(std::sscanf(pdfs.back().c_str() + at + 6, " %d", &pages), 1);
-        EXPECT_EQ(pages, 1);
+        std::vector<fs::path> pdfs;
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !(pdfs = jobfixture::PdfsSince(since, 432, 288)).empty(); }, 60s))
+            << "no PDF of 6 x 4 inches in the cups-pdf output folders";
+        EXPECT_EQ(jobfixture::PdfPages(pdfs.back()), 1);
     }
 }
 
