@@ -1,44 +1,46 @@
 // The main road end to end: the main window's New opens the workbench, double-clicked photos go
 // onto the sheet, Ctrl+S stores the layout and the real worker outputs it.
-#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "WorkbenchFixture.h"
-#include "model/mdlPrinter.h"
+#include "platform/printing/CupsTestSupport.h"
 #include "platform/kit/KitFile.h"
-#include "workers/CupsPdf.h"
 
 namespace wbtest {
 namespace {
 
 namespace fs = std::filesystem;
-const char* kQueue = "QuorvelPDF";
-
-bool QueueInstalled() {
-    std::vector<std::string> names;
-    mdlPrinter::GetPrinterNames(names);
-    return std::find(names.begin(), names.end(), kQueue) != names.end();
+// The number of pages of a PDF file as pdfinfo reads it; 0 when it cannot.
+int PdfPages(const fs::path& pdf) {
+    const auto info = testdb::RunProgram("/usr/bin/pdfinfo", {pdf.string()});
+    const auto at = info.out.find("Pages:");
+    int pages = 0;
+    return at != std::string::npos && std::sscanf(info.out.c_str() + at + 6, " %d", &pages) == 1 ? pages : 0;
 }
 
+// Run for an image-file device and for a device printing on a PDF queue of the test's own.
 class MainRoad : public WorkbenchTest, public ::testing::WithParamInterface<bool> {
 protected:
     bool Printer() const { return GetParam(); }
+    std::unique_ptr<cupstest::TestQueue> queue;
 };
 
 TEST_P(MainRoad, ThreePhotosTwiceEachAreStoredAndOutput) {
-    if (Printer() && !QueueInstalled()) {
-        if (testsupport::InCi()) FAIL() << "the CUPS queue " << kQueue << " is needed (scripts/start-cups)";
-        GTEST_SKIP() << "no CUPS queue " << kQueue << "; run scripts/start-cups";
+    if (Printer()) {
+        REQUIRE_CUPS();
+        queue = std::make_unique<cupstest::TestQueue>("Workbench");
+        ASSERT_TRUE(queue->ok()) << "cannot add the queue " << queue->name();
     }
     Photo("a.jpg", 150, 100);
     Photo("b.jpg", 100, 150, 100, {40, 120, 200});
     Photo("c.jpg", 120, 120, 100, {60, 160, 60});
     Photo("d.jpg", 80, 80);
-    const int32_t device = AddDevice(100, 6, 4, 1, Printer() ? kQueue : "");
-    if (Printer()) ASSERT_TRUE(jobfixture::WritePrinterSettings(folder, device, kQueue, 1524, 1016, 300));  // 6 x 4 in
+    const int32_t device = AddDevice(100, 6, 4, 1, Printer() ? queue->name() : "");
+    if (Printer())  // 6 x 4 inches at 300 dpi
+        ASSERT_TRUE(jobfixture::WritePrinterSettings(folder, device, queue->name(), 1524, 1016, 300));
     LoadMain();
     ASSERT_TRUE(main->Devices()->SetDeviceStateById(device, 1));
-    const auto since = fs::file_time_type::clock::now() - std::chrono::seconds(2);
 
     // What the operator does in the workbench the main window opens (modally).
     bool done = false;
@@ -99,10 +101,12 @@ TEST_P(MainRoad, ThreePhotosTwiceEachAreStoredAndOutput) {
         ASSERT_EQ(kit::LoadICCProfileFile(jobfixture::kSrgb, profile), kit::KIT_SUCCESS);
         EXPECT_EQ(embedded, profile);
     } else {
-        std::vector<fs::path> pdfs;
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return !(pdfs = jobfixture::PdfsSince(since, 432, 288)).empty(); }, 60s))
-            << "no PDF of 6 x 4 inches in the cups-pdf output folders";
-        EXPECT_EQ(jobfixture::PdfPages(pdfs.back()), 1);
+        const int job = queue->OnlyJob();
+        ASSERT_NE(job, 0) << "one job for the sheet";
+        ASSERT_EQ(cupstest::WaitForJobEnd(job), IPP_JSTATE_COMPLETED);
+        const fs::path pdf = cupstest::PdfOfJob(job);
+        ASSERT_FALSE(pdf.empty()) << "no PDF of job " << job;
+        EXPECT_EQ(PdfPages(pdf), 1);
     }
 }
 
