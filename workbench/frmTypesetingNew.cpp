@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "core/Rounding.h"
 #include "core/TextTrim.h"
@@ -47,6 +48,14 @@ int16_t StoredCopyNum(const std::string& text) {
     return static_cast<int16_t>(std::clamp(RoundHalfEven(value), -32768.0, 32767.0));
 }
 
+// A stored frame that pixel arithmetic can hold: a positive size whose far edges stay in 32 bits.
+bool PixelFrameFits(const clsLayoutDetail& d) {
+    constexpr long long kMax = std::numeric_limits<int>::max();
+    return d.PicPixelWidth > 0 && d.PicPixelHeight > 0 && d.PicPixelLeft >= 0 && d.PicPixelTop >= 0 &&
+           static_cast<long long>(d.PicPixelLeft) + d.PicPixelWidth <= kMax &&
+           static_cast<long long>(d.PicPixelTop) + d.PicPixelHeight <= kMax;
+}
+
 }  // namespace
 
 frmTypesetingNew::frmTypesetingNew(QWidget* parent)
@@ -55,7 +64,7 @@ frmTypesetingNew::frmTypesetingNew(QWidget* parent)
     setObjectName("frmTypesetingNew");
     CreateControls();
     m_Editor = std::make_unique<clsSheetEditor>(*PbPaper_, static_cast<SheetEditorHost&>(*this));
-    m_Editor->ConnectSheet();
+    ConnectSheet();
     m_Placing = std::make_unique<PicListPlacing>(*PicList_);
     // Key preview: the window sees the keys of every control in it before they do.
     qApp->installEventFilter(this);
@@ -107,7 +116,7 @@ void frmTypesetingNew::showEvent(QShowEvent* event) {
     const QSize frame = frameGeometry().size() - size();
     setFixedSize(whole.size() - frame);
     move(whole.topLeft());
-    Form_Resize();
+    Guarded([this] { Form_Resize(); });
 }
 
 QRect frmTypesetingNew::ScreenGeometry() const {
@@ -306,6 +315,10 @@ void frmTypesetingNew::LoadOldLayoutDetails(bool& ok) {
     std::string lost;
     for (int16_t i = 0; i < details->LayoutDetailNum(); ++i) {
         const clsLayoutDetail& d = *details->GetLayoutDetailByIdx(i);
+        if (!PixelFrameFits(d)) {  // a damaged row
+            lost += d.OPicPathFileName + "\n";
+            continue;
+        }
         const int side = std::max(1, static_cast<int>(std::ceil(std::max(d.PicPixelWidth, d.PicPixelHeight) * shownScale)));
         // A thumbnail that is gone is made again from the picture; a picture that is gone too
         // cannot come back, and the operator is told so before anything is saved.

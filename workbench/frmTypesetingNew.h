@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,6 +111,10 @@ private:
     void ArrangeControls();
 
     // ---- Commands, keys, menus, closing (frmTypesetingNewCommands.cpp) ----
+    // Runs one handler of an operator's action: pixel arithmetic outside 32 bits ends it with
+    // an error message instead of leaving the event loop.
+    void Guarded(const std::function<void()>& handler);
+    void ConnectSheet();
     void Toolbar_ButtonClick(const QString& key);
     void Toolbar_ButtonDropDown(const QString& key);
     void Toolbar_ButtonMenuClick(const QString& key, int entry);

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "core/clsLanguage.h"
+#include "core/engine/GeometryOverflow.h"
 #include "core/mdlMainKeys.h"
 #include "core/mdlMainMsg.h"
 #include "model/clsDevices.h"
@@ -26,11 +27,30 @@
 #include "workbench/frmPicShow.h"
 #include "workbench/ucPbPaper.h"
 
-namespace {
+void frmTypesetingNew::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const GeometryOverflow&) {
+        // Each engine step that overflows leaves its object as it was; what went before stays.
+        mdlMain::ShowErr(gLanguage().F_Typeseting_SizeOverflow());
+        ShowLayoutStatus();
+    }
+}
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
+void frmTypesetingNew::ConnectSheet() {
+    clsSheetEditor& e = *m_Editor;
+    ucPbPaper* p = PbPaper_;
+    connect(p, &ucPbPaper::LayoutAskMenu, this, [this, &e] { Guarded([&e] { e.PbPaper_LayoutAskMenu(); }); });
+    connect(p, &ucPbPaper::PicAskMenu, this, [this, &e] { Guarded([&e] { e.PbPaper_PicAskMenu(); }); });
+    connect(p, &ucPbPaper::PicAskDel, this, [this, &e] { Guarded([&e] { e.PbPaper_PicAskDel(); }); });
+    connect(p, &ucPbPaper::PicAskRotation, this, [this, &e] { Guarded([&e] { e.PbPaper_PicAskRotation(); }); });
+    connect(p, &ucPbPaper::PicMouseLeftMove, this, [this, &e](int Index, int X, int Y) {
+        Guarded([&e, Index, X, Y] { e.PbPaper_PicMouseLeftMove(Index, X, Y); });
+    });
+    connect(p, &ucPbPaper::PicMouseLeftUp, this, [this, &e](int Index, double X, double Y) {
+        Guarded([&e, Index, X, Y] { e.PbPaper_PicMouseLeftUp(Index, X, Y); });
+    });
+}
 
 bool frmTypesetingNew::HaveSelection() const { return !PbPaper_->SelectedPicIdxOrderArray().IsEmpty(); }
 
@@ -185,9 +205,11 @@ bool frmTypesetingNew::Form_KeyDown(QKeyEvent* event) {
     const bool run = m_CtrlDown && (event->modifiers() & Qt::ControlModifier);
     m_CtrlDown = false;
     if (!run) return false;
-    if (key == Qt::Key_N) Menu_NewLayout_Click();
-    else if (key == Qt::Key_C) Menu_ClearLayout_Click();
-    else Menu_SaveAll_Click();
+    Guarded([this, key] {
+        if (key == Qt::Key_N) Menu_NewLayout_Click();
+        else if (key == Qt::Key_C) Menu_ClearLayout_Click();
+        else Menu_SaveAll_Click();
+    });
     return true;
 }
 

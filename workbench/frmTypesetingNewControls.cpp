@@ -196,17 +196,20 @@ void frmTypesetingNew::CreateControls() {
     menuDel->addSeparator();
     menuDel->addAction(menuDel_DelAll);
 
-    connect(Menu_Rotation, &QAction::triggered, this, &frmTypesetingNew::Menu_Rotation_Click);
-    connect(Menu_Del, &QAction::triggered, this, &frmTypesetingNew::Menu_Del_Click);
-    connect(Menu_Info, &QAction::triggered, this, &frmTypesetingNew::Menu_Info_Click);
-    connect(Menu_Show, &QAction::triggered, this, &frmTypesetingNew::Menu_Show_Click);
-    connect(Menu_NewLayout, &QAction::triggered, this, &frmTypesetingNew::Menu_NewLayout_Click);
-    connect(Menu_ClearLayout, &QAction::triggered, this, &frmTypesetingNew::Menu_ClearLayout_Click);
-    connect(Menu_SaveAll, &QAction::triggered, this, &frmTypesetingNew::Menu_SaveAll_Click);
-    connect(cboInsertFlag, &QComboBox::currentIndexChanged, this, &frmTypesetingNew::cboInsertFlag_Click);
-    for (QCheckBox* box : chkAutoCut) connect(box, &QCheckBox::toggled, this, &frmTypesetingNew::chkAutoCut_Click);
-    connect(PicList_, &ucPicList::DbClick, this, &frmTypesetingNew::PicList_DbClick);
-    connect(cmdPath, &QPushButton::clicked, this, &frmTypesetingNew::cmdPath_Click);
+    const auto on = [this](auto sender, auto signal, void (frmTypesetingNew::*handler)()) {
+        connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    on(Menu_Rotation, &QAction::triggered, &frmTypesetingNew::Menu_Rotation_Click);
+    on(Menu_Del, &QAction::triggered, &frmTypesetingNew::Menu_Del_Click);
+    on(Menu_Info, &QAction::triggered, &frmTypesetingNew::Menu_Info_Click);
+    on(Menu_Show, &QAction::triggered, &frmTypesetingNew::Menu_Show_Click);
+    on(Menu_NewLayout, &QAction::triggered, &frmTypesetingNew::Menu_NewLayout_Click);
+    on(Menu_ClearLayout, &QAction::triggered, &frmTypesetingNew::Menu_ClearLayout_Click);
+    on(Menu_SaveAll, &QAction::triggered, &frmTypesetingNew::Menu_SaveAll_Click);
+    on(cboInsertFlag, &QComboBox::currentIndexChanged, &frmTypesetingNew::cboInsertFlag_Click);
+    for (QCheckBox* box : chkAutoCut) on(box, &QCheckBox::toggled, &frmTypesetingNew::chkAutoCut_Click);
+    on(PicList_, &ucPicList::DbClick, &frmTypesetingNew::PicList_DbClick);
+    on(cmdPath, &QPushButton::clicked, &frmTypesetingNew::cmdPath_Click);
     txtCopyNum->installEventFilter(this);
 }
 
@@ -218,7 +221,7 @@ QToolButton* frmTypesetingNew::AddCommand(const char* key, bool dropDown) {
     button->setDefaultAction(action);
     button->setAutoRaise(true);
     Toolbar[0]->addWidget(button);
-    connect(action, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
+    connect(action, &QAction::triggered, this, [this, k] { Guarded([this, k] { Toolbar_ButtonClick(k); }); });
     if (dropDown) {
         auto* menu = new QMenu(button);
         menu->setObjectName(k + QStringLiteral("_Menu"));
@@ -288,7 +291,9 @@ void frmTypesetingNew::SetToolbarTexts() {
             QAction* entry = NamedAction(devices, ("D" + std::to_string(i + 1)).c_str());
             entry->setText(QStringLiteral("  ") + Text(all->AllDevices().At(static_cast<std::size_t>(i))->Name));
             devices->addAction(entry);
-            connect(entry, &QAction::triggered, this, [this, i] { Toolbar_ButtonMenuClick(QStringLiteral("New"), i + 1); });
+            connect(entry, &QAction::triggered, this, [this, i] {
+                Guarded([this, i] { Toolbar_ButtonMenuClick(QStringLiteral("New"), i + 1); });
+            });
         }
     }
     const std::pair<const char*, std::array<Entry, 2>> fixed[] = {
@@ -305,7 +310,8 @@ void frmTypesetingNew::SetToolbarTexts() {
             QAction* entry = NamedAction(menu, e.Key);
             entry->setText(Text((t.*e.Caption)()));
             menu->addAction(entry);
-            connect(entry, &QAction::triggered, this, [this, k, i] { Toolbar_ButtonMenuClick(k, i + 1); });
+            connect(entry, &QAction::triggered, this,
+                    [this, k, i] { Guarded([this, k, i] { Toolbar_ButtonMenuClick(k, i + 1); }); });
         }
     }
 }

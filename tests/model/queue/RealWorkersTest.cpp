@@ -85,8 +85,9 @@ protected:
         *deviceId = folder.AddDevice(device);
         const int32_t id = folder.AddLayout(LayoutOf(*deviceId, device, name));
         EXPECT_TRUE(folder.AddDetail(id, Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150, false, 1, 30)));
-        if (!printer.empty())
-            EXPECT_TRUE(WritePrinterSettings(folder, *deviceId, printer, 1016, 762, 300));  // 4 x 3 inches
+        if (!printer.empty()) {  // 4 x 3 inches
+            EXPECT_TRUE(WritePrinterSettings(folder, *deviceId, printer, 1016, 762, 300));
+        }
         return id;
     }
     // Ticks with the event loop running between them until Done holds; the ticks taken, 0

@@ -37,8 +37,9 @@ TEST_P(MainRoad, ThreePhotosTwiceEachAreStoredAndOutput) {
     Photo("c.jpg", 120, 120, 100, {60, 160, 60});
     Photo("d.jpg", 80, 80);
     const int32_t device = AddDevice(100, 6, 4, 1, Printer() ? queue->name() : "");
-    if (Printer())  // 6 x 4 inches at 300 dpi
+    if (Printer()) {  // 6 x 4 inches at 300 dpi
         ASSERT_TRUE(jobfixture::WritePrinterSettings(folder, device, queue->name(), 1524, 1016, 300));
+    }
     LoadMain();
     ASSERT_TRUE(main->Devices()->SetDeviceStateById(device, 1));
 

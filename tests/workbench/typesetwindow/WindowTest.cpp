@@ -228,7 +228,9 @@ TEST_F(Workbench, SaveChecksRefuseBeforeAnythingIsStored) {
         EXPECT_EQ(messages, Strings{c.message}) << c.what;
         EXPECT_EQ(LayoutRows(), 0) << c.what;
         EXPECT_EQ(w.PbPaper()->PicNum(), 1) << c.what;
-        if (c.message == "info:{F_Typeseting_InputName}") EXPECT_TRUE(name->hasFocus()) << c.what;
+        if (c.message == "info:{F_Typeseting_InputName}") {
+            EXPECT_TRUE(name->hasFocus()) << c.what;
+        }
     }
     // Storing only does not look at the output folder.
     messages.clear();
@@ -449,6 +451,31 @@ TEST_F(WorkbenchCounts, ClearingAnEmptySheetAsksNothingAndCopiesMayReturnTo1) {
     EXPECT_TRUE(w.PbPaper()->IsEmpty());
     EXPECT_EQ(messages, (Strings{"ask:{F_Typeseting_CopyNTimes0}", "ask:{F_Typeseting_ToClearLayout}",
                                  "ask:{F_Typeseting_ToClearLayout}"}));
+}
+
+}  // namespace
+}  // namespace wbtest
+
+namespace wbtest {
+namespace {
+
+// A stored position that pixel arithmetic cannot hold (a damaged row) is named like a lost
+// picture; the rest of the layout comes back and the workbench goes on.
+TEST_F(Workbench, APositionOutOfRangeIsNamedAndTheRestComesBack) {
+    frmTypesetingNew& w = Ready();
+    DoubleClick(w, "a.jpg");
+    DoubleClick(w, "b.jpg");
+    const int32_t id = StoreOnly(w);
+    wb.reset();
+    ASSERT_TRUE(folder.Db().Execute("UPDATE LayoutDetails SET PicPixelLeft=2147483600 WHERE LayoutId=" +
+                                    std::to_string(id) + " AND OPicPathFileName LIKE '%b.jpg'"));
+
+    frmTypesetingNew& again = OpenStored(id);
+    EXPECT_EQ(messages, Strings{"err:{F_Typeseting_LostPics}\n" + folder.PicPath() + "b.jpg\n"});
+    EXPECT_EQ(again.PbPaper()->PicNum(), 1);
+    again.LoadPicList(folder.PicPath());
+    DoubleClick(again, "d.jpg");
+    EXPECT_EQ(again.PbPaper()->PicNum(), 2);
 }
 
 }  // namespace
