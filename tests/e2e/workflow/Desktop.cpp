@@ -44,8 +44,12 @@ Desktop::Desktop(const std::string& home) {
 }
 
 testdb::ProcessResult Desktop::Xdotool(const std::vector<std::string>& args) const {
+    // Bounded: a --sync wait for a window that never gets there (a modal dialog on top, say)
+    // would otherwise wait for ever.
+    std::vector<std::string> bounded{"30", "/usr/bin/xdotool"};
+    bounded.insert(bounded.end(), args.begin(), args.end());
     testsupport::ScopedEnv display("DISPLAY", Display());
-    return testdb::RunProgram("/usr/bin/xdotool", args);
+    return testdb::RunProgram("/usr/bin/timeout", bounded);
 }
 
 bool Desktop::WaitGone(pid_t pid, const std::string& id, std::chrono::seconds limit) const {
