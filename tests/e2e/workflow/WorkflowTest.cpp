@@ -48,8 +48,8 @@ protected:
         Shot("01-first-start", mainWindow);
     }
 
-    // Device menu (Alt+D), Add (N): the editor opens in image-file mode with the focus before
-    // its first list; the fields follow the editor's tab order.
+    // Device menu (Alt+D), Add (N): the editor opens in image-file mode with the focus on the
+    // chosen output option; the fields follow the editor's tab order.
     std::string OpenDeviceEditor() {
         Do(mainWindow, {Key{"alt+d"}, Key{"n"}});
         return Window("Device");
