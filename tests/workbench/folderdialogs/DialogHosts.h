@@ -3,6 +3,8 @@
 // that keeps a real folder history and records the calls) and the main window's input folders
 // (devices stored in a database of the test's own).
 #include <QApplication>
+#include <QCheckBox>
+#include <QTest>
 #include <QDialog>
 #include <QImage>
 #include <QWidget>
@@ -20,7 +22,7 @@
 #include "workbench/FolderHistory.h"
 #include "workbench/MainForm.h"
 #include "workbench/TypesettingForm.h"
-#include "workbench/unplaced/InputFolders.h"
+#include "workbench/maininpaths/InputFolders.h"
 
 namespace folderdialogtest {
 
@@ -98,6 +100,11 @@ protected:
         mdlMain::LoadConfig();
     }
     std::string Config() const { return testsupport::ReadFile(mdlMain::gConfigFile); }
+    // Space on the focused box: mouse clicks in quick succession may count as a double click.
+    static void Toggle(QCheckBox* box) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+    }
     // Saves what the operator sees when QUORVEL_SCREENS names a folder.
     static void Keep(QWidget& window, const char* name) {
         const QByteArray folder = qgetenv("QUORVEL_SCREENS");
@@ -106,7 +113,7 @@ protected:
 
     testsupport::TempDir dir;
     TestWorkbench workbench;
-    unplacedtest::InputFolders inputs;
+    maininpathstest::InputFolders inputs;
     std::unique_ptr<TestMainForm> mainForm;
     Strings messages;
 };

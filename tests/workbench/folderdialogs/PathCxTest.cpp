@@ -47,11 +47,6 @@ protected:
         }
         return out;
     }
-    // Space on the focused box: mouse clicks in quick succession may count as a double click.
-    static void Toggle(QCheckBox* box) {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Space);
-    }
     void Close() { QTest::mouseClick(window->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton); }
 
     std::string in_, shop_;

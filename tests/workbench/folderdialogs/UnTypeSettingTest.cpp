@@ -49,11 +49,6 @@ protected:
         QTest::mouseClick(Child<QPushButton>("cmdSearch"), Qt::LeftButton);
     }
     Strings Found() const { return UnTypesetPics::SplitLines(Child<QPlainTextEdit>("txtList")->toPlainText().toStdString()); }
-    // Space on the focused box: mouse clicks in quick succession may count as a double click.
-    static void Toggle(QCheckBox* box) {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Space);
-    }
     void Ok() { QTest::mouseClick(Child<QPushButton>("cmdExit"), Qt::LeftButton); }
 
     std::string input_, shop_;

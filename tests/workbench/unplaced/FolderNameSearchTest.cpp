@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "InputFolders.h"
+#include "workbench/maininpaths/InputFolders.h"
 #include "support/TempDir.h"
 #include "workbench/FolderNameSearch.h"
 
@@ -30,7 +30,7 @@ protected:
 
     testsupport::TempDir dir_;
     std::string in_, shop_;
-    unplacedtest::InputFolders inputs_;
+    maininpathstest::InputFolders inputs_;
 };
 
 TEST_F(FolderNameSearchTest, DirectSubfoldersOfTheFirstInputFolderWithAMatch) {

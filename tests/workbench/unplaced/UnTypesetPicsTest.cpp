@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "InputFolders.h"
+#include "workbench/maininpaths/InputFolders.h"
 #include "core/mdlMain.h"
 #include "workbench/picbrowser/PicFixtures.h"
 #include "support/TempDir.h"
@@ -186,7 +186,7 @@ TEST(UnplacedLines, SplitTakesTrimmedNonEmptyLines) {
 class UnplacedInputFolders : public ::testing::Test {
 protected:
     void SetUp() override { in_.Build({"/in/", "/shop/orders/"}); }
-    unplacedtest::InputFolders in_;
+    maininpathstest::InputFolders in_;
 };
 
 TEST_F(UnplacedInputFolders, HistoryFoldersInsideAnInputFolderGoDeep) {

@@ -9,7 +9,7 @@
 #include "tools/TestDataFolder.h"
 #include "workbench/clsDeviceMainInPaths.h"
 
-namespace unplacedtest {
+namespace maininpathstest {
 
 class InputFolders {
 public:
@@ -30,6 +30,7 @@ public:
         paths_.BiuldInPaths(devices_);
     }
     clsDeviceMainInPaths& Paths() { return paths_; }
+    clsDevices& Devices() { return devices_; }
 
 private:
     testdb::TestDataFolder data_;
@@ -37,4 +38,4 @@ private:
     clsDeviceMainInPaths paths_;
 };
 
-}  // namespace unplacedtest
+}  // namespace maininpathstest
