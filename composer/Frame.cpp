@@ -45,7 +45,11 @@ COMPOSER_API void COMPOSER_NAME(ShutDownGdip)() {
 }
 
 COMPOSER_API int32_t COMPOSER_NAME(SetTempDirectory)(const char* path) {
-    return Guarded([&] { return Kit(State(), kit::SetTempDirectory(path ? path : "")) ? kDone : kFailed; });
+    return Guarded([&] {
+        LibraryState& state = State();
+        state.WorkOnDisk = Kit(state, kit::SetTempDirectory(path ? path : ""));
+        return state.WorkOnDisk ? kDone : kFailed;
+    });
 }
 
 COMPOSER_API void COMPOSER_NAME(SetOutputIccProfile)(const char* path) {

@@ -21,6 +21,7 @@ struct LibraryState {
     std::string OutputIccPath;  // device profile, "" when none
     std::string InputIccPath;   // profile for pictures without one, "" when none
     int32_t ProcessMode = 0;    // Ekkolane: 0 not set, 1 canvas in a temporary file, 2 in memory
+    bool WorkOnDisk = false;    // Dovrine: a temporary folder was set, so the page is a file there
     bool ImagingStarted = false;  // the text drawing service is started
 };
 

@@ -36,13 +36,20 @@ bool PrinterTakesJobs(const std::string& name) {
     return code >= 0 && (code & printing::kStatusNotAvailable) == 0;
 }
 
-bool MakePage(PrintJob& job) {
+// The white page in printer pixels: a file of the work folder when one was set, else memory.
+// Only a failure is recorded as the last error, so that a sheet's printer steps keep it.
+bool MakePage(LibraryState& state, PrintJob& job) {
     const int width = PagePixels(job.PaperWidth, job.Dpi.x);
     const int length = PagePixels(job.PaperLength, job.Dpi.y);
-    if (kit::CreateBitmap(job.Page, width, length, kit::KitMemory::Heap) != kit::KIT_SUCCESS) return false;
-    job.Page.XResolution = job.Dpi.x;
-    job.Page.YResolution = job.Dpi.y;
-    return kit::FillBitmap(job.Page, 0xFFFFFF) == kit::KIT_SUCCESS;
+    const auto memory = state.WorkOnDisk ? kit::KitMemory::TempFile : kit::KitMemory::Heap;
+    int rc = kit::CreatePage(job.Page, width, length, memory);
+    if (rc == kit::KIT_SUCCESS) {
+        job.Page.XResolution = job.Dpi.x;
+        job.Page.YResolution = job.Dpi.y;
+        rc = kit::FillBitmap(job.Page, 0xFFFFFF);
+    }
+    if (rc != kit::KIT_SUCCESS) state.LastErr = rc;
+    return rc == kit::KIT_SUCCESS;
 }
 
 // Scales the picture to its print size, frames it and places it at (x, y) on the page.
@@ -101,7 +108,7 @@ COMPOSER_API int32_t P_BeginPrint() {
     LibraryState& state = State();
     const int32_t result = Guarded([&] {
         if (!state.Printer) return kFailed;
-        return PrinterTakesJobs(state.Printer->PrinterName) && MakePage(*state.Printer) ? kDone : kFailed;
+        return PrinterTakesJobs(state.Printer->PrinterName) && MakePage(state, *state.Printer) ? kDone : kFailed;
     });
     if (result == kFailed) ReleasePrinter(state);
     return result;

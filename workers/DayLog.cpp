@@ -1,6 +1,7 @@
 #include "workers/DayLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,9 +31,15 @@ std::string DayLog::FileName(std::time_t when) const {
 void DayLog::WriteLog(const std::string& text) const {
     const std::string file = FileName(std::time(nullptr));
     if (file.empty()) return;
-    // O_APPEND without O_CREAT of the folder: a missing "Info" folder loses the line.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // O_APPEND without O_CREAT of the folder: a missing "Info" folder loses the line. The open
+    // does not wait, and only a regular file is written: a FIFO in its place cannot hold the job.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
     const std::string line = text + "\r\n";
     const char* data = line.data();
     std::size_t left = line.size();

@@ -1,5 +1,10 @@
 #include "workers/RenderRoad.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QImageReader>
 #include <QString>
 #include <ctime>
@@ -22,9 +27,18 @@ namespace {
 
 constexpr int kRecordError = 13;  // a record's value could not be read
 
-// The pixel size of a picture file as stored (before any turn); empty when unknown.
+// The pixel size of a picture file as stored (before any turn); empty when unknown. Only a
+// regular file is read: the open does not wait, so a FIFO cannot hold the worker.
 QSize FilePixelSize(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st {};
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    QImageReader reader(&file);
     reader.setAutoTransform(false);
     return reader.size();
 }
@@ -89,8 +103,10 @@ private:
             outFile_ = *file;
         }
         if (!details_.Config(layout_.LayoutId, data_.GetConnection(), clsLayoutDetails::Texts::FixedEnglish) ||
-            !details_.LoadAllData())
+            !details_.LoadAllData()) {
+            Log(details_.ErrInfo());
             return Fail(details_.ErrInfo());
+        }
         sheet_ = RenderGeometry::ComputeSheet(SheetInput());
         if (!StartSheet()) return false;
         for (int16_t i = 0; i < details_.LayoutDetailNum(); ++i)
@@ -206,6 +222,8 @@ private:
             Log("4-SavePaper");
             if (!w_->PaperSave(outFile_, data_.Device.Rotate180))
                 return FailWithCode("An unexpected error occurred on Save:");
+            if (!w_->ProfileError().empty())
+                Log("       AddICCProfile Err : " + w_->ProfileError() + " " + w_->Icc());
             Log("5-SavePaper End");
         }
         return true;

@@ -38,9 +38,12 @@ void ReadFlagIsOne(RowReader& r, const char* column, bool& out) {
 
 }  // namespace
 
-std::shared_ptr<db::Connection> WorkerData::GetConnection() {
+std::shared_ptr<db::Connection> WorkerData::GetConnection(std::string* why) {
     if (!connection_) connection_ = std::make_shared<db::Connection>(db::ConnectionSettings{DbFile, DbPassword});
-    if (connection_->State() != db::kStateOpen && !connection_->Open()) return nullptr;
+    if (connection_->State() != db::kStateOpen && !connection_->Open()) {
+        if (why) *why = connection_->LastError();
+        return nullptr;
+    }
     return connection_;
 }
 

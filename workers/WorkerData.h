@@ -42,8 +42,9 @@ public:
     Kind WorkerKind() const { return kind_; }
 
     // The open connection to DbFile, made on the first call and reopened when found closed;
-    // nullptr when it cannot be opened (the object stays for the next try).
-    std::shared_ptr<db::Connection> GetConnection();
+    // nullptr when it cannot be opened (the object stays for the next try; why, when given,
+    // says what failed).
+    std::shared_ptr<db::Connection> GetConnection(std::string* why = nullptr);
     // Closes and drops the connection; the print worker also drops the settings block.
     void CloseConnection();
 

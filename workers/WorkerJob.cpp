@@ -4,23 +4,33 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "core/mdlGdip.h"
 #include "model/clsLayout.h"
+#include "workers/DayLog.h"
 
 WorkerJob::WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road)
     : data_(kind), progress_(std::move(progress)), road_(std::move(road)) {}
 
 WorkerJob::~WorkerJob() { End(); }
 
-int WorkerJob::RepeatIntervalMs() {
-    constexpr int kRepeatMs = 10000;
-    const char* text = std::getenv("QUORVEL_WORKER_REPEAT_MS");
-    if (!text || !*text) return kRepeatMs;
+namespace {
+
+// A positive number of milliseconds from the environment, else fallback.
+int MillisecondsFromEnvironment(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
     int ms = 0;
     const auto [end, ec] = std::from_chars(text, text + std::strlen(text), ms);
-    return (ec == std::errc() && *end == '\0' && ms > 0) ? ms : kRepeatMs;
+    return (ec == std::errc() && *end == '\0' && ms > 0) ? ms : fallback;
 }
+
+}  // namespace
+
+int WorkerJob::RepeatIntervalMs() { return MillisecondsFromEnvironment("QUORVEL_WORKER_REPEAT_MS", 10000); }
+
+int WorkerJob::FirstTickMs() { return MillisecondsFromEnvironment("QUORVEL_WORKER_FIRST_TICK_MS", kFirstTickMs); }
 
 bool WorkerJob::TimerActive() const { return timer_ && timer_->isActive(); }
 
@@ -42,7 +52,7 @@ void WorkerJob::Arm() {
         timer_ = std::make_unique<QTimer>();
         QObject::connect(timer_.get(), &QTimer::timeout, [this] { OnTick(); });
     }
-    timer_->setInterval(kFirstTickMs);
+    timer_->setInterval(FirstTickMs());
     timer_->start();
 }
 
@@ -62,10 +72,12 @@ void WorkerJob::OnTick() {
 
 void WorkerJob::DoJob() {
     std::string why;
-    if (!data_.GetConnection()) {
+    if (!data_.GetConnection(&why)) {
         ErrInfo = "DBLink Err!";
+        LogWhy(why);
     } else if (!data_.LoadLayout(JobLayoutId, jobLayout_, why)) {
         ErrInfo = "Create Layout Err!";
+        LogWhy(why);
     } else if (road_ && road_(*this)) {
         ErrInfo.clear();
     }
@@ -77,6 +89,14 @@ void WorkerJob::DoJob() {
         timer_->setInterval(RepeatIntervalMs());
         timer_->start();
     }
+}
+
+// A job that ends before its render road: the day log gets the text and its reason, under a
+// job header, so that the operator learns which row or file could not be used.
+void WorkerJob::LogWhy(const std::string& why) const {
+    const DayLog log(data_.MainAppDataPath, data_.WorkerKind() == WorkerData::Kind::Print ? "PicPrint.txt" : "PicSave.txt");
+    log.WriteLog(DayLog::JobHeader(std::time(nullptr)));
+    log.WriteLog(ErrInfo + " " + why);
 }
 
 void WorkerJob::Cleanup() {

@@ -56,11 +56,15 @@ public:
 
     // Interval of the repeated report; tests shorten it with QUORVEL_WORKER_REPEAT_MS.
     static int RepeatIntervalMs();
+    // Delay of the tick that runs the job; tests hold a worker before its job with
+    // QUORVEL_WORKER_FIRST_TICK_MS.
+    static int FirstTickMs();
     static constexpr int kFirstTickMs = 500;
 
 private:
     void OnTick();
     void DoJob();
+    void LogWhy(const std::string& why) const;
 
     WorkerData data_;
     NoteMeasure notes_;

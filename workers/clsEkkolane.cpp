@@ -93,11 +93,12 @@ bool clsEkkolane::PicCombineTo(int32_t xDst, int32_t yDst) {
 }
 
 bool clsEkkolane::PaperSave(const std::string& file, bool blnRotate180) {
+    profileError_.clear();
     if (!x_) return false;
-    const bool saved = Ok(x_->SaveBitmap(file.c_str(), blnRotate180 ? kTrue : kFalse, kJpegFormat));
+    if (!Ok(x_->SaveBitmap(file.c_str(), blnRotate180 ? kTrue : kFalse, kJpegFormat))) return false;
     // A profile that cannot be embedded leaves the saved sheet without it; the save stands.
-    if (!icc_.empty()) x_->AddICCProfile(file.c_str());
-    return saved;
+    if (!icc_.empty() && !Ok(x_->AddICCProfile(file.c_str()))) profileError_ = GetLastErr();
+    return true;
 }
 
 bool clsEkkolane::PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical) {

@@ -32,8 +32,12 @@ public:
     bool PicRotate();
     bool PicCombineTo(int32_t xDst, int32_t yDst);
     // Saves the canvas as JPEG (turned by 180 degrees when asked) and embeds the device profile
-    // when it can; a profile that cannot be embedded does not fail the save.
+    // when it can; a profile that cannot be embedded does not fail the save (ProfileError says
+    // why). After a failed save nothing more is done to the file, so GetLastErr is the save's.
     bool PaperSave(const std::string& file, bool blnRotate180);
+    // The library's code when the last PaperSave saved the sheet without the device profile;
+    // "" when it was embedded or the device has none.
+    const std::string& ProfileError() const { return profileError_; }
     bool PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical);
     bool PicIsGray();
     bool PicBCS(int32_t intBrightness, int32_t intContrast, int32_t intSaturation);
@@ -53,6 +57,6 @@ private:
     const Exports* x_ = nullptr;  // null when the library could not be bound
     bool initOk_ = false;
     bool disposed_ = false;
-    std::string noteFont_, icc_, picDefaultIcc_, workDisk_;
+    std::string noteFont_, icc_, picDefaultIcc_, workDisk_, profileError_;
     bool workInMemory_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-// A pixel position on the sheet; x grows to the right, y downwards.
+// A pixel position on the sheet; x grows to the right, y downwards. Add and Subtract throw
+// GeometryOverflow when a coordinate does not fit 32 bits.
 class cPoint {
 public:
     cPoint() = default;

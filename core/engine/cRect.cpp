@@ -27,10 +27,11 @@ void cRect::GetBounds(cRect& r) const { r.Create(left_, top_, width_, height_); 
 void cRect::GetLocation(cPoint& pt) const { pt.Create(left_, top_); }
 
 void cRect::Inflate(int dx, int dy) {
-    left_ -= dx;
-    top_ -= dy;
-    width_ += 2 * dx;
-    height_ += 2 * dy;
+    const int left = Checked32(static_cast<long long>(left_) - dx);
+    const int top = Checked32(static_cast<long long>(top_) - dy);
+    const int width = Checked32(width_ + 2LL * dx);
+    const int height = Checked32(height_ + 2LL * dy);
+    Create(left, top, width, height);
 }
 
 void cRect::InflatePoint(const cPoint& pt) { Inflate(pt.X(), pt.Y()); }
@@ -42,7 +43,8 @@ bool cRect::Intersect3(cRect& result, const cRect& a, const cRect& b) {
     const int top = Max(a.Top(), b.Top());
     const int right = Min(a.Right(), b.Right());
     const int bottom = Min(a.Bottom(), b.Bottom());
-    result.Create(left, top, right - left + 1, bottom - top + 1);
+    result.Create(left, top, Checked32(static_cast<long long>(right) - left + 1),
+                  Checked32(static_cast<long long>(bottom) - top + 1));
     return !result.IsEmptyArea();
 }
 
@@ -61,8 +63,9 @@ bool cRect::RightIntersectsWithLine(const cLine& ln) const {
 bool cRect::IsEmptyArea() const { return width_ < 1 || height_ < 1; }
 
 void cRect::offset(int dx, int dy) {
-    left_ += dx;
-    top_ += dy;
+    const int left = Checked32(static_cast<long long>(left_) + dx);
+    top_ = Checked32(static_cast<long long>(top_) + dy);
+    left_ = left;
 }
 
 void cRect::OffsetPoint(const cPoint& pt) { offset(pt.X(), pt.Y()); }
@@ -72,26 +75,31 @@ bool cRect::Union(cRect& result, const cRect& a, const cRect& b) {
     const int top = Min(a.Top(), b.Top());
     const int right = Max(a.Right(), b.Right());
     const int bottom = Max(a.Bottom(), b.Bottom());
-    result.Create(left, top, right - left + 1, bottom - top + 1);
+    result.Create(left, top, Checked32(static_cast<long long>(right) - left + 1),
+                  Checked32(static_cast<long long>(bottom) - top + 1));
     return !result.IsEmptyArea();
 }
 
 void cRect::Rotation(short Kind, int Delta) {
-    const int w = width_;
-    const int h = height_;
+    const long long w = width_;
+    const long long h = height_;
     switch (Kind) {
     case 0:
-        width_ = h;
-        height_ = w;
+        width_ = static_cast<int>(h);
+        height_ = static_cast<int>(w);
         break;
-    case 1:
-        width_ = h - Delta;
-        height_ = w + Delta;
+    case 1: {
+        const int width = Checked32(h - Delta);
+        height_ = Checked32(w + Delta);
+        width_ = width;
         break;
-    case 2:
-        width_ = h + Delta;
-        height_ = w - Delta;
+    }
+    case 2: {
+        const int width = Checked32(h + Delta);
+        height_ = Checked32(w - Delta);
+        width_ = width;
         break;
+    }
     default:
         break;
     }

@@ -1,10 +1,12 @@
 #pragma once
+#include "core/engine/GeometryOverflow.h"
 #include "core/engine/cLine.h"
 #include "core/engine/cPoint.h"
 
 // An axis-parallel rectangle of whole sheet pixels. It covers the columns Left .. Right and
 // the rows Top .. Bottom, both ends included: Right = Left + Width - 1, Bottom likewise.
-// Two rectangles collide when they share at least one pixel.
+// Two rectangles collide when they share at least one pixel. Every operation whose result
+// does not fit 32 bits throws GeometryOverflow and leaves the rectangle unchanged.
 class cRect {
 public:
     cRect() = default;
@@ -18,8 +20,8 @@ public:
     void setWidth(int Width) { width_ = Width; }
     int Height() const { return height_; }
     void setHeight(int Height) { height_ = Height; }
-    int Right() const { return static_cast<int>(static_cast<long long>(left_) + width_ - 1); }
-    int Bottom() const { return static_cast<int>(static_cast<long long>(top_) + height_ - 1); }
+    int Right() const { return Checked32(static_cast<long long>(left_) + width_ - 1); }
+    int Bottom() const { return Checked32(static_cast<long long>(top_) + height_ - 1); }
 
     cRect Clone() const { return *this; }
     // The column Left + Width and the row Top + Height count as inside.

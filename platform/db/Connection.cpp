@@ -1,5 +1,7 @@
 #include "platform/db/Connection.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <limits>
 
@@ -31,6 +33,10 @@ bool Connection::FailDb(sqlite3* h, int rc) {
 bool Connection::Open() {
     if (handle_) return true;
     if (settings_.File.empty()) return Fail("no database file is set");
+    // SQLite would open a FIFO or a device as well and wait on its first read.
+    struct stat st {};
+    if (::stat(settings_.File.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return Fail("not a regular file (" + settings_.File + ")");
     sqlite3* raw = nullptr;
     // No SQLITE_OPEN_CREATE: a missing file is an error, never a new empty database.
     int rc = sqlite3_open_v2(settings_.File.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);

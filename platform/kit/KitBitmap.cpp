@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -31,17 +32,26 @@ int AllocateHeap(size_t bytes, PixelBuffer& out) {
     return KIT_SUCCESS;
 }
 
-// Pixels in a temporary file of the kit's temporary folder, unlinked at once so that it
-// disappears with the mapping, whatever way the process ends.
-int AllocateTempFile(size_t bytes, PixelBuffer& out) {
-    std::string pattern = TempDirectory();
+// A file of the kit's temporary folder that has no name, so that nothing is left in the
+// folder whatever way the process ends. Where the file system cannot make one, a named file
+// is made and unlinked at once.
+int OpenUnnamedFile(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    std::string pattern = folder;
     if (pattern.empty() || pattern.back() != '/') pattern += '/';
-    pattern += "QuorvelKitXXXXXX";
+    pattern += ".qk.XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    const int fd = mkstemp(name.data());
+    const int named = mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0) unlink(name.data());
+    return named;
+}
+
+// Pixels in a file of the kit's temporary folder, mapped; the file goes with the mapping.
+int AllocateTempFile(size_t bytes, PixelBuffer& out) {
+    const int fd = OpenUnnamedFile(TempDirectory());
     if (fd < 0) return KIT_ERR_TEMP_FOLDER;
-    unlink(name.data());
     // Reserve the blocks now: a full disk must fail here, not as a fault on first write.
     if (posix_fallocate(fd, 0, off_t(bytes)) != 0) {
         close(fd);
@@ -51,6 +61,22 @@ int AllocateTempFile(size_t bytes, PixelBuffer& out) {
     close(fd);
     if (p == MAP_FAILED) return KIT_ERR_NO_MEMORY;
     out = PixelBuffer(static_cast<uint8_t*>(p), PixelRelease{bytes});
+    return KIT_SUCCESS;
+}
+
+int Allocate(KitBitmap& bmp, int width, int height, KitMemory memory, int64_t maxPixels) {
+    FreeBitmap(bmp);
+    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return KIT_ERR_INV_PARAMETER;
+    if (int64_t(width) * height > maxPixels) return KIT_ERR_IMAGE_TOO_LARGE;
+    const size_t line = size_t(width) * 3;
+    const size_t bytes = line * size_t(height);
+    PixelBuffer pixels;
+    const int rc = memory == KitMemory::TempFile ? AllocateTempFile(bytes, pixels) : AllocateHeap(bytes, pixels);
+    if (rc != KIT_SUCCESS) return rc;
+    bmp.Pixels = std::move(pixels);
+    bmp.Width = width;
+    bmp.Height = height;
+    bmp.BytesPerLine = int(line);
     return KIT_SUCCESS;
 }
 
@@ -65,18 +91,15 @@ void PixelRelease::operator()(uint8_t* p) const {
 KitBitmap::~KitBitmap() = default;
 
 int CreateBitmap(KitBitmap& bmp, int width, int height, KitMemory memory) {
-    FreeBitmap(bmp);
-    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return KIT_ERR_INV_PARAMETER;
-    const size_t line = size_t(width) * 3;
-    const size_t bytes = line * size_t(height);
-    PixelBuffer pixels;
-    const int rc = memory == KitMemory::TempFile ? AllocateTempFile(bytes, pixels) : AllocateHeap(bytes, pixels);
-    if (rc != KIT_SUCCESS) return rc;
-    bmp.Pixels = std::move(pixels);
-    bmp.Width = width;
-    bmp.Height = height;
-    bmp.BytesPerLine = int(line);
-    return KIT_SUCCESS;
+    return Allocate(bmp, width, height, memory, memory == KitMemory::TempFile ? MaxPagePixels : MaxPicturePixels);
+}
+
+int CreatePage(KitBitmap& bmp, int width, int height, KitMemory memory) {
+    return Allocate(bmp, width, height, memory, MaxPagePixels);
+}
+
+bool FitsInMemory(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide && width * height <= MaxPicturePixels;
 }
 
 void FreeBitmap(KitBitmap& bmp) {
@@ -98,7 +121,7 @@ int FillBitmap(KitBitmap& bmp, uint32_t colour) {
         bmp.XResolution = xr, bmp.YResolution = yr, bmp.IccProfile = std::move(icc);
     }
     const uint8_t b = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, r = colour & 0xFF;
-    ParallelFor(bmp.Height, [&](int y0, int y1) {
+    return ParallelFor(bmp.Height, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             uint8_t* p = bmp.Row(y);
             if (b == g && g == r) {
@@ -108,7 +131,6 @@ int FillBitmap(KitBitmap& bmp, uint32_t colour) {
             for (int x = 0; x < bmp.Width; ++x, p += 3) p[0] = b, p[1] = g, p[2] = r;
         }
     }, bmp.Width);
-    return KIT_SUCCESS;
 }
 
 int SetTempDirectory(const std::string& folder) {
@@ -126,8 +148,8 @@ std::string TempDirectory() {
     return gTempDirectory.empty() ? DefaultTempDirectory() : gTempDirectory;
 }
 
-void RunRowOperation(KitBitmap& bmp, const RowOperation& op) {
-    ParallelFor(bmp.Height, [&](int y0, int y1) {
+int RunRowOperation(KitBitmap& bmp, const RowOperation& op) {
+    return ParallelFor(bmp.Height, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) op(bmp.Row(y), bmp.Width);
     }, (long long)bmp.Width * 8);
 }
@@ -141,7 +163,7 @@ int Realize(KitBitmap& bmp, int minWidth, int minHeight) {
     int rc = pending.Source->Decode(minWidth, minHeight, decoded);
     if (rc != KIT_SUCCESS) return rc;
     for (const auto& step : pending.Steps) {
-        if (step.Op) RunRowOperation(decoded, *step.Op);
+        if (step.Op && (rc = RunRowOperation(decoded, *step.Op)) != KIT_SUCCESS) return rc;
         if (step.QuarterTurns && (rc = TurnPixels(decoded, step.QuarterTurns)) != KIT_SUCCESS) return rc;
     }
     bmp.Pixels = std::move(decoded.Pixels);
@@ -159,8 +181,7 @@ int ApplyRowOperation(KitBitmap& bmp, std::shared_ptr<const RowOperation> op) {
         bmp.Pending->Steps.push_back({0, std::move(op)});
         return KIT_SUCCESS;
     }
-    RunRowOperation(bmp, *op);
-    return KIT_SUCCESS;
+    return RunRowOperation(bmp, *op);
 }
 
 }  // namespace kit

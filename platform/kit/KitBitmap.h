@@ -47,12 +47,21 @@ struct KitBitmap {
 // several rows at once.
 using RowOperation = std::function<void(uint8_t* row, int width)>;
 
-// Largest picture the kit loads, in pixels (a limit on memory for hostile headers).
+// Largest picture the kit loads or holds in memory, in pixels (a limit on memory for hostile
+// headers and stored sizes).
 constexpr int64_t MaxPicturePixels = 120'000'000;
+// Largest bitmap in a work file, and largest printer page (whose size the printer decides).
+constexpr int64_t MaxPagePixels = 480'000'000;
 // Largest side of any bitmap (the JPEG limit).
 constexpr int MaxSide = 65500;
 
+// A bitmap whose pixels are not yet set: KIT_ERR_IMAGE_TOO_LARGE above MaxPicturePixels
+// (MaxPagePixels in a work file), KIT_ERR_INV_PARAMETER for a side outside 1 .. MaxSide.
 int CreateBitmap(KitBitmap& bmp, int width, int height, KitMemory memory);
+// A printer page: as CreateBitmap, with the page limit in memory as well.
+int CreatePage(KitBitmap& bmp, int width, int height, KitMemory memory);
+// Whether a bitmap of width x height may be made in memory.
+bool FitsInMemory(int64_t width, int64_t height);
 void FreeBitmap(KitBitmap& bmp);
 int FillBitmap(KitBitmap& bmp, uint32_t colour);  // colour 0x00BBGGRR
 

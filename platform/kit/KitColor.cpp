@@ -16,8 +16,8 @@ using Lut = std::array<uint8_t, 256>;
 
 uint8_t Clamp(double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
 
-void ApplyLut(KitBitmap& bmp, const Lut& lut) {
-    RunRowOperation(bmp, [&](uint8_t* row, int width) {
+int ApplyLut(KitBitmap& bmp, const Lut& lut) {
+    return RunRowOperation(bmp, [&](uint8_t* row, int width) {
         for (int i = 0; i < width * 3; ++i) row[i] = lut[row[i]];
     });
 }
@@ -51,7 +51,7 @@ int ColorIntensityBalance(KitBitmap& bmp, const KitBalance& shadows, const KitBa
         }
     }
     if (!any) return KIT_SUCCESS;
-    RunRowOperation(bmp, [&](uint8_t* p, int width) {
+    return RunRowOperation(bmp, [&](uint8_t* p, int width) {
         for (int x = 0; x < width; ++x, p += 3) {
             int v[3];
             for (int c = 0; c < 3; ++c) v[c] = std::clamp(p[c] + shift[size_t(c)][p[c]], 0, 255);
@@ -62,7 +62,6 @@ int ColorIntensityBalance(KitBitmap& bmp, const KitBalance& shadows, const KitBa
             p[0] = uint8_t(v[0]), p[1] = uint8_t(v[1]), p[2] = uint8_t(v[2]);
         }
     });
-    return KIT_SUCCESS;
 }
 
 int ChangeIntensity(KitBitmap& bmp, int change) {
@@ -73,8 +72,7 @@ int ChangeIntensity(KitBitmap& bmp, int change) {
     const double f = change / 1000.0;
     Lut lut;
     for (int v = 0; v < 256; ++v) lut[size_t(v)] = Clamp(f > 0 ? v + (255 - v) * f : v * (1 + f));
-    ApplyLut(bmp, lut);
-    return KIT_SUCCESS;
+    return ApplyLut(bmp, lut);
 }
 
 int ChangeContrast(KitBitmap& bmp, int change) {
@@ -86,8 +84,7 @@ int ChangeContrast(KitBitmap& bmp, int change) {
     const double f = change < 0 ? (1000 + change) / 1000.0 : 1000.0 / std::max(1, 1000 - change);
     Lut lut;
     for (int v = 0; v < 256; ++v) lut[size_t(v)] = Clamp(127.5 + (v - 127.5) * f);
-    ApplyLut(bmp, lut);
-    return KIT_SUCCESS;
+    return ApplyLut(bmp, lut);
 }
 
 int ChangeSaturation(KitBitmap& bmp, int change) {
@@ -96,7 +93,7 @@ int ChangeSaturation(KitBitmap& bmp, int change) {
     const int rc = Realize(bmp);
     if (rc != KIT_SUCCESS || change == 0) return rc;
     const int f = 1000 + change;  // per mille of each channel's distance from the pixel's grey
-    RunRowOperation(bmp, [f](uint8_t* p, int width) {
+    return RunRowOperation(bmp, [f](uint8_t* p, int width) {
         for (int x = 0; x < width; ++x, p += 3) {
             const int l = Luma(p[0], p[1], p[2]);
             for (int c = 0; c < 3; ++c) {
@@ -105,7 +102,6 @@ int ChangeSaturation(KitBitmap& bmp, int change) {
             }
         }
     });
-    return KIT_SUCCESS;
 }
 
 int IsGrayScaleBitmap(KitBitmap& bmp) {
@@ -113,7 +109,7 @@ int IsGrayScaleBitmap(KitBitmap& bmp) {
     const int rc = Realize(bmp);
     if (rc != KIT_SUCCESS) return rc;
     std::atomic<bool> colour{false};
-    ParallelFor(bmp.Height, [&](int y0, int y1) {
+    const int scanned = ParallelFor(bmp.Height, [&](int y0, int y1) {
         for (int y = y0; y < y1 && !colour.load(std::memory_order_relaxed); ++y) {
             const uint8_t* p = bmp.Row(y);
             for (int x = 0; x < bmp.Width; ++x, p += 3)
@@ -123,6 +119,7 @@ int IsGrayScaleBitmap(KitBitmap& bmp) {
                 }
         }
     }, bmp.Width);
+    if (scanned != KIT_SUCCESS) return scanned;
     return colour ? 0 : 1;
 }
 

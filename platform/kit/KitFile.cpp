@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitJpeg.h"
@@ -36,34 +37,73 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
 }  // namespace
 
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    // Opened without waiting, so that a FIFO or a device cannot hold the reader; only a
+    // regular file is read.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? KIT_ERR_FILE_NOT_FOUND : KIT_ERR_FILE_READ;
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? KIT_ERR_FILE_NOT_FOUND : KIT_ERR_FILE_READ;
-    if (!S_ISREG(st.st_mode)) return KIT_ERR_FILE_READ;
-    if (st.st_size > kMaxFileBytes) return KIT_ERR_IMAGE_TOO_LARGE;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return KIT_ERR_FILE_READ;
-    bytes.resize(size_t(st.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t r = read(fd, bytes.data() + done, bytes.size() - done);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        done += size_t(r);
+    int rc = KIT_SUCCESS;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) rc = KIT_ERR_FILE_READ;
+    else if (st.st_size > kMaxFileBytes) rc = KIT_ERR_IMAGE_TOO_LARGE;
+    if (rc == KIT_SUCCESS) {
+        bytes.resize(size_t(st.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t r = read(fd, bytes.data() + done, bytes.size() - done);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            done += size_t(r);
+        }
+        bytes.resize(done);
     }
     close(fd);
-    bytes.resize(done);
-    return KIT_SUCCESS;
+    return rc;
 }
 
-int WriteFileAtomic(const std::string& path, const std::vector<const std::vector<uint8_t>*>& parts) {
+namespace {
+
+// "folder/" of a path ("./" for a bare name) and its last part.
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
     const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) return KIT_ERR_FILE_WRITE;
-    std::string pattern = folder + (folder.back() == '/' ? "" : "/") + "." + name + ".XXXXXX";
+    folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A short hidden name for a moment in the folder, independent of the target's length.
+std::string TemporaryName(const std::string& folder) {
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::random_device random;
+    std::string name = folder + ".qv";
+    for (int i = 0; i < 10; ++i) name += kDigits[random() % 36];
+    return name;
+}
+
+// Gives the complete unnamed file its name: linked straight to the target when there is
+// none, else linked under a short temporary name and renamed over the target.
+bool Publish(int fd, const std::string& folder, const std::string& path) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string temp = TemporaryName(folder);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        if (rename(temp.c_str(), path.c_str()) == 0) return true;
+        unlink(temp.c_str());
+        return false;
+    }
+    return false;
+}
+
+// Where the file system has no unnamed files: a named temporary file renamed over the target.
+int WriteThroughNamedFile(const std::string& folder, const std::string& path,
+                          const std::vector<const std::vector<uint8_t>*>& parts) {
+    std::string pattern = folder + ".qvXXXXXX";
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
-    const int fd = mkstemp(temp.data());
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return KIT_ERR_FILE_WRITE;
     bool ok = fchmod(fd, 0644) == 0;
     for (const auto* part : parts) ok = ok && WriteAll(fd, part->data(), part->size());
@@ -71,6 +111,26 @@ int WriteFileAtomic(const std::string& path, const std::vector<const std::vector
     if (ok && rename(temp.data(), path.c_str()) == 0) return KIT_SUCCESS;
     unlink(temp.data());
     return KIT_ERR_FILE_WRITE;
+}
+
+}  // namespace
+
+int WriteFileAtomic(const std::string& path, const std::vector<const std::vector<uint8_t>*>& parts) {
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    if (name.empty() || name == "." || name == "..") return KIT_ERR_FILE_WRITE;
+    // The data goes to a file without a name, which gets one only when complete: a process
+    // that ends half-way leaves nothing in the folder.
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const bool unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+        return unsupported ? WriteThroughNamedFile(folder, path, parts) : KIT_ERR_FILE_WRITE;
+    }
+    bool ok = fchmod(fd, 0644) == 0;
+    for (const auto* part : parts) ok = ok && WriteAll(fd, part->data(), part->size());
+    ok = ok && Publish(fd, folder, path);
+    close(fd);
+    return ok ? KIT_SUCCESS : KIT_ERR_FILE_WRITE;
 }
 
 int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel) {
@@ -81,8 +141,7 @@ int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel) {
     if (rc != KIT_SUCCESS) return rc;
     if (bytes->empty()) return KIT_ERR_FILE_FORMAT;
     if (LooksLikeJpeg(*bytes)) return LoadJpeg(bytes, bmp);
-    bytes.reset();
-    return LoadWithQt(path, bmp);
+    return LoadWithQt(*bytes, bmp);
 }
 
 int SaveBitmap(const std::string& path, KitBitmap& bmp, int format, int bitsPerPixel, int qualityFactor,

@@ -16,8 +16,8 @@ constexpr int KIT_FILE_JPEG = 10;  // JPEG File Interchange Format
 int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel);
 
 // Saves as JPEG with 4:4:4 sampling, the bitmap's resolution and, when given, an embedded
-// ICC profile. qualityFactor runs from 2 (finest) to 255. The file is written under a
-// temporary name in its folder and renamed over path only when complete.
+// ICC profile. qualityFactor runs from 2 (finest) to 255. The file is written as
+// WriteFileAtomic writes it.
 int SaveBitmap(const std::string& path, KitBitmap& bmp, int format, int bitsPerPixel, int qualityFactor,
                const std::vector<uint8_t>* iccProfile);
 
@@ -30,10 +30,12 @@ int ReadEmbeddedICCProfile(const std::string& path, std::vector<uint8_t>& profil
 // Embeds the profile into an existing JPEG file (replacing any profile it has), atomically.
 int SaveICCProfile(const std::string& path, const std::vector<uint8_t>& profile);
 
-// Reads a whole file.
+// Reads a whole regular file; anything else (a FIFO, a device, a folder) is refused before a
+// byte is read, with KIT_ERR_FILE_READ.
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
-// Writes the parts one after another to a temporary file in the target's folder and
-// renames it over the target; the target is untouched when anything fails.
+// Writes the parts one after another to a file without a name in the target's folder and
+// gives it the target's name only when complete: a process that ends at any moment leaves
+// no partial or temporary file behind, and the target is untouched when anything fails.
 int WriteFileAtomic(const std::string& path, const std::vector<const std::vector<uint8_t>*>& parts);
 
 }  // namespace kit

@@ -12,7 +12,7 @@
 namespace kit {
 namespace {
 
-void Turn180InPlace(KitBitmap& bmp) {
+int Turn180InPlace(KitBitmap& bmp) {
     const int w = bmp.Width, h = bmp.Height;
     auto reverse = [w](uint8_t* a, uint8_t* b) {  // a := reversed b, b := reversed a (a may equal b)
         for (int i = 0, j = w - 1; i < w; ++i, --j) {
@@ -22,7 +22,7 @@ void Turn180InPlace(KitBitmap& bmp) {
             std::memcpy(b + j * 3, t, 3);
         }
     };
-    ParallelFor((h + 1) / 2, [&](int y0, int y1) {
+    return ParallelFor((h + 1) / 2, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) reverse(bmp.Row(y), bmp.Row(h - 1 - y));
     }, (long long)w * 2);
 }
@@ -34,7 +34,7 @@ int TurnQuarter(KitBitmap& bmp, bool clockwise) {
     if (rc != KIT_SUCCESS) return rc;
     constexpr int T = 64;  // tiles keep both sides of the copy in cache
     const int tileRows = (out.Height + T - 1) / T;
-    ParallelFor(tileRows, [&](int t0, int t1) {
+    rc = ParallelFor(tileRows, [&](int t0, int t1) {
         for (int ty = t0 * T; ty < std::min(out.Height, t1 * T); ty += T) {
             for (int tx = 0; tx < out.Width; tx += T) {
                 for (int y = ty; y < std::min(out.Height, ty + T); ++y) {
@@ -50,6 +50,7 @@ int TurnQuarter(KitBitmap& bmp, bool clockwise) {
             }
         }
     }, (long long)T * out.Width);
+    if (rc != KIT_SUCCESS) return rc;
     out.XResolution = bmp.YResolution;
     out.YResolution = bmp.XResolution;
     out.IccProfile = std::move(bmp.IccProfile);
@@ -106,8 +107,8 @@ inline uint8_t Clamp8(int v) {
     return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-void ResampleRows(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // widths differ
-    ParallelFor(src.Height, [&](int y0, int y1) {
+int ResampleRows(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // widths differ
+    return ParallelFor(src.Height, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const uint8_t* s = src.Row(y);
             uint8_t* d = dst.Row(y);
@@ -125,9 +126,9 @@ void ResampleRows(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // wid
     }, (long long)dst.Width * t.size);
 }
 
-void ResampleColumns(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // heights differ
+int ResampleColumns(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // heights differ
     const int n = dst.Width * 3;
-    ParallelFor(dst.Height, [&](int y0, int y1) {
+    return ParallelFor(dst.Height, [&](int y0, int y1) {
         std::vector<int> acc(static_cast<size_t>(n));
         for (int y = y0; y < y1; ++y) {
             std::fill(acc.begin(), acc.end(), 0);
@@ -149,7 +150,7 @@ void ResampleColumns(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // 
 int TurnPixels(KitBitmap& bmp, int quarterTurns) {
     switch (((quarterTurns % 4) + 4) % 4) {
     case 1: return TurnQuarter(bmp, true);
-    case 2: Turn180InPlace(bmp); return KIT_SUCCESS;
+    case 2: return Turn180InPlace(bmp);
     case 3: return TurnQuarter(bmp, false);
     default: return KIT_SUCCESS;
     }
@@ -172,6 +173,7 @@ int RotateBitmap(KitBitmap& bmp, int angle) {
 int SizeBitmap(KitBitmap& bmp, int width, int height) {
     if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
     if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return KIT_ERR_INV_PARAMETER;
+    if (!FitsInMemory(width, height)) return KIT_ERR_IMAGE_TOO_LARGE;
     int rc = Realize(bmp, width, height);
     if (rc != KIT_SUCCESS) return rc;
     if (width == bmp.Width && height == bmp.Height) return KIT_SUCCESS;
@@ -179,12 +181,12 @@ int SizeBitmap(KitBitmap& bmp, int width, int height) {
     const KitBitmap* from = &bmp;
     if (width != bmp.Width) {
         if ((rc = CreateBitmap(mid, width, bmp.Height, KitMemory::Heap)) != KIT_SUCCESS) return rc;
-        ResampleRows(bmp, mid, MakeTaps(bmp.Width, width));
+        if ((rc = ResampleRows(bmp, mid, MakeTaps(bmp.Width, width))) != KIT_SUCCESS) return rc;
         from = &mid;
     }
     if (height != from->Height) {
         if ((rc = CreateBitmap(out, width, height, KitMemory::Heap)) != KIT_SUCCESS) return rc;
-        ResampleColumns(*from, out, MakeTaps(from->Height, height));
+        if ((rc = ResampleColumns(*from, out, MakeTaps(from->Height, height))) != KIT_SUCCESS) return rc;
     } else {
         out = std::move(mid);
     }

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
 #include <map>
 
 #include "platform/kit/KitCodes.h"
@@ -83,6 +82,18 @@ int CodeOf(const ErrorManager& err, bool failed) {
     }
 }
 
+// Growing a buffer without throwing: code between libjpeg's frames turns a failure into
+// libjpeg's own out-of-memory error (a longjmp, made after the catch has ended), so that no
+// C++ exception crosses its C frames.
+bool Resize(std::vector<uint8_t>& out, size_t size) noexcept {
+    try {
+        out.resize(size);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 struct ProgressMonitor {
     jpeg_progress_mgr pub;
     const std::atomic<bool>* cancel;
@@ -133,12 +144,17 @@ int ReadHeader(const std::vector<uint8_t>& bytes, HeaderInfo& info) {
         info.xdpi = Density(cinfo.density_unit, cinfo.X_density);
         info.ydpi = Density(cinfo.density_unit, cinfo.Y_density);
     }
+    int rc = KIT_SUCCESS;
     if (jpeg_read_icc_profile(&cinfo, &icc, &iccLength) && icc) {
-        info.icc.assign(icc, icc + iccLength);
+        try {
+            info.icc.assign(icc, icc + iccLength);
+        } catch (const std::bad_alloc&) {
+            rc = KIT_ERR_NO_MEMORY;
+        }
         std::free(icc);
     }
     jpeg_destroy_decompress(&cinfo);
-    return KIT_SUCCESS;
+    return rc;
 }
 
 void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, int width, bool inverted) {
@@ -171,7 +187,8 @@ void ReadRows(jpeg_decompress_struct* cinfo, KitBitmap* out, uint8_t* cmykRow, b
     }
 }
 
-// Decodes at scaleNum/8 of the full size. Everything with a destructor is made before setjmp.
+// Decodes at scaleNum/8 of the full size. Everything with a destructor is made before setjmp,
+// and nothing that throws runs between libjpeg's frames.
 int DecodeScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& out, const std::atomic<bool>* cancel) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -203,10 +220,13 @@ int DecodeScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& out
                        out.Width == width && out.Height == height;
     int rc = reuse ? KIT_SUCCESS : CreateBitmap(out, width, height, KitMemory::Heap);
     if (rc == KIT_SUCCESS) {
-        if (cmyk) cmykRow.resize(size_t(cinfo.output_width) * 4);
-        ReadRows(&cinfo, &out, cmykRow.data(), cmyk, cancel, &err);
-        if (cinfo.output_scanline == cinfo.output_height && !err.fatalWarning) jpeg_finish_decompress(&cinfo);
-        rc = (cancel && cancel->load()) ? KIT_ERR_FAILURE : CodeOf(err, false);
+        if (cmyk && !Resize(cmykRow, size_t(cinfo.output_width) * 4)) {
+            rc = KIT_ERR_NO_MEMORY;
+        } else {
+            ReadRows(&cinfo, &out, cmykRow.data(), cmyk, cancel, &err);
+            if (cinfo.output_scanline == cinfo.output_height && !err.fatalWarning) jpeg_finish_decompress(&cinfo);
+            rc = (cancel && cancel->load()) ? KIT_ERR_FAILURE : CodeOf(err, false);
+        }
     }
     jpeg_destroy_decompress(&cinfo);
     if (rc != KIT_SUCCESS) FreeBitmap(out);
@@ -220,33 +240,30 @@ int ScaledSide(int side, int num) { return int((int64_t(side) * num + 7) / 8); }
 std::atomic<int> gScaleHint{0};
 
 // A large JPEG held as its file bytes. Besides the check decode (at the scale the last picture
-// needed, or 1/8), the kit decodes it at the larger scales up to 1/2 on other cores right away,
-// so that the size asked for later is ready.
+// needed, or 1/8), the kit decodes it at the larger scales up to 1/2 ahead of need on its own
+// threads when they are free, so that the size asked for later is ready.
 class JpegSource : public DeferredSource {
 public:
     JpegSource(FileBytes bytes, int width, int height) : bytes_(std::move(bytes)), width_(width), height_(height) {}
     ~JpegSource() override {
         for (auto& [num, slot] : slots_) slot->cancel = true;
         for (auto& [num, slot] : slots_)
-            if (slot->done.valid()) slot->done.wait();
+            if (slot->task) slot->task->Cancel();
     }
 
     void StartAhead(int num) {
         auto slot = std::make_shared<Slot>();
-        Slot* raw = slot.get();  // the slot owns the future, which the thread must not keep alive
-        slot->done = std::async(std::launch::async, [bytes = bytes_, raw, num] {
-            return DecodeScaled(*bytes, num, raw->result, &raw->cancel);
+        // The task keeps the slot and the bytes alive; the source cancels it before it goes.
+        slot->task = StartBackground([bytes = bytes_, slot = slot.get(), num] {
+            return DecodeScaled(*bytes, num, slot->result, &slot->cancel);
         });
         slots_[num] = slot;
     }
     int DecodeHere(int num) {
         auto slot = std::make_shared<Slot>();
-        std::promise<int> p;
-        slot->done = p.get_future();
-        const int rc = DecodeScaled(*bytes_, num, slot->result, nullptr);
-        p.set_value(rc);
+        slot->code = DecodeScaled(*bytes_, num, slot->result, nullptr);
         slots_[num] = slot;
-        return rc;
+        return slot->code;
     }
 
     int Decode(int minWidth, int minHeight, KitBitmap& out) override {
@@ -266,7 +283,7 @@ public:
             if (it == slots_.end()) break;
             std::shared_ptr<Slot> slot = it->second;
             slots_.erase(it);
-            if (slot->done.get() != KIT_SUCCESS) continue;  // waits for its thread
+            if (slot->Finish() != KIT_SUCCESS) continue;
             out = std::move(slot->result);
             return KIT_SUCCESS;
         }
@@ -277,7 +294,16 @@ private:
     struct Slot {
         std::atomic<bool> cancel{false};
         KitBitmap result;
-        std::future<int> done;
+        std::shared_ptr<BackgroundTask> task;  // none for a decode made on the spot
+        int code = KIT_ERR_FAILURE;
+        // The decode's result; a decode ahead that no thread has started yet runs here.
+        int Finish() {
+            if (task) {
+                code = task->Wait();
+                task.reset();
+            }
+            return code;
+        }
     };
     FileBytes bytes_;
     int width_, height_;
@@ -293,14 +319,14 @@ struct VectorDestination {
 
 void DestInit(j_compress_ptr cinfo) {
     auto* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
-    d->out->resize(1 << 16);
+    if (!Resize(*d->out, 1 << 16)) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
     d->pub.next_output_byte = d->out->data();
     d->pub.free_in_buffer = d->out->size();
 }
 boolean DestGrow(j_compress_ptr cinfo) {
     auto* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
     const size_t used = d->out->size();
-    d->out->resize(used * 2);
+    if (!Resize(*d->out, used * 2)) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
     d->pub.next_output_byte = d->out->data() + used;
     d->pub.free_in_buffer = d->out->size() - used;
     return TRUE;
@@ -427,7 +453,9 @@ int DecodeJpegScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap&
     return DecodeScaled(bytes, scaleNum, bmp, nullptr);
 }
 
-int EncodeJpeg(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, std::vector<uint8_t>& out) {
+namespace {
+
+int EncodeStrips(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, std::vector<uint8_t>& out) {
     // Strips of whole 8-row block lines, encoded on all cores and joined with restart markers.
     const int mcusPerRow = (bmp.Width + 7) / 8;
     const int blockRows = (bmp.Height + 7) / 8;
@@ -438,13 +466,14 @@ int EncodeJpeg(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* ic
     const int strips = (blockRows + stripBlockRows - 1) / stripBlockRows;
     std::vector<std::vector<uint8_t>> parts(strips);
     std::vector<int> codes(strips, KIT_ERR_FAILURE);
-    ParallelFor(strips, [&](int s0, int s1) {
+    const int encoded = ParallelFor(strips, [&](int s0, int s1) {
         for (int s = s0; s < s1; ++s) {
             const int y0 = s * stripBlockRows * 8;
             const int rows = std::min(bmp.Height - y0, stripBlockRows * 8);
             codes[s] = EncodeStrip(bmp, y0, rows, quality, s == 0 ? icc : nullptr, parts[s]);
         }
     }, 1'000'000);
+    if (encoded != KIT_SUCCESS) return encoded;
     for (int rc : codes)
         if (rc != KIT_SUCCESS) return rc;
     if (strips == 1) {
@@ -480,6 +509,16 @@ int EncodeJpeg(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* ic
     out.push_back(0xFF);
     out.push_back(0xD9);
     return KIT_SUCCESS;
+}
+
+}  // namespace
+
+int EncodeJpeg(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, std::vector<uint8_t>& out) {
+    try {
+        return EncodeStrips(bmp, quality, icc, out);
+    } catch (const std::bad_alloc&) {
+        return KIT_ERR_NO_MEMORY;
+    }
 }
 
 int ExtractJpegIccProfile(const std::vector<uint8_t>& j, std::vector<uint8_t>& profile) {

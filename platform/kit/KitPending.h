@@ -34,6 +34,6 @@ public:
 // Turns the pixels by clockwise quarter turns (1, 2 or 3); defined with the geometry.
 int TurnPixels(KitBitmap& bmp, int quarterTurns);
 // Runs op over every row of a bitmap that has pixels.
-void RunRowOperation(KitBitmap& bmp, const RowOperation& op);
+int RunRowOperation(KitBitmap& bmp, const RowOperation& op);
 
 }  // namespace kit

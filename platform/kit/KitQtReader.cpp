@@ -1,13 +1,17 @@
 #include "platform/kit/KitQtReader.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColorSpace>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 
 #include <cstring>
+#include <mutex>
 
 #include "platform/kit/KitCodes.h"
+#include "platform/kit/KitFile.h"
 
 namespace kit {
 namespace {
@@ -33,11 +37,28 @@ QImage ToBgr(const QImage& image) {
     return flat.convertToFormat(QImage::Format_BGR888);
 }
 
+// Qt's readers refuse images above their own allocation limit (128 MB by default, a 36 MP
+// picture in 32-bit pixels) as if damaged; the kit's own limit is what counts: a picture of
+// MaxPicturePixels in the widest pixels a reader makes (16 bits per channel with alpha).
+void AllowTheKitsLimit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr int64_t kNeededMb = (MaxPicturePixels * 8 + (1 << 20) - 1) >> 20;
+        const int current = QImageReader::allocationLimit();
+        if (current != 0 && current < kNeededMb) QImageReader::setAllocationLimit(int(kNeededMb));
+    });
+}
+
 }  // namespace
 
-int LoadWithQt(const std::string& path, KitBitmap& bmp) {
+int LoadWithQt(const std::vector<uint8_t>& bytes, KitBitmap& bmp) {
     FreeBitmap(bmp);
-    QImageReader reader(QString::fromStdString(path));
+    AllowTheKitsLimit();
+    // Shares the bytes without a copy; they outlive the reader.
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return KIT_ERR_FILE_READ;
+    QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (!reader.canRead()) return CodeOf(reader.error());
@@ -57,6 +78,14 @@ int LoadWithQt(const std::string& path, KitBitmap& bmp) {
     const QByteArray icc = image.colorSpace().iccProfile();
     bmp.IccProfile.assign(icc.begin(), icc.end());
     return KIT_SUCCESS;
+}
+
+int LoadWithQt(const std::string& path, KitBitmap& bmp) {
+    FreeBitmap(bmp);
+    std::vector<uint8_t> bytes;
+    const int rc = ReadWholeFile(path, bytes);
+    if (rc != KIT_SUCCESS) return rc;
+    return bytes.empty() ? KIT_ERR_FILE_FORMAT : LoadWithQt(bytes, bmp);
 }
 
 }  // namespace kit

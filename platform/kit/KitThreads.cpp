@@ -5,18 +5,58 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
+
+#include "platform/kit/KitCodes.h"
 
 namespace kit {
 namespace {
 
-// A fixed set of threads that help with one ParallelFor at a time.
+// Set on the pool's own threads, and on a caller while it runs chunks or a background task:
+// a ParallelFor from there runs on the spot instead of waiting for the pool it occupies.
+thread_local bool tInsideKit = false;
+
+class InsideKit {
+public:
+    InsideKit() : was_(tInsideKit) { tInsideKit = true; }
+    ~InsideKit() { tInsideKit = was_; }
+    InsideKit(const InsideKit&) = delete;
+    InsideKit& operator=(const InsideKit&) = delete;
+
+private:
+    bool was_;
+};
+
+// Runs fn; what it throws becomes a kit code.
+template <typename Fn>
+int Contained(Fn&& fn) noexcept {
+    try {
+        return fn();
+    } catch (const std::bad_alloc&) {
+        return KIT_ERR_NO_MEMORY;
+    } catch (...) {
+        return KIT_ERR_FAILURE;
+    }
+}
+
+}  // namespace
+
+// A fixed set of threads that help with one ParallelFor at a time and, when no job needs
+// them, run background tasks.
 class Pool {
 public:
     explicit Pool(int helpers) {
-        for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Loop(); });
+        for (int i = 0; i < helpers; ++i) {
+            try {
+                threads_.emplace_back([this] { Loop(); });
+            } catch (...) {
+                break;  // fewer helpers: the callers do more of the work themselves
+            }
+        }
     }
     ~Pool() {
         {
@@ -27,7 +67,7 @@ public:
         for (auto& t : threads_) t.join();
     }
 
-    void Run(int chunks, const std::function<void(int)>& chunk) {
+    int Run(int chunks, const std::function<void(int)>& chunk) {
         std::lock_guard runLock(runMutex_);  // one job at a time
         {
             std::lock_guard lock(mutex_);
@@ -35,35 +75,101 @@ public:
             chunks_ = chunks;
             next_ = 0;
             pending_ = chunks;
+            firstError_ = KIT_SUCCESS;
             ++generation_;
         }
         wake_.notify_all();
-        Work();
+        {
+            const InsideKit inside;
+            Work();
+        }
         std::unique_lock lock(mutex_);
         // Also wait for helpers to leave, so none can take a chunk of the next job with this one.
         done_.wait(lock, [this] { return pending_ == 0 && active_ == 0; });
         job_ = nullptr;
+        return firstError_.load();
+    }
+
+    std::shared_ptr<BackgroundTask> Start(std::function<int()> work) {
+        auto task = std::make_shared<BackgroundTask>();
+        task->work_ = std::move(work);
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(task);
+        }
+        wake_.notify_one();
+        return task;
+    }
+
+    int Wait(const std::shared_ptr<BackgroundTask>& task, bool cancel) {
+        std::unique_lock lock(mutex_);
+        if (task->state_ == BackgroundTask::State::Queued) {
+            tasks_.erase(std::find(tasks_.begin(), tasks_.end(), task));
+            if (cancel) {
+                task->state_ = BackgroundTask::State::Done;
+                task->result_ = KIT_ERR_FAILURE;
+                return task->result_;
+            }
+            task->state_ = BackgroundTask::State::Running;
+            lock.unlock();
+            const InsideKit inside;
+            RunTask(*task);
+            return task->result_;
+        }
+        taskDone_.wait(lock, [&] { return task->state_ == BackgroundTask::State::Done; });
+        return task->result_;
     }
 
 private:
+    bool JobOpen(unsigned seen) const { return job_ && generation_ != seen && next_.load() < chunks_; }
+
     void Work() {
         for (;;) {
-            int i = next_.fetch_add(1);
+            const int i = next_.fetch_add(1);
             if (i >= chunks_) return;
-            (*job_)(i);
+            if (firstError_.load() == KIT_SUCCESS) {
+                const int rc = Contained([&] {
+                    (*job_)(i);
+                    return KIT_SUCCESS;
+                });
+                int expected = KIT_SUCCESS;
+                if (rc != KIT_SUCCESS) firstError_.compare_exchange_strong(expected, rc);
+            }
             std::lock_guard lock(mutex_);
             if (--pending_ == 0) done_.notify_all();
         }
     }
+
+    void RunTask(BackgroundTask& task) {
+        const int rc = Contained([&] { return task.work_(); });
+        std::lock_guard lock(mutex_);
+        task.result_ = rc;
+        task.state_ = BackgroundTask::State::Done;
+        task.work_ = nullptr;
+        taskDone_.notify_all();
+    }
+
     void Loop() {
+        tInsideKit = true;
         unsigned seen = 0;
         for (;;) {
+            std::shared_ptr<BackgroundTask> task;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || (generation_ != seen && job_ != nullptr); });
+                wake_.wait(lock, [&] { return stop_ || JobOpen(seen) || !tasks_.empty(); });
                 if (stop_) return;
-                seen = generation_;
-                ++active_;
+                if (JobOpen(seen)) {  // a job in progress comes before work ahead of need
+                    seen = generation_;
+                    ++active_;
+                } else {
+                    task = std::move(tasks_.front());
+                    tasks_.pop_front();
+                    task->state_ = BackgroundTask::State::Running;
+                }
+            }
+            if (task) {
+                RunTask(*task);
+                continue;
             }
             Work();
             std::lock_guard lock(mutex_);
@@ -74,15 +180,19 @@ private:
     std::vector<std::thread> threads_;
     std::mutex runMutex_;
     std::mutex mutex_;
-    std::condition_variable wake_, done_;
+    std::condition_variable wake_, done_, taskDone_;
     const std::function<void(int)>* job_ = nullptr;
     int chunks_ = 0;
     std::atomic<int> next_{0};
+    std::atomic<int> firstError_{KIT_SUCCESS};
     int pending_ = 0;
     int active_ = 0;
     unsigned generation_ = 0;
+    std::deque<std::shared_ptr<BackgroundTask>> tasks_;
     bool stop_ = false;
 };
+
+namespace {
 
 Pool& ThePool() {
     static Pool pool(WorkerCount() - 1);
@@ -102,13 +212,15 @@ int WorkerCount() {
     return n;
 }
 
-void ParallelFor(int count, const std::function<void(int, int)>& body, long long costPerItem) {
-    if (count <= 0) return;
+int ParallelFor(int count, const std::function<void(int, int)>& body, long long costPerItem) {
+    if (count <= 0) return KIT_SUCCESS;
     const long long total = (long long)count * std::max(1LL, costPerItem);
     const int workers = WorkerCount();
-    if (workers == 1 || total < 200'000 || count == 1) {
-        body(0, count);
-        return;
+    if (tInsideKit || workers == 1 || total < 200'000 || count == 1) {
+        return Contained([&] {
+            body(0, count);
+            return KIT_SUCCESS;
+        });
     }
     const int chunks = std::min(count, workers * 4);
     const std::function<void(int)> chunk = [&](int i) {
@@ -116,7 +228,16 @@ void ParallelFor(int count, const std::function<void(int, int)>& body, long long
         const int end = int((long long)count * (i + 1) / chunks);
         if (begin < end) body(begin, end);
     };
-    ThePool().Run(chunks, chunk);
+    return ThePool().Run(chunks, chunk);
 }
+
+std::shared_ptr<BackgroundTask> StartBackground(std::function<int()> work) {
+    return ThePool().Start(std::move(work));
+}
+
+// Tasks are made only by StartBackground, so every one is owned by a shared_ptr.
+int BackgroundTask::Wait() { return ThePool().Wait(shared_from_this(), false); }
+
+void BackgroundTask::Cancel() { ThePool().Wait(shared_from_this(), true); }
 
 }  // namespace kit

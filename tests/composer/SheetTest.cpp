@@ -11,6 +11,7 @@
 #include "Sheets.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
+#include "support/Bounded.h"
 
 using namespace composertest;
 using kittest::At;
@@ -178,19 +179,67 @@ TEST_F(Sheet, AddingTheProfileToASheetSavedWithoutOne) {
     EXPECT_EQ(kittest::ReadJpegFacts(out).icc, FileBytes(kAdobe));
 }
 
-TEST_F(Sheet, UnusableDeviceProfileFailsTheSaveAndWritesNothing) {
-    for (const std::string& profile : {std::string(kGray), dir.file("missing.icc")}) {
-        e.SetOutputIccProfile(profile.c_str());
-        const std::string pic = WriteFlatPng(dir, "p.png", 20, 20, {10, 20, 30});
-        ASSERT_EQ(e.Load(pic, true), -1) << profile;  // converted or not, the load stands
+// A device profile that is missing or cannot be used does not stop the sheet: it is saved
+// without a profile, and embedding the profile afterwards fails with the kit's reason.
+TEST_F(Sheet, UnusableDeviceProfileLeavesTheSavedSheetWithoutAProfile) {
+    const std::string fifo = dir.file("fifo.icc");
+    ASSERT_TRUE(testsupport::MakeFifo(fifo));
+    struct Case {
+        std::string profile;
+        int32_t reason;
+    };
+    const Case cases[] = {
+        {kGray, kit::KIT_ERR_ICC_INVALID},  // not an RGB profile
+        {dir.file("missing.icc"), kit::KIT_ERR_FILE_NOT_FOUND},
+        {fifo, kit::KIT_ERR_FILE_READ},
+        {dir.str(), kit::KIT_ERR_FILE_READ},
+    };
+    const std::string pic = WriteFlatPng(dir, "p.png", 20, 20, {10, 20, 30});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        e.SetOutputIccProfile(c.profile.c_str());
+        ASSERT_EQ(e.Load(pic, true), -1);  // converted or not, the load stands
         ASSERT_EQ(e.CreateBitmap(64, 64, 300, 24), -1);
-        const std::string out = dir.file("bad.jpg");
-        EXPECT_EQ(e.SaveBitmap(out.c_str(), 0, 10), 0) << profile;
-        EXPECT_LT(e.GetEkkolaneLastErr(), 0);
-        EXPECT_FALSE(std::filesystem::exists(out));
+        ASSERT_EQ(e.CombineBitmap(0, 0, 0, 0), -1);
+        const std::string out = dir.file("sheet.jpg");
+        EXPECT_EQ(e.SaveBitmap(out.c_str(), 0, 10), -1);
+        const kittest::JpegFacts facts = kittest::ReadJpegFacts(out);
+        EXPECT_EQ(facts.width, 64);
+        EXPECT_TRUE(facts.icc.empty());
+        const std::vector<uint8_t> saved = FileBytes(out);
+        EXPECT_EQ(e.AddICCProfile(out.c_str()), 0);
+        EXPECT_EQ(e.GetEkkolaneLastErr(), c.reason);
+        EXPECT_EQ(FileBytes(out), saved);
         e.FreeCreateBitmap();
     }
-    EXPECT_EQ(e.GetEkkolaneLastErr(), kit::KIT_ERR_FILE_NOT_FOUND);
+}
+
+// Canvases and resize targets obey the kit's size limits: beyond them the call fails at once
+// with the kit's code (a canvas or picture of 60000 x 60000 pixels would take 10 GB).
+TEST_F(Sheet, CanvasAndResizeTargetsBeyondTheKitsLimitAreRefused) {
+    ASSERT_EQ(e.SetTempDirectory(dir.str().c_str()), -1);
+    struct Canvas {
+        const char* what;
+        int32_t mode, width, height;
+    };
+    const Canvas canvases[] = {
+        {"in memory", 2, 60000, 60000},
+        {"in memory, just above 120 MP", 2, 12000, 10001},
+        {"in a work file", 1, 60000, 60000},
+    };
+    for (const Canvas& c : canvases) {
+        SCOPED_TRACE(c.what);
+        e.SetProcessMode(c.mode);
+        EXPECT_EQ(e.CreateBitmap(c.width, c.height, 300, 24), 0);
+        EXPECT_EQ(e.GetEkkolaneLastErr(), kit::KIT_ERR_IMAGE_TOO_LARGE);
+    }
+    e.SetProcessMode(2);
+    ASSERT_EQ(e.CreateBitmap(64, 64, 300, 24), -1);
+    const std::string pic = WriteFlatPng(dir, "p.png", 20, 20, {10, 20, 30});
+    ASSERT_EQ(e.Load(pic), -1);
+    EXPECT_EQ(e.BitmapResize(60000, 60000), 0);
+    EXPECT_EQ(e.GetEkkolaneLastErr(), kit::KIT_ERR_IMAGE_TOO_LARGE);
+    EXPECT_EQ(e.CombineBitmap(0, 0, 0, 0), 0);  // the picture went with the failure
 }
 
 namespace {

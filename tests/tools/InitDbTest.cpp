@@ -196,3 +196,16 @@ TEST(InitDb, KeysTheDatabaseWithThePasswordOfDatabaseIni) {
     db::Connection bySetting({DbFile(data.str()), "s3cret'pw"});
     EXPECT_TRUE(bySetting.Open()) << bySetting.LastError();
 }
+
+// A Database.ini that is no regular file (here a FIFO nobody writes) is not read: it counts as
+// missing, instead of holding the helper for ever.
+TEST(InitDb, ADatabaseIniThatIsNoRegularFileCountsAsMissing) {
+    TempDir program, data;
+    fs::copy_file(testdb::ProgramFolder() + "/quorvel-initdb", program.file("quorvel-initdb"));
+    ASSERT_EQ(::mkfifo(program.file("Database.ini").c_str(), 0600), 0);
+    auto run = testdb::RunProgram("/usr/bin/timeout",
+                                  {"120", program.file("quorvel-initdb"), "--data-dir", data.str()});
+    ASSERT_EQ(run.exitCode, 0) << (run.exitCode == 124 ? "the helper waited on the FIFO" : run.err);
+    db::Connection byDefault({DbFile(data.str()), kDefaultPassword});
+    EXPECT_TRUE(byDefault.Open()) << byDefault.LastError();
+}

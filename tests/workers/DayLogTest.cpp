@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "support/Bounded.h"
 #include "support/TempDir.h"
 #include "workers/DayLog.h"
 
@@ -35,6 +36,16 @@ TEST(DayLogTest, AMissingInfoFolderLosesTheLinesSilently) {
     EXPECT_FALSE(std::filesystem::exists(tmp.path() / "Info"));
     EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
     DayLog("", "PicSave.txt").WriteLog("nowhere");  // no data folder: nothing, no failure
+}
+
+// A log file that is no regular file (a FIFO nobody reads) loses the line instead of holding
+// the job.
+TEST(DayLogTest, ALogThatIsNoRegularFileLosesTheLine) {
+    TempDir tmp;
+    std::filesystem::create_directories(tmp.path() / "Info");
+    const DayLog log(tmp.str(), "PicSave.txt");
+    ASSERT_TRUE(testsupport::MakeFifo(log.FileName(std::time(nullptr))));
+    EXPECT_TRUE(testsupport::ReturnsWithin(std::chrono::seconds(60), [&] { log.WriteLog("lost"); }));
 }
 
 TEST(DayLogTest, JobHeaderIsTheDateAndTimeAnd29EqualsSigns) {

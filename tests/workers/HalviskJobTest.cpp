@@ -7,6 +7,7 @@
 
 #include "WorkerTestSupport.h"
 #include "platform/kit/KitFile.h"
+#include "support/Bounded.h"
 
 using namespace jobfixture;
 using namespace workertest;
@@ -268,6 +269,8 @@ TEST_F(HalviskJobTest, BadRowsAndNamesAreReportedNotLeftHanging) {
     auto one = [&](const std::string& name) { return Layout(device, name, {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)}); };
     const int32_t escape = one("../escaped");
     const int32_t slash = one("sub/name");
+    const int32_t unnamed = one("");
+    const int32_t control = one("tab\tname");
     const int32_t badDetail = one("badDetail");
     ASSERT_TRUE(folder.Db().Execute("UPDATE LayoutDetails SET NotesWidth='wide' WHERE LayoutId=?", {badDetail}));
     const int32_t badDevice = one("badDevice");
@@ -280,19 +283,82 @@ TEST_F(HalviskJobTest, BadRowsAndNamesAreReportedNotLeftHanging) {
     noPaper.InchWidth = 0;
     const int32_t empty = Layout(noPaper, "noPaper", {});
 
-    EXPECT_EQ(Run(escape), "Output File Name Err!");
-    EXPECT_EQ(Run(slash), "Output File Name Err!");
+    for (int32_t id : {escape, slash, unnamed, control}) EXPECT_EQ(Run(id), "Output File Name Err!") << id;
     EXPECT_FALSE(std::filesystem::exists(tmp.str() + "/escaped.Jpg"));
     EXPECT_FALSE(std::filesystem::exists(folder.OutPath() + "sub"));
-    EXPECT_EQ(Run(badDetail).rfind("Mdl:clsLayoutDetails Fun:LoadAllData Err:", 0), 0u);
+    // A row that cannot be used: the report is the fixed text, the day log says which value.
+    auto logged = [&](const std::string& start, const std::string& part) {
+        const auto lines = LogLines(folder.DataPath(), "PicSave.txt");
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind(start, 0) == 0 && line.find(part) != std::string::npos;
+        });
+    };
+    const std::string detailReport = Run(badDetail);
+    EXPECT_EQ(detailReport.rfind("Mdl:clsLayoutDetails Fun:LoadAllData Err:", 0), 0u);
+    EXPECT_TRUE(logged(detailReport, "NotesWidth")) << detailReport;
     EXPECT_EQ(Run(badDevice), "An Unpredictable error occurred on Save!");
+    EXPECT_TRUE(logged("13-Devices row", "Brightness"));
     EXPECT_EQ(Run(badLayout), "Create Layout Err!");
+    EXPECT_TRUE(logged("Create Layout Err! Layouts row " + std::to_string(badLayout), "DeviceDpi"));
     EXPECT_EQ(Run(empty), "Create EmptyPic Err--4");
     EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
-    // An output folder that is gone: the sheet cannot be written.
+    // An output folder that is gone: the sheet cannot be written, and the code is the save's
+    // own, though the device's profile would be embedded after a save.
     const clsDevice gone = ImageDevice(100, 2, 1, folder.OutPath() + "gone/");
-    const std::string report = Run(Layout(gone, "gone", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)}));
-    EXPECT_TRUE(std::regex_match(report, std::regex("An unexpected error occurred on Save:-\\d+"))) << report;
+    ASSERT_FALSE(gone.Icc.empty());
+    EXPECT_EQ(Run(Layout(gone, "gone", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
+              "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE));
+}
+
+// An output folder stored without its final "/" still gets the sheet inside it.
+TEST_F(HalviskJobTest, AnOutputFolderWithoutItsSeparatorGetsTheSheetInside) {
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));
+    std::string out = folder.OutPath();
+    out.pop_back();
+    ASSERT_EQ(Run(Layout(ImageDevice(100, 1, 1, out), "inside", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})), "");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.OutPath() + "inside.Jpg"));
+    EXPECT_FALSE(std::filesystem::exists(out + "inside.Jpg"));
+}
+
+// A device profile that is missing or cannot be used does not fail the sheet: it is saved
+// without a profile, and the day log says why.
+TEST_F(HalviskJobTest, ADeviceProfileThatCannotBeUsedLeavesTheSheetWithoutIt) {
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed), kSrgb));
+    const std::string fifo = tmp.file("fifo.icc");
+    ASSERT_TRUE(testsupport::MakeFifo(fifo));
+    struct Case {
+        std::string name, profile;
+        int code;
+    };
+    const Case cases[] = {
+        {"missing", tmp.file("missing.icc"), kit::KIT_ERR_FILE_NOT_FOUND},
+        {"grey", "/usr/share/color/icc/Gray.icc", kit::KIT_ERR_ICC_INVALID},
+        {"fifo", fifo, kit::KIT_ERR_FILE_READ},
+    };
+    for (const Case& c : cases) {
+        clsDevice device = ImageDevice(100, 1, 1, folder.OutPath());
+        device.Icc = c.profile;
+        ASSERT_EQ(Run(Layout(device, c.name, {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})), "") << c.name;
+        std::vector<uint8_t> embedded;
+        EXPECT_EQ(kit::ReadEmbeddedICCProfile(Sheet(c.name), embedded), kit::KIT_ERR_ICC_NONE) << c.name;
+        const auto lines = LogLines(folder.DataPath(), "PicSave.txt");
+        const std::string line = "       AddICCProfile Err : " + std::to_string(c.code) + " " + c.profile;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+}
+
+// Canvases and places obey the kit's size limits: beyond them the job ends with the kit's
+// code instead of taking gigabytes.
+TEST_F(HalviskJobTest, SizesBeyondTheKitsLimitEndTheJobWithItsCode) {
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));
+    const std::string tooLarge = std::to_string(kit::KIT_ERR_IMAGE_TOO_LARGE);
+    // A sheet of 600 x 600 inches at 100 dpi, and a picture scaled to 60000 x 60000 pixels.
+    EXPECT_EQ(Run(Layout(ImageDevice(100, 600, 600, folder.OutPath()), "huge sheet", {})),
+              "Create EmptyPic Err-" + tooLarge);
+    EXPECT_EQ(Run(Layout(ImageDevice(100, 2, 2, folder.OutPath()), "huge place",
+                         {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 60000, 60000, false, 0, 0, 1)})),
+              "SubPic '" + Pic("ok.jpg") + "' Margin calculation err :" + tooLarge);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
 }
 
 TEST_F(HalviskJobTest, AnEmptyLayoutGivesAWhiteSheetOfTheDevicesSize) {

@@ -1,11 +1,16 @@
-// The life of a worker object as the job queue sees it, over the real automation channel.
+// The life of a worker object as the job queue sees it, over the real automation channel,
+// and its timer in this process.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <QEventLoop>
+#include <QTimer>
 #include <filesystem>
 
 #include "WorkerTestSupport.h"
 #include "platform/automation/AutomationObject.h"
+#include "workers/clsPicSave.h"
 
 using namespace jobfixture;
 using namespace workertest;
@@ -82,17 +87,25 @@ TEST_F(JobLifeTest, ThePasswordReachesTheWorkerOnlyOverItsChannel) {
     object->Release();
 }
 
-TEST_F(JobLifeTest, TheRepeatComesEveryTenSecondsByDefault) {
-    auto object = Create("Halvisk");
-    ASSERT_TRUE(object);
-    ASSERT_TRUE(StartSave(*object, 4242));
-    ASSERT_TRUE(WaitReports(*object, 1));
-    const auto first = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitReports(*object, 2));
-    const auto gap = std::chrono::steady_clock::now() - first;
-    EXPECT_GE(gap, std::chrono::milliseconds(9500));
-    EXPECT_LE(gap, std::chrono::milliseconds(12000));
-    EXPECT_EQ(reports[1], reports[0]);
+// The timer of a worker object in this process: the job runs on a tick half a second after
+// SavePic, and its report is repeated every ten seconds.
+TEST_F(JobLifeTest, TheJobRunsOnATickAfterHalfASecondAndItsReportRepeatsEveryTenSeconds) {
+    std::vector<std::string> seen;
+    QEventLoop loop;
+    clsPicSave save([&](const std::string& text) {
+        seen.push_back(text);
+        loop.quit();
+    });
+    save.Config("Tahoma", 0, "", folder.DataPath());
+    save.SavePic(4242, folder.DbFile(), 0, 0, mdlMain::DatabasePassword());
+    EXPECT_TRUE(save.Job().TimerActive());
+    EXPECT_EQ(save.Job().TimerInterval(), 500);
+    QTimer::singleShot(std::chrono::minutes(2), &loop, &QEventLoop::quit);  // a bound, not a wait
+    loop.exec();
+    ASSERT_EQ(seen, std::vector<std::string>{"Create Layout Err!"});
+    EXPECT_TRUE(save.Job().JobDone());
+    EXPECT_TRUE(save.Job().TimerActive());
+    EXPECT_EQ(save.Job().TimerInterval(), 10000);
 }
 
 TEST_F(JobLifeTest, ReleasingBeforeTheFirstTickEndsWithoutAJob) {
@@ -101,12 +114,15 @@ TEST_F(JobLifeTest, ReleasingBeforeTheFirstTickEndsWithoutAJob) {
     const int32_t deviceId = folder.AddDevice(device);
     const int32_t id = folder.AddLayout(LayoutOf(deviceId, device, "early"));
     ASSERT_TRUE(folder.AddDetail(id, Placed(folder.PicPath() + "a.jpg", 50, 50, 0, 0, 50, 50)));
+    // The worker's first tick is held off, so the release comes before it whatever the
+    // machine's speed; once the process is gone nothing more can happen.
+    testsupport::ScopedEnv hold("QUORVEL_WORKER_FIRST_TICK_MS", "3600000");
     auto object = Create("Halvisk");
     ASSERT_TRUE(object);
     ASSERT_TRUE(StartSave(*object, id));
     object->Release();
     EXPECT_FALSE(object->IsProcessAlive());
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    object->Pump();
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(LogLines(folder.DataPath(), "PicSave.txt").empty());
     EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
@@ -129,29 +145,37 @@ TEST_F(JobLifeTest, APrinterThatIsNotInstalledIsRefusedDuringConfig) {
     object->Release();
 }
 
-TEST_F(JobLifeTest, AWorkerKilledMidJobIsSeenAsGone) {
-    // Twenty places of 2 x 3 inches filled from one picture of 12 MP: seconds of work.
+// A worker killed while it writes its sheet: the client sees it gone, without a report, and the
+// output folder keeps nothing of the sheet, not even a hidden temporary file. The worker is
+// stopped at that point by a file size limit: its first write beyond it ends the process.
+TEST_F(JobLifeTest, AWorkerKilledWhileWritingItsSheetIsSeenAsGoneAndLeavesNothing) {
     const std::string photo = folder.PicPath() + "photo.jpg";
-    ASSERT_TRUE(WriteJpeg(photo, 4000, 3000, [](int x, int y) { return Rgb{uint8_t(x), uint8_t(y), uint8_t(x + y)}; }));
-    clsDevice device = ImageDevice(300, 10, 12, folder.OutPath());
-    device.Brightness = 100;
-    const int32_t deviceId = folder.AddDevice(device);
-    const int32_t id = folder.AddLayout(LayoutOf(deviceId, device, "killed"));
-    for (int i = 0; i < 20; ++i)
-        ASSERT_TRUE(folder.AddDetail(id, Placed(photo, 4000, 3000, 600 * (i % 5), 900 * (i / 5), 600, 900, i % 2 == 1,
-                                                0, 0, 1)));
-    auto object = Create("Halvisk");
-    ASSERT_TRUE(object);
-    ASSERT_TRUE(StartSave(*object, id));
-    ASSERT_TRUE(Eventually([&] {
-        const auto lines = LogLines(folder.DataPath(), "PicSave.txt");
-        return std::find(lines.begin(), lines.end(), "3-Fill sub pic") != lines.end();
+    ASSERT_TRUE(WriteJpeg(photo, 1200, 900, [](int x, int y) {
+        return Rgb{uint8_t(x * 7 ^ y * 3), uint8_t(y * 5 ^ x), uint8_t(x * y)};  // noise: a large JPEG
     }));
-    ASSERT_EQ(::kill(object->ProcessId(), SIGKILL), 0);
-    EXPECT_TRUE(Eventually([&] { return !object->IsProcessAlive(); }));
-    object->Pump();
-    EXPECT_TRUE(reports.empty());
-    EXPECT_FALSE(object->Call("SavePic", {id, folder.DbFile(), 0, 0}));
-    object->Release();
-    EXPECT_FALSE(std::filesystem::exists(folder.OutPath() + "killed.Jpg"));
+    struct Case {
+        const char* what;
+        int32_t workModel;
+    };
+    for (const Case c : {Case{"canvas in memory", 0}, Case{"canvas in a work file in the output folder", 1}}) {
+        SCOPED_TRACE(c.what);
+        clsDevice device = ImageDevice(300, 4, 3, folder.OutPath());
+        const int32_t deviceId = folder.AddDevice(device);
+        const int32_t id = folder.AddLayout(LayoutOf(deviceId, device, std::string("killed ") + c.what));
+        ASSERT_TRUE(folder.AddDetail(id, Placed(photo, 1200, 900, 0, 0, 1200, 900)));
+        reports.clear();
+        auto object = Create("Halvisk");
+        ASSERT_TRUE(object);
+        const rlimit limit{64 * 1024, 64 * 1024}, noCore{0, 0};
+        ASSERT_EQ(::prlimit(object->ProcessId(), RLIMIT_FSIZE, &limit, nullptr), 0);
+        ASSERT_EQ(::prlimit(object->ProcessId(), RLIMIT_CORE, &noCore, nullptr), 0);
+        ASSERT_TRUE(object->Call("Config", {std::string("Tahoma"), c.workModel, folder.OutPath(), folder.DataPath()}));
+        ASSERT_TRUE(object->Call("SavePic", {id, folder.DbFile(), 0, 0, mdlMain::DatabasePassword()}));
+        ASSERT_TRUE(Eventually([&] { return !object->IsProcessAlive(); }, std::chrono::minutes(2)));
+        object->Pump();
+        EXPECT_TRUE(reports.empty());
+        EXPECT_FALSE(object->Call("SavePic", {id, folder.DbFile(), 0, 0}));
+        object->Release();
+        EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
+    }
 }

@@ -1,13 +1,10 @@
-// Whole jobs of the print worker on the CUPS PDF queue "QuorvelPDF".
+// Whole jobs of the print worker on a cups-pdf queue of the test's own.
 #include <gtest/gtest.h>
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <sstream>
 #include <filesystem>
 
 #include "WorkerTestSupport.h"
+#include "platform/printing/CupsTestSupport.h"
 #include "model/mdlDevMode.h"
 #include "platform/printing/PrinterSettingsBlock.h"
 #include "workers/clsPicPrint.h"
@@ -17,20 +14,17 @@ using namespace workertest;
 
 namespace {
 
-const char* kQueue = "QuorvelPDF";
-
 class MarloskJobTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.Ok());
-        if (!clsPicPrint::PrinterExists(kQueue)) {
-            if (testsupport::InCi()) FAIL() << "the CUPS queue " << kQueue << " is needed (scripts/start-cups)";
-            GTEST_SKIP() << "no CUPS queue " << kQueue << "; run scripts/start-cups";
-        }
+        REQUIRE_CUPS();
+        ASSERT_TRUE(queue.ok()) << "cannot add the queue " << queue.name();
+        ASSERT_TRUE(clsPicPrint::PrinterExists(queue.name()));
         ASSERT_TRUE(WriteJpeg(folder.PicPath() + "a.jpg", 200, 150, Uniform(Rgb{200, 60, 40}), kAdobe));
         ASSERT_TRUE(WriteJpeg(folder.PicPath() + "b.jpg", 150, 100, Uniform(Rgb{40, 120, 200})));
         device = ImageDevice(100, 6, 4, "");
-        device.Printer = kQueue;
+        device.Printer = queue.name();
         device.PrinteMargin = 2;
         deviceId = folder.AddDevice(device);
         layoutId = folder.AddLayout(LayoutOf(deviceId, device, "(2)240305-1"));
@@ -39,7 +33,7 @@ protected:
     }
     void WriteSettings(int16_t dpi) {
         printing::PrinterSettings s;
-        s.printerName = kQueue;
+        s.printerName = queue.name();
         s.paperWidth = 1524;  // 6 inches
         s.paperLength = 1016;
         s.printQuality = dpi;
@@ -48,48 +42,16 @@ protected:
             folder.DataPath() + "/DeviceP/" + std::to_string(deviceId) + ".Tdc", printing::EncodeSettings(s)));
     }
     std::string Run() {
-        const auto r = Drive("Marlosk", folder, layoutId, {"--printer", kQueue});
+        const auto r = Drive("Marlosk", folder, layoutId, {"--printer", queue.name()});
         return r.out.empty() ? "<no report: " + r.err + ">" : r.out.substr(0, r.out.size() - 1);
     }
 
+    cupstest::TestQueue queue{"Marlosk"};
     testsupport::TempDir tmp;
     DataFolder folder{tmp.str()};
     clsDevice device;
     int32_t deviceId = 0, layoutId = 0;
 };
-
-// Where cups-pdf writes this user's jobs: its "Out" setting with ${HOME} and ${USER} filled in.
-std::filesystem::path CupsPdfFolder() {
-    const passwd* pw = ::getpwuid(::getuid());
-    const std::string home = pw && pw->pw_dir ? pw->pw_dir : "", user = pw && pw->pw_name ? pw->pw_name : "";
-    std::string out = "/var/spool/cups-pdf/${USER}";
-    std::istringstream conf(testsupport::ReadFile("/etc/cups/cups-pdf.conf"));
-    for (std::string line; std::getline(conf, line);)
-        if (line.rfind("Out ", 0) == 0) out = line.substr(4);
-    for (const auto& [name, value] : {std::pair<std::string, std::string>{"${HOME}", home}, {"${USER}", user}})
-        for (std::size_t at; (at = out.find(name)) != std::string::npos;) out.replace(at, name.size(), value);
-    return out;
-}
-
-// PDF files that cups-pdf wrote for this user since `since`, with a page of about w x h points.
-std::vector<std::filesystem::path> PdfsSince(std::filesystem::file_time_type since, double w, double h) {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> found;
-    for (const fs::path& folder : {CupsPdfFolder(), fs::path("/var/spool/cups-pdf/ANONYMOUS")}) {
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code ignored;
-            if (it->path().extension() != ".pdf" || fs::last_write_time(it->path(), ignored) < since) continue;
-            const auto info = testdb::RunProgram("/usr/bin/pdfinfo", {it->path().string()});
-            double pw = 0, ph = 0;
-            const auto at = info.out.find("Page size:");
-            if (at != std::string::npos && std::sscanf(info.out.c_str() + at + 10, " %lf x %lf", &pw, &ph) == 2 &&
-                std::abs(pw - w) < 3 && std::abs(ph - h) < 3)
-                found.push_back(it->path());
-        }
-    }
-    return found;
-}
 
 // The first page of a PDF rendered at dpi.
 QImage RenderPage(const std::string& pdf, int dpi, const testsupport::TempDir& dir) {
@@ -97,11 +59,6 @@ QImage RenderPage(const std::string& pdf, int dpi, const testsupport::TempDir& d
     testdb::RunProgram("/usr/bin/pdftoppm", {"-f", "1", "-l", "1", "-singlefile", "-r", std::to_string(dpi), "-png", pdf,
                                              base});
     return ReadSheet(base + ".png");
-}
-
-std::size_t CompletedJobs() {
-    const auto r = testdb::RunProgram("/usr/bin/lpstat", {"-W", "completed", "-o", kQueue});
-    return std::count(r.out.begin(), r.out.end(), '\n');
 }
 
 }  // namespace
@@ -115,8 +72,6 @@ TEST_F(MarloskJobTest, WithoutStoredPrinterSettingsTheJobEndsWithAText) {
 
 TEST_F(MarloskJobTest, PrintsTheLayoutAtThePrintersResolution) {
     WriteSettings(300);
-    const std::size_t before = CompletedJobs();
-    const auto since = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2);
     const std::string report = Run();
     const auto lines = LogLines(folder.DataPath(), "PicPrint.txt");
     ASSERT_GE(lines.size(), 8u);
@@ -132,13 +87,21 @@ TEST_F(MarloskJobTest, PrintsTheLayoutAtThePrintersResolution) {
     EXPECT_EQ(lines[7], "3-SetPrinter");
     ASSERT_EQ(report, "");
     EXPECT_EQ(lines.back(), "6-Printer End");
-    ASSERT_TRUE(Eventually([&] { return CompletedJobs() > before; }, std::chrono::seconds(60)));
+    const int job = queue.OnlyJob();
+    ASSERT_NE(job, 0) << "one job for the sheet";
+    ASSERT_EQ(cupstest::WaitForJobEnd(job), IPP_JSTATE_COMPLETED);
 
     // One page of 6 x 4 inches; the 2 mm margin moves the pictures 8 layout pixels right.
-    std::vector<std::filesystem::path> pdfs;
-    ASSERT_TRUE(Eventually([&] { return !(pdfs = PdfsSince(since, 432, 288)).empty(); }, std::chrono::seconds(30)))
-        << "no PDF of 6 x 4 inches in the cups-pdf output folders";
-    const QImage page = RenderPage(pdfs.back().string(), 100, tmp);
+    const std::filesystem::path pdf = cupstest::PdfOfJob(job);
+    ASSERT_FALSE(pdf.empty()) << "no PDF of job " << job;
+    const auto info = testdb::RunProgram("/usr/bin/pdfinfo", {pdf.string()});
+    double width = 0, height = 0;
+    const auto at = info.out.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info.out;
+    ASSERT_EQ(std::sscanf(info.out.c_str() + at + 10, " %lf x %lf", &width, &height), 2);
+    EXPECT_NEAR(width, 432, 3);
+    EXPECT_NEAR(height, 288, 3);
+    const QImage page = RenderPage(pdf.string(), 100, tmp);
     ASSERT_FALSE(page.isNull());
     const Rgb orange = Transicc(kAdobe, kSrgb, Rgb{200, 60, 40});
     EXPECT_TRUE(Near(Probe(page, 118, 85), orange, 16)) << Show(Probe(page, 118, 85)) << " vs " << Show(orange);

@@ -6,15 +6,17 @@
 #include <functional>
 
 #include "PrintTestSupport.h"
+#include "composer/PrintJob.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/printing/CupsTestSupport.h"
 
 namespace {
 
 using namespace printtest;
+using composer::PagePixels;
 namespace fs = std::filesystem;
 
-// A paper no other test uses, so that its job and its PDF are recognised: 127.3 x 88.9 mm.
+// 127.3 x 88.9 mm at 150 dpi.
 constexpr int32_t kPaperWidth = 1273, kPaperLength = 889;
 constexpr int kDpi = 150;
 constexpr double kPaperWidthPt = 127.3 / 25.4 * 72, kPaperLengthPt = 88.9 / 25.4 * 72;
@@ -33,34 +35,6 @@ protected:
     void TearDown() override { Lib().EndPrint(); }
 };
 
-// The one new job of our paper on the queue since the ids in `before`.
-std::vector<int> NewSheetJobs(const std::string& queue, const std::vector<int>& before) {
-    std::vector<int> ours;
-    for (int id : JobIds(queue, CUPS_WHICHJOBS_ALL)) {
-        if (std::find(before.begin(), before.end(), id) != before.end()) continue;
-        const auto attributes = JobAttributes(id);
-        const auto media = attributes.find("media");
-        if (media != attributes.end() && media->second == "Custom.127.3x88.9mm") ours.push_back(id);
-    }
-    return ours;
-}
-
-// The newest PDF written since `since` whose page has our paper's size.
-fs::path FindSheetPdf(fs::file_time_type since) {
-    fs::path newest;
-    fs::file_time_type newestTime{};
-    for (const fs::path& pdf : PdfsWrittenSince(since)) {
-        PdfInfo info;
-        std::error_code ec;
-        if (!ReadPdfInfo(pdf, info) || std::abs(info.width - kPaperWidthPt) > 1.5 ||
-            std::abs(info.height - kPaperLengthPt) > 1.5)
-            continue;
-        const auto time = fs::last_write_time(pdf, ec);
-        if (!ec && (newest.empty() || time > newestTime)) newest = pdf, newestTime = time;
-    }
-    return newest;
-}
-
 int DarkPixels(const Region& region) {
     int dark = 0;
     for (int y = 0; y < region.height; ++y)
@@ -73,20 +47,20 @@ int DarkPixels(const Region& region) {
 
 TEST_F(PrintSheet, SheetArrivesAsOnePageOfTheCustomSizeWithThePictureInPlace) {
     REQUIRE_CUPS();
+    cupstest::TestQueue queue("Sheet");
+    ASSERT_TRUE(queue.ok());
     Dovrine& d = Lib();
     testsupport::TempDir dir;
     const std::string picture = WriteTwoColourPng(dir, "two.png", 40, 20, kLeft, kRight);
-    const std::vector<int> before = JobIds(cupstest::kPdfQueue, CUPS_WHICHJOBS_ALL);
-    const auto since = fs::file_time_type::clock::now() - std::chrono::seconds(2);
 
     // The printer's current defaults are the device's stored settings; their paper is replaced.
     cupstest::WithPrivateCupsConfig([&] {
         std::string error;
         ASSERT_TRUE(printing::CupsPrinterService().SetDefaultOptions(
-            cupstest::kPdfQueue, {{"printer-resolution", "150dpi"}, {"media", "iso_a4_210x297mm"}}, error))
+            queue.name(), {{"printer-resolution", "150dpi"}, {"media", "iso_a4_210x297mm"}}, error))
             << error;
         EXPECT_EQ(d.CreateBitmap(kPaperWidth, kPaperLength), -1);
-        d.SetPrinter(cupstest::kPdfQueue.c_str());
+        d.SetPrinter(queue.name().c_str());
         ASSERT_EQ(d.BeginPrint(), -1);
         ASSERT_EQ(d.Load(picture), -1);
         EXPECT_EQ(d.BitmapResize(300, 150), -1);
@@ -96,18 +70,21 @@ TEST_F(PrintSheet, SheetArrivesAsOnePageOfTheCustomSizeWithThePictureInPlace) {
         EXPECT_EQ(d.EndPrint(), 0);  // no printer is left open
     });
 
-    const std::vector<int> jobs = NewSheetJobs(cupstest::kPdfQueue, before);
-    ASSERT_EQ(jobs.size(), 1u) << "one job per sheet";
-    const auto attributes = JobAttributes(jobs[0]);
+    const int job = queue.OnlyJob();
+    ASSERT_NE(job, 0) << "one job per sheet";
+    const auto attributes = JobAttributes(job);
     EXPECT_EQ(attributes.at("job-name"), "PrintBitmap");
+    EXPECT_EQ(attributes.at("media"), "Custom.127.3x88.9mm");
     EXPECT_EQ(attributes.at("printer-resolution"), "150dpi");  // a stored option travels with the job
     EXPECT_EQ(attributes.at("print-scaling"), "none");
-    ASSERT_EQ(WaitForJobEnd(jobs[0], std::chrono::seconds(90)), IPP_JSTATE_COMPLETED);
+    ASSERT_EQ(WaitForJobEnd(job), IPP_JSTATE_COMPLETED);
 
-    const fs::path pdf = FindSheetPdf(since);
-    ASSERT_FALSE(pdf.empty()) << "no PDF of 127.3 x 88.9 mm in the cups-pdf output folders";
+    const fs::path pdf = PdfOfJob(job);
+    ASSERT_FALSE(pdf.empty()) << "no PDF of job " << job << " in the cups-pdf output folders";
     PdfInfo info;
     ASSERT_TRUE(ReadPdfInfo(pdf, info));
+    EXPECT_NEAR(info.width, kPaperWidthPt, 1.5);
+    EXPECT_NEAR(info.height, kPaperLengthPt, 1.5);
     EXPECT_EQ(info.pages, 1);
     Region page;
     ASSERT_TRUE(RenderRegion(pdf, kDpi, 0, 0, 740, 520, page));
@@ -135,9 +112,54 @@ TEST_F(PrintSheet, EmptySheetPrintsAndThePrinterStepsKeepTheLastError) {
     ASSERT_EQ(d.BeginPrint(), -1);
     EXPECT_EQ(d.EndPrint(), -1);
     EXPECT_EQ(d.GetLastErr(), loadError);
-    const std::vector<int> jobs = JobIds(queue.name(), CUPS_WHICHJOBS_ALL);
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(WaitForJobEnd(jobs[0], std::chrono::seconds(90)), IPP_JSTATE_COMPLETED);
+    const int job = queue.OnlyJob();
+    ASSERT_NE(job, 0);
+    EXPECT_EQ(WaitForJobEnd(job), IPP_JSTATE_COMPLETED);
+}
+
+// The page at printer resolution follows the work model: in a file of the work folder when the
+// worker has one, so that a large page takes no heap; in memory otherwise.
+TEST_F(PrintSheet, ThePageIsAWorkFileWhenAWorkFolderIsSet) {
+    REQUIRE_CUPS();
+    cupstest::TestQueue queue("Page");
+    ASSERT_TRUE(queue.ok());
+    testsupport::TempDir work;
+    Dovrine& d = Lib();
+    struct Case {
+        const char* what;
+        bool workFolder;
+        int32_t width, length;  // tenths of a millimetre
+    };
+    const Case cases[] = {
+        {"10 x 12 in on disk", true, 2540, 3048},  // 6000 x 7200 printer pixels: 130 MB
+        {"4 x 6 in in memory", false, 1016, 1524},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cupstest::WithPrivateCupsConfig([&] {
+            std::string error;
+            const printing::CupsOptions options{{"printer-resolution", "600dpi"}};
+            ASSERT_TRUE(printing::CupsPrinterService().SetDefaultOptions(queue.name(), options, error)) << error;
+            // A folder that is refused leaves the library without one.
+            EXPECT_EQ(d.SetTempDirectory(c.workFolder ? work.str().c_str() : ""), c.workFolder ? -1 : 0);
+            d.CreateBitmap(c.width, c.length);
+            d.SetPrinter(queue.name().c_str());
+            const std::size_t heap = HeapInUse();
+            ASSERT_EQ(d.BeginPrint(), -1);
+            const std::size_t pageBytes = std::size_t(PagePixels(c.width, 600)) * PagePixels(c.length, 600) * 3;
+            if (c.workFolder) {
+                EXPECT_LT(HeapInUse(), heap + pageBytes / 4);
+                EXPECT_TRUE(MapsFileIn(work.path()));
+                EXPECT_TRUE(fs::is_empty(work.path())) << "the work file has no name";
+            } else {
+                EXPECT_GE(HeapInUse(), heap + pageBytes);
+                EXPECT_FALSE(MapsFileIn(work.path()));
+            }
+            d.SetPrinter("");  // drops the page unsent
+            EXPECT_FALSE(MapsFileIn(work.path()));
+        });
+    }
+    EXPECT_TRUE(JobIds(queue.name(), CUPS_WHICHJOBS_ALL).empty());
 }
 
 // Every way a sheet can fail leaves the printer's queue without a job.
@@ -160,6 +182,15 @@ TEST_F(PrintSheet, FailedSheetLeavesNoJobInTheQueue) {
              EXPECT_EQ(d.GetLastErr(), kit::KIT_ERR_NO_BITMAP);
              ASSERT_EQ(d.Load(picture), -1);
              EXPECT_EQ(d.CombineBitmap(10, 10, -1, 0), 0);  // the page is gone
+             EXPECT_EQ(d.EndPrint(), 0);
+         }},
+        {"a picture sized beyond the kit's limit ends the sheet",
+         [&](Dovrine& d) {
+             ASSERT_EQ(d.BeginPrint(), -1);
+             ASSERT_EQ(d.Load(picture), -1);
+             EXPECT_EQ(d.BitmapResize(60000, 60000), -1);  // only the print size is kept
+             EXPECT_EQ(d.CombineBitmap(10, 10, -1, 0), 0);
+             EXPECT_EQ(d.GetLastErr(), kit::KIT_ERR_IMAGE_TOO_LARGE);
              EXPECT_EQ(d.EndPrint(), 0);
          }},
         {"a printer that refuses jobs cannot start the sheet",

@@ -1,7 +1,6 @@
 #include "PrintTestSupport.h"
 
-#include <cups/cups.h>
-#include <pwd.h>
+#include <malloc.h>
 
 #include <QImage>
 
@@ -10,7 +9,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 namespace printtest {
 namespace {
@@ -35,28 +33,6 @@ std::string Quoted(const fs::path& path) {
     return text + "'";
 }
 
-std::string HomeOf(const char* user) {
-    const passwd* pw = user ? getpwnam(user) : nullptr;
-    return pw && pw->pw_dir ? pw->pw_dir : "";
-}
-
-// cups-pdf's setting `key` in its configuration, or fallback.
-std::string CupsPdfSetting(const std::string& key, const std::string& fallback) {
-    std::ifstream conf("/etc/cups/cups-pdf.conf");
-    std::string line, value = fallback;
-    while (std::getline(conf, line)) {
-        std::istringstream words(line);
-        std::string name, rest;
-        if (words >> name && name == key && std::getline(words >> std::ws, rest)) value = rest;
-    }
-    return value;
-}
-
-std::string Expand(std::string text, const std::string& name, const std::string& value) {
-    for (size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), value);
-    return text;
-}
-
 }  // namespace
 
 bool Near(Rgb a, Rgb b, int tolerance) {
@@ -76,66 +52,20 @@ std::string WriteTwoColourPng(const testsupport::TempDir& dir, const std::string
     return file;
 }
 
-std::vector<int> JobIds(const std::string& queue, int which) {
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, which);
-    std::vector<int> ids;
-    for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
-    cupsFreeJobs(count < 0 ? 0 : count, jobs);
-    return ids;
+std::size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
-std::map<std::string, std::string> JobAttributes(int jobId) {
-    char uri[HTTP_MAX_URI] = {};
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", jobId);
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
-    std::unique_ptr<ipp_t, void (*)(ipp_t*)> answer(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), ippDelete);
-    std::map<std::string, std::string> attributes;
-    for (ipp_attribute_t* a = answer ? ippFirstAttribute(answer.get()) : nullptr; a; a = ippNextAttribute(answer.get())) {
-        if (!ippGetName(a)) continue;
-        char text[1024] = {};
-        ippAttributeString(a, text, sizeof text);
-        attributes[ippGetName(a)] = text;
+bool MapsFileIn(const fs::path& folder) {
+    // A line of /proc/self/maps ends with the mapped file's path, " (deleted)" when unlinked.
+    std::ifstream maps("/proc/self/maps");
+    const std::string prefix = folder.string() + "/";
+    for (std::string line; std::getline(maps, line);) {
+        const auto at = line.find('/');
+        if (at != std::string::npos && line.compare(at, prefix.size(), prefix) == 0) return true;
     }
-    return attributes;
-}
-
-int WaitForJobEnd(int jobId, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        const auto attributes = JobAttributes(jobId);
-        const auto state = attributes.find("job-state");
-        if (state != attributes.end()) {
-            if (state->second == "completed") return IPP_JSTATE_COMPLETED;
-            if (state->second == "canceled") return IPP_JSTATE_CANCELED;
-            if (state->second == "aborted") return IPP_JSTATE_ABORTED;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return 0;
-}
-
-std::vector<fs::path> CupsPdfFolders() {
-    const std::string user = cupsUser();
-    const std::string out = Expand(Expand(CupsPdfSetting("Out", "/var/spool/cups-pdf/${USER}"), "${HOME}", HomeOf(user.c_str())),
-                                   "${USER}", user);
-    return {fs::path(out), fs::path(CupsPdfSetting("AnonDirName", "/var/spool/cups-pdf/ANONYMOUS"))};
-}
-
-std::vector<fs::path> PdfsWrittenSince(fs::file_time_type since) {
-    std::vector<fs::path> found;
-    for (const fs::path& folder : CupsPdfFolders()) {
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code ignored;
-            if (it->path().extension() == ".pdf" && fs::last_write_time(it->path(), ignored) >= since)
-                found.push_back(it->path());
-        }
-    }
-    return found;
+    return false;
 }
 
 bool ReadPdfInfo(const fs::path& pdf, PdfInfo& info) {

@@ -1,22 +1,22 @@
 #pragma once
-// The printing exports of libDovrine.so, the jobs of a CUPS queue, and the PDF files that the
-// cups-pdf queues write.
+// The printing exports of libDovrine.so, and reading the PDF files that the cups-pdf queues
+// write (jobs and files of a queue: platform/printing/CupsTestSupport.h).
 #include <dlfcn.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/printing/CupsTestSupport.h"
 #include "support/TempDir.h"
 
 namespace printtest {
 
 using Fn0 = int32_t();
+using FnS = int32_t(const char*);
 using Fn2 = int32_t(int32_t, int32_t);
 using Fn4 = int32_t(int32_t, int32_t, int32_t, int32_t);
 using VoidS = void(const char*);
@@ -32,6 +32,7 @@ public:
 
     Fn0* StartGdip = Bind<Fn0>("P_StartGdip");
     Fn0* GetLastErr = Bind<Fn0>("P_GetEkkolaneLastErr");
+    FnS* SetTempDirectory = Bind<FnS>("P_SetTempDirectory");
     LoadFn* LoadBitmap = Bind<LoadFn>("P_LoadBitmap");
     Fn2* BitmapResize = Bind<Fn2>("P_BitmapResize");
     Fn2* CreateBitmap = Bind<Fn2>("P_CreateBitmap");
@@ -62,17 +63,15 @@ bool Near(Rgb a, Rgb b, int tolerance);
 std::string WriteTwoColourPng(const testsupport::TempDir& dir, const std::string& name, int w, int h, Rgb left,
                               Rgb right);
 
-// Job ids of a queue; which is CUPS_WHICHJOBS_ALL or CUPS_WHICHJOBS_ACTIVE.
-std::vector<int> JobIds(const std::string& queue, int which);
-// Every attribute of a job, as text (a multi-valued one joined by commas).
-std::map<std::string, std::string> JobAttributes(int jobId);
-// Waits until the job has ended; its final IPP job-state, or 0 when it did not end in time.
-int WaitForJobEnd(int jobId, std::chrono::seconds limit);
+using cupstest::JobAttributes;
+using cupstest::JobIds;
+using cupstest::PdfOfJob;
+using cupstest::WaitForJobEnd;
 
-// Folders where cups-pdf writes the jobs of this user (its Out setting and the anonymous one).
-std::vector<std::filesystem::path> CupsPdfFolders();
-// PDF files in those folders written at or after `since`.
-std::vector<std::filesystem::path> PdfsWrittenSince(std::filesystem::file_time_type since);
+// Bytes of heap this process has taken from malloc and not given back.
+std::size_t HeapInUse();
+// Whether this process maps a file that lies (or lay, before it was unlinked) in the folder.
+bool MapsFileIn(const std::filesystem::path& folder);
 
 struct PdfInfo {
     int pages = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
 #include "EngineSheet.h"
 #include "core/engine/clsMainRect.h"
 
@@ -174,6 +177,44 @@ TEST(cPointTest, Arithmetic) {
     EXPECT_TRUE(b.Equals(a));
     b.Create(7, 8);
     EXPECT_EQ(b.X() * 10 + b.Y(), 78);
+}
+
+// Arithmetic never wraps: a result outside 32 bits is an error of the operation, which
+// leaves the rectangle as it was; results at the very ends of the range still work.
+TEST(cRectTest, ResultsOutside32BitsAreErrors) {
+    constexpr int kMax = INT_MAX, kMin = INT_MIN;
+    struct Case {
+        const char* what;
+        cRect r;
+        std::function<void(cRect&)> op;
+    };
+    const Case cases[] = {
+        {"Right", {kMax, 0, 2, 1}, [](cRect& r) { (void)r.Right(); }},
+        {"Bottom", {0, kMin, 1, 0}, [](cRect& r) { (void)r.Bottom(); }},
+        {"offset", {kMax - 5, 0, 1, 1}, [](cRect& r) { r.offset(6, 0); }},
+        {"offset upwards", {0, kMin + 1, 1, 1}, [](cRect& r) { r.offset(0, -2); }},
+        {"OffsetPoint", {kMin, 0, 1, 1}, [](cRect& r) { r.OffsetPoint(cPoint(-1, 0)); }},
+        {"Inflate", {0, 0, kMax - 10, 5}, [](cRect& r) { r.Inflate(6, 0); }},
+        {"Inflate moving the corner", {kMin + 1, 0, 5, 5}, [](cRect& r) { r.Inflate(2, 0); }},
+        {"Rotation with a strip below", {0, 0, 5, kMax}, [](cRect& r) { r.Rotation(1, -1); }},
+        {"Rotation with a strip beside", {0, 0, kMax, 5}, [](cRect& r) { r.Rotation(2, -1); }},
+        {"a collision test", {kMax, 0, 10, 10}, [](cRect& r) { (void)r.IntersectsWith(cRect(0, 0, 1, 1)); }},
+        {"Intersect3", {kMin, 0, 1, 1},
+         [](cRect& r) { cRect::Intersect3(r, cRect(kMin, 0, 1, 1), cRect(kMax, 0, 1, 1)); }},
+        {"Union", {0, 0, 1, 1}, [](cRect& r) { cRect::Union(r, cRect(kMin, 0, 1, 1), cRect(kMax, 0, 1, 1)); }},
+    };
+    for (const Case& c : cases) {
+        cRect r = c.r;
+        EXPECT_THROW(c.op(r), GeometryOverflow) << c.what;
+        EXPECT_EQ(r, c.r) << c.what;
+    }
+    EXPECT_EQ(cRect(kMax, 0, 1, 1).Right(), kMax);
+    cRect edge(kMax - 5, kMin + 5, 1, 1);
+    edge.offset(5, -5);
+    EXPECT_EQ(edge, cRect(kMax, kMin, 1, 1));
+    EXPECT_THROW((void)cPoint(kMax, 0).Add(cPoint(1, 0)), GeometryOverflow);
+    EXPECT_THROW((void)cPoint(0, kMin).Subtract(cPoint(0, 1)), GeometryOverflow);
+    EXPECT_TRUE(cPoint(kMax, kMin).Subtract(cPoint(1, -1)).Equals(cPoint(kMax - 1, kMin + 1)));
 }
 
 TEST(clsMainRectTest, OriginStaysAtZero) {

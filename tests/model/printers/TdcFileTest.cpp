@@ -6,6 +6,7 @@
 
 #include "model/mdlDevMode.h"
 #include "platform/printing/PrinterSettingsBlock.h"
+#include "support/Bounded.h"
 #include "support/TempDir.h"
 
 using Bytes = std::vector<std::uint8_t>;
@@ -84,6 +85,12 @@ TEST(TdcFile, DamagedFilesAreRefused) {
     Bytes back;
     EXPECT_FALSE(mdlDevMode::ReadBytesFromFile(dir.file("missing.Tdc"), back));
     EXPECT_FALSE(mdlDevMode::ReadBytesFromFile(dir.str(), back));  // a folder
+    const std::string fifo = dir.file("fifo.Tdc");  // refused before a read could wait on it
+    ASSERT_TRUE(testsupport::MakeFifo(fifo));
+    bool read = true;
+    ASSERT_TRUE(testsupport::ReturnsWithin(std::chrono::seconds(60),
+                                           [&] { read = mdlDevMode::ReadBytesFromFile(fifo, back); }));
+    EXPECT_FALSE(read);
 }
 
 TEST(TdcFile, AFailedWriteKeepsTheOldFile) {

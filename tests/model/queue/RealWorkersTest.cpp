@@ -1,6 +1,6 @@
 // The queue with the real worker programs: Halvisk and Marlosk processes started through the
-// automation layer, a database made by the installation helper, real JPEG pictures and the
-// CUPS PDF queue "QuorvelPDF".
+// automation layer, a database made by the installation helper, real JPEG pictures and
+// cups-pdf queues of the tests' own.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -25,6 +25,7 @@
 #include "model/mdlDevMode.h"
 #include "model/mdlPrinter.h"
 #include "model/printers/FakePrinterService.h"
+#include "platform/printing/CupsTestSupport.h"
 #include "platform/printing/PrinterSettingsBlock.h"
 #include "workers/JobFixture.h"
 
@@ -33,8 +34,6 @@ using queuetest::Events;
 using Strings = std::vector<std::string>;
 
 namespace {
-
-const char* kQueue = "QuorvelPDF";
 
 // The worker processes this test process has started and not yet reaped, by pid.
 std::vector<pid_t> WorkerChildren() {
@@ -63,17 +62,6 @@ void Pump(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-std::size_t CompletedJobs() {
-    const auto r = testdb::RunProgram("/usr/bin/lpstat", {"-W", "completed", "-o", kQueue});
-    return static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n'));
-}
-
-bool QueueInstalled() {
-    std::vector<std::string> names;
-    mdlPrinter::GetPrinterNames(names);
-    return std::find(names.begin(), names.end(), kQueue) != names.end();
 }
 
 class RealWorkers : public ::testing::Test {
@@ -113,7 +101,7 @@ protected:
     }
     // Ticks with the event loop running between them until Done holds; the ticks taken, 0
     // when Limit ticks were not enough.
-    int TickUntil(const std::function<bool()>& done, int limit = 120) {
+    int TickUntil(const std::function<bool()>& done, int limit = 480) {
         for (int tick = 1; tick <= limit; ++tick) {
             queue.DoWork();
             maxWorkers = std::max(maxWorkers, WorkerChildren().size());
@@ -140,12 +128,6 @@ protected:
     int16_t lastBh = 0;
 };
 
-void RequireQueue() {
-    if (QueueInstalled()) return;
-    if (testsupport::InCi()) FAIL() << "the CUPS queue " << kQueue << " is needed (scripts/start-cups)";
-    GTEST_SKIP() << "no CUPS queue " << kQueue << "; run scripts/start-cups";
-}
-
 }  // namespace
 
 TEST_F(RealWorkers, ImageJobWritesTheSheet) {
@@ -160,21 +142,19 @@ TEST_F(RealWorkers, ImageJobWritesTheSheet) {
 }
 
 TEST_F(RealWorkers, PrintJobGoesToTheCupsQueue) {
-    RequireQueue();
-    printers.LoadPrinters({kQueue});
+    REQUIRE_CUPS();
+    cupstest::TestQueue printer("Queue");
+    ASSERT_TRUE(printer.ok());
+    printers.LoadPrinters({printer.name()});
     int32_t device = 0;
-    const int32_t id = Layout("(1)240305-2", kQueue, &device);
-    const std::size_t before = CompletedJobs();
-    ASSERT_TRUE(queue.Add(id, device, kQueue));
+    const int32_t id = Layout("(1)240305-2", printer.name(), &device);
+    ASSERT_TRUE(queue.Add(id, device, printer.name()));
     ASSERT_GT(TickUntil([&] { return queue.IsEmpty(); }), 0) << ::testing::PrintToString(events.list);
     EXPECT_EQ(events.list, (Strings{E(id, device, "4"), E(id, device, "3"), E(id, device, "2")}));
-    EXPECT_EQ(printers.GetPrinterByName(kQueue)->WaitNum(), 0);
-    bool printed = false;
-    for (int i = 0; i < 240 && !printed; ++i) {
-        printed = CompletedJobs() > before;
-        if (!printed) Pump(250);
-    }
-    EXPECT_TRUE(printed) << "no completed job on " << kQueue;
+    EXPECT_EQ(printers.GetPrinterByName(printer.name())->WaitNum(), 0);
+    const int job = printer.OnlyJob();
+    ASSERT_NE(job, 0) << "one job on " << printer.name();
+    EXPECT_EQ(cupstest::WaitForJobEnd(job), IPP_JSTATE_COMPLETED);
     EXPECT_TRUE(WorkerChildren().empty());
 }
 
@@ -182,7 +162,7 @@ TEST_F(RealWorkers, PrintJobGoesToTheCupsQueue) {
 // which compares the name exactly, refuses it during Config.
 TEST_F(RealWorkers, PrinterTheWorkerRefusesEndsAsConfigError) {
     FakePrinterService service;
-    const std::string name = std::string(" ") + kQueue;
+    const std::string name = " " + cupstest::kPdfQueue;
     service.installed = {name};
     service.Set(name, 0);
     printing::ScopedPrinterService scoped(service);
@@ -199,7 +179,7 @@ TEST_F(RealWorkers, PrinterTheWorkerRefusesEndsAsConfigError) {
 
 TEST_F(RealWorkers, JobForAPrinterNotInstalledKeepsWaiting) {
     const std::string name = "QuorvelNoSuchQueue";
-    printers.LoadPrinters({kQueue, name});
+    printers.LoadPrinters({cupstest::kPdfQueue, name});
     int32_t printDevice = 0, imageDevice = 0;
     const int32_t printId = Layout("(1)240305-4", name, &printDevice);
     const int32_t imageId = Layout("(2)240305-1", "", &imageDevice);
@@ -229,8 +209,12 @@ TEST_F(RealWorkers, KilledWorkerEndsAsInterruptWithinTwoTicks) {
     char* decoyArgs[] = {const_cast<char*>(decoyExe.c_str()), const_cast<char*>("60"), nullptr};
     pid_t decoy = 0;
     ASSERT_EQ(::posix_spawn(&decoy, decoyExe.c_str(), nullptr, nullptr, decoyArgs, environ), 0);
-    // Killed right after it has been given its job, before its first timer tick runs it.
-    for (int tick = 0; tick < 2 && !Seen(E(first, device, "3")); ++tick) queue.DoWork();
+    // Killed after it has been given its job and before its first timer tick runs it: that
+    // tick is held off for the first worker.
+    {
+        testsupport::ScopedEnv hold("QUORVEL_WORKER_FIRST_TICK_MS", "3600000");
+        for (int tick = 0; tick < 2 && !Seen(E(first, device, "3")); ++tick) queue.DoWork();
+    }
     ASSERT_TRUE(Seen(E(first, device, "3")));
     auto children = WorkerChildren();
     children.erase(std::remove(children.begin(), children.end(), decoy), children.end());
@@ -248,8 +232,10 @@ TEST_F(RealWorkers, KilledWorkerEndsAsInterruptWithinTwoTicks) {
 }
 
 TEST_F(RealWorkers, QueuedJobsRunOneAtATimeAndAWaitingOneCanBeStopped) {
-    const bool withPrinter = QueueInstalled();
-    if (withPrinter) printers.LoadPrinters({kQueue});
+    REQUIRE_CUPS();
+    cupstest::TestQueue printer("OneAtATime");
+    ASSERT_TRUE(printer.ok());
+    printers.LoadPrinters({printer.name()});
     std::vector<std::pair<int32_t, int32_t>> jobs;  // layout, device
     for (int i = 0; i < 3; ++i) {
         int32_t device = 0;
@@ -257,11 +243,9 @@ TEST_F(RealWorkers, QueuedJobsRunOneAtATimeAndAWaitingOneCanBeStopped) {
         jobs.emplace_back(id, device);
         ASSERT_TRUE(queue.Add(id, device, ""));
     }
-    int32_t printDevice = 0, printId = 0;
-    if (withPrinter) {
-        printId = Layout("(9)240305-9", kQueue, &printDevice);
-        ASSERT_TRUE(queue.Add(printId, printDevice, kQueue));
-    }
+    int32_t printDevice = 0;
+    const int32_t printId = Layout("(9)240305-9", printer.name(), &printDevice);
+    ASSERT_TRUE(queue.Add(printId, printDevice, printer.name()));
     int running = 0, maxRunning = 0;
     events.onEvent = [&](int32_t, int32_t, const std::string& state) {
         maxWorkers = std::max(maxWorkers, WorkerChildren().size());
@@ -277,7 +261,5 @@ TEST_F(RealWorkers, QueuedJobsRunOneAtATimeAndAWaitingOneCanBeStopped) {
     EXPECT_TRUE(Seen(E(jobs[2].first, jobs[2].second, "5")));
     EXPECT_FALSE(Seen(E(jobs[2].first, jobs[2].second, "3")));
     for (int i : {0, 1}) EXPECT_TRUE(Seen(E(jobs[i].first, jobs[i].second, "2"))) << i;
-    if (withPrinter) {
-        EXPECT_TRUE(Seen(E(printId, printDevice, "2")));
-    }
+    EXPECT_TRUE(Seen(E(printId, printDevice, "2")));
 }

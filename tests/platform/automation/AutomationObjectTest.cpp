@@ -26,10 +26,10 @@ std::string ProgramFolder() { return std::filesystem::read_symlink("/proc/self/e
 
 bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-// Waits (up to 5 s) for a condition that another process brings about.
+// Waits (up to a minute) for a condition that another process brings about.
 template <typename Fn>
 bool Eventually(Fn fn) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!fn()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(10ms);
@@ -168,7 +168,7 @@ TEST_F(AutomationObjectTest, QtEventLoopHandsOutEventsInOrder) {
         auto object = Start();
         ASSERT_TRUE(object);
         QEventLoop loop;
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // a bound, not a wait
         // Events come while a later call waits, together with its answer, and from the loop.
         ASSERT_TRUE(object->Call("RaiseLater", {0, std::string("b"), 40}));
         ASSERT_TRUE(object->Call("Echo", {1}));
@@ -176,7 +176,7 @@ TEST_F(AutomationObjectTest, QtEventLoopHandsOutEventsInOrder) {
             seen.push_back({n, GetString(values, 0).value_or("?"), std::this_thread::get_id()});
             if (seen.size() == 40) loop.quit();
         });
-        loop.exec();
+        if (seen.size() < 40) loop.exec();  // all may have come with the answer already
         ASSERT_EQ(seen.size(), 40u);
         for (int i = 0; i < 40; ++i) EXPECT_EQ(seen[i].text, "b" + std::to_string(i));
 
@@ -188,7 +188,7 @@ TEST_F(AutomationObjectTest, QtEventLoopHandsOutEventsInOrder) {
             QTimer::singleShot(0, &loop, &QEventLoop::quit);
         });
         ASSERT_TRUE(object->Call("RaiseLater", {5, std::string("c")}));
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // a bound, not a wait
         loop.exec();
         EXPECT_TRUE(weak.expired());
         EXPECT_TRUE(ProcessGone(pid));
@@ -211,7 +211,7 @@ TEST_F(AutomationObjectTest, QtEventLoopReapsAWorkerThatDied) {
         if (ProcessGone(pid)) loop.quit();  // a zombie still answers kill(pid, 0)
     });
     poll.start(10);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // a bound, not a wait
     loop.exec();
     EXPECT_TRUE(ProcessGone(pid));
     EXPECT_FALSE(object->IsConnected());

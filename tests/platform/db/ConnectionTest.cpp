@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/Connection.h"
+#include "support/Bounded.h"
 #include "support/TempDir.h"
 #include "tools/TestDatabase.h"
 
@@ -58,6 +59,8 @@ TEST_F(ConnectionTest, FailedOpensLeaveTheConnectionClosedAndTheFileAsItWas) {
     testsupport::WriteFile(garbage, std::string(4096, 'x'));
     const std::string empty = tmp.file("empty.mdb");
     testsupport::WriteFile(empty, "");
+    const std::string fifo = tmp.file("fifo.mdb");
+    ASSERT_TRUE(testsupport::MakeFifo(fifo));
     struct Case {
         const char* what;
         std::string file;
@@ -70,19 +73,25 @@ TEST_F(ConnectionTest, FailedOpensLeaveTheConnectionClosedAndTheFileAsItWas) {
         {"wrong password", File(), "mqzr7#blavonK", "not a database"},
         {"empty password", File(), "", "not a database"},
         {"not a database", garbage, kPassword, "not a database"},
-        {"a folder", tmp.file("data"), kPassword, "unable to open"},
+        {"a folder", tmp.file("data"), kPassword, "not a regular file"},
+        {"a FIFO, which would hold a reader", fifo, kPassword, "not a regular file"},
         {"no file at all", "", kPassword, "no database file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string before = testsupport::ReadFile(c.file);
+        const bool regular = c.file != fifo;
+        const std::string before = regular ? testsupport::ReadFile(c.file) : "";
         db::Connection conn({c.file, c.password});
-        EXPECT_FALSE(conn.Open());
+        bool opened = true;
+        ASSERT_TRUE(testsupport::ReturnsWithin(std::chrono::seconds(60), [&] { opened = conn.Open(); }));
+        EXPECT_FALSE(opened);
         EXPECT_EQ(conn.State(), db::kStateClosed);
         EXPECT_NE(conn.LastError().find(c.reason), std::string::npos) << conn.LastError();
         EXPECT_EQ(conn.LastError().find("mqzr7"), std::string::npos);
         EXPECT_FALSE(conn.Query("SELECT 1"));
-        EXPECT_EQ(testsupport::ReadFile(c.file), before);
+        if (regular) {
+            EXPECT_EQ(testsupport::ReadFile(c.file), before);
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(tmp.file("missing")));
     EXPECT_FALSE(std::filesystem::exists(tmp.file("data/Other.mdb")));

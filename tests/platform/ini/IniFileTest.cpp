@@ -1,6 +1,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ReplaceFile.h"
 
+#include "support/Bounded.h"
 #include "support/TempDir.h"
 
 #include <sys/wait.h>
@@ -70,9 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Exactly1023", "[A]\nk=" + std::string(1023, 'y') + "\n", "A", "k", std::string(1023, 'y')}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(IniTest, MissingFileReadsEmpty) {
-    EXPECT_EQ(ini::ReadString(dir.file("none.ini"), "A", "k"), "");
-    EXPECT_EQ(ini::ReadString(dir.str(), "A", "k"), "");  // a folder is no INI file
+// Only a regular file is read: anything else reads as a missing file, and is refused before
+// a read could wait on it (a FIFO as "Database.ini" would hold the program and its helper).
+TEST_F(IniTest, WhatIsNoRegularFileReadsEmpty) {
+    const std::string fifo = dir.file("fifo.ini");
+    ASSERT_TRUE(testsupport::MakeFifo(fifo));
+    for (const std::string& path : {dir.file("none.ini"), dir.str(), fifo, std::string("/dev/zero")}) {
+        std::string value = "?";
+        ASSERT_TRUE(testsupport::ReturnsWithin(std::chrono::seconds(60),
+                                               [&] { value = ini::ReadString(path, "A", "k"); }))
+            << path;
+        EXPECT_EQ(value, "") << path;
+    }
 }
 
 TEST_F(IniTest, WriteCreatesFileAndSectionButNotFolder) {

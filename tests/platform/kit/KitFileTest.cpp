@@ -1,13 +1,20 @@
 // Loading and saving pictures and ICC profiles with the kit, including damaged files.
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <QColorSpace>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 
 #include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
 
+#include "KitChild.h"
 #include "KitFixtures.h"
+#include "support/Bounded.h"
 #include "support/TempDir.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
@@ -196,4 +203,81 @@ TEST(KitFile, FailedSaveLeavesTheTargetAlone) {
     EXPECT_EQ(ReadBytes(file), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(kit::SaveICCProfile(file, Profile(kSrgb)), kit::KIT_ERR_FILE_FORMAT);
     EXPECT_EQ(ReadBytes(file), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// Outside files are read only when they are regular files; anything else is refused before
+// a read could wait on it.
+TEST(KitFile, OnlyRegularFilesAreRead) {
+    testsupport::TempDir dir;
+    const std::string fifo = dir.file("fifo.jpg");
+    ASSERT_TRUE(testsupport::MakeFifo(fifo));
+    for (const std::string& path : {fifo, dir.str(), std::string("/dev/zero")}) {
+        int picture = 0, profile = 0, embedded = 0;
+        ASSERT_TRUE(testsupport::ReturnsWithin(std::chrono::seconds(60), [&] {
+            kit::KitBitmap bmp;
+            std::vector<uint8_t> bytes;
+            picture = kit::LoadBitmap(path, bmp, 24);
+            profile = kit::LoadICCProfileFile(path, bytes);
+            embedded = kit::ReadEmbeddedICCProfile(path, bytes);
+        })) << path;
+        EXPECT_EQ(picture, kit::KIT_ERR_FILE_READ) << path;
+        EXPECT_EQ(profile, kit::KIT_ERR_FILE_READ) << path;
+        EXPECT_EQ(embedded, kit::KIT_ERR_FILE_READ) << path;
+    }
+}
+
+// Formats read through Qt load up to the kit's own limit: Qt's readers would refuse a 36 MP
+// picture (144 MB in 32-bit pixels) as damaged.
+TEST(KitFile, OtherFormatsLoadUpToTheKitsLimit) {
+    testsupport::TempDir dir;
+    QImage image(6000, 6000, QImage::Format_RGB888);
+    image.fill(QColor(30, 90, 150));
+    for (int x = 0; x < 6000; ++x) image.setPixel(x, 5999, qRgb(200, 10, 10));
+    for (const char* format : {"png", "tiff"}) {
+        const std::string file = dir.file(std::string("big.") + format);
+        QImageWriter writer(QString::fromStdString(file), format);
+        if (std::string(format) == "tiff") writer.setCompression(1);  // LZW; PNG compresses anyway
+        ASSERT_TRUE(writer.write(image)) << format;
+        kit::KitBitmap bmp;
+        ASSERT_EQ(kit::LoadBitmap(file, bmp, 24), KIT_SUCCESS) << format;
+        EXPECT_EQ(bmp.Width, 6000);
+        EXPECT_EQ(bmp.Height, 6000);
+        EXPECT_EQ(At(bmp, 10, 10), (Bgr{150, 90, 30})) << format;
+        EXPECT_EQ(At(bmp, 3000, 5999), (Bgr{10, 10, 200})) << format;
+    }
+}
+
+namespace {
+
+// Every name in a folder.
+std::set<std::string> Names(const testsupport::TempDir& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+// A save leaves only the finished file: its temporary has no name, so the longest name the
+// folder takes can be saved, and a process ended half-way through the write leaves the
+// folder as it was, also without a hidden file.
+TEST(KitFile, SaveLeavesOnlyTheFinishedFile) {
+    testsupport::TempDir dir;
+    kit::KitBitmap bmp = Make(300, 300, Noise);
+    const std::string longest = dir.file(std::string(251, 'n') + ".jpg");  // 255 bytes
+    ASSERT_EQ(kit::SaveBitmap(longest, bmp, kit::KIT_FILE_JPEG, 24, 2, nullptr), KIT_SUCCESS);
+    ASSERT_EQ(kit::SaveBitmap(longest, bmp, kit::KIT_FILE_JPEG, 24, 2, nullptr), KIT_SUCCESS);  // over itself
+    ASSERT_EQ(Names(dir), std::set<std::string>{std::filesystem::path(longest).filename().string()});
+    const std::vector<uint8_t> saved = ReadBytes(longest);
+
+    for (const std::string& target : {dir.file("new.jpg"), longest}) {
+        SCOPED_TRACE(target);
+        const std::set<std::string> before = Names(dir);
+        // The save runs in a process of its own whose file size limit ends it (SIGXFSZ) at its
+        // first write beyond 4 KB.
+        const int status = RunChild({"save-over-size-limit", target, "4096"});
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        EXPECT_EQ(Names(dir), before);
+        EXPECT_EQ(ReadBytes(longest), saved);
+    }
 }

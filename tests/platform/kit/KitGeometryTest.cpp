@@ -1,6 +1,8 @@
 // Turning, resampling, combining and borders of the kit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "KitFixtures.h"
 #include "support/TempDir.h"
 #include "platform/kit/KitCodes.h"
@@ -144,4 +146,37 @@ TEST(KitGeometry, DeferredDecodeMatchesFullDecode) {
         ASSERT_EQ(deferred.Height, h);
         EXPECT_LT(MeanDifference(deferred, full), 2.0) << angle;
     }
+}
+
+// Every bitmap the kit makes obeys its size limits, not only loaded pictures: beyond them the
+// call fails at once with KIT_ERR_IMAGE_TOO_LARGE (60000 x 60000 pixels would take 10 GB).
+TEST(KitGeometry, BitmapsBeyondTheKitsLimitsAreRefusedAtOnce) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(kit::SetTempDirectory(dir.str()), KIT_SUCCESS);
+    struct Case {
+        const char* what;
+        int (*make)(kit::KitBitmap&);
+    };
+    const Case cases[] = {
+        {"in memory", [](kit::KitBitmap& b) { return kit::CreateBitmap(b, 60000, 60000, kit::KitMemory::Heap); }},
+        {"in memory, just above 120 MP",
+         [](kit::KitBitmap& b) { return kit::CreateBitmap(b, 12000, 10001, kit::KitMemory::Heap); }},
+        {"in a work file",
+         [](kit::KitBitmap& b) { return kit::CreateBitmap(b, 60000, 60000, kit::KitMemory::TempFile); }},
+        {"a printer page", [](kit::KitBitmap& b) { return kit::CreatePage(b, 25000, 20000, kit::KitMemory::Heap); }},
+        {"a resize target",
+         [](kit::KitBitmap& b) {
+             b = Make(8, 8, Tag);
+             return kit::SizeBitmap(b, 60000, 60000);
+         }},
+    };
+    for (const Case& c : cases) {
+        kit::KitBitmap bmp;
+        EXPECT_EQ(c.make(bmp), kit::KIT_ERR_IMAGE_TOO_LARGE) << c.what;
+    }
+    kit::KitBitmap kept = Make(8, 8, Tag);
+    ASSERT_EQ(kit::SizeBitmap(kept, 12000, 10001), kit::KIT_ERR_IMAGE_TOO_LARGE);
+    EXPECT_EQ(kept.Width, 8);  // a refused resize leaves the picture as it was
+    EXPECT_EQ(At(kept, 3, 5), Tag(3, 5));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
