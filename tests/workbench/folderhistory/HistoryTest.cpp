@@ -122,6 +122,9 @@ TEST_F(History, MouseOnTheList) {
     w.LoadPicList(other);
     ASSERT_EQ(w.PicList()->PicNum(), 1);
     QWidget* view = LsJl(w)->viewport();
+    // What the operator sees, when QUORVEL_SCREENS names a folder.
+    if (const QByteArray keep = qgetenv("QUORVEL_SCREENS"); !keep.isEmpty())
+        w.grab().save(QString::fromUtf8(keep) + "/frmTypesetingNew-history.png");
 
     QTest::mouseMove(view, At(w, 0));
     EXPECT_EQ(LsJl(w)->toolTip().toStdString(), folder.PicPath());
