@@ -38,6 +38,8 @@ bool SaveConfig();
 bool SavePathSearchConfig();
 bool SaveUnTypeSettingConfig();
 bool SaveDirectionConfig();
+// The running area format for a count of decimals: "0", "0.0" ... "0.00000".
+std::string AreaFormatOf(int decimals);
 
 // ---- Files and folders ----
 bool FolderExists(const std::string& path);

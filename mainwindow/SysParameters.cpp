@@ -14,10 +14,6 @@ int Entry(int value, int first, int count, int fallback = 0) {
 
 }  // namespace
 
-std::string AreaFormatOf(int decimals) {
-    return decimals <= 0 ? "0" : "0." + std::string(std::size_t(decimals), '0');
-}
-
 SysParameters SysParameters::FromConfig(const std::vector<std::string>& disks) {
     using namespace mdlMain;
     SysParameters p;

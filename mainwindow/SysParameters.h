@@ -41,6 +41,3 @@ private:
     std::string workDisk_, areaFormat_;
     bool autoReset_, allowAotoCut_, allowSelectOutPath_, allowTypesettingFlag_;
 };
-
-// The number pattern of areas for a count of decimals: "0", "0.0" ... "0.00000".
-std::string AreaFormatOf(int decimals);

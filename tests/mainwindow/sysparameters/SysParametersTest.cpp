@@ -277,9 +277,9 @@ TEST_F(SysParametersTest, AFailedSaveSaysSoAndKeepsTheDialog) {
 }
 
 TEST(SysParametersValues, AreaFormatsAndRoundTrip) {
-    EXPECT_EQ(AreaFormatOf(0), "0");
-    EXPECT_EQ(AreaFormatOf(1), "0.0");
-    EXPECT_EQ(AreaFormatOf(5), "0.00000");
+    EXPECT_EQ(mdlMain::AreaFormatOf(0), "0");
+    EXPECT_EQ(mdlMain::AreaFormatOf(1), "0.0");
+    EXPECT_EQ(mdlMain::AreaFormatOf(5), "0.00000");
     const std::vector<std::string> disks = {"/", "/data"};
     SysParameters p;
     p.Location = 2, p.Width = 9, p.Hold = 1, p.WorkModel = 1, p.WorkDisk = "/data", p.Depth = 49, p.Decimals = 4;
