@@ -1,8 +1,8 @@
 // An operator's first day with the program, on a real X display and driven only through it:
 // the first start on an empty data folder, an image-file device and a printer device added in
 // the device editor, a layout of twenty photos composed, saved and sent to each device, the
-// sheet JPEG and the printed page checked, the layout opened again, the program closed and
-// started again.
+// sheet JPEG and the printed page checked, the layout opened again, the settings looked at,
+// the program closed and started again.
 #include <QImage>
 
 #include <cstdio>
@@ -298,6 +298,15 @@ TEST_F(Workflow, FromFirstStartToPrintedSheetsAndBack) {
         << "the reopened layout does not show its photos";
     Shot("09-reopened");
     ASSERT_NO_FATAL_FAILURE(ExitWorkbench());
+
+    // The settings: Settings (Alt+S), System settings (P); shown read-only until Change, closed
+    // with Escape.
+    ASSERT_NO_FATAL_FAILURE(Do(mainWindow, {Key{"alt+s"}, Key{"p"}}));
+    const std::string settings = Window("System settings");
+    ASSERT_FALSE(settings.empty());
+    Shot("11-settings", settings);
+    ASSERT_NO_FATAL_FAILURE(Do(settings, {Key{"Escape"}}));
+    ASSERT_TRUE(desktop->WaitGone(Pid(), settings));
     ASSERT_NO_FATAL_FAILURE(CloseProgram());
 
     // The second start starts the stored devices and reports it.
