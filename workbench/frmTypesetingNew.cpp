@@ -113,10 +113,24 @@ void frmTypesetingNew::showEvent(QShowEvent* event) {
     if (m_SetUp) return;
     m_SetUp = true;
     const QRect whole = ScreenGeometry();
-    const QSize frame = frameGeometry().size() - size();
-    setFixedSize(whole.size() - frame);
+    setFixedSize(whole.size() - FrameSize());
     move(whole.topLeft());
     Guarded([this] { Form_Resize(); });
+}
+
+QSize frmTypesetingNew::FrameSize() const {
+    // A window manager frames a new window only after it is mapped; until then the frame of a
+    // window it framed already (the main window) is the best guess, so the status bar stays on
+    // the screen.
+    const auto framed = [](QSize frame) { return frame.width() > 0 || frame.height() > 0; };
+    const QSize own = frameGeometry().size() - size();
+    if (framed(own)) return own;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == this || !other->isVisible()) continue;
+        const QSize frame = other->frameGeometry().size() - other->size();
+        if (framed(frame)) return frame;
+    }
+    return own;
 }
 
 QRect frmTypesetingNew::ScreenGeometry() const {

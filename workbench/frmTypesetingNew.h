@@ -89,6 +89,7 @@ private:
     // ---- Life cycle, sheet, layouts, status (frmTypesetingNew.cpp) ----
     void Form_Load();
     QRect ScreenGeometry() const;
+    QSize FrameSize() const;
     void Form_Resize();
     bool Form_QueryUnload();
     void Form_Unload();
