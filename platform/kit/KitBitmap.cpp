@@ -161,17 +161,27 @@ int Realize(KitBitmap& bmp, int minWidth, int minHeight) {
     if (pending.QuarterTurns() % 2) std::swap(minWidth, minHeight);
     KitBitmap decoded;
     int rc = pending.Source->Decode(minWidth, minHeight, decoded);
-    if (rc != KIT_SUCCESS) return rc;
+    if (rc == KIT_SUCCESS) rc = RunSteps(pending, decoded);
+    if (rc == KIT_SUCCESS) TakePixels(bmp, decoded);
+    return rc;
+}
+
+int RunSteps(const PendingPicture& pending, KitBitmap& decoded, Steps which) {
+    const bool ops = which != Steps::Turns, turns = which != Steps::Operations;
+    int rc = KIT_SUCCESS;
     for (const auto& step : pending.Steps) {
-        if (step.Op && (rc = RunRowOperation(decoded, *step.Op)) != KIT_SUCCESS) return rc;
-        if (step.QuarterTurns && (rc = TurnPixels(decoded, step.QuarterTurns)) != KIT_SUCCESS) return rc;
+        if (ops && step.Op && (rc = RunRowOperation(decoded, *step.Op)) != KIT_SUCCESS) return rc;
+        if (turns && step.QuarterTurns && (rc = TurnPixels(decoded, step.QuarterTurns)) != KIT_SUCCESS) return rc;
     }
-    bmp.Pixels = std::move(decoded.Pixels);
-    bmp.Width = decoded.Width;
-    bmp.Height = decoded.Height;
-    bmp.BytesPerLine = decoded.BytesPerLine;
-    bmp.Pending.reset();
     return KIT_SUCCESS;
+}
+
+void TakePixels(KitBitmap& bmp, KitBitmap& made) {
+    bmp.Pixels = std::move(made.Pixels);
+    bmp.Width = made.Width;
+    bmp.Height = made.Height;
+    bmp.BytesPerLine = made.BytesPerLine;
+    bmp.Pending.reset();
 }
 
 int ApplyRowOperation(KitBitmap& bmp, std::shared_ptr<const RowOperation> op) {

@@ -170,26 +170,74 @@ int RotateBitmap(KitBitmap& bmp, int angle) {
     return TurnPixels(bmp, turns);
 }
 
+namespace {
+
+// Resamples src to width x height into out: rows first, or columns first (the order that
+// sizing the picture after a quarter turn takes, so that both give the same pixels).
+int Resample(const KitBitmap& src, int width, int height, bool columnsFirst, KitBitmap& out) {
+    KitBitmap mid;
+    int rc = KIT_SUCCESS;
+    auto rows = [&](const KitBitmap& in, KitBitmap& to) {
+        if ((rc = CreateBitmap(to, width, in.Height, KitMemory::Heap)) != KIT_SUCCESS) return false;
+        return (rc = ResampleRows(in, to, MakeTaps(in.Width, width))) == KIT_SUCCESS;
+    };
+    auto columns = [&](const KitBitmap& in, KitBitmap& to) {
+        if ((rc = CreateBitmap(to, in.Width, height, KitMemory::Heap)) != KIT_SUCCESS) return false;
+        return (rc = ResampleColumns(in, to, MakeTaps(in.Height, height))) == KIT_SUCCESS;
+    };
+    const bool both = width != src.Width && height != src.Height;
+    if (columnsFirst) {
+        if (height != src.Height && !columns(src, both ? mid : out)) return rc;
+        if (width != src.Width && !rows(both ? mid : src, out)) return rc;
+    } else {
+        if (width != src.Width && !rows(src, both ? mid : out)) return rc;
+        if (height != src.Height && !columns(both ? mid : src, out)) return rc;
+    }
+    return KIT_SUCCESS;
+}
+
+// A pending picture that shrinks to its place gets its pixel operations at the decoded size
+// (a colour conversion's clipping does not commute with averaging) and is then sized in the
+// file's orientation, in the order of passes that sizing it after its turn takes, so that the
+// turn moves only the fewer pixels of its place and the pixels are the same. Sized later, as
+// a bitmap with pixels is, when it would grow.
+int SizePending(KitBitmap& bmp, int width, int height, bool& sized) {
+    sized = false;
+    PendingPicture& pending = *bmp.Pending;
+    const bool across = pending.QuarterTurns() % 2 == 1;
+    const int fileWidth = across ? height : width, fileHeight = across ? width : height;
+    KitBitmap decoded, placed;
+    int rc = pending.Source->Decode(fileWidth, fileHeight, decoded);
+    if (rc != KIT_SUCCESS) return rc;
+    const bool shrinks = fileWidth <= decoded.Width && fileHeight <= decoded.Height;
+    if ((rc = RunSteps(pending, decoded, shrinks ? Steps::Operations : Steps::All)) != KIT_SUCCESS) return rc;
+    if (!shrinks) {
+        TakePixels(bmp, decoded);
+        return KIT_SUCCESS;
+    }
+    if ((rc = Resample(decoded, fileWidth, fileHeight, across, placed)) != KIT_SUCCESS) return rc;
+    if (placed.Pixels == nullptr) placed = std::move(decoded);  // decoded at the place's size
+    if ((rc = RunSteps(pending, placed, Steps::Turns)) != KIT_SUCCESS) return rc;
+    TakePixels(bmp, placed);
+    sized = true;
+    return KIT_SUCCESS;
+}
+
+}  // namespace
+
 int SizeBitmap(KitBitmap& bmp, int width, int height) {
     if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
     if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return KIT_ERR_INV_PARAMETER;
     if (!FitsInMemory(width, height)) return KIT_ERR_IMAGE_TOO_LARGE;
-    int rc = Realize(bmp, width, height);
-    if (rc != KIT_SUCCESS) return rc;
+    if (bmp.Pending) {
+        bool sized = false;
+        const int rc = SizePending(bmp, width, height, sized);
+        if (rc != KIT_SUCCESS || sized) return rc;
+    }
     if (width == bmp.Width && height == bmp.Height) return KIT_SUCCESS;
-    KitBitmap mid, out;
-    const KitBitmap* from = &bmp;
-    if (width != bmp.Width) {
-        if ((rc = CreateBitmap(mid, width, bmp.Height, KitMemory::Heap)) != KIT_SUCCESS) return rc;
-        if ((rc = ResampleRows(bmp, mid, MakeTaps(bmp.Width, width))) != KIT_SUCCESS) return rc;
-        from = &mid;
-    }
-    if (height != from->Height) {
-        if ((rc = CreateBitmap(out, width, height, KitMemory::Heap)) != KIT_SUCCESS) return rc;
-        if ((rc = ResampleColumns(*from, out, MakeTaps(from->Height, height))) != KIT_SUCCESS) return rc;
-    } else {
-        out = std::move(mid);
-    }
+    KitBitmap out;
+    const int rc = Resample(bmp, width, height, false, out);
+    if (rc != KIT_SUCCESS) return rc;
     out.XResolution = bmp.XResolution;
     out.YResolution = bmp.YResolution;
     out.IccProfile = std::move(bmp.IccProfile);

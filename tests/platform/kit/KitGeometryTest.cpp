@@ -1,7 +1,9 @@
 // Turning, resampling, combining and borders of the kit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include "KitFixtures.h"
 #include "support/TempDir.h"
@@ -179,4 +181,38 @@ TEST(KitGeometry, BitmapsBeyondTheKitsLimitsAreRefusedAtOnce) {
     EXPECT_EQ(kept.Width, 8);  // a refused resize leaves the picture as it was
     EXPECT_EQ(At(kept, 3, 5), Tag(3, 5));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A large JPEG shrunk to its place is sized before its turn, which then moves only the pixels
+// of the place: the pixels are those of turning it first, at the decoded size.
+TEST(KitGeometry, ShrinkingBeforeTheTurnGivesTheSamePixels) {
+    testsupport::TempDir dir;
+    const std::string file = dir.file("large.jpg");
+    {
+        kit::KitBitmap src = Make(2400, 1800, Photo);
+        WriteJpeg(file, src);
+    }
+    // A curve as a colour profile conversion bends the levels, different per channel.
+    auto curve = std::make_shared<const kit::RowOperation>([](uint8_t* row, int width) {
+        for (int i = 0; i < width * 3; ++i) {
+            const double gamma = i % 3 == 0 ? 0.8 : i % 3 == 1 ? 1.1 : 1.25;
+            row[i] = uint8_t(std::lround(255.0 * std::pow(row[i] / 255.0, gamma)));
+        }
+    });
+    for (int angle : {0, -9000, 9000, 18000}) {
+        const bool across = angle % 18000 != 0;
+        const int w = across ? 450 : 600, h = across ? 600 : 450;
+        kit::KitBitmap sized, first;
+        for (kit::KitBitmap* b : {&sized, &first}) {
+            ASSERT_EQ(kit::LoadBitmap(file, *b, 24), KIT_SUCCESS);
+            ASSERT_EQ(kit::ApplyRowOperation(*b, curve), KIT_SUCCESS);
+            ASSERT_EQ(kit::RotateBitmap(*b, angle), KIT_SUCCESS);
+        }
+        ASSERT_EQ(kit::Realize(first, w, h), KIT_SUCCESS);  // decoded, curved and turned first
+        ASSERT_EQ(kit::SizeBitmap(first, w, h), KIT_SUCCESS);
+        ASSERT_EQ(kit::SizeBitmap(sized, w, h), KIT_SUCCESS);
+        ASSERT_EQ(sized.Width, w);
+        ASSERT_EQ(sized.Height, h);
+        EXPECT_EQ(MaxDifference(sized, first), 0) << angle;
+    }
 }
