@@ -1,6 +1,7 @@
 // The floor under one-picture-at-a-time composing: plain libjpeg-turbo decoding every photo at
-// the scale Ekkolane decodes it at, one after another, then encoding the white sheet as
-// Ekkolane saves it (quality, sampling, profile), on one thread.
+// the scale Ekkolane decodes it at, one after another, then encoding the sheet as Ekkolane
+// saves it (quality, sampling, profile), on one thread. So that the encode meets photographs
+// as on the real sheet, each decoded photo is copied into its place, unsized (a memcpy).
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
@@ -27,7 +28,8 @@ std::vector<unsigned char> ReadFile(const std::string& path) {
     return bytes;
 }
 
-bool Decode(const std::vector<unsigned char>& bytes, int scaleNum, std::vector<unsigned char>& pixels) {
+bool Decode(const std::vector<unsigned char>& bytes, int scaleNum, std::vector<unsigned char>& pixels, int& width,
+            int& height) {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -41,6 +43,8 @@ bool Decode(const std::vector<unsigned char>& bytes, int scaleNum, std::vector<u
     cinfo.scale_num = unsigned(scaleNum);
     cinfo.scale_denom = 8;
     jpeg_start_decompress(&cinfo);
+    width = int(cinfo.output_width);
+    height = int(cinfo.output_height);
     const size_t line = size_t(cinfo.output_width) * 3;
     pixels.resize(line * cinfo.output_height);
     while (cinfo.output_scanline < cinfo.output_height) {
@@ -86,15 +90,19 @@ bool Encode(const std::vector<unsigned char>& sheet, const std::vector<unsigned 
 }  // namespace
 
 bool RunFloorJob(const std::vector<Placement>& layout, const std::string& outFile) {
-    std::vector<unsigned char> pixels;
+    std::vector<unsigned char> sheet(size_t(kSheetWidth) * kSheetHeight * 3, 255), pixels;
     for (const Placement& p : layout) {
         const std::vector<unsigned char> bytes = ReadFile(p.file);
-        if (bytes.empty() || !Decode(bytes, DecodeScale(p), pixels)) {
+        int width = 0, height = 0;
+        if (bytes.empty() || !Decode(bytes, DecodeScale(p), pixels, width, height)) {
             std::fprintf(stderr, "floor: cannot decode %s\n", p.file.c_str());
             return false;
         }
+        const int w = std::min({width, p.width, kSheetWidth - p.x}), h = std::min({height, p.height, kSheetHeight - p.y});
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&sheet[(size_t(p.y + y) * kSheetWidth + size_t(p.x)) * 3], &pixels[size_t(y) * width * 3],
+                        size_t(w) * 3);
     }
-    const std::vector<unsigned char> sheet(size_t(kSheetWidth) * kSheetHeight * 3, 255);
     return Encode(sheet, ReadFile(kDeviceProfile), outFile);
 }
 

@@ -60,9 +60,9 @@ int TurnQuarter(KitBitmap& bmp, bool clockwise) {
 
 // Filter taps of one axis in 14-bit fixed point.
 struct Taps {
-    int size = 0;  // taps per output sample
-    std::vector<int> first;
-    std::vector<int16_t> weights;  // size per output sample
+    int size = 0;  // room for taps per output sample
+    std::vector<int> first, count;  // first input sample and number of taps of each output sample
+    std::vector<int16_t> weights;   // size per output sample
 };
 
 double Lanczos3(double x) {
@@ -80,6 +80,7 @@ Taps MakeTaps(int in, int out) {
     Taps t;
     t.size = int(std::ceil(support)) * 2 + 3;
     t.first.resize(size_t(out));
+    t.count.resize(size_t(out));
     t.weights.assign(size_t(out) * size_t(t.size), 0);
     std::vector<double> w(size_t(t.size));
     for (int i = 0; i < out; ++i) {
@@ -98,6 +99,7 @@ Taps MakeTaps(int in, int out) {
         }
         dst[best] = int16_t(dst[best] + 16384 - total);  // weights sum to exactly one
         t.first[size_t(i)] = lo;
+        t.count[size_t(i)] = n;
     }
     return t;
 }
@@ -107,22 +109,31 @@ inline uint8_t Clamp8(int v) {
     return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
+// The inner loops, also built for AVX2 where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void ResampleRow(const uint8_t* s, uint8_t* d, int width,
+                                                                   const Taps& t) {
+    using Lanes = int __attribute__((vector_size(16)));  // blue, green, red, unused
+    for (int x = 0; x < width; ++x, d += 3) {
+        const int16_t* w = &t.weights[size_t(x) * size_t(t.size)];
+        const uint8_t* p = s + size_t(t.first[size_t(x)]) * 3;
+        const int n = t.count[size_t(x)];
+        Lanes sum = {0, 0, 0, 0};
+        for (int k = 0; k < n; ++k, p += 3) sum += Lanes{p[0], p[1], p[2], 0} * w[k];
+        d[0] = Clamp8(sum[0]), d[1] = Clamp8(sum[1]), d[2] = Clamp8(sum[2]);
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void AddScaledRow(int* acc, const uint8_t* s, int n, int weight) {
+    for (int i = 0; i < n; ++i) acc[i] += weight * s[i];
+}
+
+__attribute__((target_clones("avx2", "default"))) void StoreRow(const int* acc, uint8_t* d, int n) {
+    for (int i = 0; i < n; ++i) d[i] = Clamp8(acc[i]);
+}
+
 int ResampleRows(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // widths differ
     return ParallelFor(src.Height, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            const uint8_t* s = src.Row(y);
-            uint8_t* d = dst.Row(y);
-            for (int x = 0; x < dst.Width; ++x, d += 3) {
-                const int16_t* w = &t.weights[size_t(x) * size_t(t.size)];
-                const uint8_t* p = s + size_t(t.first[size_t(x)]) * 3;
-                int b = 0, g = 0, r = 0;
-                for (int k = 0; k < t.size; ++k, p += 3) {
-                    if (!w[k]) continue;
-                    b += w[k] * p[0], g += w[k] * p[1], r += w[k] * p[2];
-                }
-                d[0] = Clamp8(b), d[1] = Clamp8(g), d[2] = Clamp8(r);
-            }
-        }
+        for (int y = y0; y < y1; ++y) ResampleRow(src.Row(y), dst.Row(y), dst.Width, t);
     }, (long long)dst.Width * t.size);
 }
 
@@ -133,14 +144,9 @@ int ResampleColumns(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // h
         for (int y = y0; y < y1; ++y) {
             std::fill(acc.begin(), acc.end(), 0);
             const int16_t* w = &t.weights[size_t(y) * size_t(t.size)];
-            for (int k = 0; k < t.size; ++k) {
-                if (!w[k]) continue;
-                const uint8_t* s = src.Row(t.first[size_t(y)] + k);
-                const int wk = w[k];
-                for (int i = 0; i < n; ++i) acc[size_t(i)] += wk * s[i];
-            }
-            uint8_t* d = dst.Row(y);
-            for (int i = 0; i < n; ++i) d[i] = Clamp8(acc[size_t(i)]);
+            for (int k = 0; k < t.count[size_t(y)]; ++k)
+                if (w[k]) AddScaledRow(acc.data(), src.Row(t.first[size_t(y)] + k), n, w[k]);
+            StoreRow(acc.data(), dst.Row(y), n);
         }
     }, (long long)n * t.size);
 }
