@@ -89,7 +89,10 @@ void EnsureDataFolders(const std::string& dataPath, const std::string& appPath) 
     }
 }
 
+QString ProgramVersion() { return QStringLiteral(QUORVEL_VERSION); }
+
 int Main() {
+    QCoreApplication::setApplicationVersion(ProgramVersion());
     InstanceLock lock;
     if (!lock.Acquire()) return 0;
     if (!gLanguage().LoadLanguage()) {

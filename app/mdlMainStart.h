@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 #include <chrono>
 #include <string>
 
@@ -9,6 +11,10 @@ namespace mdlMain {
 // data folder and the configuration, shows the main window and runs until it unloads. Returns
 // the process's exit code. The caller has made the application object.
 int Main();
+
+// The program's version, "major.minor.revision" of the build's project version; Main makes it
+// the application's version, which the about box shows.
+QString ProgramVersion();
 
 // Deletes the workers' day logs in infoFolder (ending in "/") whose names, without every
 // "PicSave.txt" and then every "PicPrint.txt" (letter case counts), are a date YYYY-MM-DD more

@@ -3,7 +3,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QSplitter>
+#include <QGroupBox>
+#include <QMenuBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -12,6 +13,10 @@
 #include "core/mdlMain.h"
 #include "core/mdlMainDb.h"
 #include "core/mdlMainMsg.h"
+#include "mainwindow/DeviceActivation.h"
+#include "mainwindow/LayoutPreviewBox.h"
+#include "mainwindow/MainArrangement.h"
+#include "mainwindow/MainListTexts.h"
 #include "model/clsDevices.h"
 #include "model/clsLayouts.h"
 #include "model/clsPrinters.h"
@@ -22,8 +27,13 @@
 namespace {
 constexpr int kTimerSaveMs = 1000;
 constexpr int kTimerMenuMs = 100;
-constexpr int kDeviceColumns = 19;
-constexpr int kLayoutColumns = 11;
+// The window's client area and the lists' column widths as designed, in twips.
+constexpr int kDesignClientWidth = 13590;
+constexpr int kDesignClientHeight = 9180;
+constexpr int kDeviceColumnTwips[MainListTexts::kDeviceColumns] = {
+    600, 1200, 700, 600, 600, 600, 600, 600, 600, 1000, 500, 500, 500, 600, 700, 6000, 6000, 6000, 5000};
+constexpr int kLayoutColumnTwips[MainListTexts::kLayoutColumns] = {1650, 1600, 800, 2000, 1500, 600,
+                                                                   7000, 800,  800, 600,  600};
 }  // namespace
 
 frmMainNew::frmMainNew(QWidget* parent) : QMainWindow(parent) {
@@ -38,25 +48,42 @@ frmMainNew::~frmMainNew() {
     m_Save.reset();
     if (gPrivateCfg == m_PrivateCfg.get()) gPrivateCfg = nullptr;
     if (gMainForm == this) gMainForm = nullptr;
+    if (gDeviceHost == this) gDeviceHost = nullptr;
 }
 
 void frmMainNew::CreateControls() {
-    lvDevices = new QTreeWidget;
+    m_Client = new QWidget;
+    m_Client->setObjectName("frmMainNewClient");
+    setCentralWidget(m_Client);
+    FrameDevices = new QGroupBox(m_Client);
+    FrameDevices->setObjectName("FrameDevices");
+    lvDevices = new QTreeWidget(FrameDevices);
     lvDevices->setObjectName("lvDevices");
-    lvLayouts = new QTreeWidget;
+    picLayoutPicBack = new QFrame(m_Client);
+    picLayoutPicBack->setObjectName("picLayoutPicBack");
+    picLayoutPicBack->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    picLayoutPic = new LayoutPreviewBox(picLayoutPicBack);
+    picLayoutPic->setObjectName("picLayoutPic");
+    FrameLayouts = new QGroupBox(m_Client);
+    FrameLayouts->setObjectName("FrameLayouts");
+    lvLayouts = new QTreeWidget(FrameLayouts);
     lvLayouts->setObjectName("lvLayouts");
-    for (auto [list, columns] : {std::pair{lvDevices, kDeviceColumns}, std::pair{lvLayouts, kLayoutColumns}}) {
-        list->setColumnCount(columns);
+    for (QTreeWidget* list : {lvDevices, lvLayouts}) {
         list->setRootIsDecorated(false);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setAllColumnsShowFocus(true);
+        list->setUniformRowHeights(true);
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
         list->installEventFilter(this);
     }
-    auto* split = new QSplitter(Qt::Vertical);
-    split->addWidget(lvDevices);
-    split->addWidget(lvLayouts);
-    setCentralWidget(split);
-    resize(1024, 700);
+    lvDevices->setColumnCount(MainListTexts::kDeviceColumns);
+    lvLayouts->setColumnCount(MainListTexts::kLayoutColumns);
+    lvLayouts->setIconSize(QSize(16, 16));
+    for (int i = 0; i < MainListTexts::kDeviceColumns; ++i)
+        lvDevices->setColumnWidth(i, MainArrangement::Twips(kDeviceColumnTwips[i]));
+    for (int i = 0; i < MainListTexts::kLayoutColumns; ++i)
+        lvLayouts->setColumnWidth(i, MainArrangement::Twips(kLayoutColumnTwips[i]));
+    m_Client->installEventFilter(this);
 
     TimerSave = new QTimer(this);
     TimerSave->setObjectName("TimerSave");
@@ -65,23 +92,19 @@ void frmMainNew::CreateControls() {
     TimerMenu->setObjectName("TimerMenu");
     TimerMenu->setInterval(kTimerMenuMs);
 
-    MenuLayouts_New = new QAction(this);
-    MenuLayouts_New->setObjectName("MenuLayouts_New");
-    MenuLayouts_Edit = new QAction(this);
-    MenuLayouts_Edit->setObjectName("MenuLayouts_Edit");
-    addAction(MenuLayouts_New);
-    addAction(MenuLayouts_Edit);
+    CreateMenus();
+    CreateToolbar();
 
     connect(TimerSave, &QTimer::timeout, this, &frmMainNew::TimerSave_Timer);
     connect(TimerMenu, &QTimer::timeout, this, &frmMainNew::TimerMenu_Timer);
-    connect(MenuLayouts_New, &QAction::triggered, this, &frmMainNew::MenuLayouts_New_Click);
-    connect(MenuLayouts_Edit, &QAction::triggered, this, &frmMainNew::MenuLayouts_Edit_Click);
     connect(lvDevices, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvDevices_ItemClick(item); });
     connect(lvLayouts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvLayouts_ItemClick(item); });
+    connect(lvLayouts, &QWidget::customContextMenuRequested, this, &frmMainNew::lvLayouts_MouseDown);
+    connect(lvDevices, &QWidget::customContextMenuRequested, this, &frmMainNew::lvDevices_MouseDown);
+    connect(lvDevices, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { lvDevices_DblClick(item); });
 
-    setWindowTitle(QString::fromStdString(gLanguage().S_ProductName()));
-    MenuLayouts_New->setText(QString::fromStdString(gLanguage().F_Main_M_LayoutNew()));
-    MenuLayouts_Edit->setText(QString::fromStdString(gLanguage().F_Main_M_LayoutEdit()));
+    setMinimumSize(MainArrangement::MinimumSize());
+    resize(MainArrangement::Twips(kDesignClientWidth), MainArrangement::Twips(kDesignClientHeight) + menuBar()->sizeHint().height());
 }
 
 clsDeviceMainInPaths* frmMainNew::MainInPaths() {
@@ -91,10 +114,12 @@ clsDeviceMainInPaths* frmMainNew::MainInPaths() {
 
 bool frmMainNew::Form_Load() {
     m_FirstActivate = true;
+    gDeviceHost = this;
     m_PrivateCfg = std::make_unique<clsPrivateCfg>();
     gPrivateCfg = m_PrivateCfg.get();
     m_Devices = std::make_unique<clsDevices>();
     m_Layouts = std::make_unique<clsLayouts>();
+    m_ActivationDeviceArray = clsActivationDeviceArray();
     if (!m_Devices->Config()) {
         mdlMain::ShowErr(m_Devices->ErrInfo());
         Form_Unload();
@@ -118,6 +143,8 @@ bool frmMainNew::Form_Load() {
     });
     TimerSave->start();
     m_ShowUnit = mdlMain::gLenUnit;
+    UpdateMenus();
+    ApplyLanguage();
     return true;
 }
 
@@ -131,12 +158,27 @@ void frmMainNew::changeEvent(QEvent* event) {
 void frmMainNew::Form_Activate() {
     if (m_Unloaded || !m_Layouts) return;
     // Cleared first, so the activations the start-up's own dialogs cause do not start it again.
-    if (m_FirstActivate) m_FirstActivate = false;
+    if (m_FirstActivate) {
+        m_FirstActivate = false;
+        StartupDeviceActivation(this);
+        if (m_Unloaded) return;
+    }
+    RefreshAfterActivation();
+}
+
+void frmMainNew::RefreshAfterActivation() {
     lvLayouts->viewport()->update();
-    if (QTreeWidgetItem* row = SelectedRow(lvLayouts)) lvLayouts_ItemClick(row);
+    if (QTreeWidgetItem* row = SelectedRow(lvLayouts))
+        lvLayouts_ItemClick(row);
+    else
+        UpdateMenus();
 }
 
 bool frmMainNew::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_Client) {
+        if (event->type() == QEvent::Resize) Form_Resize();
+        return QMainWindow::eventFilter(watched, event);
+    }
     // Key preview: the window sees the lists' key presses before they do.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -188,6 +230,8 @@ void frmMainNew::Form_Unload() {
     mdlGdip::StopGdiPlus();
     mdlMain::CloseConnection();
     if (gMainForm == this) gMainForm = nullptr;
+    if (gDeviceHost == this) gDeviceHost = nullptr;
+    m_ActivationDeviceArray = clsActivationDeviceArray();
     m_Unloaded = true;
     emit Unloaded();
 }

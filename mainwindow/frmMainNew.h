@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
@@ -8,10 +9,19 @@
 #include <set>
 #include <string>
 
+#include "mainwindow/DeviceHost.h"
+#include "mainwindow/MainMenuEnabling.h"
+#include "mainwindow/clsActivationDeviceArray.h"
 #include "workbench/MainForm.h"
 
+class LayoutPreviewBox;
 class QAction;
+class QFrame;
+class QGroupBox;
+class QMenu;
 class QTimer;
+class QToolBar;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class clsPrivateCfg;
@@ -20,14 +30,14 @@ class clsPrivateCfg;
 // whole run, drives the job queue once a second, opens the workbench for a new or a stored
 // layout, stores what the workbench hands back and records every job's progress in the
 // layout's record, row and list line. Its unload ends the program.
-class frmMainNew : public QMainWindow, public MainForm {
+class frmMainNew : public QMainWindow, public MainForm, public DeviceHost {
     Q_OBJECT
 
 public:
     explicit frmMainNew(QWidget* parent = nullptr);
     ~frmMainNew() override;
 
-    // ---- What the other windows use (MainForm) ----
+    // ---- What the other windows use (MainForm, DeviceHost) ----
     clsLayouts* Layouts() override { return m_Layouts.get(); }
     clsDevices* Devices() override { return m_Devices.get(); }
     clsDeviceMainInPaths* MainInPaths() override;
@@ -41,12 +51,23 @@ public:
     bool SavePic(int32_t LayoutId, int32_t DeviceId) override;
     void FreeCurImage() override;
     bool BuildLayout(const clsDevice* dev) override;
+    clsActivationDeviceArray& ActivationDeviceArray() override { return m_ActivationDeviceArray; }
+    // Store a new or changed device and show its row; false (with the error shown) when not stored.
+    bool AddDevice(clsDevice& dev) override;
+    bool EditDevice(clsDevice& dev) override;
+    // Stops (0) or starts (1) a device and writes its state column. Starting a printer device
+    // first makes its stored settings the printer's; false, changing nothing, when that fails,
+    // for an unknown device or a state other than 0 and 1.
+    bool SetDeviceState(int32_t DeviceId, int16_t State) override;
 
     // Loads the model and fills the lists; the program shows the window only after a
     // successful load. On failure the error has been shown and the window has unloaded.
     bool Form_Load();
     // The steps after every activation; the first one also starts the devices.
     void Form_Activate();
+    // The steps of every activation after the first one's start of the devices: the menus, the
+    // layout list and the selected layout brought back in step.
+    void RefreshAfterActivation();
 
     // The pending command of the command timer: "1" new layout, "2" edit layout, "0" none.
     const QString& Tag() const { return m_Tag; }
@@ -62,6 +83,10 @@ public:
     int16_t ShowUnit() const { return m_ShowUnit; }
     // Layouts whose last reported state is not stored yet; the job timer tries again.
     std::size_t UnstoredStateCount() const { return m_UnstoredStates.size(); }
+    // True from load until the first activation has started the devices.
+    bool FirstActivatePending() const { return m_FirstActivate; }
+    // Whether the preview holds the selected layout's thumbnail.
+    bool HasLayoutImage() const { return !m_LayoutImage.isNull(); }
 
 signals:
     // The window has unloaded: everything is released and the program is to end now.
@@ -89,20 +114,79 @@ private:
     void m_Save_PicSaveProgress(int32_t LayoutId, int32_t DeviceId, const std::string& State);
     void StoreState(clsLayout& layout);
     void RetryUnstoredStates();
+    void MenumCFG_Search_Click();
+    void MenumParameters_Click();
 
-    // ---- Lists (frmMainNewLists.cpp) ----
+    // ---- Lists and preview (frmMainNewLists.cpp) ----
     void FillDevicesList();
     void AddDeviceToList(const clsDevice& dev);
+    void UpdateSelectedDeviceInList(const clsDevice& dev);
+    void FillDeviceItem(QTreeWidgetItem* row, const clsDevice& dev);
     void FillLayoutsList();
     void AddLayoutToList(const clsLayout& l);
     void UpdateLayoutInList(const clsLayout& l);
     void FillLayoutItem(QTreeWidgetItem* row, const clsLayout& l);
-    void FillDeviceItem(QTreeWidgetItem* row, const clsDevice& dev);
+    void SetLayoutItemIcon(QTreeWidgetItem* row, const std::string& State);
     void lvDevices_ItemClick(QTreeWidgetItem* item);
     void lvLayouts_ItemClick(QTreeWidgetItem* item);
+    void LoadLayoutThumbnail(int32_t LayoutId);
+    void DrawLayoutThumbnail();
+    void ClearPreview();
     // The selected row of a list and the record id it carries (0 without a selected row).
     static QTreeWidgetItem* SelectedRow(QTreeWidget* list);
     static int32_t RowId(const QTreeWidgetItem* row);
+    static QTreeWidgetItem* RowById(QTreeWidget* list, int32_t id);
+
+    // ---- Layout commands and enabling (frmMainNewLayoutCommands.cpp) ----
+    // The collection's record of the current layout while its row is selected, else null.
+    std::shared_ptr<clsLayout> CommandLayout() const;
+    void SendLayout(const clsLayout& l);
+    void MenuLayouts_Work_Click();
+    void MenuLayouts_DWorkAll_Click();
+    void MenuLayouts_WorkAll_Click();
+    void MenuLayouts_Stop_Click();
+    void MenuLayouts_DStopAll_Click();
+    void MenuLayouts_StopAll_Click();
+    void MenuLayouts_Del_Click();
+    void MenuLayouts_DDelAllPicHaveSave_Click();
+    void MenuLayouts_DelAllPicHaveSave_Click();
+    void DeleteFinishedLayouts(bool selectedDeviceOnly);
+    void AfterLayoutsDeleted();
+    void MenumHelp_About_Click();
+    void lvLayouts_MouseDown(const QPoint& pos);
+    // Every enabling, after every change.
+    void UpdateMenus();
+    void UpdateLayoutMenus();
+    void UpdateDeviceMenus();
+    void UpdateDeviceWorkMenus();
+
+    // ---- Device commands (frmMainNewDevices.cpp) ----
+    void MenumDevices_Add_Click();
+    void MenumDevices_Edit_Click();
+    void MenumDevices_Del_Click();
+    void MenumDevices_Work_Click();
+    void MenumDevices_Stop_Click();
+    void EditSelectedDevice();
+    void lvDevices_DblClick(QTreeWidgetItem* item);
+    void lvDevices_MouseDown(const QPoint& pos);
+    // Jobs are queued: devices may not change now (the message has been shown).
+    bool RefuseDeviceChange();
+    void AfterDeviceEditor();
+
+    // ---- Menus and toolbar (frmMainNewMenus.cpp) ----
+    void CreateMenus();
+    void CreateToolbar();
+    void RebuildNewLayoutDeviceMenu();
+    void Toolbar_ButtonClick(int index);
+    void Toolbar_ButtonDropDown(int index);
+    void Toolbar_ButtonMenuClick(int index, const QString& key);
+
+    // ---- Texts and arrangement (frmMainNewTexts.cpp) ----
+    void ApplyLanguage();
+    void SetMenuCaptions();
+    void SetToolbarTexts();
+    void SetListColumnHeaders();
+    void Form_Resize();
 
     // ---- The model, in the window's own order ----
     std::unique_ptr<clsDevices> m_Devices;
@@ -113,18 +197,56 @@ private:
     QImage m_LayoutImage;  // the selected layout's thumbnail
     int16_t m_ShowUnit = 0;
     bool m_FirstActivate = false;
+    clsActivationDeviceArray m_ActivationDeviceArray;
     std::unique_ptr<clsSave> m_Save;
     std::unique_ptr<clsPrivateCfg> m_PrivateCfg;  // published as gPrivateCfg while loaded
 
+    // The layout items' enabling as last computed; the New item is hidden in the menu bar, where
+    // Qt would report it disabled.
+    MainMenuEnabling::LayoutMenus m_LayoutMenus;
     QString m_Tag = QStringLiteral("0");
     std::set<int32_t> m_UnstoredStates;
     bool m_Unloaded = false;
+    int32_t m_ListedDeviceId = 0;  // whose layouts the layout list shows
 
     // ---- Controls ----
     QTimer* TimerSave = nullptr;
     QTimer* TimerMenu = nullptr;
+    QWidget* m_Client = nullptr;  // the client area below the menu bar
+    QToolBar* Toolbar = nullptr;
+    QToolButton* m_ToolButtons[12] = {};  // by the design's index 1..11; separators stay null
+    QGroupBox* FrameDevices = nullptr;
+    QGroupBox* FrameLayouts = nullptr;
     QTreeWidget* lvDevices = nullptr;
     QTreeWidget* lvLayouts = nullptr;
+    QFrame* picLayoutPicBack = nullptr;
+    LayoutPreviewBox* picLayoutPic = nullptr;
+
+    QMenu* MenuLayouts = nullptr;
+    QMenu* MenuLayouts_New_L = nullptr;
+    QList<QAction*> MenuLayouts_New_L_Seed;  // item 0 is the placeholder "Empty"
     QAction* MenuLayouts_New = nullptr;
     QAction* MenuLayouts_Edit = nullptr;
+    QAction* MenuLayouts_Work = nullptr;
+    QAction* MenuLayouts_DWorkAll = nullptr;
+    QAction* MenuLayouts_WorkAll = nullptr;
+    QAction* MenuLayouts_Stop = nullptr;
+    QAction* MenuLayouts_DStopAll = nullptr;
+    QAction* MenuLayouts_StopAll = nullptr;
+    QAction* MenuLayouts_Del = nullptr;
+    QAction* MenuLayouts_DDelAllPicHaveSave = nullptr;
+    QAction* MenuLayouts_DelAllPicHaveSave = nullptr;
+    QMenu* MenumDevice = nullptr;
+    QAction* MenumDevices_Add = nullptr;
+    QAction* MenumDevices_Edit = nullptr;
+    QAction* MenumDevices_Del = nullptr;
+    QAction* MenumDevices_Work = nullptr;
+    QAction* MenumDevices_Stop = nullptr;
+    QMenu* MenumSeting = nullptr;
+    QAction* MenumParameters = nullptr;
+    QMenu* MenumCFG = nullptr;
+    QAction* MenumCFG_Search = nullptr;
+    QMenu* MenumHelp = nullptr;
+    QAction* MenumHelp_Content = nullptr;
+    QAction* MenumHelp_About = nullptr;
 };

@@ -161,3 +161,10 @@ void frmMainNew::RetryUnstoredStates() {
         it = stored ? m_UnstoredStates.erase(it) : std::next(it);
     }
 }
+
+void frmMainNew::MenumCFG_Search_Click() {
+    // The search for unplaced pictures looks through the devices' folders: nothing without devices.
+    if (lvDevices->topLevelItemCount() == 0) return;
+}
+
+void frmMainNew::MenumParameters_Click() {}

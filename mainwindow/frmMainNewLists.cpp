@@ -1,21 +1,34 @@
-// The device and layout lists: rows carry their record's id and are written whole from the record.
+// The device and layout lists: rows carry their record's id and are written whole from the
+// record; the preview shows the thumbnail of the layout last clicked.
 #include "mainwindow/frmMainNew.h"
 
+#include <QImageReader>
 #include <QTreeWidget>
 
 #include "core/clsLanguage.h"
-#include "core/clsState.h"
+#include "core/clsPath.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
+#include "mainwindow/LayoutPreviewBox.h"
+#include "mainwindow/MainArrangement.h"
+#include "mainwindow/MainIcons.h"
+#include "mainwindow/MainListTexts.h"
 #include "model/clsDevices.h"
 #include "model/clsLayouts.h"
 
 namespace {
 
-enum DeviceColumn { kDeviceBh = 0, kDeviceName = 1, kDeviceState = 2 };
-enum LayoutColumn { kLayoutName = 0, kLayoutState = 1, kLayoutFinalFile = 6 };
+template <std::size_t N>
+void WriteRow(QTreeWidgetItem* row, const std::array<std::string, N>& texts) {
+    for (std::size_t i = 0; i < N; ++i) row->setText(static_cast<int>(i), QString::fromStdString(texts[i]));
+}
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+const QIcon& StateIcon(int index) {
+    static const QIcon icons[MainIcons::kStateIconCount] = {
+        QIcon(MainIcons::StatePixmap(1)), QIcon(MainIcons::StatePixmap(2)), QIcon(MainIcons::StatePixmap(3)),
+        QIcon(MainIcons::StatePixmap(4)), QIcon(MainIcons::StatePixmap(5)), QIcon(MainIcons::StatePixmap(6))};
+    return icons[index - 1];
+}
 
 }  // namespace
 
@@ -26,11 +39,16 @@ QTreeWidgetItem* frmMainNew::SelectedRow(QTreeWidget* list) {
 
 int32_t frmMainNew::RowId(const QTreeWidgetItem* row) { return row ? row->data(0, Qt::UserRole).toInt() : 0; }
 
+QTreeWidgetItem* frmMainNew::RowById(QTreeWidget* list, int32_t id) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (RowId(list->topLevelItem(i)) == id) return list->topLevelItem(i);
+    return nullptr;
+}
+
+// ---- Device rows ----
+
 void frmMainNew::FillDeviceItem(QTreeWidgetItem* row, const clsDevice& dev) {
-    row->setText(kDeviceBh, QString::number(dev.Bh));
-    row->setText(kDeviceName, Text(dev.Name));
-    row->setText(kDeviceState,
-                 Text(dev.State == 0 ? gLanguage().F_Main_DeviceStopState() : gLanguage().F_Main_DeviceWorkState()));
+    WriteRow(row, MainListTexts::DeviceRow(dev, mdlMain::gLenUnit));
 }
 
 void frmMainNew::FillDevicesList() {
@@ -45,11 +63,19 @@ void frmMainNew::AddDeviceToList(const clsDevice& dev) {
     auto* row = new QTreeWidgetItem(lvDevices);
     row->setData(0, Qt::UserRole, dev.DeviceId);
     FillDeviceItem(row, dev);
+    if (lvDevices->topLevelItemCount() == 1) UpdateDeviceMenus();
 }
+
+void frmMainNew::UpdateSelectedDeviceInList(const clsDevice& dev) {
+    if (QTreeWidgetItem* row = SelectedRow(lvDevices)) FillDeviceItem(row, dev);
+}
+
+// ---- Layout rows ----
 
 void frmMainNew::FillLayoutsList() {
     lvLayouts->clear();
     QTreeWidgetItem* device = SelectedRow(lvDevices);
+    m_ListedDeviceId = device && m_Layouts ? RowId(device) : 0;
     if (!device || !m_Layouts) return;
     const int32_t deviceId = RowId(device);
     // Rows are made first and added in one step: one insertion instead of one per layout.
@@ -60,7 +86,8 @@ void frmMainNew::FillLayoutsList() {
         if (l.DeviceId != deviceId) continue;
         auto* row = new QTreeWidgetItem;
         row->setData(0, Qt::UserRole, l.LayoutId);
-        FillLayoutItem(row, l);
+        WriteRow(row, MainListTexts::LayoutRow(l, mdlMain::gLenUnit, mdlMain::gAreaFormat));
+        SetLayoutItemIcon(row, l.State);
         rows.append(row);
     }
     lvLayouts->addTopLevelItems(rows);
@@ -73,35 +100,85 @@ void frmMainNew::AddLayoutToList(const clsLayout& l) {
 }
 
 void frmMainNew::UpdateLayoutInList(const clsLayout& l) {
-    for (int i = 0; i < lvLayouts->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = lvLayouts->topLevelItem(i);
-        if (RowId(row) == l.LayoutId) {
-            FillLayoutItem(row, l);
-            return;
-        }
-    }
+    if (QTreeWidgetItem* row = RowById(lvLayouts, l.LayoutId)) FillLayoutItem(row, l);
 }
 
 void frmMainNew::FillLayoutItem(QTreeWidgetItem* row, const clsLayout& l) {
-    row->setText(kLayoutName, Text(l.Name));
-    row->setText(kLayoutState, Text(gState().GetName(l.State)));
-    row->setText(kLayoutFinalFile, Text(l.FinallyPicPathFileName));
+    WriteRow(row, MainListTexts::LayoutRow(l, mdlMain::gLenUnit, mdlMain::gAreaFormat));
+    SetLayoutItemIcon(row, l.State);
+    if (row == SelectedRow(lvLayouts)) UpdateMenus();
 }
+
+void frmMainNew::SetLayoutItemIcon(QTreeWidgetItem* row, const std::string& State) {
+    if (row) row->setIcon(0, StateIcon(MainListTexts::StateIcon(State)));
+}
+
+// ---- Clicks ----
 
 void frmMainNew::lvDevices_ItemClick(QTreeWidgetItem* /*item*/) {
     FillLayoutsList();
-    Form_Activate();
-    if (lvLayouts->topLevelItemCount() == 0) FreeCurImage();
+    RefreshAfterActivation();
+    if (lvLayouts->topLevelItemCount() == 0) {
+        FreeCurImage();
+        ClearPreview();
+    }
+    RebuildNewLayoutDeviceMenu();
+    UpdateMenus();
 }
 
 void frmMainNew::lvLayouts_ItemClick(QTreeWidgetItem* item) {
     m_CurLayout = m_Layouts ? m_Layouts->GetLayoutById(RowId(item)) : nullptr;
-    if (!m_CurLayout) mdlMain::ShowErr(gLanguage().F_Main_unFindLayout());
+    if (!m_CurLayout) {
+        mdlMain::ShowErr(gLanguage().F_Main_unFindLayout());
+    } else {
+        LoadLayoutThumbnail(m_CurLayout->LayoutId);
+        DrawLayoutThumbnail();
+    }
+    UpdateMenus();
 }
+
+// ---- Preview ----
 
 void frmMainNew::FreeCurImage() { m_LayoutImage = QImage(); }
 
+void frmMainNew::ClearPreview() { picLayoutPic->Clear(); }
+
+void frmMainNew::LoadLayoutThumbnail(int32_t LayoutId) {
+    m_LayoutImage = QImage();
+    // The thumbnail file has no extension: the reader goes by its content.
+    QImageReader reader(QString::fromStdString(gPath().MyDataPath() + "/Layout/" + std::to_string(LayoutId)));
+    reader.setDecideFormatFromContent(true);
+    QImage picture;
+    if (reader.read(&picture)) m_LayoutImage = picture;
+}
+
+void frmMainNew::DrawLayoutThumbnail() {
+    if (m_LayoutImage.isNull()) return;  // the box keeps what it shows
+    const QRect target = MainArrangement::ThumbnailRect(m_LayoutImage.size(), picLayoutPic->size());
+    picLayoutPic->Clear();
+    picLayoutPic->DrawPicture(m_LayoutImage, target);
+}
+
+// ---- Units ----
+
 void frmMainNew::RefreshUnitsShow() {
-    // The lists hold no size columns yet; the unit they are written in follows the setting.
-    m_ShowUnit = mdlMain::gLenUnit;
+    if (m_ShowUnit == mdlMain::gLenUnit || !m_Devices || !m_Layouts) return;
+    using namespace MainListTexts;
+    const int16_t unit = mdlMain::gLenUnit;
+    // Written from the records, so a size keeps its exact value through any number of changes.
+    for (int i = 0; i < lvDevices->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvDevices->topLevelItem(i);
+        if (const auto dev = m_Devices->GetDeviceById(RowId(row))) {
+            row->setText(kDeviceWidthColumn, QString::fromStdString(LengthText(dev->InchWidth, unit)));
+            row->setText(kDeviceHeightColumn, QString::fromStdString(LengthText(dev->InchHeight, unit)));
+        }
+    }
+    for (int i = 0; i < lvLayouts->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvLayouts->topLevelItem(i);
+        if (const auto l = m_Layouts->GetLayoutById(RowId(row))) {
+            row->setText(kLayoutWidthColumn, QString::fromStdString(LengthText(l->DeviceInchWidth, unit)));
+            row->setText(kLayoutHeightColumn, QString::fromStdString(LengthText(l->DeviceInchHeight, unit)));
+        }
+    }
+    m_ShowUnit = unit;
 }

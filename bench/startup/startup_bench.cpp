@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <fstream>
@@ -73,6 +75,16 @@ void BM_MainWindowLoad(benchmark::State& state) {
         state.SkipWithError("the database could not be made");
         return;
     }
+    // The first activation asks which device works on the shared printer and starts the devices
+    // in a progress list: each dialog is confirmed once it can be, as an operator would.
+    QTimer closer;
+    closer.setInterval(1);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QPushButton* ok = dialog ? dialog->findChild<QPushButton*>("cmdOk") : nullptr;
+        if (ok && ok->isEnabled()) ok->click();
+    });
+    closer.start();
     int rows = 0;
     for (auto _ : state) {
         mdlMain::CloseConnection();  // every load opens the database anew, as a start does
@@ -84,6 +96,8 @@ void BM_MainWindowLoad(benchmark::State& state) {
         }
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get())) state.SkipWithError("the window was not shown");
+        if (!QTest::qWaitFor([&] { return !window->FirstActivatePending() && !QApplication::activeModalWidget(); }, 60000))
+            state.SkipWithError("the devices were not started");
         QApplication::processEvents();
         state.PauseTiming();
         rows = window->findChild<QTreeWidget*>("lvLayouts")->topLevelItemCount();

@@ -144,3 +144,7 @@ TEST(DisplayCheck, WindowSystemNeedsItsDisplay) {
 }
 
 }  // namespace
+
+TEST(ProgramVersion, IsTheProjectVersion) {
+    EXPECT_EQ(mdlMain::ProgramVersion().toStdString(), QUORVEL_PROJECT_VERSION);
+}

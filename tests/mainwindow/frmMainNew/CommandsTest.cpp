@@ -59,8 +59,7 @@ TEST_F(Commands, NewOpensTheWorkbenchOnAFreshLayoutOfTheSelectedDevice) {
 }
 
 TEST_F(Commands, CtrlNAloneParksNew) {
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ShowWindow();
     struct Case {
         Qt::KeyboardModifiers modifiers;
         const char* tag;

@@ -36,8 +36,7 @@ TEST_F(MainWindowTest, LoadFillsTheListsAndMakesTheModel) {
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 
     // The look, for a person to judge: saved beside the test program.
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ShowWindow();
     window->grab().save(QDir::currentPath() + "/frmMainNew-load.png");
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // A main window over a data folder of its own: a database made by the installation helper, the
-// "{Key}" language texts, message dialogs answered by a hook that records them, and a small
-// stand-in workbench opened through the same factory the real one uses.
+// "{Key}" language texts, message dialogs answered by a hook that records them (questions get
+// `answer`), and a small stand-in workbench opened through the same factory the real one uses.
+#include <QApplication>
 #include <QDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@
 #include "core/mdlMainDb.h"
 #include "core/mdlMainMsg.h"
 #include "core/mdlMainTypesetting.h"
+#include "mainwindow/frmActivationDevice.h"
 #include "mainwindow/frmMainNew.h"
 #include "model/clsDevices.h"
 #include "model/clsLayouts.h"
@@ -61,7 +66,7 @@ protected:
         mdlMain::SetMsgHook([this](mdlMain::MsgKind kind, const std::string& text) -> int16_t {
             const char* name = kind == mdlMain::MsgKind::Info ? "info:" : kind == mdlMain::MsgKind::Err ? "err:" : "ask:";
             messages.push_back(name + text);
-            return 0;
+            return answer;
         });
         mdlMain::SetTypesettingFormFactory([this] {
             ++opened;
@@ -108,8 +113,43 @@ protected:
         gMainForm = window.get();
         ASSERT_TRUE(window->Form_Load()) << ::testing::PrintToString(messages);
     }
+    // Shows the window at 1280 x 800 and waits for its first activation, which starts the
+    // devices; the progress list of that start is closed as soon as it can be.
+    void ShowWindow() {
+        auto* closer = new QTimer(window.get());
+        closer->setInterval(5);
+        QObject::connect(closer, &QTimer::timeout, [] {
+            auto* progress = qobject_cast<frmActivationDevice*>(QApplication::activeModalWidget());
+            QPushButton* ok = progress ? progress->findChild<QPushButton*>("cmdOk") : nullptr;
+            if (ok && ok->isEnabled()) ok->click();
+        });
+        closer->start();
+        window->resize(1280, 800);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [this] { return !window->FirstActivatePending() && !QApplication::activeModalWidget(); }, 30s));
+    }
     QTreeWidget* Devices() const { return window->findChild<QTreeWidget*>("lvDevices"); }
     QTreeWidget* Layouts() const { return window->findChild<QTreeWidget*>("lvLayouts"); }
+    // A point on the row, in its first column, in the list's viewport.
+    static QPoint RowPoint(QTreeWidget* list, QTreeWidgetItem* row) {
+        const QRect r = list->visualItemRect(row);
+        return {r.left() + 10, r.center().y()};
+    }
+    // A double-click as the window system reports it: a click, then the second press as a
+    // double-click.
+    static void DoubleClick(QTreeWidget* list, QPoint at) {
+        QWidget* viewport = list->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    }
+    // A toolbar button by its index 1..11 (separators have none).
+    QToolButton* Button(int index) const {
+        return window->findChild<QToolButton*>(QStringLiteral("Toolbar_Button%1").arg(index));
+    }
     QAction* Action(const char* name) const { return window->findChild<QAction*>(name); }
     QTimer* Timer(const char* name) const { return window->findChild<QTimer*>(name); }
     // The layout row with that id, or null.
@@ -118,10 +158,18 @@ protected:
             if (Layouts()->topLevelItem(i)->data(0, Qt::UserRole).toInt() == layoutId) return Layouts()->topLevelItem(i);
         return nullptr;
     }
+    // Selects the row and reports the click, as a click on the row does.
     void SelectLayoutRow(int32_t layoutId) {
         QTreeWidgetItem* row = LayoutRow(layoutId);
         ASSERT_TRUE(row);
         Layouts()->setCurrentItem(row);
+        emit Layouts()->itemClicked(row, 0);
+    }
+    void SelectDeviceRow(int index) {
+        QTreeWidgetItem* row = Devices()->topLevelItem(index);
+        ASSERT_TRUE(row);
+        Devices()->setCurrentItem(row);
+        emit Devices()->itemClicked(row, 0);
     }
     // A text column of the layout's row as the database holds it.
     std::string Stored(int32_t layoutId, const std::string& column) {
@@ -135,6 +183,7 @@ protected:
     jobfixture::DataFolder folder{tmp.str()};
     std::unique_ptr<frmMainNew> window;
     Strings messages;
+    int16_t answer = 0;               // how questions are answered: 1 yes, 0 no
     int opened = 0;                   // workbench windows opened
     std::function<void()> onWorkbench;  // what the open workbench does
 };

@@ -68,7 +68,7 @@ TEST_F(OutputRoad, EndStateThatCannotBeStoredIsStoredOnALaterTick) {
 TEST_F(OutputRoad, ClosingIsRefusedWhileAJobIsQueuedAndAllowedAfter) {
     bool unloaded = false;
     QObject::connect(window.get(), &frmMainNew::Unloaded, [&] { unloaded = true; });
-    window->show();
+    ShowWindow();
     ASSERT_TRUE(window->SavePic(layout, device));
     for (int attempt = 0; attempt < 2; ++attempt) EXPECT_FALSE(window->close());
     EXPECT_EQ(messages, (Strings{"info:{F_Main_AllowedExit}", "info:{F_Main_AllowedExit}"}));

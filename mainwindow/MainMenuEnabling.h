@@ -1,0 +1,45 @@
+#pragma once
+#include <optional>
+
+class clsDevice;
+class clsLayout;
+
+// Which items of the main window's Layouts and Device menus are enabled.
+namespace MainMenuEnabling {
+
+struct LayoutMenus {
+    bool New = true;
+    bool Edit = false;
+    bool Work = false;
+    bool DWorkAll = false;
+    bool WorkAll = false;
+    bool Stop = false;
+    bool DStopAll = false;
+    bool StopAll = false;
+    bool Del = false;
+    bool DDelAll = false;
+    bool DelAll = false;
+    bool operator==(const LayoutMenus&) const = default;
+};
+
+// By the current layout's state. Without a current layout (an empty list, no row selected,
+// or a record that is gone) only New is enabled, so no command reads a missing record.
+LayoutMenus Layouts(const clsLayout* current);
+
+struct DeviceMenus {
+    bool Add = true;
+    bool Edit = false;
+    bool Del = false;
+    bool operator==(const DeviceMenus&) const = default;
+};
+DeviceMenus Devices(bool rowSelected);
+
+struct DeviceWorkMenus {
+    bool Work = false;
+    bool Stop = false;
+    bool operator==(const DeviceWorkMenus&) const = default;
+};
+// No rows: both off; a selected device: by its state; rows but no selected device: unchanged.
+std::optional<DeviceWorkMenus> DeviceWork(int rowCount, const clsDevice* selected);
+
+}  // namespace MainMenuEnabling

@@ -1,0 +1,212 @@
+// The layout commands: sending stored layouts, taking waiting jobs back, deleting layouts, and
+// the enabling of the menu items they run from.
+#include "mainwindow/frmMainNew.h"
+
+#include <QMenu>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <vector>
+
+#include "core/clsLanguage.h"
+#include "core/clsPath.h"
+#include "core/clsState.h"
+#include "core/mdlMainMsg.h"
+#include "mainwindow/LayoutPreviewBox.h"
+#include "mainwindow/MainMenuEnabling.h"
+#include "mainwindow/frmSysInfo.h"
+#include "model/clsDevices.h"
+#include "model/clsLayouts.h"
+#include "model/clsSave.h"
+
+namespace {
+
+void DeleteThumbnail(int32_t layoutId) {
+    std::error_code ignored;  // a missing file is normal: the collection deleted it already
+    std::filesystem::remove(gPath().MyDataPath() + "/Layout/" + std::to_string(layoutId), ignored);
+}
+
+}  // namespace
+
+std::shared_ptr<clsLayout> frmMainNew::CommandLayout() const {
+    if (!m_CurLayout || !m_Layouts) return nullptr;
+    const QTreeWidgetItem* row = SelectedRow(lvLayouts);
+    if (!row || RowId(row) != m_CurLayout->LayoutId) return nullptr;
+    return m_Layouts->GetLayoutById(m_CurLayout->LayoutId);
+}
+
+void frmMainNew::SendLayout(const clsLayout& l) {
+    const auto dev = m_Devices->GetDeviceById(l.DeviceId);
+    // The queue announces Wait itself; a layout already queued keeps its place.
+    m_Save->Add(l.LayoutId, l.DeviceId, dev ? dev->Printer : std::string());
+}
+
+// ---- Work ----
+
+void frmMainNew::MenuLayouts_Work_Click() {
+    const auto l = CommandLayout();
+    if (!l || !m_Save || l->State != gState().Stoped()) return;
+    if (m_Devices->GetDeviceStateById(l->DeviceId) != 0)
+        SendLayout(*l);
+    else
+        mdlMain::ShowInfo(gLanguage().F_Main_AllowedLayoutToWork());
+}
+
+void frmMainNew::MenuLayouts_DWorkAll_Click() {
+    QTreeWidgetItem* device = SelectedRow(lvDevices);
+    if (!device || !m_Save) return;
+    const int32_t deviceId = RowId(device);
+    if (m_Devices->GetDeviceStateById(deviceId) == 0) {
+        mdlMain::ShowInfo(gLanguage().F_Main_AllowedLayoutToWork());
+        return;
+    }
+    // Ids first: sending changes states (and rows) while the collection is walked.
+    std::vector<std::shared_ptr<clsLayout>> send;
+    const auto& all = m_Layouts->AllLayouts();
+    for (std::size_t i = 0; i < all.Count(); ++i)
+        if (all.At(i)->State == gState().Stoped() && all.At(i)->DeviceId == deviceId) send.push_back(all.At(i));
+    for (const auto& l : send) SendLayout(*l);
+}
+
+void frmMainNew::MenuLayouts_WorkAll_Click() {
+    if (!m_Save) return;
+    std::vector<std::shared_ptr<clsLayout>> send;
+    const auto& all = m_Layouts->AllLayouts();
+    for (std::size_t i = 0; i < all.Count(); ++i)
+        if (all.At(i)->State == gState().Stoped() && m_Devices->GetDeviceStateById(all.At(i)->DeviceId) == 1)
+            send.push_back(all.At(i));
+    for (const auto& l : send) SendLayout(*l);
+}
+
+// ---- Stop ----
+
+void frmMainNew::MenuLayouts_Stop_Click() {
+    const auto l = CommandLayout();
+    if (l && m_Save && l->State == gState().Wait()) m_Save->StopWorkById(l->LayoutId);
+}
+
+void frmMainNew::MenuLayouts_DStopAll_Click() {
+    if (QTreeWidgetItem* device = SelectedRow(lvDevices); device && m_Save) m_Save->StopWorkAll(RowId(device));
+}
+
+void frmMainNew::MenuLayouts_StopAll_Click() {
+    if (m_Save) m_Save->StopWorkAll(0);
+}
+
+// ---- Delete ----
+
+void frmMainNew::MenuLayouts_Del_Click() {
+    const auto l = CommandLayout();
+    if (!l) return;
+    if (l->State == gState().Working() || l->State == gState().Wait()) {
+        mdlMain::ShowInfo(gLanguage().F_Main_AllowedDelLayout());
+        return;
+    }
+    if (mdlMain::AskYesNo(gLanguage().F_Main_ToDelLayout0(l->Name)) != 1) return;
+    const int32_t id = l->LayoutId;
+    if (!m_Layouts->DelLayout(id)) {
+        mdlMain::ShowErr(m_Layouts->ErrInfo());
+        return;
+    }
+    delete RowById(lvLayouts, id);
+    FreeCurImage();
+    ClearPreview();
+    DeleteThumbnail(id);
+    AfterLayoutsDeleted();
+}
+
+void frmMainNew::MenuLayouts_DDelAllPicHaveSave_Click() { DeleteFinishedLayouts(true); }
+
+void frmMainNew::MenuLayouts_DelAllPicHaveSave_Click() { DeleteFinishedLayouts(false); }
+
+void frmMainNew::DeleteFinishedLayouts(bool selectedDeviceOnly) {
+    if (!m_Layouts) return;
+    QTreeWidgetItem* device = SelectedRow(lvDevices);
+    if (selectedDeviceOnly && !device) return;
+    const clsLanguage& t = gLanguage();
+    if (mdlMain::AskYesNo(selectedDeviceOnly ? t.F_Main_ToDelAllDLayout() : t.F_Main_ToDelAllLayout()) != 1) return;
+    const int32_t deviceId = RowId(device);
+    std::vector<int32_t> ids;
+    const auto& all = m_Layouts->AllLayouts();
+    for (std::size_t i = 0; i < all.Count(); ++i) {
+        const clsLayout& l = *all.At(i);
+        if (l.State == gState().PicOver() && (!selectedDeviceOnly || l.DeviceId == deviceId)) ids.push_back(l.LayoutId);
+    }
+    FreeCurImage();
+    for (int32_t id : ids) {
+        if (!m_Layouts->DelLayout(id)) continue;  // the others still go
+        delete RowById(lvLayouts, id);
+        DeleteThumbnail(id);
+    }
+    ClearPreview();
+    AfterLayoutsDeleted();
+}
+
+void frmMainNew::AfterLayoutsDeleted() {
+    // The current layout must not name a deleted record.
+    if (m_CurLayout && m_CurLayout->LayoutId != 0 && !m_Layouts->GetLayoutById(m_CurLayout->LayoutId))
+        m_CurLayout.reset();
+    UpdateMenus();
+}
+
+// ---- Help ----
+
+void frmMainNew::MenumHelp_About_Click() {
+    frmSysInfo about(this);
+    about.exec();
+}
+
+// ---- Right-click in the layout list ----
+
+void frmMainNew::lvLayouts_MouseDown(const QPoint& pos) {
+    if (QTreeWidgetItem* row = lvLayouts->itemAt(pos)) {
+        lvLayouts->setCurrentItem(row);
+        lvLayouts_ItemClick(row);
+    }
+    MenuLayouts_New_L->menuAction()->setVisible(false);
+    MenuLayouts_New->setVisible(true);
+    MenuLayouts->exec(lvLayouts->viewport()->mapToGlobal(pos));
+    MenuLayouts_New_L->menuAction()->setVisible(true);
+    MenuLayouts_New->setVisible(false);
+}
+
+// ---- Enabling ----
+
+void frmMainNew::UpdateMenus() {
+    UpdateDeviceMenus();
+    UpdateDeviceWorkMenus();
+    UpdateLayoutMenus();
+}
+
+void frmMainNew::UpdateLayoutMenus() {
+    const auto current = lvLayouts->topLevelItemCount() > 0 ? CommandLayout() : nullptr;
+    const MainMenuEnabling::LayoutMenus m = MainMenuEnabling::Layouts(current.get());
+    m_LayoutMenus = m;
+    MenuLayouts_New->setEnabled(m.New);
+    MenuLayouts_Edit->setEnabled(m.Edit);
+    MenuLayouts_Work->setEnabled(m.Work);
+    MenuLayouts_DWorkAll->setEnabled(m.DWorkAll);
+    MenuLayouts_WorkAll->setEnabled(m.WorkAll);
+    MenuLayouts_Stop->setEnabled(m.Stop);
+    MenuLayouts_DStopAll->setEnabled(m.DStopAll);
+    MenuLayouts_StopAll->setEnabled(m.StopAll);
+    MenuLayouts_Del->setEnabled(m.Del);
+    MenuLayouts_DDelAllPicHaveSave->setEnabled(m.DDelAll);
+    MenuLayouts_DelAllPicHaveSave->setEnabled(m.DelAll);
+}
+
+void frmMainNew::UpdateDeviceMenus() {
+    const MainMenuEnabling::DeviceMenus m = MainMenuEnabling::Devices(SelectedRow(lvDevices) != nullptr);
+    MenumDevices_Add->setEnabled(m.Add);
+    MenumDevices_Edit->setEnabled(m.Edit);
+    MenumDevices_Del->setEnabled(m.Del);
+}
+
+void frmMainNew::UpdateDeviceWorkMenus() {
+    QTreeWidgetItem* row = SelectedRow(lvDevices);
+    const auto dev = row && m_Devices ? m_Devices->GetDeviceById(RowId(row)) : nullptr;
+    if (const auto m = MainMenuEnabling::DeviceWork(lvDevices->topLevelItemCount(), dev.get())) {
+        MenumDevices_Work->setEnabled(m->Work);
+        MenumDevices_Stop->setEnabled(m->Stop);
+    }
+}
