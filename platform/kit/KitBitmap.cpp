@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitPending.h"
@@ -25,10 +27,73 @@ std::string DefaultTempDirectory() {
     return (env && *env) ? env : "/tmp";
 }
 
+// Freed picture-sized heap blocks, kept for the next bitmaps: fresh memory costs a page fault
+// on the first touch of every page, which each picture of a layout would otherwise pay again.
+class Recycler {
+public:
+    ~Recycler() {
+        gone_ = true;
+        for (const Block& b : blocks_) std::free(b.pixels);
+    }
+    static bool Gone() { return gone_; }
+
+    // A kept block of at least bytes and at most twice that; null when there is none.
+    uint8_t* Take(size_t bytes, size_t& capacity) {
+        std::lock_guard lock(mutex_);
+        auto best = blocks_.end();
+        for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
+            if (it->bytes >= bytes && it->bytes / 2 <= bytes && (best == blocks_.end() || it->bytes < best->bytes))
+                best = it;
+        if (best == blocks_.end()) return nullptr;
+        uint8_t* p = best->pixels;
+        capacity = best->bytes;
+        total_ -= best->bytes;
+        blocks_.erase(best);
+        return p;
+    }
+    // Keeps the block, dropping the oldest ones beyond the limits; frees one that is not kept.
+    void Give(uint8_t* p, size_t bytes) {
+        if (bytes < kMinBytes || bytes > kMaxBlockBytes) {
+            std::free(p);
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        while (!blocks_.empty() && (blocks_.size() >= kMaxBlocks || total_ + bytes > kMaxTotalBytes)) {
+            std::free(blocks_.front().pixels);
+            total_ -= blocks_.front().bytes;
+            blocks_.erase(blocks_.begin());
+        }
+        blocks_.push_back({p, bytes});
+        total_ += bytes;
+    }
+
+private:
+    static constexpr size_t kMinBytes = size_t(256) << 10;
+    static constexpr size_t kMaxBlockBytes = size_t(16) << 20;
+    static constexpr size_t kMaxTotalBytes = size_t(48) << 20;
+    static constexpr size_t kMaxBlocks = 8;
+    struct Block {
+        uint8_t* pixels;
+        size_t bytes;
+    };
+    // Bitmaps may be freed after the recycler at the process's end: they free their own blocks.
+    static inline std::atomic<bool> gone_{false};
+    std::mutex mutex_;
+    std::vector<Block> blocks_;
+    size_t total_ = 0;
+};
+
+Recycler& TheRecycler() {
+    static Recycler recycler;
+    return recycler;
+}
+
 int AllocateHeap(size_t bytes, PixelBuffer& out) {
-    auto* p = static_cast<uint8_t*>(std::malloc(bytes));
+    size_t capacity = bytes;
+    uint8_t* p = Recycler::Gone() ? nullptr : TheRecycler().Take(bytes, capacity);
+    if (!p) p = static_cast<uint8_t*>(std::malloc(bytes));
     if (!p) return KIT_ERR_NO_MEMORY;
-    out = PixelBuffer(p, PixelRelease{});
+    out = PixelBuffer(p, PixelRelease{0, capacity});
     return KIT_SUCCESS;
 }
 
@@ -85,7 +150,8 @@ int Allocate(KitBitmap& bmp, int width, int height, KitMemory memory, int64_t ma
 void PixelRelease::operator()(uint8_t* p) const {
     if (!p) return;
     if (mappedBytes) munmap(p, mappedBytes);
-    else std::free(p);
+    else if (Recycler::Gone()) std::free(p);
+    else TheRecycler().Give(p, heapBytes);
 }
 
 KitBitmap::~KitBitmap() = default;

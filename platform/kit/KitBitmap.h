@@ -8,9 +8,11 @@
 
 namespace kit {
 
-// Releases pixel memory: heap memory, or a mapping of an (already unlinked) temporary file.
+// Releases pixel memory: heap memory (heapBytes of it, kept for the next bitmap when it is
+// picture-sized), or a mapping of an (already unlinked) temporary file.
 struct PixelRelease {
     size_t mappedBytes = 0;
+    size_t heapBytes = 0;
     void operator()(uint8_t* p) const;
 };
 using PixelBuffer = std::unique_ptr<uint8_t[], PixelRelease>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <vector>
 
 #include "platform/kit/KitCodes.h"
@@ -123,17 +124,66 @@ __attribute__((target_clones("avx2", "default"))) void ResampleRow(const uint8_t
     }
 }
 
+// The same sums two taps at a time: the two pixels' channels side by side as 16-bit pairs, each
+// pair multiplied by the two weights and added in one step. Integer sums, so the pixels are
+// those of ResampleRow.
+__attribute__((target("avx2"))) void ResampleRowPairs(const uint8_t* s, int sourceWidth, uint8_t* d, int width,
+                                                      const Taps& t) {
+    // Bytes b0 g0 r0 b1 g1 r1 as the 16-bit lanes b0 b1 g0 g1 r0 r1 0 0.
+    const __m128i pairs = _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
+    const size_t rowBytes = size_t(sourceWidth) * 3;
+    for (int x = 0; x < width; ++x, d += 3) {
+        const int16_t* w = &t.weights[size_t(x) * size_t(t.size)];
+        const size_t first = size_t(t.first[size_t(x)]) * 3;
+        const uint8_t* p = s + first;
+        const int n = t.count[size_t(x)];
+        __m128i sum = _mm_setzero_si128();
+        int k = 0;
+        // Eight bytes are read for two pixels: never beyond the row.
+        for (; k + 1 < n && first + size_t(k) * 3 + 8 <= rowBytes; k += 2, p += 6) {
+            const __m128i px = _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), pairs);
+            const __m128i ww = _mm_set1_epi32(int32_t(uint16_t(w[k])) | int32_t(uint32_t(uint16_t(w[k + 1])) << 16));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(px, ww));
+        }
+        int b = _mm_cvtsi128_si32(sum), g = _mm_extract_epi32(sum, 1), r = _mm_extract_epi32(sum, 2);
+        for (; k < n; ++k, p += 3) b += p[0] * w[k], g += p[1] * w[k], r += p[2] * w[k];
+        d[0] = Clamp8(b), d[1] = Clamp8(g), d[2] = Clamp8(r);
+    }
+}
+
 __attribute__((target_clones("avx2", "default"))) void AddScaledRow(int* acc, const uint8_t* s, int n, int weight) {
     for (int i = 0; i < n; ++i) acc[i] += weight * s[i];
 }
 
-__attribute__((target_clones("avx2", "default"))) void StoreRow(const int* acc, uint8_t* d, int n) {
+// Rounding, shifting and clamping eight sums at a time: the two saturating packs clamp to 0..255.
+__attribute__((target("avx2"))) void StoreRowAvx2(const int* acc, uint8_t* d, int n) {
+    const __m256i half = _mm256_set1_epi32(1 << 13);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + i)), half), 14);
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(words, words));
+    }
+    for (; i < n; ++i) d[i] = Clamp8(acc[i]);
+}
+
+void StoreRow(const int* acc, uint8_t* d, int n) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        StoreRowAvx2(acc, d, n);
+        return;
+    }
     for (int i = 0; i < n; ++i) d[i] = Clamp8(acc[i]);
 }
 
 int ResampleRows(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // widths differ
     return ParallelFor(src.Height, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) ResampleRow(src.Row(y), dst.Row(y), dst.Width, t);
+        static const bool pairs = __builtin_cpu_supports("avx2");
+        for (int y = y0; y < y1; ++y) {
+            if (pairs) ResampleRowPairs(src.Row(y), src.Width, dst.Row(y), dst.Width, t);
+            else ResampleRow(src.Row(y), dst.Row(y), dst.Width, t);
+        }
     }, (long long)dst.Width * t.size);
 }
 

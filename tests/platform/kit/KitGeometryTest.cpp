@@ -216,3 +216,46 @@ TEST(KitGeometry, ShrinkingBeforeTheTurnGivesTheSamePixels) {
         EXPECT_EQ(MaxDifference(sized, first), 0) << angle;
     }
 }
+
+// Sizing across and sizing down add the same integer sums by different loops: a bitmap sized
+// across gives, pixel for pixel, the transpose of its transpose sized down. Noise puts every
+// tap to work; the widths reach the rows' last pixels and both shrinking and growing.
+TEST(KitGeometry, SizingAcrossAndDownGiveTheSameSums) {
+    auto noise = [](int x, int y) {
+        const uint32_t h = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u);
+        return Bgr{uint8_t(h >> 8), uint8_t(h >> 16), uint8_t(h >> 24)};
+    };
+    auto transpose = [](const kit::KitBitmap& in) {
+        return Make(in.Height, in.Width, [&](int x, int y) { return At(in, y, x); });
+    };
+    struct Case {
+        int width, to;
+    } cases[] = {{997, 301}, {1000, 600}, {640, 639}, {50, 173}, {7, 1}, {3, 11}};
+    for (const Case& c : cases) {
+        const kit::KitBitmap source = Make(c.width, 5, noise);
+        kit::KitBitmap across = Make(c.width, 5, noise), down = transpose(source);
+        ASSERT_EQ(kit::SizeBitmap(across, c.to, 5), KIT_SUCCESS);
+        ASSERT_EQ(kit::SizeBitmap(down, 5, c.to), KIT_SUCCESS);
+        EXPECT_EQ(MaxDifference(across, transpose(down)), 0) << c.width << " to " << c.to;
+    }
+}
+
+// Freed pixel memory serves the next bitmaps: each live bitmap keeps pixels of its own.
+TEST(KitGeometry, BitmapsMadeAfterOthersAreFreedKeepTheirOwnPixels) {
+    std::vector<kit::KitBitmap> live;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 6; ++i) {
+            kit::KitBitmap bmp;
+            ASSERT_EQ(kit::CreateBitmap(bmp, 400 + i * 37, 300, kit::KitMemory::Heap), KIT_SUCCESS);
+            ASSERT_EQ(kit::FillBitmap(bmp, uint32_t(round * 16 + i)), KIT_SUCCESS);
+            live.push_back(std::move(bmp));
+        }
+        for (int i = 0; i < 6; ++i) {
+            const kit::KitBitmap& bmp = live[size_t(i)];
+            EXPECT_EQ(bmp.Width, 400 + i * 37);
+            EXPECT_EQ(At(bmp, bmp.Width - 1, 299), (Bgr{0, 0, uint8_t(round * 16 + i)}));
+        }
+        live.erase(live.begin(), live.begin() + 3);  // freed in the middle of the run
+        live.clear();
+    }
+}
