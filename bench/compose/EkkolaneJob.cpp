@@ -43,14 +43,23 @@ F* Bind(void* lib, const char* name) {
     return reinterpret_cast<F*>(dlsym(lib, name));
 }
 
+void* gLibrary = nullptr;
+
 }  // namespace
 
-bool RunEkkolaneJob(const std::string& libraryFolder, const std::vector<Placement>& layout, const std::string& outFile) {
-    void* lib = dlopen((libraryFolder + "/libEkkolane.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
+bool StartEkkolane(const std::string& libraryFolder) {
+    gLibrary = dlopen((libraryFolder + "/libEkkolane.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!gLibrary) {
         std::fprintf(stderr, "%s\n", dlerror());
         return false;
     }
+    auto StartGdip = Bind<int32_t()>(gLibrary, "StartGdip");
+    return StartGdip && StartGdip() == -1;
+}
+
+bool RunEkkolaneJob(const std::vector<Placement>& layout, const std::string& outFile) {
+    void* lib = gLibrary;
+    if (!lib) return false;
     auto StartGdip = Bind<int32_t()>(lib, "StartGdip");
     auto ShutDownGdip = Bind<void()>(lib, "ShutDownGdip");
     auto SetOutputIccProfile = Bind<void(const char*)>(lib, "SetOutputIccProfile");

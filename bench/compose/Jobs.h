@@ -32,9 +32,14 @@ std::vector<Placement> ReferenceLayout(const std::vector<std::string>& photos);
 // The DCT scale (n/8) Ekkolane decodes a photo at: the smallest that is at least its place.
 int DecodeScale(const Placement& p);
 
+// A side's one-time start, made before the clock as a running worker has made it before its
+// jobs: the library loaded with its text service, or libvips initialised.
+bool StartEkkolane(const std::string& libraryFolder);
+bool StartVips(const char* argv0);
+
 // Each job composes the sheet into outFile; false on failure (with a message on stderr).
-bool RunEkkolaneJob(const std::string& libraryFolder, const std::vector<Placement>& layout, const std::string& outFile);
-bool RunVipsJob(const char* argv0, const std::vector<Placement>& layout, const std::string& outFile);
+bool RunEkkolaneJob(const std::vector<Placement>& layout, const std::string& outFile);
+bool RunVipsJob(const std::vector<Placement>& layout, const std::string& outFile);
 bool RunFloorJob(const std::vector<Placement>& layout, const std::string& outFile);
 
 }  // namespace composebench

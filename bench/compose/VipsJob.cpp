@@ -48,8 +48,9 @@ bool NoteStrip(const std::string& text, int width, Ref& strip) {
 
 }  // namespace
 
-bool RunVipsJob(const char* argv0, const std::vector<Placement>& layout, const std::string& outFile) {
-    if (VIPS_INIT(argv0)) return Fail("init");
+bool StartVips(const char* argv0) { return VIPS_INIT(argv0) == 0 || Fail("init"); }
+
+bool RunVipsJob(const std::vector<Placement>& layout, const std::string& outFile) {
     Ref black, canvas;
     if (vips_black(black.out(), kSheetWidth, kSheetHeight, "bands", 3, nullptr) ||
         vips_linear1(black.p, canvas.out(), 1.0, 255.0, "uchar", TRUE, nullptr) || vips_image_wio_input(canvas.p))

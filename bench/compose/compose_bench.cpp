@@ -3,6 +3,7 @@
 // sheet's encode, one after another), the three interleaved round by round. Every run happens
 // in a child process of its own, so that its peak resident memory and CPU time are its own.
 // Reports medians of wall and CPU time, peak memory per side, the ratios and the load average.
+// Each side's one-time start (loading its library) runs in the child before the clock.
 // --reference-sheet=FILE also reports how far Ekkolane's sheet lies from an earlier one;
 // --only=NAME runs one side alone (for a profiler).
 #include <sched.h>
@@ -39,6 +40,7 @@ struct Run {
 
 struct Side {
     const char* name;
+    std::function<bool()> start;  // before the clock
     std::function<bool()> job;
     std::vector<Run> runs;
 };
@@ -51,19 +53,23 @@ std::vector<Side> gSides;
 
 double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
 
-Run InChild(const std::function<bool()>& job) {
+Run InChild(const std::function<bool()>& start, const std::function<bool()>& job) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const auto start = std::chrono::steady_clock::now();
         Run r;
-        r.ok = job() ? 1 : 0;
-        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rusage before{};
+        r.ok = !start || start() ? 1 : 0;
+        getrusage(RUSAGE_SELF, &before);
+        const auto begin = std::chrono::steady_clock::now();
+        r.ok = r.ok && job() ? 1 : 0;
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        r.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+        r.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime) - Seconds(before.ru_utime) -
+                       Seconds(before.ru_stime);
         r.peakKb = usage.ru_maxrss;
         (void)!write(fds[1], &r, sizeof r);
         _exit(0);
@@ -85,7 +91,7 @@ void BM_ReferenceSheetRounds(benchmark::State& state) {
         double total = 0;
         for (size_t k = 0; k < gSides.size(); ++k) {
             Side& side = gSides[(round + k) % gSides.size()];
-            const Run r = InChild(side.job);
+            const Run r = InChild(side.start, side.job);
             if (!r.ok) {
                 state.SkipWithError((std::string(side.name) + " job failed").c_str());
                 return;
@@ -131,7 +137,9 @@ void Report(const std::string& referenceSheet) {
     std::printf("Same work on both sides: decode at Ekkolane's DCT scale (1/%d), Lanczos 3 to the place, embedded\n"
                 "profiles converted to the device profile (perceptual), turn, corrections, frame, note strip,\n"
                 "JPEG quality %d 4:4:4 with the profile. Floor: the same decodes and the sheet's encode, one\n"
-                "after another on one thread, with plain libjpeg-turbo.\n",
+                "after another on one thread, with plain libjpeg-turbo. Each side's one-time start (the library\n"
+                "loaded with its text service; vips_init) is made before the clock, as a running worker has.\n"
+                "Wall and CPU times are medians of interleaved rounds, peak memory the largest of the runs.\n",
                 8 / DecodeScale(gLayout.front()), kSheetQuality);
     std::printf("  %-9s %9s %9s %9s\n", "", "wall s", "CPU s", "peak MB");
     for (const Side& s : gSides) {
@@ -172,12 +180,13 @@ int main(int argc, char** argv) {
     const char* tmp = std::getenv("TMPDIR");
     gFolder = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvel-compose-bench";
     // The photos are made in a child too, so that this process stays small for the forks.
-    InChild([] { MakeReferencePhotos(gFolder); return true; });
+    InChild(nullptr, [] { MakeReferencePhotos(gFolder); return true; });
     gLayout = ReferenceLayout(MakeReferencePhotos(gFolder));  // only names now: the files exist
     gSides = {
-        {"Ekkolane", [] { return RunEkkolaneJob(gProgramFolder, gLayout, gFolder + "/sheet-ekkolane.jpg"); }, {}},
-        {"libvips", [] { return RunVipsJob(gArgv0, gLayout, gFolder + "/sheet-vips.jpg"); }, {}},
-        {"floor", [] { return RunFloorJob(gLayout, gFolder + "/sheet-floor.jpg"); }, {}},
+        {"Ekkolane", [] { return StartEkkolane(gProgramFolder); },
+         [] { return RunEkkolaneJob(gLayout, gFolder + "/sheet-ekkolane.jpg"); }, {}},
+        {"libvips", [] { return StartVips(gArgv0); }, [] { return RunVipsJob(gLayout, gFolder + "/sheet-vips.jpg"); }, {}},
+        {"floor", nullptr, [] { return RunFloorJob(gLayout, gFolder + "/sheet-floor.jpg"); }, {}},
     };
     if (!only.empty())
         gSides.erase(std::remove_if(gSides.begin(), gSides.end(), [&](const Side& s) { return only != s.name; }),
