@@ -4,8 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "platform/files/ReplaceFile.h"
 #include "platform/kit/KitCodes.h"
@@ -24,6 +29,54 @@ int LibJpegQuality(int qualityFactor) {
 
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
+// Picture files' bytes, kept for the next pictures: a fresh buffer costs a page fault on the
+// first touch of every page, paid on the thread that then decodes.
+class FileBuffers {
+public:
+    using Buffer = std::unique_ptr<std::vector<uint8_t>>;
+    ~FileBuffers() { gone_ = true; }
+    // Pictures may be freed after this at the process's end: their buffers then just go.
+    static bool Gone() { return gone_; }
+
+    Buffer Take() {
+        std::lock_guard lock(mutex_);
+        if (kept_.empty()) return std::make_unique<std::vector<uint8_t>>();
+        auto largest = std::max_element(kept_.begin(), kept_.end(),
+                                        [](const Buffer& a, const Buffer& b) { return a->capacity() < b->capacity(); });
+        Buffer b = std::move(*largest);
+        kept_.erase(largest);
+        b->clear();
+        return b;
+    }
+    void Give(Buffer b) {
+        if (b->capacity() > kMaxBytes) return;
+        std::lock_guard lock(mutex_);
+        if (kept_.size() < kMaxKept) kept_.push_back(std::move(b));
+    }
+
+private:
+    static constexpr size_t kMaxKept = 4;
+    static constexpr size_t kMaxBytes = size_t(32) << 20;
+    static inline std::atomic<bool> gone_{false};
+    std::mutex mutex_;
+    std::vector<Buffer> kept_;
+};
+
+FileBuffers& TheFileBuffers() {
+    static FileBuffers buffers;
+    return buffers;
+}
+
+// An empty buffer for a picture file's bytes, given back to the kept ones when the last user
+// lets it go.
+std::shared_ptr<std::vector<uint8_t>> PictureFileBuffer() {
+    FileBuffers::Buffer b = FileBuffers::Gone() ? std::make_unique<std::vector<uint8_t>>() : TheFileBuffers().Take();
+    return std::shared_ptr<std::vector<uint8_t>>(b.release(), [](std::vector<uint8_t>* p) {
+        FileBuffers::Buffer owned(p);
+        if (!FileBuffers::Gone()) TheFileBuffers().Give(std::move(owned));
+    });
+}
+
 }  // namespace
 
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -36,6 +89,8 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) rc = KIT_ERR_FILE_READ;
     else if (st.st_size > kMaxFileBytes) rc = KIT_ERR_IMAGE_TOO_LARGE;
     if (rc == KIT_SUCCESS) {
+        // Room to spare, so that a kept buffer also takes the next, slightly larger picture.
+        if (bytes.capacity() < size_t(st.st_size)) bytes.reserve(size_t(st.st_size) + size_t(st.st_size) / 4);
         bytes.resize(size_t(st.st_size));
         size_t done = 0;
         while (done < bytes.size()) {
@@ -66,7 +121,7 @@ int WriteFileAtomic(const std::string& path, const std::vector<const std::vector
 int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel) {
     FreeBitmap(bmp);
     if (bitsPerPixel != 24) return KIT_ERR_INV_PARAMETER;
-    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    auto bytes = PictureFileBuffer();
     int rc = ReadWholeFile(path, *bytes);
     if (rc != KIT_SUCCESS) return rc;
     if (bytes->empty()) return KIT_ERR_FILE_FORMAT;
