@@ -27,28 +27,13 @@ std::string DefaultTempDirectory() {
     return (env && *env) ? env : "/tmp";
 }
 
-// Large pixel blocks are mapped with their pages made at once: one call instead of a page
-// fault on the first touch of every page, which costs far more, on virtual machines above all.
-constexpr size_t kMappedFrom = size_t(1) << 20;
-
-uint8_t* RawAllocate(size_t bytes) {
-    if (bytes < kMappedFrom) return static_cast<uint8_t*>(std::malloc(bytes));
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
-}
-
-void RawFree(uint8_t* p, size_t bytes) {
-    if (bytes < kMappedFrom) std::free(p);
-    else munmap(p, bytes);
-}
-
 // Freed picture-sized heap blocks, kept for the next bitmaps: fresh memory costs a page fault
 // on the first touch of every page, which each picture of a layout would otherwise pay again.
 class Recycler {
 public:
     ~Recycler() {
         gone_ = true;
-        for (const Block& b : blocks_) RawFree(b.pixels, b.bytes);
+        for (const Block& b : blocks_) std::free(b.pixels);
     }
     static bool Gone() { return gone_; }
 
@@ -69,12 +54,12 @@ public:
     // Keeps the block, dropping the oldest ones beyond the limits; frees one that is not kept.
     void Give(uint8_t* p, size_t bytes) {
         if (bytes < kMinBytes || bytes > kMaxBlockBytes) {
-            RawFree(p, bytes);
+            std::free(p);
             return;
         }
         std::lock_guard lock(mutex_);
         while (!blocks_.empty() && (blocks_.size() >= kMaxBlocks || total_ + bytes > kMaxTotalBytes)) {
-            RawFree(blocks_.front().pixels, blocks_.front().bytes);
+            std::free(blocks_.front().pixels);
             total_ -= blocks_.front().bytes;
             blocks_.erase(blocks_.begin());
         }
@@ -106,7 +91,7 @@ Recycler& TheRecycler() {
 int AllocateHeap(size_t bytes, PixelBuffer& out) {
     size_t capacity = bytes;
     uint8_t* p = Recycler::Gone() ? nullptr : TheRecycler().Take(bytes, capacity);
-    if (!p) p = RawAllocate(bytes);
+    if (!p) p = static_cast<uint8_t*>(std::malloc(bytes));
     if (!p) return KIT_ERR_NO_MEMORY;
     out = PixelBuffer(p, PixelRelease{0, capacity});
     return KIT_SUCCESS;
@@ -165,7 +150,7 @@ int Allocate(KitBitmap& bmp, int width, int height, KitMemory memory, int64_t ma
 void PixelRelease::operator()(uint8_t* p) const {
     if (!p) return;
     if (mappedBytes) munmap(p, mappedBytes);
-    else if (Recycler::Gone()) RawFree(p, heapBytes);
+    else if (Recycler::Gone()) std::free(p);
     else TheRecycler().Give(p, heapBytes);
 }
 
