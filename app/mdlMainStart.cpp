@@ -18,7 +18,9 @@
 #include "core/clsPath.h"
 #include "core/mdlGdip.h"
 #include "core/mdlMain.h"
+#include "core/mdlMainTypesetting.h"
 #include "mainwindow/frmMainNew.h"
+#include "workbench/frmTypesetingNew.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +109,7 @@ int Main() {
     EnsureDataFolders(data, AppPath());
     LoadConfig();
 
+    SetTypesettingFormFactory([] { return std::make_unique<frmTypesetingNew>(); });
     frmMainNew window;
     gMainForm = &window;
     if (!window.Form_Load()) return 1;

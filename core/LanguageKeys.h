@@ -95,6 +95,7 @@
     TEXT(F_Typeseting_NoSavedToExit) TEXT(F_Typeseting_HaveUnTypesetingPicToExit) \
     TEXT(F_Typeseting_ChangeDeviceAfterSave) FORMAT(F_Typeseting_CopyNTimes0) TEXT(F_Typeseting_Full) \
     TEXT(F_Typeseting_HaveUnTypesetingPicToDel) TEXT(F_Typeseting_HaveUnTypesetingPicToDelAll) \
+    TEXT(F_Typeseting_LostPics) TEXT(F_Typeseting_SizeOverflow) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
     TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
     FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \

@@ -19,10 +19,12 @@
 #include "model/clsDevice.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetail.h"
+#include "model/mdlDevMode.h"
 #include "platform/db/Connection.h"
 #include "platform/kit/KitBitmap.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
+#include "platform/printing/PrinterSettingsBlock.h"
 #include "tools/TestDatabase.h"
 
 namespace jobfixture {
@@ -154,6 +156,19 @@ inline clsLayoutDetail Placed(const std::string& file, int32_t fileWidth, int32_
     p.NotesWidth = notesWidth;
     p.TypesettingFlag = typesettingFlag;
     return p;
+}
+
+// Stores a printer device's settings: the paper in tenths of a millimetre, the resolution in dpi.
+inline bool WritePrinterSettings(const DataFolder& folder, int32_t deviceId, const std::string& printer,
+                                 int16_t paperWidth, int16_t paperLength, int16_t dpi) {
+    printing::PrinterSettings s;
+    s.printerName = printer;
+    s.paperWidth = paperWidth;
+    s.paperLength = paperLength;
+    s.printQuality = dpi;
+    s.yResolution = dpi;
+    return mdlDevMode::WriteBytesToFile(folder.DataPath() + "/DeviceP/" + std::to_string(deviceId) + ".Tdc",
+                                        printing::EncodeSettings(s));
 }
 
 // Runs worker-drive of the program folder; its standard output is the Progress text.

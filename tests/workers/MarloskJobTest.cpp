@@ -5,8 +5,6 @@
 
 #include "WorkerTestSupport.h"
 #include "platform/printing/CupsTestSupport.h"
-#include "model/mdlDevMode.h"
-#include "platform/printing/PrinterSettingsBlock.h"
 #include "workers/clsPicPrint.h"
 
 using namespace jobfixture;
@@ -32,14 +30,7 @@ protected:
         ASSERT_TRUE(folder.AddDetail(layoutId, Placed(folder.PicPath() + "b.jpg", 150, 100, 230, 10, 100, 150, true, 2, 30)));
     }
     void WriteSettings(int16_t dpi) {
-        printing::PrinterSettings s;
-        s.printerName = queue.name();
-        s.paperWidth = 1524;  // 6 inches
-        s.paperLength = 1016;
-        s.printQuality = dpi;
-        s.yResolution = dpi;
-        ASSERT_TRUE(mdlDevMode::WriteBytesToFile(
-            folder.DataPath() + "/DeviceP/" + std::to_string(deviceId) + ".Tdc", printing::EncodeSettings(s)));
+        ASSERT_TRUE(WritePrinterSettings(folder, deviceId, queue.name(), 1524, 1016, dpi));  // 6 x 4 inches
     }
     std::string Run() {
         const auto r = Drive("Marlosk", folder, layoutId, {"--printer", queue.name()});

@@ -22,11 +22,9 @@
 #include "FakeWorkers.h"
 #include "core/clsPath.h"
 #include "model/clsPrinters.h"
-#include "model/mdlDevMode.h"
 #include "model/mdlPrinter.h"
 #include "model/printers/FakePrinterService.h"
 #include "platform/printing/CupsTestSupport.h"
-#include "platform/printing/PrinterSettingsBlock.h"
 #include "workers/JobFixture.h"
 
 using namespace jobfixture;
@@ -87,15 +85,8 @@ protected:
         *deviceId = folder.AddDevice(device);
         const int32_t id = folder.AddLayout(LayoutOf(*deviceId, device, name));
         EXPECT_TRUE(folder.AddDetail(id, Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150, false, 1, 30)));
-        if (!printer.empty()) {
-            printing::PrinterSettings s;
-            s.printerName = printer;
-            s.paperWidth = 1016;  // 4 x 3 inches
-            s.paperLength = 762;
-            s.printQuality = 300;
-            s.yResolution = 300;
-            EXPECT_TRUE(mdlDevMode::WriteBytesToFile(
-                folder.DataPath() + "/DeviceP/" + std::to_string(*deviceId) + ".Tdc", printing::EncodeSettings(s)));
+        if (!printer.empty()) {  // 4 x 3 inches
+            EXPECT_TRUE(WritePrinterSettings(folder, *deviceId, printer, 1016, 762, 300));
         }
         return id;
     }

@@ -16,16 +16,9 @@ namespace {
 
 QComboBox* List(QDialog* d, const char* name) { return d->findChild<QComboBox*>(name); }
 
-void Keep(QWidget* w, const char* name) {
-    const QByteArray folder = qgetenv("QUORVEL_SCREENS");
-    if (!folder.isEmpty()) w->grab().save(QDir(QString::fromUtf8(folder)).filePath(name));
-}
+using sheettest::Keep;
 
-class NoteDialogs : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(sheettest::LoadBracedLanguage(dir_)); }
-    testsupport::TempDir dir_;
-};
+using NoteDialogs = sheettest::BracedTexts;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -28,6 +29,19 @@ inline bool LoadBracedLanguage(const testsupport::TempDir& dir) {
     const std::string file = dir.file("Language.ini");
     return testsupport::WriteFile(file, text) && gLanguage().LoadLanguage(file);
 }
+
+// Saves a picture of a window for people to look at, when QUORVEL_SCREENS names a folder.
+inline void Keep(QWidget* w, const char* name) {
+    const QByteArray folder = qgetenv("QUORVEL_SCREENS");
+    if (!folder.isEmpty()) w->grab().save(QDir(QString::fromUtf8(folder)).filePath(name));
+}
+
+// A window test with the "{Key}" catalogue.
+class BracedTexts : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(LoadBracedLanguage(dir_)); }
+    testsupport::TempDir dir_;
+};
 
 inline QImage Solid(QColor color, int w = 40, int h = 60) {
     QImage image(w, h, QImage::Format_RGB32);

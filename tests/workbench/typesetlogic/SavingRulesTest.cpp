@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/clsLayoutDetail.h"
+#include "support/TempDir.h"
+#include "workbench/LayoutSaving.h"
+#include "workbench/sheetsupport/SheetFixture.h"
+
+using LayoutSaving::Refusal;
+
+namespace {
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// The checks with an existing output folder of its own.
+class SaveChecks : public ::testing::Test {
+protected:
+    LayoutSaving::Check Sheet(const std::string& name, bool onlyInfo = false, bool imageDevice = true) const {
+        LayoutSaving::Check c;
+        c.Name = name;
+        c.OnlyInfo = onlyInfo;
+        c.ImageDevice = imageDevice;
+        c.OutPath = out_;
+        return c;
+    }
+    // A name that makes the output file name exactly `length` characters.
+    std::string NameForLength(std::size_t length) const {
+        return std::string(length - out_.size() - 4, 'n');
+    }
+    testsupport::TempDir dir_;
+    std::string out_ = dir_.str() + "/";
+};
+
+TEST_F(SaveChecks, RefusalsInTheirOrder) {
+    struct Case {
+        const char* what;
+        LayoutSaving::Check check;
+        Refusal refusal;
+    };
+    auto empty = Sheet("");
+    empty.SheetEmpty = true;
+    auto missing = Sheet("A");
+    missing.OutPath = dir_.str() + "/gone/";
+    auto missingStoreOnly = missing;
+    missingStoreOnly.OnlyInfo = true;
+    auto missingPrinter = missing;
+    missingPrinter.ImageDevice = false;
+    auto noSlash = Sheet(NameForLength(255));
+    noSlash.OutPath = dir_.str();  // the "/" is added in the checked name
+    auto blanks = Sheet(" A ");
+    blanks.OutPath = "  " + out_ + "  ";
+    const Case cases[] = {
+        {"an empty sheet, before the name", empty, Refusal::EmptySheet},
+        {"blank name", Sheet("   "), Refusal::NoName},
+        {"a name with blanks around is kept", blanks, Refusal::None},
+        {"missing output folder", missing, Refusal::NoOutPath},
+        {"missing output folder, storing only", missingStoreOnly, Refusal::None},
+        {"missing output folder, printer device", missingPrinter, Refusal::None},
+        {"output file of 255 characters", Sheet(NameForLength(255)), Refusal::None},
+        {"output file of 256 characters", Sheet(NameForLength(256)), Refusal::FileNameTooLong},
+        {"folder without its final /: the / is counted", noSlash, Refusal::None},
+        {"256 characters, storing only", Sheet(NameForLength(256), true), Refusal::None},
+        {"256 characters, printer device", Sheet(NameForLength(256), false, false), Refusal::None},
+        {"a refused name, storing only", Sheet("a/b", true), Refusal::BadName},
+        {"a refused name, printer device", Sheet("..", false, false), Refusal::BadName},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LayoutSaving::CheckSave(c.check), c.refusal) << c.what;
+}
+
+TEST_F(SaveChecks, NamesThatWouldLeaveTheOutputFolderAreRefused) {
+    const std::pair<std::string, bool> names[] = {
+        {"(1)240305-1", true},
+        {"A b.c", true},
+        {"..x", true},
+        {"Fotos 2024 \xE5\x9B\xBE", true},
+        {"a/b", false},
+        {"../up", false},
+        {"a\\b", false},
+        {"..", false},
+        {".", false},
+        {std::string("a\0b", 3), false},
+        {"tab\there", false},
+        {"line\nbreak", false},
+        {"del\x7F", false},
+        {std::string(251, 'x'), true},   // with ".Jpg" 255 bytes
+        {std::string(252, 'x'), false},  // 256
+        {Repeat("\xE5\x9B\xBE", 100), false},  // 100 characters, but 300 bytes
+    };
+    for (const auto& [name, ok] : names) {
+        EXPECT_EQ(LayoutSaving::IsFileName(name), ok) << name;
+        EXPECT_EQ(LayoutSaving::CheckSave(Sheet(name, true)) == Refusal::None, ok) << name;
+    }
+}
+
+TEST(SaveFiles, OutputAndThumbnailNames) {
+    EXPECT_EQ(LayoutSaving::OutputFileName(" /out ", " A "), "/out/ A .Jpg");
+    EXPECT_EQ(LayoutSaving::OutputFileName("/out/", "A"), "/out/A.Jpg");
+    EXPECT_EQ(LayoutSaving::ThumbnailFile("/data/Quorvel", 17), "/data/Quorvel/Layout/17");
+}
+
+class DetailOfSheet : public sheettest::SheetFixture {};
+
+TEST_F(DetailOfSheet, PlacedPictureBecomesADetailWithItsThumbnailPath) {
+    Sheet(2000, 2000, 200, 200);
+    const int index = Place(cRect(100, 50, 459, 600), "/pics/June/a b.jpg", sheettest::Solid(Qt::red), true, 2, 59);
+    const clsLayoutDetail d = LayoutSaving::DetailOf(*paper_.PbShowPic(index));
+    EXPECT_EQ(d.OPicPathFileName, "/pics/June/a b.jpg");
+    EXPECT_EQ(d.PicPathFileName, "/pics/June/@P$%#/a b.jpg.PC1");
+    EXPECT_EQ(d.OPicPixelWidth, 40);
+    EXPECT_EQ(d.OPicPixelHeight, 60);
+    EXPECT_EQ(d.PicPixelLeft, 100);
+    EXPECT_EQ(d.PicPixelTop, 50);
+    EXPECT_EQ(d.PicPixelWidth, 459);
+    EXPECT_EQ(d.PicPixelHeight, 600);
+    EXPECT_TRUE(d.Rotation);
+    EXPECT_EQ(d.NotesLocation, 2);
+    EXPECT_EQ(d.NotesWidth, 59);
+    EXPECT_EQ(d.TypesettingFlag, 0);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+class clsLayout;
+class clsLayoutDetail;
+class ucPbPaper;
+class ucPbShowPic;
+
+// The rules of storing a composed sheet as a layout, apart from the window.
+namespace LayoutSaving {
+
+// Why a save is refused, in the order the checks run.
+enum class Refusal {
+    None,
+    EmptySheet,       // nothing placed
+    NoName,           // the name is blank
+    BadName,          // the name would not stay one file name inside the output folder
+    NoOutPath,        // image-file device: the output folder does not exist (store and send only)
+    FileNameTooLong,  // image-file device: the output file name is over 255 characters (store and send only)
+};
+
+struct Check {
+    bool SheetEmpty = false;
+    std::string Name;     // the name box, as typed
+    bool OnlyInfo = false;
+    bool ImageDevice = false;
+    std::string OutPath;  // the output-folder box, as typed
+};
+
+Refusal CheckSave(const Check& check);
+
+// A layout name can be the file name of the finished sheet: not "." or "..", no "/" or "\",
+// no control character, and with ".Jpg" at most 255 bytes.
+bool IsFileName(const std::string& name);
+
+// The finished sheet's file: the folder (trimmed), a "/" unless it ends with one, the name as
+// typed and ".Jpg".
+std::string OutputFileName(const std::string& outPath, const std::string& name);
+
+// The layout's thumbnail: <data folder>/Layout/<LayoutId>, without extension.
+std::string ThumbnailFile(const std::string& dataPath, int32_t layoutId);
+
+// One detail of a placed picture.
+clsLayoutDetail DetailOf(const ucPbShowPic& pic);
+
+// The values the sheet gives the layout record.
+struct RecordValues {
+    std::string Name;
+    std::string BuildDateTime;  // "YYYY-MM-DD HH:MM:SS"
+    bool WidthAutoCut = false;
+    bool HeightAutoCut = false;
+    std::string InPath;
+    std::string OutPath;  // the box, as typed (trimmed here)
+    std::string AreaFormat;
+};
+
+// Fills the layout's details from the sheet's pictures (the template left out) and its fields
+// from the sheet and the values; false when the details cannot be had or emptied, with the
+// reason in ErrInfo (empty when the details cannot be had).
+bool FillLayout(clsLayout& layout, const ucPbPaper& paper, const RecordValues& values, std::string& ErrInfo);
+
+// The local time now as "YYYY-MM-DD HH:MM:SS".
+std::string NowText();
+
+}  // namespace LayoutSaving

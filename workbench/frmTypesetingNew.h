@@ -1,0 +1,203 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "workbench/clsPicNotes.h"
+#include "workbench/clsSheetEditor.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class clsLayout;
+class ucPbPaper;
+class ucPicList;
+class PicListPlacing;
+
+// The layout workbench: the full-screen modal window in which the operator composes one layout
+// of one device. The picture browser shows a picture folder; double-clicked pictures go onto
+// the sheet through the layout engine; the sheet's requests (turn, delete, drag, notes) are
+// answered by the sheet editor; the layout is stored through the main window, which also sends
+// it for output. The window always holds one layout, the main window's current layout when it
+// was taken: a new record, or a copy of a stored one.
+class frmTypesetingNew : public QDialog, private SheetEditorHost {
+    Q_OBJECT
+
+public:
+    explicit frmTypesetingNew(QWidget* parent = nullptr);
+    ~frmTypesetingNew() override;
+
+    // ---- Public members ----
+    // The note settings of the pictures placed next.
+    clsPicNotes& CurPicNotes();
+    int16_t CurDeviceIdx() const { return m_CurDeviceIdx; }
+    // The sizing dialog's answer: 0 own pixels, 1 scaled to the device's resolution.
+    void SetReturnTypesettingFlag(int16_t flag) { m_TypesettingFlag = flag; }
+    // Removes every placed picture, asking first when ask.
+    void ClearPaper(bool ask);
+    // Makes path the current folder and shows its pictures; "" forgets the last folder asked for.
+    void LoadPicList(const std::string& path);
+    // Puts the main window's current (stored) layout on a freshly prepared sheet.
+    void LoadOldLayout();
+    // A new empty layout for the device at position idx (-1: the current device); ok tells
+    // whether the window holds it now.
+    void ChangeDevice(int16_t idx, bool& ok);
+    std::string GetCurDeviceInPath() const;
+    // Adds a folder to the history; true when it is there afterwards.
+    bool AddLsJl(const std::string& path);
+
+    // ---- State, for the dialogs and tests ----
+    const std::shared_ptr<clsLayout>& Layout() const { return m_Layout; }
+    int16_t CopyNum() const { return m_CopyNum; }
+    int16_t TypesettingFlag() const { return m_TypesettingFlag; }
+    const std::string& InPath() const { return m_InPath; }
+    const std::string& ErrInfo() const { return m_ErrInfo; }
+    ucPbPaper* PbPaper() const { return PbPaper_; }
+    ucPicList* PicList() const { return PicList_; }
+    clsSheetEditor& Editor() { return *m_Editor; }
+    // Text of status panel 1, 2 or 3.
+    QString StatusText(int panel) const;
+    // The history's folders in order.
+    std::vector<std::string> LsJlPaths() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // ---- Life cycle, sheet, layouts, status (frmTypesetingNew.cpp) ----
+    void Form_Load();
+    QRect ScreenGeometry() const;
+    void Form_Resize();
+    bool Form_QueryUnload();
+    void Form_Unload();
+    void ShowNotesStatus();
+    void ShowLayoutStatus() override;
+    void ShowDeviceInfo();
+    void ReleaseEngine();
+    void CreateEngine(int PixelWidth, int PixelHeight);
+    void InitPaper();
+    void LoadOldLayoutDetails(bool& ok);
+    void FillTypesettingFlagList();
+    void FillInsertFlagList();
+    void cboInsertFlag_Click();
+    void chkAutoCut_Click();
+    void ResetPicNotes();
+
+    // ---- Controls, texts and arrangement (frmTypesetingNewControls.cpp) ----
+    void CreateControls();
+    QToolButton* AddCommand(const char* key, bool dropDown);
+    void SetCaptions();
+    void SetMenuTexts();
+    void SetToolbarTexts();
+    void ArrangeControls();
+
+    // ---- Commands, keys, menus, closing (frmTypesetingNewCommands.cpp) ----
+    // Runs one handler of an operator's action: pixel arithmetic outside 32 bits ends it with
+    // an error message instead of leaving the event loop.
+    void Guarded(const std::function<void()>& handler);
+    void ConnectSheet();
+    void Toolbar_ButtonClick(const QString& key);
+    void Toolbar_ButtonDropDown(const QString& key);
+    void Toolbar_ButtonMenuClick(const QString& key, int entry);
+    bool Form_KeyDown(QKeyEvent* event);
+    void Form_KeyUp(QKeyEvent* event);
+    void txtCopyNum_LostFocus();
+    bool HaveSelection() const;
+    bool UnsavedSheet() const;
+    void Menu_Rotation_Click();
+    void Menu_Del_Click();
+    void Menu_Info_Click();
+    void Menu_Show_Click();
+    void Menu_NewLayout_Click();
+    void Menu_ClearLayout_Click();
+    void Menu_SaveAll_Click();
+    void NotesForNextPictures();
+    bool CanExit();
+    void ShowMenu(const SheetMenuState& State) override;
+
+    // ---- Placing (frmTypesetingNewPlace.cpp) ----
+    void PicList_DbClick();
+
+    // ---- Saving (frmTypesetingNewSave.cpp) ----
+    void SaveLayout(bool onlyInfo);
+    bool BuildLayoutRecord();
+    bool SaveLayoutPicture();
+
+    // ---- Picture folders and history (frmTypesetingNewHistory.cpp) ----
+    void SelectPicFolder(bool browse);
+    void cmdPath_Click();
+    std::string ListUnTypesetPics(const std::string& folder) const;
+    void DelPicCopy(const std::string& PathFileName) override;
+
+    // ---- Fields ----
+    std::string m_InPath;
+    int16_t m_CopyNum = 1;
+    std::shared_ptr<clsLayout> m_Layout;
+    int16_t m_CurDeviceIdx = 0;
+    int16_t m_TypesettingFlag = 0;
+    std::string m_ErrInfo;
+    std::unique_ptr<clsPicNotes> m_PicNotes;
+    bool m_CtrlDown = false;
+    bool m_MouseCtrl = false;  // Ctrl held in the last mouse press or double click in the window
+    std::string m_LastListPath;
+    bool m_SetUp = false;
+    bool m_Closing = false;  // closed by the program: no second question
+
+    // ---- Controls ----
+    ucPicList* PicList_ = nullptr;
+    QWidget* picBack = nullptr;
+    QWidget* picPaperBack = nullptr;
+    ucPbPaper* PbPaper_ = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    std::array<QLabel*, 3> StatusPanels{};
+    QComboBox* cboTypesettingFlag = nullptr;
+    QComboBox* cboInsertFlag = nullptr;
+    QString cboInsertFlagTag;
+    std::array<QCheckBox*, 2> chkAutoCut{};
+    QLabel* txtOutPathCaption = nullptr;
+    QLineEdit* txtOutPath = nullptr;
+    QPushButton* cmdPath = nullptr;
+    QLabel* txtLayoutNameCaption = nullptr;
+    QLineEdit* txtLayoutName = nullptr;
+    QLabel* txtCopyNumCaption = nullptr;
+    QLineEdit* txtCopyNum = nullptr;
+    QLabel* lblLsJl = nullptr;
+    QTreeWidget* lvLsJl = nullptr;
+    std::array<QWidget*, 2> CoolBar{};
+    std::array<QToolBar*, 6> Toolbar{};
+    std::map<QString, QToolButton*> m_Buttons;       // Toolbar(0) by key
+    std::map<QString, QMenu*> m_ButtonMenus;         // drop-down menus by button key
+    QMenu* Menu = nullptr;
+    QAction* Menu_Rotation = nullptr;
+    QAction* Menu_Del = nullptr;
+    QAction* Menu_Info = nullptr;
+    QAction* Menu_Show = nullptr;
+    QAction* Menu_NewLayout = nullptr;
+    QAction* Menu_ClearLayout = nullptr;
+    QAction* Menu_SaveAll = nullptr;
+    QMenu* menuDel = nullptr;
+    QAction* menuDel_Del = nullptr;
+    QAction* menuDel_DelAll = nullptr;
+
+    std::unique_ptr<clsSheetEditor> m_Editor;  // made with the sheet
+    std::unique_ptr<PicListPlacing> m_Placing;  // the browser as placing sees it
+};

@@ -1,0 +1,91 @@
+// Storing the composed sheet as a layout and sending it for output.
+#include "workbench/frmTypesetingNew.h"
+
+#include <QLineEdit>
+#include <QCheckBox>
+
+#include "core/clsLanguage.h"
+#include "core/clsPath.h"
+#include "core/mdlGdip.h"
+#include "core/mdlMain.h"
+#include "core/mdlMainMsg.h"
+#include "model/clsDevices.h"
+#include "model/clsLayout.h"
+#include "workbench/LayoutSaving.h"
+#include "workbench/MainForm.h"
+#include "workbench/ucPbPaper.h"
+
+namespace {
+
+// The thumbnail of a stored layout, as the lists show it.
+constexpr int kThumbnailQuality = 30;
+
+}  // namespace
+
+void frmTypesetingNew::SaveLayout(bool onlyInfo) {
+    clsDevices* devices = gMainForm ? gMainForm->Devices() : nullptr;
+    const auto device = devices && m_CurDeviceIdx >= 0 && m_CurDeviceIdx < devices->DeviceNum()
+                            ? devices->AllDevices().At(static_cast<std::size_t>(m_CurDeviceIdx))
+                            : nullptr;
+    LayoutSaving::Check check;
+    check.SheetEmpty = PbPaper_->IsEmpty();
+    check.Name = txtLayoutName->text().toStdString();
+    check.OnlyInfo = onlyInfo;
+    check.ImageDevice = device && device->Printer.empty();
+    check.OutPath = txtOutPath->text().toStdString();
+    const clsLanguage& t = gLanguage();
+    switch (LayoutSaving::CheckSave(check)) {
+        case LayoutSaving::Refusal::None: break;
+        case LayoutSaving::Refusal::EmptySheet: mdlMain::ShowInfo(t.F_Typeseting_CurLayoutIsEmpty()); return;
+        case LayoutSaving::Refusal::NoName:
+        case LayoutSaving::Refusal::BadName:
+            mdlMain::ShowInfo(t.F_Typeseting_InputName());
+            txtLayoutName->setFocus();
+            return;
+        case LayoutSaving::Refusal::NoOutPath: mdlMain::ShowErr(t.F_Typeseting_NoOutPath()); return;
+        case LayoutSaving::Refusal::FileNameTooLong: mdlMain::ShowErr(t.F_Typeseting_FileNameSoLong()); return;
+    }
+
+    const bool ok = BuildLayoutRecord();
+    if (ok && !onlyInfo) SaveLayoutPicture();
+    if (!ok) {
+        mdlMain::ShowErr(t.F_Typeseting_SaveErr() + "\n" + m_ErrInfo);
+        return;
+    }
+    ResetPicNotes();
+    ShowNotesStatus();
+    PbPaper_->BeginNewWork();
+    bool ok2 = false;
+    ChangeDevice(m_CurDeviceIdx, ok2);
+}
+
+bool frmTypesetingNew::BuildLayoutRecord() {
+    if (!m_Layout || !gMainForm) return false;
+    LayoutSaving::RecordValues values;
+    values.Name = txtLayoutName->text().toStdString();
+    values.BuildDateTime = LayoutSaving::NowText();
+    values.WidthAutoCut = chkAutoCut[0]->isChecked();
+    values.HeightAutoCut = chkAutoCut[1]->isChecked();
+    values.InPath = m_InPath;
+    values.OutPath = txtOutPath->text().toStdString();
+    values.AreaFormat = mdlMain::gAreaFormat;
+    std::string reason;
+    if (!LayoutSaving::FillLayout(*m_Layout, *PbPaper_, values, reason)) {
+        if (!reason.empty()) m_ErrInfo = reason;
+        return false;
+    }
+    if (!gMainForm->SaveCurLayout()) return false;
+    // A thumbnail that cannot be written does not fail the save.
+    const QImage sheet = PbPaper_->CtImage();
+    const std::string data = gPath().MyDataPath();
+    if (!sheet.isNull() && !data.empty())
+        mdlGdip::SaveImageAs(sheet, LayoutSaving::ThumbnailFile(data, m_Layout->LayoutId), mdlGdip::kJpeg,
+                             kThumbnailQuality);
+    PbPaper_->PbedPicRecord().Save();
+    return true;
+}
+
+bool frmTypesetingNew::SaveLayoutPicture() {
+    if (gMainForm && m_Layout) gMainForm->SavePic(m_Layout->LayoutId, m_Layout->DeviceId);
+    return true;
+}
