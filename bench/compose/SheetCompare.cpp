@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include <jpeglib.h>
+#include "JpegFiles.h"
 
 namespace composebench {
 namespace {
@@ -15,28 +15,7 @@ struct Decoded {
 };
 
 bool Decode(const std::string& path, Decoded& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    out.width = int(cinfo.output_width);
-    out.height = int(cinfo.output_height);
-    const size_t line = size_t(out.width) * 3;
-    out.rgb.resize(line * size_t(out.height));
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out.rgb.data() + cinfo.output_scanline * line;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
-    return true;
+    return DecodeJpeg(ReadFileBytes(path), 8, JCS_RGB, out.rgb, out.width, out.height);
 }
 
 }  // namespace

@@ -124,15 +124,31 @@ TEST(KitGeometry, BorderIsOnePixelOnTheOutermostPixels) {
     EXPECT_EQ(At(one, 0, 0), (Bgr{0, 0, 0}));
 }
 
+namespace {
+
+// A photo large enough to wait undecoded until its size is known.
+std::string LargeJpeg(const testsupport::TempDir& dir) {
+    const std::string file = dir.file("large.jpg");
+    kit::KitBitmap src = Make(2400, 1800, Photo);
+    WriteJpeg(file, src);
+    return file;
+}
+
+// Sizes both bitmaps to w x h; the first must come out at that size.
+void SizeBoth(kit::KitBitmap& a, kit::KitBitmap& b, int w, int h) {
+    ASSERT_EQ(kit::SizeBitmap(a, w, h), KIT_SUCCESS);
+    ASSERT_EQ(kit::SizeBitmap(b, w, h), KIT_SUCCESS);
+    ASSERT_EQ(a.Width, w);
+    ASSERT_EQ(a.Height, h);
+}
+
+}  // namespace
+
 // A large JPEG waits undecoded until its size is known; turning and sizing it then gives
 // what decoding it fully first would give.
 TEST(KitGeometry, DeferredDecodeMatchesFullDecode) {
     testsupport::TempDir dir;
-    const std::string file = dir.file("large.jpg");
-    {
-        kit::KitBitmap src = Make(2400, 1800, Photo);
-        WriteJpeg(file, src);
-    }
+    const std::string file = LargeJpeg(dir);
     for (int angle : {0, -9000, 18000}) {
         kit::KitBitmap deferred, full;
         ASSERT_EQ(kit::LoadBitmap(file, deferred, 24), KIT_SUCCESS);
@@ -142,10 +158,8 @@ TEST(KitGeometry, DeferredDecodeMatchesFullDecode) {
         ASSERT_EQ(kit::RotateBitmap(full, angle), KIT_SUCCESS);
         EXPECT_EQ(deferred.Width, full.Width);
         const int w = angle == -9000 ? 300 : 400, h = angle == -9000 ? 400 : 300;
-        ASSERT_EQ(kit::SizeBitmap(deferred, w, h), KIT_SUCCESS);
-        ASSERT_EQ(kit::SizeBitmap(full, w, h), KIT_SUCCESS);
-        ASSERT_EQ(deferred.Width, w);
-        ASSERT_EQ(deferred.Height, h);
+        SizeBoth(deferred, full, w, h);
+        if (HasFatalFailure()) return;
         EXPECT_LT(MeanDifference(deferred, full), 2.0) << angle;
     }
 }
@@ -187,11 +201,7 @@ TEST(KitGeometry, BitmapsBeyondTheKitsLimitsAreRefusedAtOnce) {
 // of the place: the pixels are those of turning it first, at the decoded size.
 TEST(KitGeometry, ShrinkingBeforeTheTurnGivesTheSamePixels) {
     testsupport::TempDir dir;
-    const std::string file = dir.file("large.jpg");
-    {
-        kit::KitBitmap src = Make(2400, 1800, Photo);
-        WriteJpeg(file, src);
-    }
+    const std::string file = LargeJpeg(dir);
     // A curve as a colour profile conversion bends the levels, different per channel.
     auto curve = std::make_shared<const kit::RowOperation>([](uint8_t* row, int width) {
         for (int i = 0; i < width * 3; ++i) {
@@ -209,10 +219,8 @@ TEST(KitGeometry, ShrinkingBeforeTheTurnGivesTheSamePixels) {
             ASSERT_EQ(kit::RotateBitmap(*b, angle), KIT_SUCCESS);
         }
         ASSERT_EQ(kit::Realize(first, w, h), KIT_SUCCESS);  // decoded, curved and turned first
-        ASSERT_EQ(kit::SizeBitmap(first, w, h), KIT_SUCCESS);
-        ASSERT_EQ(kit::SizeBitmap(sized, w, h), KIT_SUCCESS);
-        ASSERT_EQ(sized.Width, w);
-        ASSERT_EQ(sized.Height, h);
+        SizeBoth(sized, first, w, h);
+        if (HasFatalFailure()) return;
         EXPECT_EQ(MaxDifference(sized, first), 0) << angle;
     }
 }
