@@ -199,6 +199,44 @@ int FillBitmap(KitBitmap& bmp, uint32_t colour) {
     }, bmp.Width);
 }
 
+namespace {
+
+// A bitmap's pixels being filled on a kit thread; the first use takes them.
+class FillSource : public DeferredSource {
+public:
+    FillSource(KitBitmap pixels, uint32_t colour) : made_(std::move(pixels)) {
+        task_ = StartBackground([this, colour] { return FillBitmap(made_, colour); });
+    }
+    ~FillSource() override {
+        if (task_) task_->Cancel();
+    }
+    int Decode(int, int, KitBitmap& out) override {
+        if (!task_) return KIT_ERR_FAILURE;  // a fill that failed does not come back
+        const int rc = task_->Wait();
+        task_.reset();
+        if (rc == KIT_SUCCESS) out = std::move(made_);
+        return rc;
+    }
+
+private:
+    KitBitmap made_;
+    std::shared_ptr<BackgroundTask> task_;
+};
+
+}  // namespace
+
+int FillBitmapAhead(KitBitmap& bmp, uint32_t colour) {
+    if (!bmp.Pixels) return FillBitmap(bmp, colour);
+    KitBitmap pixels;
+    pixels.Pixels = std::move(bmp.Pixels);
+    pixels.Width = bmp.Width;
+    pixels.Height = bmp.Height;
+    pixels.BytesPerLine = bmp.BytesPerLine;
+    bmp.Pending = std::make_shared<PendingPicture>();
+    bmp.Pending->Source = std::make_unique<FillSource>(std::move(pixels), colour);
+    return KIT_SUCCESS;
+}
+
 int SetTempDirectory(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code ec;

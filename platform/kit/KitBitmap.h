@@ -66,6 +66,9 @@ int CreatePage(KitBitmap& bmp, int width, int height, KitMemory memory);
 bool FitsInMemory(int64_t width, int64_t height);
 void FreeBitmap(KitBitmap& bmp);
 int FillBitmap(KitBitmap& bmp, uint32_t colour);  // colour 0x00BBGGRR
+// As FillBitmap, done on a kit thread while the caller goes on (a new sheet is filled while
+// its first picture is decoded); the bitmap's first use waits for it.
+int FillBitmapAhead(KitBitmap& bmp, uint32_t colour);
 
 // Folder for bitmaps kept in temporary files; checked to exist and be writable.
 int SetTempDirectory(const std::string& folder);

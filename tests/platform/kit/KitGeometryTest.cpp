@@ -267,3 +267,40 @@ TEST(KitGeometry, BitmapsMadeAfterOthersAreFreedKeepTheirOwnPixels) {
         live.clear();
     }
 }
+
+// A sheet filled ahead is the sheet filled at once by its first use, whatever that use is; one
+// freed, turned or saved before the fill has run is safe.
+TEST(KitGeometry, ASheetFilledAheadIsFilledByItsFirstUse) {
+    testsupport::TempDir dir;
+    for (int use = 0; use < 4; ++use) {
+        SCOPED_TRACE(use);
+        kit::KitBitmap ahead, atOnce;
+        for (kit::KitBitmap* b : {&ahead, &atOnce})
+            ASSERT_EQ(kit::CreateBitmap(*b, 700, 500, kit::KitMemory::Heap), KIT_SUCCESS);
+        ASSERT_EQ(kit::FillBitmapAhead(ahead, 0x00FF8040), KIT_SUCCESS);
+        ASSERT_EQ(kit::FillBitmap(atOnce, 0x00FF8040), KIT_SUCCESS);
+        EXPECT_EQ(ahead.Width, 700);
+        EXPECT_EQ(ahead.Height, 500);
+        kit::KitBitmap copy = Make(40, 30, Tag);
+        switch (use) {
+        case 0:
+            kit::FreeBitmap(ahead);
+            EXPECT_FALSE(ahead.Allocated());
+            continue;
+        case 1:
+            for (kit::KitBitmap* b : {&ahead, &atOnce})
+                ASSERT_EQ(kit::CombineBitmap(*b, 650, 480, 40, 30, copy, 0, 0), KIT_SUCCESS);
+            break;
+        case 2:
+            for (kit::KitBitmap* b : {&ahead, &atOnce}) ASSERT_EQ(kit::RotateBitmap(*b, 18000), KIT_SUCCESS);
+            ASSERT_EQ(kit::Realize(ahead), KIT_SUCCESS);
+            break;
+        default:
+            ASSERT_EQ(kit::SaveBitmap(dir.file("ahead.jpg"), ahead, kit::KIT_FILE_JPEG, 24, 2, nullptr), KIT_SUCCESS);
+            break;
+        }
+        ASSERT_NE(ahead.Pixels, nullptr);
+        EXPECT_EQ(MaxDifference(ahead, atOnce), 0);
+        EXPECT_EQ(At(ahead, 0, 0), (Bgr{0xFF, 0x80, 0x40}));
+    }
+}
