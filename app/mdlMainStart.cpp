@@ -20,6 +20,8 @@
 #include "core/mdlMain.h"
 #include "core/mdlMainTypesetting.h"
 #include "mainwindow/frmMainNew.h"
+#include "mainwindow/frmOldLayoutView.h"
+#include "workbench/TypesettingForm.h"
 #include "workbench/frmTypesetingNew.h"
 
 namespace fs = std::filesystem;
@@ -110,6 +112,7 @@ int Main() {
     LoadConfig();
 
     SetTypesettingFormFactory([] { return std::make_unique<frmTypesetingNew>(); });
+    workbench::SetOldLayoutViewFactory([](QWidget* owner) { return std::make_unique<frmOldLayoutView>(owner); });
     frmMainNew window;
     gMainForm = &window;
     if (!window.Form_Load()) return 1;

@@ -51,7 +51,7 @@
     TEXT(F_SysParameters_AllowSelectOutPath) TEXT(F_SysParameters_AllowSelectTypesetingFlag) \
     TEXT(F_SysParameters_HoldFront) TEXT(F_SysParameters_HoldBack) TEXT(F_SysParameters_ShowInch) \
     TEXT(F_SysParameters_ShowCm) TEXT(F_SysParameters_UseTips) TEXT(F_SysParameters_UsePixel) \
-    TEXT(F_SysParameters_UseSize) \
+    TEXT(F_SysParameters_UseSize) TEXT(F_SysParameters_SaveErr) \
     TEXT(F_UnTypeSetting_Caption) TEXT(F_UnTypeSetting_Title) TEXT(F_UnTypeSetting_Path) \
     TEXT(F_UnTypeSetting_Search) TEXT(F_UnTypeSetting_ImportToList) TEXT(F_UnTypeSetting_TypesetingOK) \
     TEXT(F_UnTypeSetting_HavePic) TEXT(F_UnTypeSetting_AllPath) \

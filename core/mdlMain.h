@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Process-wide configuration values and the shared file, path and unit helpers of the
 // main program. Paths use "/"; folders handed between routines end in "/".
@@ -37,6 +38,8 @@ bool SaveConfig();
 bool SavePathSearchConfig();
 bool SaveUnTypeSettingConfig();
 bool SaveDirectionConfig();
+// The running area format for a count of decimals: "0", "0.0" ... "0.00000".
+std::string AreaFormatOf(int decimals);
 
 // ---- Files and folders ----
 bool FolderExists(const std::string& path);
@@ -48,6 +51,8 @@ bool DeleteFileIfExists(const std::string& path);
 std::string GetFileStamp(const std::string& path);
 // The mount points of the local disk file systems, separated by one blank; "" when none.
 std::string GetFixedDriveLetters();
+// The same mount points one by one (a mount point may hold blanks).
+std::vector<std::string> GetFixedDrives();
 
 // ---- Path splitting ----
 std::string GetFolderPart(const std::string& path);  // up to and including the last "/"

@@ -85,8 +85,6 @@ int32_t ReadInt32(const char* section, const char* key) { return ToWhole<int32_t
 bool ReadFlag(const char* section, const char* key) { return ReadInt32(section, key) != 0; }
 int16_t Narrow(int32_t value) { return ToWhole<int16_t>(value); }
 
-std::string AreaFormatOf(int32_t decimals) { return decimals == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(decimals), '0'); }
-
 bool Write(const char* section, const char* key, const std::string& value) {
     return mdlCFG::WriteIni(gConfigFile, section, key, value);
 }
@@ -94,6 +92,10 @@ bool Write(const char* section, const char* key, int value) { return Write(secti
 bool WriteFlag(const char* section, const char* key, bool value) { return Write(section, key, value ? "1" : "0"); }
 
 }  // namespace
+
+std::string AreaFormatOf(int decimals) {
+    return decimals <= 0 ? "0" : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+}
 
 void LoadConfig() {
     gPicNotesLocation = ReadInt16("PicNotes", "Location");

@@ -83,7 +83,7 @@ std::string GetFileStamp(const std::string& path) {
     return std::string(when) + std::to_string(static_cast<long long>(st.st_size));
 }
 
-std::string GetFixedDriveLetters() {
+std::vector<std::string> GetFixedDrives() {
     const std::set<std::string> diskTypes = DiskFileSystems();
     std::istringstream lines(ReadText("/proc/self/mounts"));
     std::vector<std::string> found;
@@ -97,8 +97,12 @@ std::string GetFixedDriveLetters() {
         if (std::find(found.begin(), found.end(), mountPoint) != found.end()) continue;
         found.push_back(mountPoint);
     }
+    return found;
+}
+
+std::string GetFixedDriveLetters() {
     std::string out;
-    for (const auto& m : found) out += (out.empty() ? "" : " ") + m;
+    for (const auto& m : GetFixedDrives()) out += (out.empty() ? "" : " ") + m;
     return out;
 }
 

@@ -8,9 +8,11 @@
 #include "core/mdlMainMsg.h"
 #include "core/mdlMainTypesetting.h"
 #include "mainwindow/LayoutProgress.h"
+#include "mainwindow/frmSysParameters.h"
 #include "model/clsDevices.h"
 #include "model/clsLayouts.h"
 #include "model/clsSave.h"
+#include "workbench/frmUnTypeSetting.h"
 
 namespace {
 
@@ -165,6 +167,13 @@ void frmMainNew::RetryUnstoredStates() {
 void frmMainNew::MenumCFG_Search_Click() {
     // The search for unplaced pictures looks through the devices' folders: nothing without devices.
     if (lvDevices->topLevelItemCount() == 0) return;
+    frmUnTypeSetting search(this);
+    search.setFromMain(true);
+    search.exec();
 }
 
-void frmMainNew::MenumParameters_Click() {}
+// The dialog has the lists show the unit it saved.
+void frmMainNew::MenumParameters_Click() {
+    frmSysParameters settings(this);
+    settings.exec();
+}

@@ -166,7 +166,13 @@ int ReadResolution(const ReadAt& read) {
     return ReadTiffResolution(read, 0);
 }
 
-int Probe(const std::string& path, Header& out, std::vector<uint8_t>& jpegBytes) {
+namespace {
+
+// A JPEG's frame header stands after its metadata segments, which rarely pass this much.
+constexpr std::size_t kJpegHeadBytes = std::size_t(256) << 10;
+
+// Probe, reading a JPEG whole, or only as far as its frame header when headOnly is set.
+int ProbeFile(const std::string& path, Header& out, std::vector<uint8_t>& jpegBytes, bool headOnly) {
     out = Header{};
     automation::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) return errno == ENOENT ? kit::KIT_ERR_FILE_NOT_FOUND : kit::KIT_ERR_FILE_READ;
@@ -177,8 +183,14 @@ int Probe(const std::string& path, Header& out, std::vector<uint8_t>& jpegBytes)
     const ReadAt read = OverFile(fd.Get());
     std::vector<uint8_t> sig(3);
     if (read(0, sig.data(), 3) && kit::LooksLikeJpeg(sig)) {
+        const auto whole = std::size_t(st.st_size);
+        if (headOnly && whole > kJpegHeadBytes) {
+            jpegBytes.resize(kJpegHeadBytes);
+            if (read(0, jpegBytes.data(), jpegBytes.size()) && ReadJpegHeader(jpegBytes, out))
+                return WithinKitLimits(out.Width, out.Height) ? kit::KIT_SUCCESS : kit::KIT_ERR_IMAGE_TOO_LARGE;
+        }
         // Sized from the last file's bytes: only a growth is filled with zeros before the read.
-        jpegBytes.resize(std::size_t(st.st_size));
+        jpegBytes.resize(whole);
         if (!read(0, jpegBytes.data(), jpegBytes.size())) return kit::KIT_ERR_FILE_READ;
         if (!ReadJpegHeader(jpegBytes, out)) return kit::KIT_ERR_FILE_CORRUPT;
         return WithinKitLimits(out.Width, out.Height) ? kit::KIT_SUCCESS : kit::KIT_ERR_IMAGE_TOO_LARGE;
@@ -195,6 +207,17 @@ int Probe(const std::string& path, Header& out, std::vector<uint8_t>& jpegBytes)
     }
     out.Dpi = ReadResolution(read);
     return kit::KIT_SUCCESS;
+}
+
+}  // namespace
+
+int Probe(const std::string& path, Header& out, std::vector<uint8_t>& jpegBytes) {
+    return ProbeFile(path, out, jpegBytes, false);
+}
+
+int ProbeHeader(const std::string& path, Header& out) {
+    std::vector<uint8_t> bytes;
+    return ProbeFile(path, out, bytes, true);
 }
 
 }  // namespace PicProbe

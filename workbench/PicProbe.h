@@ -38,4 +38,8 @@ int ReadTiffResolution(const ReadAt& read, uint64_t base);
 // kept from file to file is reused); other formats are read only as far as their headers.
 int Probe(const std::string& path, Header& out, std::vector<uint8_t>& jpegBytes);
 
+// The same answer as Probe, reading a JPEG only as far as its frame header where it can: for
+// telling pictures from other files without their data.
+int ProbeHeader(const std::string& path, Header& out);
+
 }  // namespace PicProbe

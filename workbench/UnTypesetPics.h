@@ -1,10 +1,46 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
-// The pictures of a folder tree that were never placed: every file of the folder and of its
-// subfolders down to depth (1: the folder alone) whose picture information file has no record
-// for it, or a record with copy count 0 (an unreadable count counts as 0). Files that are never
-// pictures (.doc, .txt, .xlm, .xml, .yc_thumb) and the cache folders are left out. One full
-// path a line, folders in pre-order; "" when there is none or the folder does not exist.
+class clsDeviceMainInPaths;
+
+// The pictures of picture folders that stand on no saved layout yet. A folder's pictures are
+// the files the picture browser would show (regular, not hidden, with a picture's header or a
+// valid cache entry), less those that are never pictures by their extension (.doc, .txt, .xlm,
+// .xml, .yc_thumb). A picture is placed when its record in the folder's picture information
+// file holds a copy count other than 0; no file, no record, a count of 0 or a count that is no
+// whole number leave it unplaced. Records are read as the browser reads them: by section, the
+// first record of a name deciding.
+namespace UnTypesetPics {
+
+// Called after each folder of a search with its position (from 0) and the number of folders.
+using Progress = std::function<void(int folder, int folders)>;
+
+// The unplaced pictures of one folder (not of its subfolders), in name order, as full paths.
+std::vector<std::string> InFolder(const std::string& folder);
+
+// The unplaced pictures of root and of its subfolders down to depth (1: root alone), folders in
+// pre-order, the cache folders left out; none when root does not exist.
+std::vector<std::string> Search(const std::string& root, int16_t depth, const Progress& progress = {});
+
+// The depth at which a history folder is searched: the configured one for a folder strictly
+// inside an input folder, 1 for any other.
+int16_t HistoryDepth(const clsDeviceMainInPaths* inPaths, const std::string& folder, int16_t configured);
+
+// One path a line, each line ended by "\n".
+std::string Lines(const std::vector<std::string>& paths);
+// The lines of a text, trimmed, empty ones left out ("\r\n" and "\n" both end a line).
+std::vector<std::string> SplitLines(const std::string& text);
+
+// The folder that brings a found picture within one click: the picture's folder when that is an
+// input folder itself, else the folder one level below the input folder it lies in. A picture
+// outside every input folder gives its own folder.
+std::string HistoryFolderOf(const clsDeviceMainInPaths& inPaths, const std::string& picPath);
+
+}  // namespace UnTypesetPics
+
+// The unplaced pictures of a folder tree down to depth as lines (see UnTypesetPics::Lines);
+// "" when there is none or the folder does not exist.
 std::string ListUnTypesetPics(const std::string& folder, int16_t depth);

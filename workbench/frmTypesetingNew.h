@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "workbench/clsPicNotes.h"
+#include "workbench/TypesettingForm.h"
 #include "workbench/clsSheetEditor.h"
 
 class QAction;
@@ -36,7 +37,7 @@ class PicListPlacing;
 // answered by the sheet editor; the layout is stored through the main window, which also sends
 // it for output. The window always holds one layout, the main window's current layout when it
 // was taken: a new record, or a copy of a stored one.
-class frmTypesetingNew : public QDialog, private SheetEditorHost {
+class frmTypesetingNew : public QDialog, public TypesettingForm, private SheetEditorHost {
     Q_OBJECT
 
 public:
@@ -46,21 +47,23 @@ public:
     // ---- Public members ----
     // The note settings of the pictures placed next.
     clsPicNotes& CurPicNotes();
-    int16_t CurDeviceIdx() const { return m_CurDeviceIdx; }
+    int16_t CurDeviceIdx() const override { return m_CurDeviceIdx; }
     // The sizing dialog's answer: 0 own pixels, 1 scaled to the device's resolution.
     void SetReturnTypesettingFlag(int16_t flag) { m_TypesettingFlag = flag; }
     // Removes every placed picture, asking first when ask.
-    void ClearPaper(bool ask);
+    void ClearPaper(bool ask) override;
     // Makes path the current folder and shows its pictures; "" forgets the last folder asked for.
-    void LoadPicList(const std::string& path);
+    void LoadPicList(const std::string& path) override;
     // Puts the main window's current (stored) layout on a freshly prepared sheet.
-    void LoadOldLayout();
+    void LoadOldLayout() override;
     // A new empty layout for the device at position idx (-1: the current device); ok tells
     // whether the window holds it now.
-    void ChangeDevice(int16_t idx, bool& ok);
-    std::string GetCurDeviceInPath() const;
+    void ChangeDevice(int16_t idx, bool& ok) override;
+    std::string GetCurDeviceInPath() const override;
     // Adds a folder to the history; true when it is there afterwards.
-    bool AddLsJl(const std::string& path);
+    bool AddLsJl(const std::string& path) override;
+    bool PaperIsEmpty() const override;
+    bool PaperIsDirty() const override;
 
     // ---- State, for the dialogs and tests ----
     const std::shared_ptr<clsLayout>& Layout() const { return m_Layout; }
@@ -143,8 +146,16 @@ private:
     bool SaveLayoutPicture();
 
     // ---- Picture folders and history (frmTypesetingNewHistory.cpp) ----
+    void ConnectHistory();
     void SelectPicFolder(bool browse);
     void cmdPath_Click();
+    // The history list's mouse: a click loads a folder, another button opens menuDel, a move
+    // sets the tooltip. False: the list handles the event as usual too.
+    bool lvLsJl_MouseEvent(QObject* watched, QEvent* event);
+    void menuDel_Del_Click();
+    void menuDel_DelAll_Click();
+    // The search for unplaced pictures, over this window.
+    void ShowUnTypeSetting();
     std::string ListUnTypesetPics(const std::string& folder) const;
     void DelPicCopy(const std::string& PathFileName) override;
 

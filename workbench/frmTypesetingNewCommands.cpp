@@ -21,6 +21,7 @@
 #include "model/clsDevices.h"
 #include "model/clsLayout.h"
 #include "workbench/MainForm.h"
+#include "workbench/TypesettingForm.h"
 #include "workbench/WorkbenchTexts.h"
 #include "workbench/frmChangePicNotes.h"
 #include "workbench/frmCheck.h"
@@ -77,8 +78,11 @@ void frmTypesetingNew::Toolbar_ButtonClick(const QString& key) {
         if (!CanExit()) return;
         m_Closing = true;
         close();
+    } else if (key == "Search") {
+        ShowUnTypeSetting();
+    } else if (key == "List") {
+        workbench::ShowOldLayoutView(this);
     }
-    // "Search" and "List" open the search for unplaced pictures and the layout browser.
 }
 
 void frmTypesetingNew::Toolbar_ButtonDropDown(const QString& key) {
@@ -177,6 +181,9 @@ bool frmTypesetingNew::eventFilter(QObject* watched, QEvent* event) {
         if (widget && widget->window() == this)
             m_MouseCtrl = static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier;
     }
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) &&
+        lvLsJl_MouseEvent(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         // Keys of this window's controls, not of the dialogs it opens. A key that runs no
         // command passes on to the control (and, through its parents, here again: harmless).

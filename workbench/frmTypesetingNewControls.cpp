@@ -195,6 +195,7 @@ void frmTypesetingNew::CreateControls() {
     menuDel->addAction(menuDel_Del);
     menuDel->addSeparator();
     menuDel->addAction(menuDel_DelAll);
+    ConnectHistory();
 
     const auto on = [this](auto sender, auto signal, void (frmTypesetingNew::*handler)()) {
         connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });

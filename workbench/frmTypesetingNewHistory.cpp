@@ -1,7 +1,11 @@
-// Picture folders: the folder the browser shows and the window's folder history.
+// Picture folders: the folder the browser shows, the window's folder history and its menu, the
+// folder dialogs and the unplaced-picture checks.
 #include "workbench/frmTypesetingNew.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include "core/clsLanguage.h"
@@ -9,18 +13,34 @@
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
 #include "model/clsDevices.h"
+#include "workbench/FolderHistory.h"
 #include "workbench/MainForm.h"
 #include "workbench/UnTypesetPics.h"
-#include "workbench/clsDeviceMainInPaths.h"
+#include "workbench/frmCheck.h"
+#include "workbench/frmPathCx.h"
+#include "workbench/frmUnTypeSetting.h"
+#include "workbench/ucPbPaper.h"
 #include "workbench/ucPicList.h"
 
 namespace {
 
-// Entries beyond this many refuse a new folder.
-constexpr int kMaxLsJl = 50;
+QString Tag(const QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toString(); }
 
 }  // namespace
 
+void frmTypesetingNew::ConnectHistory() {
+    lvLsJl->viewport()->setMouseTracking(true);
+    connect(menuDel_Del, &QAction::triggered, this, &frmTypesetingNew::menuDel_Del_Click);
+    connect(menuDel_DelAll, &QAction::triggered, this, &frmTypesetingNew::menuDel_DelAll_Click);
+}
+
+bool frmTypesetingNew::PaperIsEmpty() const { return PbPaper_->IsEmpty(); }
+
+bool frmTypesetingNew::PaperIsDirty() const { return PbPaper_->IsDirty(); }
+
+// A folder that does not exist is remembered as asked for, so that asking again is quiet, but
+// never becomes the current folder: the layout would be stored with it and the folder dialog
+// would start there.
 void frmTypesetingNew::LoadPicList(const std::string& path) {
     if (path.empty()) {
         m_LastListPath.clear();
@@ -28,11 +48,11 @@ void frmTypesetingNew::LoadPicList(const std::string& path) {
     }
     if (path == m_LastListPath) return;
     m_LastListPath = path;
-    m_InPath = path;
     if (!mdlMain::FolderExists(path)) {
         mdlMain::ShowInfo(gLanguage().F_Typeseting_NoPath());
         return;
     }
+    m_InPath = path;
     AddLsJl(path);  // a full history does not keep the folder from loading
     PicList_->Clear();
     PicList_->LoadPicFromPath(m_InPath);
@@ -40,23 +60,22 @@ void frmTypesetingNew::LoadPicList(const std::string& path) {
 }
 
 bool frmTypesetingNew::AddLsJl(const std::string& path) {
-    const QString tag = QString::fromStdString(path);
-    for (int i = 0; i < lvLsJl->topLevelItemCount(); ++i)
-        if (lvLsJl->topLevelItem(i)->data(0, Qt::UserRole).toString() == tag) return true;
-    if (lvLsJl->topLevelItemCount() > kMaxLsJl) {
-        mdlMain::ShowInfo(gLanguage().F_Typeseting_Full());
-        return false;
+    FolderHistory history;
+    for (const std::string& entry : LsJlPaths()) history.Add(entry);
+    switch (history.Add(path)) {
+        case FolderHistory::AddResult::Present: return true;
+        case FolderHistory::AddResult::Full: mdlMain::ShowInfo(gLanguage().F_Typeseting_Full()); return false;
+        case FolderHistory::AddResult::Added: break;
     }
     auto* item = new QTreeWidgetItem(lvLsJl);
-    item->setText(0, QString::fromStdString(mdlMain::GetFolderName(path)));
-    item->setData(0, Qt::UserRole, tag);
+    item->setText(0, QString::fromStdString(FolderHistory::ItemText(path)));
+    item->setData(0, Qt::UserRole, QString::fromStdString(path));
     return true;
 }
 
 std::vector<std::string> frmTypesetingNew::LsJlPaths() const {
     std::vector<std::string> paths;
-    for (int i = 0; i < lvLsJl->topLevelItemCount(); ++i)
-        paths.push_back(lvLsJl->topLevelItem(i)->data(0, Qt::UserRole).toString().toStdString());
+    for (int i = 0; i < lvLsJl->topLevelItemCount(); ++i) paths.push_back(Tag(lvLsJl->topLevelItem(i)).toStdString());
     return paths;
 }
 
@@ -67,27 +86,96 @@ std::string frmTypesetingNew::GetCurDeviceInPath() const {
 }
 
 void frmTypesetingNew::SelectPicFolder(bool browse) {
-    // The folder search window (browse false) opens from here once it exists.
-    if (!browse) return;
+    if (!browse) {
+        // Over the sheet area, which the full-screen window places on its grid.
+        frmPathCx search(this);
+        search.move(picBack->mapToGlobal(QPoint(0, 0)));
+        search.exec();
+        return;
+    }
     const std::string chosen = mdlDirSelect::BrowseForFolder(this, m_InPath);
     if (chosen.empty()) return;
     if (chosen == "/") {
         mdlMain::ShowInfo(gLanguage().F_Typeseting_AllowedRoot());
         return;
     }
-    m_InPath = chosen;
-    LoadPicList(m_InPath);
+    LoadPicList(chosen);
 }
 
+// The file-system root is a folder like any other here.
 void frmTypesetingNew::cmdPath_Click() {
     const std::string chosen = mdlDirSelect::BrowseForFolder(this, txtOutPath->text().toStdString());
     if (!chosen.empty()) txtOutPath->setText(QString::fromStdString(chosen));
 }
 
 std::string frmTypesetingNew::ListUnTypesetPics(const std::string& folder) const {
-    clsDeviceMainInPaths* inPaths = gMainForm ? gMainForm->MainInPaths() : nullptr;
-    const bool inside = inPaths && !inPaths->ThePathIsInMainInPath(folder).empty();
-    return ::ListUnTypesetPics(folder, inside ? mdlMain::gPathSelectDepth : 1);
+    const int16_t depth =
+        UnTypesetPics::HistoryDepth(gMainForm ? gMainForm->MainInPaths() : nullptr, folder, mdlMain::gPathSelectDepth);
+    return ::ListUnTypesetPics(folder, depth);
 }
 
 void frmTypesetingNew::DelPicCopy(const std::string& PathFileName) { PicList_->DelPicCopy(PathFileName); }
+
+bool frmTypesetingNew::lvLsJl_MouseEvent(QObject* watched, QEvent* event) {
+    if (watched != lvLsJl->viewport() || lvLsJl->topLevelItemCount() == 0) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    QTreeWidgetItem* item = lvLsJl->itemAt(mouse->position().toPoint());
+    if (event->type() == QEvent::MouseMove) {
+        lvLsJl->setToolTip(item ? Tag(item) : QString());
+        return false;
+    }
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    if (mouse->button() != Qt::LeftButton) {
+        if (item) lvLsJl->setCurrentItem(item);
+        menuDel_Del->setEnabled(item != nullptr);
+        menuDel_DelAll->setEnabled(true);
+        menuDel->popup(mouse->globalPosition().toPoint());
+        return true;
+    }
+    if (!item) return false;
+    lvLsJl->setCurrentItem(item);
+    lvLsJl->viewport()->repaint();
+    LoadPicList(Tag(item).toStdString());
+    return true;
+}
+
+void frmTypesetingNew::menuDel_Del_Click() {
+    QTreeWidgetItem* item = lvLsJl->currentItem();
+    if (!item || !item->isSelected()) return;
+    const std::string tag = Tag(item).toStdString();
+    const std::string list = ListUnTypesetPics(tag);
+    if (!list.empty()) {
+        frmCheck check(this);
+        check.setInfo(list);
+        check.SetCaption(gLanguage().F_Typeseting_HaveUnTypesetingPicToDel());
+        check.exec();
+        if (mdlMain::gDialogAnswer == 0) return;
+    }
+    if (PicList_->MainPath() == tag) {
+        LoadPicList("");
+        PicList_->Clear();
+    }
+    delete item;
+}
+
+void frmTypesetingNew::menuDel_DelAll_Click() {
+    if (lvLsJl->topLevelItemCount() == 0) return;
+    std::string list;
+    for (const std::string& folder : LsJlPaths()) list += ListUnTypesetPics(folder);
+    if (!list.empty()) {
+        frmCheck check(this);
+        check.setInfo(list);
+        check.SetCaption(gLanguage().F_Typeseting_HaveUnTypesetingPicToDelAll());
+        check.exec();
+        if (mdlMain::gDialogAnswer == 0) return;
+    }
+    LoadPicList("");
+    PicList_->Clear();
+    lvLsJl->clear();
+}
+
+void frmTypesetingNew::ShowUnTypeSetting() {
+    frmUnTypeSetting search(this);
+    search.setFromMain(false);
+    search.exec();
+}

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "workbench/maininpaths/InputFolders.h"
 #include "model/clsDevices.h"
-#include "tools/TestDataFolder.h"
 #include "workbench/clsDeviceMainInPaths.h"
 
 using Strings = std::vector<std::string>;
@@ -14,22 +14,7 @@ namespace {
 // The input folders of a fresh set of stored devices, one device per folder given.
 class MainInPaths : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(data.Ok()); }
-
-    void Build(const Strings& inPaths) {
-        ASSERT_TRUE(devices.Config()) << devices.ErrInfo();
-        for (const std::string& in : inPaths) {
-            clsDevice d;
-            d.Bh = devices.GetNextBh();
-            d.Name = "Device" + std::to_string(d.Bh);
-            d.Dpi = 300;
-            d.InchWidth = 8;
-            d.InchHeight = 10;
-            d.InPath = in;
-            ASSERT_TRUE(devices.AddDevice(d)) << devices.ErrInfo();
-        }
-        paths.BiuldInPaths(devices);
-    }
+    void Build(const Strings& inPaths) { inputs.Build(inPaths); }
     // One whole pass from InitIdx, with the first empty answer and one more after it.
     Strings Pass() {
         Strings seen;
@@ -39,9 +24,9 @@ protected:
         return seen;
     }
 
-    testdb::TestDataFolder data;
-    clsDevices devices;
-    clsDeviceMainInPaths paths;
+    maininpathstest::InputFolders inputs;
+    clsDevices& devices = inputs.Devices();
+    clsDeviceMainInPaths& paths = inputs.Paths();
 };
 
 TEST_F(MainInPaths, DistinctFoldersInDeviceOrder) {

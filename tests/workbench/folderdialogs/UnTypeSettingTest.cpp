@@ -1,0 +1,179 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+#include "DialogHosts.h"
+#include "workbench/UnTypesetPics.h"
+#include "workbench/frmUnTypeSetting.h"
+#include "workbench/picbrowser/PicFixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace folderdialogtest {
+namespace {
+
+// Two input folders: Input/ with a picture of its own and two in Input/2024/May/, Shop/ with one
+// in Shop/x/. Nothing is placed.
+class UnTypeSetting : public FolderDialogTest {
+protected:
+    void SetUp() override {
+        FolderDialogTest::SetUp();
+        input_ = dir.str() + "/Input/";
+        shop_ = dir.str() + "/Shop/";
+        for (const std::string& f : {input_ + "2024/May/", shop_ + "x/"}) fs::create_directories(f);
+        for (const std::string& p : {input_ + "a.jpg", input_ + "2024/May/b.jpg", input_ + "2024/May/c.jpg", shop_ + "x/d.jpg"})
+            picfix::WriteJpeg(p, 40, 30, 0);
+        picfix::WriteText(input_ + "readme.txt");
+        UseInputFolders({input_, shop_});
+        WriteConfig("[PathSelect]\r\nDepth=5\r\n");
+    }
+    void Open(bool fromMain) {
+        window = std::make_unique<frmUnTypeSetting>();
+        window->setFromMain(fromMain);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    template <typename T>
+    T* Child(const char* name) const {
+        T* found = window->findChild<T*>(name);
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    void Search(int entry) {
+        Child<QComboBox>("cboPaths")->setCurrentIndex(entry);
+        QTest::mouseClick(Child<QPushButton>("cmdSearch"), Qt::LeftButton);
+    }
+    Strings Found() const { return UnTypesetPics::SplitLines(Child<QPlainTextEdit>("txtList")->toPlainText().toStdString()); }
+    void Ok() { QTest::mouseClick(Child<QPushButton>("cmdExit"), Qt::LeftButton); }
+
+    std::string input_, shop_;
+    std::unique_ptr<frmUnTypeSetting> window;
+};
+
+TEST_F(UnTypeSetting, RootsAreAllInputFoldersThenEachOne) {
+    Open(false);
+    auto* roots = Child<QComboBox>("cboPaths");
+    ASSERT_EQ(roots->count(), 3);
+    EXPECT_EQ(roots->itemText(0), "{F_UnTypeSetting_AllPath}");
+    EXPECT_EQ(roots->itemText(1).toStdString(), input_);
+    EXPECT_EQ(roots->itemText(2).toStdString(), shop_);
+    EXPECT_EQ(roots->currentIndex(), 0);
+    EXPECT_EQ(window->windowTitle(), "{F_UnTypeSetting_Caption}");
+}
+
+TEST_F(UnTypeSetting, SearchPerRootAndOverAllRoots) {
+    Open(true);
+    const struct {
+        int entry;
+        Strings found;
+    } cases[] = {
+        {0, {"Input/a.jpg", "Input/2024/May/b.jpg", "Input/2024/May/c.jpg", "Shop/x/d.jpg"}},
+        {1, {"Input/a.jpg", "Input/2024/May/b.jpg", "Input/2024/May/c.jpg"}},
+        {2, {"Shop/x/d.jpg"}},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        Search(c.entry);
+        Strings expected;
+        for (const auto& f : c.found) expected.push_back(dir.str() + "/" + f);
+        EXPECT_EQ(Found(), expected) << "entry " << c.entry;
+        EXPECT_EQ(messages, (Strings{"info:{F_UnTypeSetting_HavePic}"}));
+        EXPECT_TRUE(Child<QProgressBar>("stpBar")->isHidden());
+    }
+    Keep(*window, "frmUnTypeSetting.png");
+}
+
+TEST_F(UnTypeSetting, ADepthOfOneSearchesTheRootAlone) {
+    WriteConfig("[PathSelect]\r\nDepth=1\r\n");
+    Open(true);
+    Search(1);
+    EXPECT_EQ(Found(), (Strings{input_ + "a.jpg"}));
+}
+
+TEST_F(UnTypeSetting, NothingUnplacedSaysSo) {
+    fs::remove(shop_ + "x/d.jpg");
+    Open(true);
+    Search(2);
+    EXPECT_EQ(Found(), Strings{});
+    EXPECT_EQ(messages, (Strings{"info:{F_UnTypeSetting_TypesetingOK}"}));
+}
+
+// From the main window the box is off and locked, and OK neither saves it nor fills a history.
+TEST_F(UnTypeSetting, FromTheMainWindowOkTouchesNothing) {
+    WriteConfig("[PathSelect]\r\nDepth=5\r\n[UnTypeSetting]\r\nToLsJl=1\r\n");
+    const std::string before = Config();
+    Open(true);
+    auto* box = Child<QCheckBox>("chkToLsJl");
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(box->isEnabled());
+    Search(0);
+    Ok();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(workbench.asked.empty());
+    EXPECT_EQ(Config(), before);
+}
+
+TEST_F(UnTypeSetting, OkPutsTheFirstLevelFoldersIntoTheHistory) {
+    WriteConfig("[PathSelect]\r\nDepth=5\r\n[UnTypeSetting]\r\nToLsJl=1\r\n");
+    const std::string before = Config();
+    Open(false);
+    EXPECT_TRUE(Child<QCheckBox>("chkToLsJl")->isChecked());
+    Search(0);
+    Ok();
+    EXPECT_EQ(workbench.history.Paths(), (Strings{input_, input_ + "2024/", shop_ + "x/"}));
+    EXPECT_EQ(Config(), before);  // the box was not changed
+}
+
+TEST_F(UnTypeSetting, AFullHistoryEndsTheImport) {
+    WriteConfig("[PathSelect]\r\nDepth=5\r\n[UnTypeSetting]\r\nToLsJl=1\r\n");
+    for (int i = 0; i < FolderHistory::kMaxEntries - 1; ++i) workbench.history.Add("/h/" + std::to_string(i) + "/");
+    Open(false);
+    Search(0);
+    messages.clear();
+    Ok();
+    // Input/ fills the last place; Input/2024/ is refused and the remaining lines are not read.
+    EXPECT_EQ(workbench.asked, (Strings{input_, input_ + "2024/"}));
+    EXPECT_EQ(messages, (Strings{"info:full"}));
+}
+
+TEST_F(UnTypeSetting, TheBoxIsSavedWhenChangedAndConfirmed) {
+    const struct {
+        const char* stored;
+        bool click, saved, checked;
+    } cases[] = {
+        {"1", true, true, false},
+        {"0", true, true, true},
+        {"1", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored << " click " << c.click);
+        WriteConfig(std::string("[UnTypeSetting]\r\nToLsJl=") + c.stored + "\r\n");
+        const std::string before = Config();
+        Open(false);
+        if (c.click) Toggle(Child<QCheckBox>("chkToLsJl"));
+        Ok();
+        EXPECT_EQ(mdlMain::gUnTypeSettingToLsJl, c.checked);
+        if (c.saved) EXPECT_NE(Config().find(std::string("ToLsJl=") + (c.checked ? "1" : "0")), std::string::npos);
+        else EXPECT_EQ(Config(), before);
+    }
+}
+
+TEST_F(UnTypeSetting, ClosingThroughTheFrameSavesAndAddsNothing) {
+    WriteConfig("[PathSelect]\r\nDepth=5\r\n[UnTypeSetting]\r\nToLsJl=1\r\n");
+    const std::string before = Config();
+    Open(false);
+    Search(0);
+    Toggle(Child<QCheckBox>("chkToLsJl"));
+    Toggle(Child<QCheckBox>("chkToLsJl"));
+    window->close();
+    EXPECT_TRUE(workbench.asked.empty());
+    EXPECT_EQ(Config(), before);
+}
+
+}  // namespace
+}  // namespace folderdialogtest

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "workbench/maininpaths/InputFolders.h"
+#include "core/mdlMain.h"
+#include "workbench/picbrowser/PicFixtures.h"
+#include "support/TempDir.h"
+#include "workbench/PicFolderVisit.h"
+#include "workbench/PicInfoFile.h"
+#include "workbench/UnTypesetPics.h"
+#include "workbench/clsPrivateCfg.h"
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+enum class Content { Jpeg, Png, Text, Junk };
+
+// One file of a picture folder and what its folder's picture information file says of it.
+struct FileCase {
+    const char* name;
+    Content content;
+    Strings counts;  // CopyNum of each record of the name, in file order; none: no record
+    bool listed;
+};
+
+// Every rule at once: counts, record look-up, non-pictures and hidden files.
+const std::vector<FileCase> kFolder = {
+    {"a.jpg", Content::Jpeg, {"2"}, false},
+    {"b.jpg", Content::Jpeg, {"0"}, true},
+    {"c.jpg", Content::Jpeg, {}, true},
+    {"d.jpg", Content::Jpeg, {"-3"}, false},        // a negative count counts as placed
+    {"e.png", Content::Png, {"abc"}, true},          // a damaged count places nothing
+    {"f.jpg", Content::Jpeg, {"0", "2"}, true},      // the first record decides, as in the browser
+    {"g.jpg", Content::Jpeg, {"1", "0"}, false},
+    {"h.jpg", Content::Jpeg, {"40000"}, false},      // beyond 16 bits, still a count
+    {"notes.txt", Content::Text, {"0"}, false},      // never a picture by its extension
+    {"Thumbs.db", Content::Junk, {}, false},         // no picture by its content
+    {"fake.jpg", Content::Text, {}, false},
+    {".hidden.jpg", Content::Jpeg, {}, false},
+};
+
+class UnplacedFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = dir_.str() + "/in/";
+        fs::create_directories(root_ + "@P$%#");
+    }
+    static void Write(const std::string& path, Content content) {
+        switch (content) {
+            case Content::Jpeg: picfix::WriteJpeg(path, 64, 48, 300); break;
+            case Content::Png: picfix::WritePng(path, 48, 64, 0); break;
+            case Content::Text: picfix::WriteText(path); break;
+            case Content::Junk: ASSERT_TRUE(testsupport::WriteFile(path, std::string("\xD0\xCF\x11\xE0\x00\x01junk", 12))); break;
+        }
+    }
+    // The files of the cases in folder, and one picture information file with their records.
+    static void MakeFolder(const std::string& folder, const std::vector<FileCase>& cases, const std::string& extra = {}) {
+        fs::create_directories(folder + "@P$%#");
+        std::string ini;
+        int num = 0;
+        for (const auto& c : cases) {
+            Write(folder + c.name, c.content);
+            for (const auto& count : c.counts)
+                ini += picinfo::RecordText(++num, c.name, "64", "48", count, "300", mdlMain::GetFileStamp(folder + c.name));
+        }
+        ASSERT_TRUE(testsupport::WriteFile(folder + "@P$%#/PicInfo.ini", ini + extra));
+    }
+    static Strings Expected(const std::string& folder, const std::vector<FileCase>& cases) {
+        Strings out;
+        for (const auto& c : cases)
+            if (c.listed) out.push_back(folder + c.name);
+        return out;
+    }
+
+    testsupport::TempDir dir_;
+    std::string root_;
+};
+
+TEST_F(UnplacedFolder, ListsPicturesWithoutACopyInNameOrder) {
+    MakeFolder(root_, kFolder);
+    EXPECT_EQ(UnTypesetPics::InFolder(root_), Expected(root_, kFolder));
+}
+
+TEST_F(UnplacedFolder, WithoutAnInformationFileEveryPictureIsListed) {
+    MakeFolder(root_, kFolder);
+    fs::remove(root_ + "@P$%#/PicInfo.ini");
+    EXPECT_EQ(UnTypesetPics::InFolder(root_),
+              (Strings{root_ + "a.jpg", root_ + "b.jpg", root_ + "c.jpg", root_ + "d.jpg", root_ + "e.png",
+                       root_ + "f.jpg", root_ + "g.jpg", root_ + "h.jpg"}));
+}
+
+// Records are found by their sections: a broken or short record costs only itself, and an
+// empty line does not hide the records after it.
+TEST_F(UnplacedFolder, DamagedRecordsCostOnlyThemselves) {
+    const std::vector<FileCase> cases = {
+        {"a.jpg", Content::Jpeg, {}, true},
+        {"b.jpg", Content::Jpeg, {"3"}, false},
+        {"c.jpg", Content::Jpeg, {}, false},
+        {"d.jpg", Content::Jpeg, {}, false},
+    };
+    const std::string extra =
+        "\r\n[x]\r\nFileName=a.jpg\r\nCopyNum=4\r\n"          // a section that is no number: no record
+        "[20]\r\nFileName=c.jpg\r\nRealWidth=64\r\nCopyNum=1\r\n"  // a short record
+        "[21]\r\nFileName=d.jpg\r\nCopyNum=6";                // cut off at the end of the file
+    MakeFolder(root_, cases, extra);
+    EXPECT_EQ(UnTypesetPics::InFolder(root_), Expected(root_, cases));
+}
+
+TEST_F(UnplacedFolder, NamesDifferingInCaseAreDifferentPictures) {
+    MakeFolder(root_, {{"a.jpg", Content::Jpeg, {}, true}}, picinfo::RecordText(9, "A.JPG", "64", "48", "5", "300", "x"));
+    EXPECT_EQ(UnTypesetPics::InFolder(root_), (Strings{root_ + "a.jpg"}));
+}
+
+// The search lists what the picture browser shows with no copy on a layout, before the browser
+// has visited the folder (headers) and after (its cache entries). Only pictures are read as far
+// as their headers: one whose data breaks off later is listed, though the browser drops it when
+// it fails to decode.
+TEST_F(UnplacedFolder, AgreesWithThePictureBrowser) {
+    const std::vector<FileCase> cases = {
+        {"a.jpg", Content::Jpeg, {"2"}, false},       {"b.jpg", Content::Jpeg, {"0"}, true},
+        {"c.png", Content::Png, {}, true},            {"d.jpg", Content::Jpeg, {"0", "3"}, true},
+        {"e.jpg", Content::Jpeg, {"4", "0"}, false},  {"broken.jpg", Content::Junk, {}, false},
+        {"readme.txt", Content::Text, {}, false},     {"Thumbs.db", Content::Junk, {"0"}, false},
+    };
+    MakeFolder(root_, cases);
+    picfix::WriteDamagedJpeg(root_ + "cut.jpg");
+    picfix::WriteHugeHeaderJpeg(root_ + "huge.jpg");
+    const Strings before = UnTypesetPics::InFolder(root_);
+
+    clsPrivateCfg cfg;
+    gPrivateCfg = &cfg;
+    Strings shownUnplaced;
+    PicFolderVisit::Events events;
+    events.PicsReady = [&](int, std::vector<PicFacts>& pics) {
+        for (const auto& pic : pics)
+            if (pic.CopyNum == 0) shownUnplaced.push_back(pic.PathFileName);
+    };
+    PicFolderVisit(100).Run({root_}, events);
+    cfg.Flush();
+    gPrivateCfg = nullptr;
+
+    EXPECT_EQ(shownUnplaced, Expected(root_, cases));
+    Strings listed = shownUnplaced;
+    listed.insert(listed.begin() + 2, root_ + "cut.jpg");
+    EXPECT_EQ(before, listed);
+    EXPECT_EQ(UnTypesetPics::InFolder(root_), listed);
+}
+
+TEST_F(UnplacedFolder, SearchWalksTheTreeToTheDepthInPreOrder) {
+    for (const char* sub : {"", "A/", "A/deep/", "B/"}) MakeFolder(root_ + sub, {{"p.jpg", Content::Jpeg, {}, true}});
+    picfix::WriteJpeg(root_ + "@P$%#/cached.jpg", 10, 10, 0);
+    const struct {
+        int16_t depth;
+        Strings found;
+    } cases[] = {
+        {1, {"p.jpg"}},
+        {2, {"p.jpg", "A/p.jpg", "B/p.jpg"}},
+        {3, {"p.jpg", "A/p.jpg", "A/deep/p.jpg", "B/p.jpg"}},
+    };
+    for (const auto& c : cases) {
+        Strings expected;
+        for (const auto& f : c.found) expected.push_back(root_ + f);
+        std::vector<std::pair<int, int>> steps;
+        EXPECT_EQ(UnTypesetPics::Search(root_, c.depth, [&](int i, int n) { steps.emplace_back(i, n); }), expected)
+            << "depth " << c.depth;
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps.back(), std::make_pair(int(steps.size()) - 1, int(steps.size()))) << "depth " << c.depth;
+        EXPECT_EQ(ListUnTypesetPics(root_, c.depth), UnTypesetPics::Lines(expected));
+    }
+    EXPECT_EQ(UnTypesetPics::Search(dir_.str() + "/gone/", 3), Strings{});
+    EXPECT_EQ(ListUnTypesetPics(dir_.str() + "/gone/", 3), "");
+}
+
+TEST(UnplacedLines, SplitTakesTrimmedNonEmptyLines) {
+    EXPECT_EQ(UnTypesetPics::SplitLines("/a/b.jpg\r\n\r\n  /c d/e.jpg  \n\n/f.jpg"),
+              (Strings{"/a/b.jpg", "/c d/e.jpg", "/f.jpg"}));
+    EXPECT_EQ(UnTypesetPics::SplitLines(UnTypesetPics::Lines({"/a.jpg", "/b.jpg"})), (Strings{"/a.jpg", "/b.jpg"}));
+    EXPECT_EQ(UnTypesetPics::SplitLines(""), Strings{});
+}
+
+class UnplacedInputFolders : public ::testing::Test {
+protected:
+    void SetUp() override { in_.Build({"/in/", "/shop/orders/"}); }
+    maininpathstest::InputFolders in_;
+};
+
+TEST_F(UnplacedInputFolders, HistoryFoldersInsideAnInputFolderGoDeep) {
+    const struct {
+        const char* folder;
+        int16_t depth;
+    } cases[] = {{"/in/", 1}, {"/in/2024/", 7}, {"/in/2024/May/", 7}, {"/shop/", 1}, {"/input/", 1}, {"/other/", 1}};
+    for (const auto& c : cases) EXPECT_EQ(UnTypesetPics::HistoryDepth(&in_.Paths(), c.folder, 7), c.depth) << c.folder;
+    EXPECT_EQ(UnTypesetPics::HistoryDepth(nullptr, "/in/2024/", 7), 1);
+}
+
+TEST_F(UnplacedInputFolders, FoundPicturesBringTheirFirstLevelFolder) {
+    const struct {
+        const char* picture;
+        const char* folder;
+    } cases[] = {
+        {"/in/a.jpg", "/in/"},
+        {"/in/2024/a.jpg", "/in/2024/"},
+        {"/in/2024/May/a.jpg", "/in/2024/"},
+        {"/in/2024/May/x/a.jpg", "/in/2024/"},
+        {"/shop/orders/7/a.jpg", "/shop/orders/7/"},
+        {"/other/a.jpg", "/other/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UnTypesetPics::HistoryFolderOf(in_.Paths(), c.picture), c.folder) << c.picture;
+}
+
+}  // namespace

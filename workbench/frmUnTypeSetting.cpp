@@ -1,0 +1,159 @@
+#include "workbench/frmUnTypeSetting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/clsLanguage.h"
+#include "core/mdlMain.h"
+#include "core/mdlMainMsg.h"
+#include "workbench/MainForm.h"
+#include "workbench/TypesettingForm.h"
+#include "workbench/UnTypesetPics.h"
+#include "workbench/clsDeviceMainInPaths.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+frmUnTypeSetting::frmUnTypeSetting(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName("frmUnTypeSetting");
+    setFont(QFont("Tahoma", 9));
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName("lblTitle");
+    lblTitle->setWordWrap(true);
+    lblPath = new QLabel(this);
+    lblPath->setObjectName("lblPath");
+    cboPaths = new QComboBox(this);
+    cboPaths->setObjectName("cboPaths");
+    cboPaths->setEditable(false);
+    cmdSearch = new QPushButton(this);
+    cmdSearch->setObjectName("cmdSearch");
+    txtList = new QPlainTextEdit(this);
+    txtList->setObjectName("txtList");
+    txtList->setReadOnly(true);
+    txtList->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    stpBar = new QProgressBar(this);
+    stpBar->setObjectName("stpBar");
+    stpBar->setTextVisible(false);
+    stpBar->setVisible(false);
+    chkToLsJl = new QCheckBox(this);
+    chkToLsJl->setObjectName("chkToLsJl");
+    cmdExit = new QPushButton(this);
+    cmdExit->setObjectName("cmdExit");
+
+    auto* roots = new QHBoxLayout;
+    roots->addWidget(lblPath);
+    roots->addWidget(cboPaths, 1);
+    roots->addWidget(cmdSearch);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(chkToLsJl, 1);
+    bottom->addWidget(cmdExit);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(lblTitle);
+    outer->addLayout(roots);
+    outer->addWidget(txtList, 1);
+    outer->addWidget(stpBar);
+    outer->addLayout(bottom);
+    setFixedSize(560, 420);
+
+    connect(cmdSearch, &QPushButton::clicked, this, &frmUnTypeSetting::cmdSearch_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmUnTypeSetting::cmdExit_Click);
+}
+
+void frmUnTypeSetting::SetCaptions() {
+    const clsLanguage& t = gLanguage();
+    setWindowTitle(Q(t.F_UnTypeSetting_Caption()));
+    lblTitle->setText(Q(t.F_UnTypeSetting_Title()));
+    lblPath->setText(Q(t.F_UnTypeSetting_Path()));
+    cmdSearch->setText(Q(t.F_UnTypeSetting_Search()));
+    chkToLsJl->setText(Q(t.F_UnTypeSetting_ImportToList()));
+    cmdExit->setText(Q(t.G_Ok()));
+}
+
+void frmUnTypeSetting::showEvent(QShowEvent* event) {
+    if (!loaded_) Form_Load();
+    QDialog::showEvent(event);
+}
+
+void frmUnTypeSetting::Form_Load() {
+    loaded_ = true;
+    SetCaptions();
+    chkToLsJl->setChecked(!FromMain && mdlMain::gUnTypeSettingToLsJl);
+    chkToLsJl->setEnabled(!FromMain);
+    toLsJlTag_ = chkToLsJl->isChecked();
+    m_MainInPaths = gMainForm ? gMainForm->MainInPaths() : nullptr;
+    cboPaths->clear();
+    cboPaths->addItem(Q(gLanguage().F_UnTypeSetting_AllPath()));
+    if (m_MainInPaths) {
+        m_MainInPaths->InitIdx();
+        for (std::string path = m_MainInPaths->GetNextMainInPath(); !path.empty();
+             path = m_MainInPaths->GetNextMainInPath())
+            cboPaths->addItem(Q(path));
+    }
+    cboPaths->setCurrentIndex(0);
+}
+
+void frmUnTypeSetting::Form_Unload() { m_MainInPaths = nullptr; }
+
+// The progress bar runs over the folders of the root being searched and is repainted after each.
+std::string frmUnTypeSetting::SearchUnTypesetPics(const std::string& root) {
+    const auto progress = [this](int folder, int folders) {
+        if (folders > 1 && stpBar->maximum() != folders - 1) stpBar->setMaximum(folders - 1);
+        stpBar->setValue(folder);
+        stpBar->repaint();
+    };
+    return UnTypesetPics::Lines(UnTypesetPics::Search(root, mdlMain::gPathSelectDepth, progress));
+}
+
+void frmUnTypeSetting::cmdSearch_Click() {
+    txtList->clear();
+    stpBar->setRange(0, 1);
+    stpBar->setValue(0);
+    stpBar->setVisible(true);
+    std::string total;
+    if (cboPaths->currentIndex() == 0) {
+        if (m_MainInPaths) {
+            m_MainInPaths->InitIdx();
+            for (std::string path = m_MainInPaths->GetNextMainInPath(); !path.empty();
+                 path = m_MainInPaths->GetNextMainInPath())
+                total += SearchUnTypesetPics(path);
+        }
+    } else {
+        total = SearchUnTypesetPics(cboPaths->currentText().toStdString());
+    }
+    txtList->setPlainText(Q(total));
+    const clsLanguage& t = gLanguage();
+    mdlMain::ShowInfo(total.empty() ? t.F_UnTypeSetting_TypesetingOK() : t.F_UnTypeSetting_HavePic());
+    stpBar->setVisible(false);
+}
+
+void frmUnTypeSetting::cmdExit_Click() {
+    if (!FromMain && chkToLsJl->isChecked() != toLsJlTag_) {
+        mdlMain::gUnTypeSettingToLsJl = chkToLsJl->isChecked();
+        mdlMain::SaveUnTypeSettingConfig();
+    }
+    TypesettingForm* workbench = CurTypesettingForm();
+    if (chkToLsJl->isChecked() && workbench && m_MainInPaths) {
+        for (const std::string& pic : UnTypesetPics::SplitLines(txtList->toPlainText().toStdString()))
+            if (!workbench->AddLsJl(UnTypesetPics::HistoryFolderOf(*m_MainInPaths, pic))) break;
+    }
+    Form_Unload();
+    accept();
+}
+
+void frmUnTypeSetting::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    QDialog::closeEvent(event);
+}
