@@ -29,11 +29,9 @@ bool BalanceColors(LibraryState& state, const kit::KitBalance& shadows, const ki
     return Kit(state, kit::ColorIntensityBalance(state.CurrentPicture, shadows, midtones, highlights, luminance));
 }
 
-// The three changes in order; the first failure stops the rest.
+// The three changes in order, in one pass.
 bool ChangeIntContSatu(LibraryState& state, int32_t intensity, int32_t contrast, int32_t saturation) {
-    kit::KitBitmap& picture = state.CurrentPicture;
-    return Kit(state, kit::ChangeIntensity(picture, intensity)) && Kit(state, kit::ChangeContrast(picture, contrast)) &&
-           Kit(state, kit::ChangeSaturation(picture, saturation));
+    return Kit(state, kit::ChangeIntContSatu(state.CurrentPicture, intensity, contrast, saturation));
 }
 
 }  // namespace composer

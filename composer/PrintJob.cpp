@@ -1,6 +1,6 @@
 #include "composer/PrintJob.h"
 
-#include "core/Rounding.h"
+#include "platform/Rounding.h"
 
 namespace composer {
 namespace {

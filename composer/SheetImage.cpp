@@ -33,7 +33,8 @@ COMPOSER_API int32_t CreateBitmap(int32_t width, int32_t height, int32_t dpi, in
                                                         : kit::CreateBitmap(state.Canvas, width, height, memory));
         if (made) {
             state.Canvas.XResolution = state.Canvas.YResolution = dpi;
-            if (Kit(state, kit::FillBitmap(state.Canvas, 0xFFFFFF))) return kDone;
+            // White while the first picture is decoded.
+            if (Kit(state, kit::FillBitmapAhead(state.Canvas, 0xFFFFFF))) return kDone;
         }
         kit::FreeBitmap(state.Canvas);
         return kFailed;

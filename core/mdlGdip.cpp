@@ -1,7 +1,7 @@
 #include "core/mdlGdip.h"
 
 #include "platform/imaging/GifWriter.h"
-#include "platform/ini/ReplaceFile.h"
+#include "platform/files/ReplaceFile.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -93,7 +93,8 @@ bool SaveImageAs(const QImage& image, const std::string& file, int format, int q
     const char* mimeType = MimeTypeOf(format);
     std::string clsid;
     if (image.isNull() || !mimeType || GetEncoderClsid(mimeType, clsid) < 0) return false;
-    return ini::ReplaceFile(file, [&](const std::string& temp) { return Encode(image, temp, clsid, format, quality); });
+    if (file.empty()) return false;
+    return files::ReplaceFile(file, [&](int, const std::string& path) { return Encode(image, path, clsid, format, quality); });
 }
 
 }  // namespace mdlGdip

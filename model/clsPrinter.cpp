@@ -4,20 +4,8 @@
 
 #include "model/mdlDevMode.h"
 #include "platform/printing/PrinterChoices.h"
+#include "platform/printing/PrinterSettingsBlock.h"
 #include "platform/printing/PrinterService.h"
-#include "platform/printing/PrinterSettingsDialog.h"
-
-namespace {
-
-using printing::PrinterSettings;
-
-// Copies 1, in the options and in the header.
-void SetSingleCopy(PrinterSettings& settings) {
-    printing::SetOption(settings.options, printing::kOptCopies, "1");
-    printing::UpdateHeaderFromOptions(settings);
-}
-
-}  // namespace
 
 void clsPrinter::Init(const std::string& name) {
     name_ = name;
@@ -50,47 +38,6 @@ std::int16_t clsPrinter::Fail(std::int16_t result, std::string reason) {
     return result;
 }
 
-std::int16_t clsPrinter::ShowCfg(QWidget* owner, std::vector<std::uint8_t>& dm) {
-    lastError_.clear();
-    printing::PrinterService& service = printing::CurrentPrinterService();
-    printing::PrinterCapabilities caps;
-    std::string error;
-    if (!service.GetCapabilities(name_, caps, error)) return Fail(kCfgError, error);
-    PrinterSettings settings;
-    if (dm.empty()) {
-        printing::CupsOptions defaults;
-        if (!service.GetDefaultOptions(name_, defaults, error)) return Fail(kCfgError, error);
-        settings = printing::SettingsFromDefaults(name_, caps, defaults);
-    } else if (!printing::DecodeSettings(dm, settings, &error)) {
-        dm.clear();
-        return Fail(kCfgError, error);
-    }
-    const int shown = printing::ShowPrinterSettingsDialog(owner, name_, caps, settings);
-    if (shown == printing::kDialogCancelled) return kCfgCancel;
-    if (shown != printing::kDialogAccepted) return Fail(kCfgError, "The printer settings dialog cannot be shown.");
-    SetSingleCopy(settings);
-    dm = printing::EncodeSettings(settings);
-    return kCfgOk;
-}
-
-std::int16_t clsPrinter::ShowOldCfg(std::int32_t deviceId, QWidget* owner, std::vector<std::uint8_t>& dm) {
-    lastError_.clear();
-    dm.clear();
-    printing::PrinterCapabilities caps;
-    std::string error;
-    if (!printing::CurrentPrinterService().GetCapabilities(name_, caps, error)) return Fail(kCfgError, error);
-    std::vector<std::uint8_t> stored;
-    PrinterSettings settings;
-    if (!mdlDevMode::ReadBytesFromFile(mdlDevMode::TdcFilePath(deviceId), stored, &error) ||
-        !printing::DecodeSettings(stored, settings, &error))
-        return Fail(kCfgError, error);
-    const int shown = printing::ShowPrinterSettingsDialog(owner, name_, caps, settings);
-    if (shown == printing::kDialogCancelled) return kCfgCancel;
-    if (shown != printing::kDialogAccepted) return Fail(kCfgError, "The printer settings dialog cannot be shown.");
-    dm = printing::EncodeSettings(settings);
-    return kCfgOk;
-}
-
 bool clsPrinter::WriteDmToFile(std::int32_t deviceId, const std::vector<std::uint8_t>& dm) {
     lastError_.clear();
     return mdlDevMode::WriteBytesToFile(mdlDevMode::TdcFilePath(deviceId), dm, &lastError_);
@@ -101,7 +48,7 @@ bool clsPrinter::LoadCfgFromFile(std::int32_t deviceId) {
     printing::PrinterService& service = printing::CurrentPrinterService();
     printing::PrinterCapabilities caps;
     std::vector<std::uint8_t> stored;
-    PrinterSettings settings;
+    printing::PrinterSettings settings;
     std::string error;
     if (!service.GetCapabilities(name_, caps, error) ||
         !mdlDevMode::ReadBytesFromFile(mdlDevMode::TdcFilePath(deviceId), stored, &error) ||

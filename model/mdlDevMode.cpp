@@ -1,14 +1,12 @@
 #include "model/mdlDevMode.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "core/clsPath.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/printing/PrinterSettingsBlock.h"
 
 namespace mdlDevMode {
@@ -23,18 +21,6 @@ bool Fail(std::string* error, std::string reason) {
 }
 
 std::string SystemReason() { return std::strerror(errno); }
-
-// Writes all bytes to fd, across short writes.
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 std::vector<std::uint8_t> Framed(const std::vector<std::uint8_t>& bytes) {
     const auto n = static_cast<std::uint32_t>(bytes.size());
@@ -56,21 +42,10 @@ bool WriteBytesToFile(const std::string& path, const std::vector<std::uint8_t>& 
     if (path.empty()) return Fail(error, "no settings file path");
     if (bytes.empty()) return Fail(error, "no settings to write");
     if (bytes.size() > kMaxFileSize) return Fail(error, "the settings are too large");
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return Fail(error, "cannot create a file beside " + path + ": " + SystemReason());
     const std::vector<std::uint8_t> framed = Framed(bytes);
-    bool ok = WriteAll(fd, framed.data(), framed.size()) && ::fsync(fd) == 0;
-    std::string reason = ok ? "" : SystemReason();
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        reason = SystemReason();
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return Fail(error, "cannot write " + path + ": " + reason);
-    }
+    const bool written = files::ReplaceFile(
+        path, [&](int fd, const std::string&) { return files::WriteAll(fd, framed.data(), framed.size()); });
+    if (!written) return Fail(error, "cannot write " + path + ": " + SystemReason());
     return true;
 }
 

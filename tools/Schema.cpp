@@ -1,77 +1,16 @@
 #include "tools/Schema.h"
 
+#include <string>
+
+#include "model/TableColumns.h"
+
 namespace schema {
 
-const std::vector<const char*>& Statements() {
-    static const std::vector<const char*> statements = {
-        R"(CREATE TABLE Devices (
-  DeviceId INTEGER PRIMARY KEY AUTOINCREMENT,
-  Bh SMALLINT DEFAULT 0,
-  Name TEXT DEFAULT '',
-  Dpi SMALLINT DEFAULT 0,
-  InchWidth REAL DEFAULT 0,
-  InchHeight REAL DEFAULT 0,
-  WidthAutoCut SMALLINT DEFAULT 0,
-  HeightAutoCut SMALLINT DEFAULT 0,
-  r SMALLINT DEFAULT 0,
-  G SMALLINT DEFAULT 0,
-  B SMALLINT DEFAULT 0,
-  sR SMALLINT DEFAULT 0,
-  sG SMALLINT DEFAULT 0,
-  sB SMALLINT DEFAULT 0,
-  hR SMALLINT DEFAULT 0,
-  hG SMALLINT DEFAULT 0,
-  hB SMALLINT DEFAULT 0,
-  Brightness SMALLINT DEFAULT 0,
-  Contrast SMALLINT DEFAULT 0,
-  Saturation SMALLINT DEFAULT 0,
-  InPath TEXT DEFAULT '',
-  OutPath TEXT DEFAULT '',
-  NewLayoutName TEXT DEFAULT '',
-  Icc TEXT DEFAULT '',
-  PicDefaultIcc TEXT DEFAULT '',
-  Center SMALLINT DEFAULT 0,
-  Rotate180 SMALLINT DEFAULT 0,
-  Printer TEXT DEFAULT '',
-  PrinteMargin REAL DEFAULT 0,
-  PrinteWidthRevise SMALLINT DEFAULT 0,
-  PrinteHeightRevise SMALLINT DEFAULT 0))",
-        R"(CREATE TABLE Layouts (
-  LayoutId INTEGER PRIMARY KEY AUTOINCREMENT,
-  Name TEXT DEFAULT '',
-  BuildDateTime TEXT DEFAULT '',
-  LayoutPixelWidth INTEGER DEFAULT 0,
-  LayoutPixelHeight INTEGER DEFAULT 0,
-  ZoomRate REAL DEFAULT 0,
-  DeviceId INTEGER DEFAULT 0,
-  DeviceDpi SMALLINT DEFAULT 0,
-  DeviceInchWidth REAL DEFAULT 0,
-  DeviceInchHeight REAL DEFAULT 0,
-  WidthAutoCut SMALLINT DEFAULT 0,
-  HeightAutoCut SMALLINT DEFAULT 0,
-  PicNum SMALLINT DEFAULT 0,
-  PicInchArea REAL DEFAULT 0,
-  PicInchAreaN REAL DEFAULT 0,
-  LayoutInchArea REAL DEFAULT 0,
-  InPath TEXT DEFAULT '',
-  OutPath TEXT DEFAULT '',
-  FinallyPicPathFileName TEXT DEFAULT '',
-  State TEXT DEFAULT ''))",
-        R"(CREATE TABLE LayoutDetails (
-  LayoutDetailId INTEGER PRIMARY KEY AUTOINCREMENT,
-  LayoutId INTEGER DEFAULT 0,
-  OPicPathFileName TEXT DEFAULT '',
-  OPicPixelWidth INTEGER DEFAULT 0,
-  OPicPixelHeight INTEGER DEFAULT 0,
-  PicPathFileName TEXT DEFAULT '',
-  PicPixelLeft INTEGER DEFAULT 0,
-  PicPixelTop INTEGER DEFAULT 0,
-  PicPixelWidth INTEGER DEFAULT 0,
-  PicPixelHeight INTEGER DEFAULT 0,
-  Rotation SMALLINT DEFAULT 0,
-  NotesLocation SMALLINT DEFAULT 0,
-  NotesWidth INTEGER DEFAULT 0,
-  TypesettingFlag SMALLINT DEFAULT 0))",
+const std::vector<std::string>& Statements() {
+    static const std::vector<std::string> statements = {
+        tables::CreateTableSql(tables::kDevices),
+        tables::CreateTableSql(tables::kLayouts),
+        tables::CreateTableSql(tables::kLayoutDetails),
         // The layouts of a device and the details of a layout are looked up by these columns.
         "CREATE INDEX LayoutsDeviceId ON Layouts (DeviceId)",
         "CREATE INDEX LayoutDetailsLayoutId ON LayoutDetails (LayoutId)",

@@ -53,7 +53,7 @@ bool BuildTables(const std::string& file, const std::string& password) {
     }
     db::Transaction t(c);
     bool ok = t.Ok();
-    for (const char* statement : schema::Statements())
+    for (const std::string& statement : schema::Statements())
         if (ok) ok = c.Execute(statement);
     if (ok) ok = t.Commit();
     if (!ok) std::cerr << kMe << "cannot create the tables: " << c.LastError() << "\n";

@@ -11,9 +11,11 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
+#include "platform/files/ReadAhead.h"
 #include "platform/printing/PrinterSettingsBlock.h"
 #include "workers/DayLog.h"
 #include "workers/NoteMeasure.h"
@@ -107,11 +109,21 @@ private:
             Log(details_.ErrInfo());
             return Fail(details_.ErrInfo());
         }
+        ReadPicturesAhead();
         sheet_ = RenderGeometry::ComputeSheet(SheetInput());
         if (!StartSheet()) return false;
         for (int16_t i = 0; i < details_.LayoutDetailNum(); ++i)
             if (!RenderPicture(i)) return false;
         return EndSheet();
+    }
+
+    // Every picture of the layout is known now: the system reads them all while the first
+    // ones are decoded.
+    void ReadPicturesAhead() {
+        std::vector<std::string> files;
+        for (int16_t i = 0; i < details_.LayoutDetailNum(); ++i)
+            if (const clsLayoutDetail* p = details_.GetLayoutDetailByIdx(i)) files.push_back(p->OPicPathFileName);
+        readAhead_ = files::BackgroundReadAhead(std::move(files));
     }
 
     RenderGeometry::SheetInput SheetInput() const {
@@ -235,6 +247,7 @@ private:
     const clsLayout& layout_;
     std::unique_ptr<Wrapper> w_;
     clsLayoutDetails details_;
+    files::BackgroundReadAhead readAhead_;
     RenderGeometry::Sheet sheet_;
     bool balanceOn_ = false;
     std::string outFile_;

@@ -3,12 +3,10 @@
 #include <cstdio>
 
 #include "core/Rounding.h"
-#include "core/TextTrim.h"
 #include "workers/ComposerLibrary.h"
 #include "workers/DayLog.h"
 #include "workers/PrinterResolution.h"
 #include "workers/RunTimeError.h"
-#include "workers/WorkDisk.h"
 #include "workers/WorkerData.h"
 #include "workers/mdlScale.h"
 
@@ -52,8 +50,9 @@ std::string Single(float value) {
 
 }  // namespace
 
-clsDovrine::clsDovrine(const WorkerData& data, const DayLog& log) : data_(data), log_(log), x_(BindExports()) {
-    if (x_) initOk_ = Ok(x_->StartGdip());
+clsDovrine::clsDovrine(const WorkerData& data, const DayLog& log)
+    : ComposerWrapper(BindExports()), data_(data), log_(log), x_(BindExports()) {
+    Start();
 }
 
 clsDovrine::~clsDovrine() {
@@ -67,18 +66,10 @@ void clsDovrine::Dispose() {
 
 void clsDovrine::Config(const std::string& strNoteFont, const std::string& strIcc, const std::string& strPicDefaultIcc,
                         int16_t intLayoutDpi, const std::string& strWorkDisk) {
-    noteFont_ = strNoteFont;
-    icc_ = TrimBlanks(strIcc);
-    picDefaultIcc_ = TrimBlanks(strPicDefaultIcc);
-    workDisk_ = WorkDisk::RootFolder(TrimBlanks(strWorkDisk));
+    ConfigCommon(strNoteFont, strIcc, strPicDefaultIcc, strWorkDisk);
     layoutDpi_ = intLayoutDpi;
-    if (!x_) return;
-    x_->SetOutputIccProfile(icc_.c_str());
-    x_->SetInputIccProfile(picDefaultIcc_.c_str());
-    if (!workDisk_.empty()) x_->SetTempDirectory(workDisk_.c_str());
+    if (x_ && !workDisk_.empty()) x_->SetTempDirectory(workDisk_.c_str());
 }
-
-std::string clsDovrine::GetLastErr() const { return std::to_string(x_ ? x_->GetLastErr() : 0); }
 
 bool clsDovrine::CreatePaper(int32_t width, int32_t height) {
     log_.WriteLog("       LayoutPixel : " + std::to_string(width) + "-" + std::to_string(height));
@@ -99,10 +90,6 @@ bool clsDovrine::CreatePaper(int32_t width, int32_t height) {
     return made;
 }
 
-bool clsDovrine::LoadPic(const std::string& filename) {
-    return x_ && Ok(x_->LoadBitmap(filename.c_str(), 24, icc_.empty() ? kFalse : kTrue, 0, kFalse, kFalse, 1));
-}
-
 bool clsDovrine::PicResize(int32_t lngLeft, int32_t lngTop, int32_t newWidth, int32_t newHeight, int16_t) {
     log_.WriteLog("           Old:" + std::to_string(newWidth) + "-" + std::to_string(newHeight));
     const int32_t width = ScaleSpan(lngLeft, newWidth, xScale_);
@@ -111,8 +98,6 @@ bool clsDovrine::PicResize(int32_t lngLeft, int32_t lngTop, int32_t newWidth, in
     log_.WriteLog("           New:" + std::to_string(width) + "-" + std::to_string(height));
     return done;
 }
-
-bool clsDovrine::PicRotate() { return x_ && Ok(x_->RotateBitmap(-9000)); }
 
 bool clsDovrine::PicCombineTo(int32_t xDst, int32_t yDst) {
     return x_ && Ok(x_->CombineBitmap(ScalePos(xDst, xScale_), ScalePos(yDst, yScale_), kTrue, 0));
@@ -123,19 +108,6 @@ bool clsDovrine::PicAddNote(int32_t rectHeight, int32_t fontSize, const std::str
     const float scale = isVertical ? xScale_ : yScale_;
     return x_ && Ok(x_->AddCommentText(ScaleSpan(1, rectHeight, scale), ScaleSpan(1, fontSize, scale), noteFont_.c_str(),
                                        strNote.c_str(), isVertical ? kTrue : kFalse, 0));
-}
-
-bool clsDovrine::PicIsGray() { return x_ && Ok(x_->IsGray()); }
-
-bool clsDovrine::PicBCS(int32_t intBrightness, int32_t intContrast, int32_t intSaturation) {
-    return x_ && Ok(x_->IntContSatuBitmap(intBrightness, intContrast, intSaturation));
-}
-
-bool clsDovrine::PicColorIntensityBalance(int32_t shadowsR, int32_t shadowsG, int32_t shadowsB, int32_t midToneR,
-                                          int32_t midToneG, int32_t midToneB, int32_t highLightR, int32_t highLightG,
-                                          int32_t highLightB) {
-    return x_ && Ok(x_->ColorIntensityBalance(shadowsR, shadowsG, shadowsB, midToneR, midToneG, midToneB, highLightR,
-                                              highLightG, highLightB, kTrue));
 }
 
 bool clsDovrine::PicSetPrinter(const std::string& strThePrinterName) {

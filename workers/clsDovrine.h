@@ -2,13 +2,15 @@
 #include <cstdint>
 #include <string>
 
+#include "workers/ComposerWrapper.h"
+
 class DayLog;
 class WorkerData;
 
 // The print worker's way to its composition library "libDovrine.so": binds the "P_" exports
 // by name on first use, keeps the job's profiles, note font and work folder, and scales layout
 // pixels to printer pixels by printer dpi / layout dpi (valid after CreatePaper).
-class clsDovrine {
+class clsDovrine : public ComposerWrapper {
 public:
     static constexpr const char* kLibraryFile = "libDovrine.so";
 
@@ -18,35 +20,22 @@ public:
     clsDovrine(const clsDovrine&) = delete;
     clsDovrine& operator=(const clsDovrine&) = delete;
 
-    bool InitOk() const { return initOk_; }
     void Dispose();
     void Config(const std::string& strNoteFont, const std::string& strIcc, const std::string& strPicDefaultIcc,
                 int16_t intLayoutDpi, const std::string& strWorkDisk);
-    std::string GetLastErr() const;
 
     // The custom paper for a sheet of width x height layout pixels: the stored paper's width
     // plus the width correction, the sheet's height plus the height correction; then the
     // printer's resolution and the scales. False when the paper does not fit the settings.
     bool CreatePaper(int32_t width, int32_t height);
-    bool LoadPic(const std::string& filename);
     // Sizes the picture to its place (layout pixels), scaled so that neighbours meet.
     bool PicResize(int32_t lngLeft, int32_t lngTop, int32_t newWidth, int32_t newHeight, int16_t intTypesettingFlag);
-    bool PicRotate();
     bool PicCombineTo(int32_t xDst, int32_t yDst);
     bool PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical);
-    bool PicIsGray();
-    bool PicBCS(int32_t intBrightness, int32_t intContrast, int32_t intSaturation);
-    bool PicColorIntensityBalance(int32_t shadowsR, int32_t shadowsG, int32_t shadowsB, int32_t midToneR,
-                                  int32_t midToneG, int32_t midToneB, int32_t highLightR, int32_t highLightG,
-                                  int32_t highLightB);
     bool PicSetPrinter(const std::string& strThePrinterName);  // always true
     bool PicBeginPrint();
     bool PicEndPrint();
 
-    const std::string& NoteFont() const { return noteFont_; }
-    const std::string& Icc() const { return icc_; }
-    const std::string& PicDefaultIcc() const { return picDefaultIcc_; }
-    const std::string& WorkDisk() const { return workDisk_; }
     int16_t LayoutDpi() const { return layoutDpi_; }
     float XScale() const { return xScale_; }
     float YScale() const { return yScale_; }
@@ -59,9 +48,6 @@ private:
     const WorkerData& data_;
     const DayLog& log_;
     const Exports* x_ = nullptr;
-    bool initOk_ = false;
-    bool disposed_ = false;
-    std::string noteFont_, icc_, picDefaultIcc_, workDisk_;
     int16_t layoutDpi_ = 0;
     float xScale_ = 0, yScale_ = 0;
     int32_t paperWidth_ = 0, paperLength_ = 0;

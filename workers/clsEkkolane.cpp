@@ -1,6 +1,5 @@
 #include "workers/clsEkkolane.h"
 
-#include "core/TextTrim.h"
 #include "workers/ComposerLibrary.h"
 #include "workers/WorkDisk.h"
 
@@ -36,10 +35,9 @@ constexpr int32_t kJpegFormat = 10;
 
 }  // namespace
 
-clsEkkolane::clsEkkolane() : x_(BindExports()) {
-    if (!x_) return;
-    x_->FreeCreateBitmap();
-    initOk_ = Ok(x_->StartGdip());
+clsEkkolane::clsEkkolane() : ComposerWrapper(BindExports()), x_(BindExports()) {
+    if (x_) x_->FreeCreateBitmap();
+    Start();
 }
 
 clsEkkolane::~clsEkkolane() {
@@ -55,14 +53,9 @@ void clsEkkolane::Dispose() {
 
 void clsEkkolane::Config(const std::string& strNoteFont, const std::string& strIcc, const std::string& strPicDefaultIcc,
                          int16_t intWorkModel, const std::string& strWorkDisk) {
-    noteFont_ = strNoteFont;
-    icc_ = TrimBlanks(strIcc);
-    picDefaultIcc_ = TrimBlanks(strPicDefaultIcc);
-    workDisk_ = WorkDisk::RootFolder(TrimBlanks(strWorkDisk));
+    ConfigCommon(strNoteFont, strIcc, strPicDefaultIcc, strWorkDisk);
     workInMemory_ = intWorkModel == 0;
     if (!x_) return;
-    x_->SetOutputIccProfile(icc_.c_str());
-    x_->SetInputIccProfile(picDefaultIcc_.c_str());
     if (workInMemory_) {
         x_->SetProcessMode(2);
         return;
@@ -72,21 +65,13 @@ void clsEkkolane::Config(const std::string& strNoteFont, const std::string& strI
     x_->SetTempDirectory(folder.c_str());
 }
 
-std::string clsEkkolane::GetLastErr() const { return std::to_string(x_ ? x_->GetLastErr() : 0); }
-
 bool clsEkkolane::CreatePaper(int32_t width, int32_t height, int32_t dpi, int32_t bitsPerPixel) {
     return x_ && Ok(x_->CreateBitmap(width, height, dpi, bitsPerPixel));
-}
-
-bool clsEkkolane::LoadPic(const std::string& filename) {
-    return x_ && Ok(x_->LoadBitmap(filename.c_str(), 24, icc_.empty() ? kFalse : kTrue, 0, kFalse, kFalse, 1));
 }
 
 bool clsEkkolane::PicResize(int32_t newWidth, int32_t newHeight) {
     return x_ && Ok(x_->BitmapResize(newWidth, newHeight));
 }
-
-bool clsEkkolane::PicRotate() { return x_ && Ok(x_->RotateBitmap(-9000)); }
 
 bool clsEkkolane::PicCombineTo(int32_t xDst, int32_t yDst) {
     return x_ && Ok(x_->CombineBitmap(xDst, yDst, kTrue, 0));
@@ -104,17 +89,4 @@ bool clsEkkolane::PaperSave(const std::string& file, bool blnRotate180) {
 bool clsEkkolane::PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical) {
     return x_ &&
            Ok(x_->AddCommentText(rectHeight, fontSize, noteFont_.c_str(), strNote.c_str(), isVertical ? kTrue : kFalse, 0));
-}
-
-bool clsEkkolane::PicIsGray() { return x_ && Ok(x_->IsGray()); }
-
-bool clsEkkolane::PicBCS(int32_t intBrightness, int32_t intContrast, int32_t intSaturation) {
-    return x_ && Ok(x_->IntContSatuBitmap(intBrightness, intContrast, intSaturation));
-}
-
-bool clsEkkolane::PicColorIntensityBalance(int32_t shadowsR, int32_t shadowsG, int32_t shadowsB, int32_t midToneR,
-                                           int32_t midToneG, int32_t midToneB, int32_t highLightR, int32_t highLightG,
-                                           int32_t highLightB) {
-    return x_ && Ok(x_->ColorIntensityBalance(shadowsR, shadowsG, shadowsB, midToneR, midToneG, midToneB, highLightR,
-                                              highLightG, highLightB, kTrue));
 }

@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <string>
 
+#include "workers/ComposerWrapper.h"
+
 // The image-saving worker's way to its composition library "libEkkolane.so": binds the
 // exports by name on first use, keeps the job's profiles, note font and work folder, and
 // turns the library's -1/0 results into Booleans. Sizes are the canvas's own pixels.
-class clsEkkolane {
+class clsEkkolane : public ComposerWrapper {
 public:
     static constexpr const char* kLibraryFile = "libEkkolane.so";
 
@@ -15,21 +17,15 @@ public:
     clsEkkolane(const clsEkkolane&) = delete;
     clsEkkolane& operator=(const clsEkkolane&) = delete;
 
-    // The library was loaded and its text service started.
-    bool InitOk() const { return initOk_; }
     // Frees the canvas and stops the text service.
     void Dispose();
     // workModel 0: the canvas in memory; otherwise on the work folder (workDisk, or the
     // system's temporary folder when "").
     void Config(const std::string& strNoteFont, const std::string& strIcc, const std::string& strPicDefaultIcc,
                 int16_t intWorkModel, const std::string& strWorkDisk);
-    // The library's last kit result as decimal text.
-    std::string GetLastErr() const;
 
     bool CreatePaper(int32_t width, int32_t height, int32_t dpi, int32_t bitsPerPixel);
-    bool LoadPic(const std::string& filename);
     bool PicResize(int32_t newWidth, int32_t newHeight);
-    bool PicRotate();
     bool PicCombineTo(int32_t xDst, int32_t yDst);
     // Saves the canvas as JPEG (turned by 180 degrees when asked) and embeds the device profile
     // when it can; a profile that cannot be embedded does not fail the save (ProfileError says
@@ -39,24 +35,13 @@ public:
     // "" when it was embedded or the device has none.
     const std::string& ProfileError() const { return profileError_; }
     bool PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical);
-    bool PicIsGray();
-    bool PicBCS(int32_t intBrightness, int32_t intContrast, int32_t intSaturation);
-    bool PicColorIntensityBalance(int32_t shadowsR, int32_t shadowsG, int32_t shadowsB, int32_t midToneR,
-                                  int32_t midToneG, int32_t midToneB, int32_t highLightR, int32_t highLightG,
-                                  int32_t highLightB);
 
-    const std::string& NoteFont() const { return noteFont_; }
-    const std::string& Icc() const { return icc_; }
-    const std::string& PicDefaultIcc() const { return picDefaultIcc_; }
-    const std::string& WorkDisk() const { return workDisk_; }
     bool WorkInMemory() const { return workInMemory_; }
 
     struct Exports;
 
 private:
     const Exports* x_ = nullptr;  // null when the library could not be bound
-    bool initOk_ = false;
-    bool disposed_ = false;
-    std::string noteFont_, icc_, picDefaultIcc_, workDisk_, profileError_;
+    std::string profileError_;
     bool workInMemory_ = false;
 };

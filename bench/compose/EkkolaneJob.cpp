@@ -27,6 +27,15 @@ std::vector<Placement> ReferenceLayout(const std::vector<std::string>& photos) {
     return layout;
 }
 
+int DecodeScale(const Placement& p) {
+    // The place in the file's orientation, before the turn.
+    const int w = p.turned ? p.height : p.width, h = p.turned ? p.width : p.height;
+    for (int n : {1, 2, 4}) {
+        if ((kPhotoWidth * n + 7) / 8 >= w && (kPhotoHeight * n + 7) / 8 >= h) return n;
+    }
+    return 8;
+}
+
 namespace {
 
 template <typename F>
@@ -34,14 +43,23 @@ F* Bind(void* lib, const char* name) {
     return reinterpret_cast<F*>(dlsym(lib, name));
 }
 
+void* gLibrary = nullptr;
+
 }  // namespace
 
-bool RunEkkolaneJob(const std::string& libraryFolder, const std::vector<Placement>& layout, const std::string& outFile) {
-    void* lib = dlopen((libraryFolder + "/libEkkolane.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
+bool StartEkkolane(const std::string& libraryFolder) {
+    gLibrary = dlopen((libraryFolder + "/libEkkolane.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!gLibrary) {
         std::fprintf(stderr, "%s\n", dlerror());
         return false;
     }
+    auto StartGdip = Bind<int32_t()>(gLibrary, "StartGdip");
+    return StartGdip && StartGdip() == -1;
+}
+
+bool RunEkkolaneJob(const std::vector<Placement>& layout, const std::string& outFile) {
+    void* lib = gLibrary;
+    if (!lib) return false;
     auto StartGdip = Bind<int32_t()>(lib, "StartGdip");
     auto ShutDownGdip = Bind<void()>(lib, "ShutDownGdip");
     auto SetOutputIccProfile = Bind<void(const char*)>(lib, "SetOutputIccProfile");
@@ -81,7 +99,7 @@ bool RunEkkolaneJob(const std::string& libraryFolder, const std::vector<Placemen
         if (CombineBitmap(p.x, p.y, -1, 0) != -1) return fail("CombineBitmap");
         if (AddCommentText(kNoteWidth, kNoteWidth - 5, "Tahoma", p.note.c_str(), 0, 0) != -1) return fail("AddCommentText");
     }
-    if (SaveBitmap(outFile.c_str(), 0, 10) != -1) return fail("SaveBitmap");
+    if (SaveBitmap(outFile.c_str(), 0, kSheetQualityFactor) != -1) return fail("SaveBitmap");
     if (AddICCProfile(outFile.c_str()) != -1) return fail("AddICCProfile");
     FreeCreateBitmap();
     ShutDownGdip();

@@ -13,6 +13,10 @@ constexpr int kCellHeight = 3 * kDpi;
 constexpr int kColumns = 5;
 constexpr int kPhotos = 20;
 constexpr int kNoteWidth = 40;  // note strip thickness below each photo
+constexpr int kPhotoWidth = 4000, kPhotoHeight = 3000;
+// Ekkolane's quality factor 10 and libjpeg's quality it stands for.
+constexpr int kSheetQualityFactor = 10;
+constexpr int kSheetQuality = 95;
 extern const char* const kDeviceProfile;
 extern const char* const kAdobeProfile;
 
@@ -25,8 +29,17 @@ struct Placement {
 
 std::vector<Placement> ReferenceLayout(const std::vector<std::string>& photos);
 
+// The DCT scale (n/8) Ekkolane decodes a photo at: the smallest that is at least its place.
+int DecodeScale(const Placement& p);
+
+// A side's one-time start, made before the clock as a running worker has made it before its
+// jobs: the library loaded with its text service, or libvips initialised.
+bool StartEkkolane(const std::string& libraryFolder);
+bool StartVips(const char* argv0);
+
 // Each job composes the sheet into outFile; false on failure (with a message on stderr).
-bool RunEkkolaneJob(const std::string& libraryFolder, const std::vector<Placement>& layout, const std::string& outFile);
-bool RunVipsJob(const char* argv0, const std::vector<Placement>& layout, const std::string& outFile);
+bool RunEkkolaneJob(const std::vector<Placement>& layout, const std::string& outFile);
+bool RunVipsJob(const std::vector<Placement>& layout, const std::string& outFile);
+bool RunFloorJob(const std::vector<Placement>& layout, const std::string& outFile);
 
 }  // namespace composebench

@@ -8,8 +8,7 @@
 #include <iterator>
 #include <thread>
 
-#include <jpeglib.h>
-
+#include "JpegFiles.h"
 #include "Jobs.h"
 
 namespace composebench {
@@ -24,21 +23,9 @@ uint32_t Hash(uint32_t x) {
 void WritePhoto(const std::string& path, int seed, const std::vector<uint8_t>* icc) {
     const int w = 4000, h = 3000;
     std::vector<uint8_t> row(size_t(w) * 3);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    jpeg_stdio_dest(&cinfo, f);
-    cinfo.image_width = w;
-    cinfo.image_height = h;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 92, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    if (icc) jpeg_write_icc_profile(&cinfo, icc->data(), unsigned(icc->size()));
-    for (int y = 0; y < h; ++y) {
+    JpegOut out;
+    out.width = w, out.height = h, out.quality = 92, out.icc = icc;
+    WriteJpeg(path, out, [&](int y) {
         for (int x = 0; x < w; ++x) {
             const uint32_t n = Hash(uint32_t(x * 7919 + y * 104729 + seed * 15485863));
             const int grain = int(n & 15) - 8;
@@ -49,12 +36,8 @@ void WritePhoto(const std::string& path, int seed, const std::vector<uint8_t>* i
             p[1] = uint8_t(std::clamp((x / 16 + y / 24 + seed * 11) % 256 + grain, 0, 255));
             p[2] = uint8_t(std::clamp(255 - (y * 255 / h) + grain / 2, 0, 255));
         }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(f);
+        return row.data();
+    });
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The same sheet with libvips: each photo shrunk on load with its profile imported and the
-// device profile exported, turned, corrected, framed, drawn onto a white canvas with its note
-// strip; the canvas saved at quality 98 without chroma subsampling, with the profile.
+// The same sheet with libvips, doing Ekkolane's work: each photo decoded at Ekkolane's DCT
+// scale, sized to its place with Lanczos 3, converted from its embedded profile to the device
+// profile when it has one (pictures without one stay as decoded, as in Ekkolane without a
+// default input profile), turned, corrected, framed, drawn onto a white canvas with its note
+// strip; the canvas saved at Ekkolane's quality without chroma subsampling, with the profile.
 #include <vips/vips.h>
 
 #include <cstdio>
@@ -46,20 +48,29 @@ bool NoteStrip(const std::string& text, int width, Ref& strip) {
 
 }  // namespace
 
-bool RunVipsJob(const char* argv0, const std::vector<Placement>& layout, const std::string& outFile) {
-    if (VIPS_INIT(argv0)) return Fail("init");
+bool StartVips(const char* argv0) { return VIPS_INIT(argv0) == 0 || Fail("init"); }
+
+bool RunVipsJob(const std::vector<Placement>& layout, const std::string& outFile) {
     Ref black, canvas;
     if (vips_black(black.out(), kSheetWidth, kSheetHeight, "bands", 3, nullptr) ||
         vips_linear1(black.p, canvas.out(), 1.0, 255.0, "uchar", TRUE, nullptr) || vips_image_wio_input(canvas.p))
         return Fail("canvas");
     for (const Placement& p : layout) {
-        Ref thumb, turned, corrected, framed, strip;
-        // Shrink on load to the size before the turn, then turn.
+        Ref decoded, sized, converted, turned, corrected, framed, strip;
+        // The place before the turn.
         const int w = p.turned ? p.height : p.width, h = p.turned ? p.width : p.height;
-        if (vips_thumbnail(p.file.c_str(), thumb.out(), w, "height", h, "size", VIPS_SIZE_FORCE, "export_profile",
-                           kDeviceProfile, nullptr))
-            return Fail("thumbnail");
-        VipsImage* current = thumb.p;
+        if (vips_jpegload(p.file.c_str(), decoded.out(), "shrink", 8 / DecodeScale(p), nullptr)) return Fail("load");
+        const double sx = double(w) / decoded.p->Xsize, sy = double(h) / decoded.p->Ysize;
+        if (vips_resize(decoded.p, sized.out(), sx, "vscale", sy, "kernel", VIPS_KERNEL_LANCZOS3, nullptr))
+            return Fail("resize");
+        if (sized.p->Xsize != w || sized.p->Ysize != h) return Fail("resize to the place");
+        VipsImage* current = sized.p;
+        if (vips_image_get_typeof(current, VIPS_META_ICC_NAME)) {
+            if (vips_icc_transform(current, converted.out(), kDeviceProfile, "embedded", TRUE, "intent",
+                                   VIPS_INTENT_PERCEPTUAL, nullptr))
+                return Fail("icc");
+            current = converted.p;
+        }
         if (p.turned) {
             if (vips_rot(current, turned.out(), VIPS_ANGLE_D270, nullptr)) return Fail("rot");
             current = turned.p;
@@ -76,7 +87,7 @@ bool RunVipsJob(const char* argv0, const std::vector<Placement>& layout, const s
     Ref tagged;
     const double perMm = kDpi / 25.4;
     if (vips_copy(canvas.p, tagged.out(), "xres", perMm, "yres", perMm, nullptr)) return Fail("resolution");
-    if (vips_jpegsave(tagged.p, outFile.c_str(), "Q", 98, "subsample_mode", VIPS_FOREIGN_SUBSAMPLE_OFF, "profile",
+    if (vips_jpegsave(tagged.p, outFile.c_str(), "Q", kSheetQuality, "subsample_mode", VIPS_FOREIGN_SUBSAMPLE_OFF, "profile",
                       kDeviceProfile, nullptr))
         return Fail("save");
     return true;

@@ -1,6 +1,11 @@
-// Composes the reference sheet through libEkkolane.so and through libvips in one run and
-// reports wall time and peak memory of each. Every run happens in a child process of its
-// own, so that its peak resident memory is its own.
+// Composes the reference sheet through libEkkolane.so, through libvips doing the same work, and
+// as the floor under one-picture-at-a-time composing (plain libjpeg-turbo decodes and the
+// sheet's encode, one after another), the three interleaved round by round. Every run happens
+// in a child process of its own, so that its peak resident memory and CPU time are its own.
+// Reports medians of wall and CPU time, peak memory per side, the ratios and the load average.
+// Each side's one-time start (loading its library) runs in the child before the clock.
+// --reference-sheet=FILE also reports how far Ekkolane's sheet lies from an earlier one;
+// --only=NAME runs one side alone (for a profiler).
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,15 +15,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <string>
 #include <thread>
 
 #include <benchmark/benchmark.h>
 
 #include "Jobs.h"
 #include "ReferencePhotos.h"
+#include "SheetCompare.h"
 
 using namespace composebench;
 
@@ -26,28 +33,43 @@ namespace {
 
 struct Run {
     double seconds = 0;
+    double cpuSeconds = 0;
     long peakKb = 0;
     int ok = 0;
+};
+
+struct Side {
+    const char* name;
+    std::function<bool()> start;  // before the clock
+    std::function<bool()> job;
+    std::vector<Run> runs;
 };
 
 std::string gFolder;
 std::string gProgramFolder;
 const char* gArgv0 = "compose_bench";
 std::vector<Placement> gLayout;
-std::map<std::string, std::vector<Run>> gRuns;
+std::vector<Side> gSides;
 
-Run InChild(const std::function<bool()>& job) {
+double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+Run InChild(const std::function<bool()>& start, const std::function<bool()>& job) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const auto start = std::chrono::steady_clock::now();
         Run r;
-        r.ok = job() ? 1 : 0;
-        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rusage before{};
+        r.ok = !start || start() ? 1 : 0;
+        getrusage(RUSAGE_SELF, &before);
+        const auto begin = std::chrono::steady_clock::now();
+        r.ok = r.ok && job() ? 1 : 0;
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
+        r.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime) - Seconds(before.ru_utime) -
+                       Seconds(before.ru_stime);
         r.peakKb = usage.ru_maxrss;
         (void)!write(fds[1], &r, sizeof r);
         _exit(0);
@@ -61,35 +83,84 @@ Run InChild(const std::function<bool()>& job) {
     return r;
 }
 
-void Measure(benchmark::State& state, const std::string& name, const std::function<bool()>& job) {
+// One round runs every side once, starting with a different side each round, so that a
+// change of load on the shared machine falls on all sides alike.
+void BM_ReferenceSheetRounds(benchmark::State& state) {
+    size_t round = 0;
     for (auto _ : state) {
-        const Run r = InChild(job);
-        if (!r.ok) {
-            state.SkipWithError((name + " job failed").c_str());
-            return;
+        double total = 0;
+        for (size_t k = 0; k < gSides.size(); ++k) {
+            Side& side = gSides[(round + k) % gSides.size()];
+            const Run r = InChild(side.start, side.job);
+            if (!r.ok) {
+                state.SkipWithError((std::string(side.name) + " job failed").c_str());
+                return;
+            }
+            side.runs.push_back(r);
+            total += r.seconds;
         }
-        gRuns[name].push_back(r);
-        state.SetIterationTime(r.seconds);
-        state.counters["peak_MB"] = double(r.peakKb) / 1024.0;
+        state.SetIterationTime(total);
+        ++round;
     }
 }
 
-void BM_EkkolaneSheet(benchmark::State& state) {
-    Measure(state, "Ekkolane", [] { return RunEkkolaneJob(gProgramFolder, gLayout, gFolder + "/sheet-ekkolane.jpg"); });
-}
-void BM_VipsSheet(benchmark::State& state) {
-    Measure(state, "libvips", [] { return RunVipsJob(gArgv0, gLayout, gFolder + "/sheet-vips.jpg"); });
+BENCHMARK(BM_ReferenceSheetRounds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+template <typename Get>
+double Median(const std::vector<Run>& runs, Get get) {
+    if (runs.empty()) return 0;
+    std::vector<double> v;
+    for (const Run& r : runs) v.push_back(get(r));
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-BENCHMARK(BM_EkkolaneSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_VipsSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+long Peak(const std::vector<Run>& runs) {
+    long peak = 0;
+    for (const Run& r : runs) peak = std::max(peak, r.peakKb);
+    return peak;
+}
 
-Run Median(std::vector<Run> runs) {
-    if (runs.empty()) return {};
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
-    Run m = runs[runs.size() / 2];
-    for (const Run& r : runs) m.peakKb = std::max(m.peakKb, r.peakKb);
-    return m;
+int AllowedCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int allowed = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+    return allowed > 0 ? allowed : int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void Report(const std::string& referenceSheet) {
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("\nReference sheet (10x12 in at 300 dpi, 20 photos of 12 MP), %d cores, %zu rounds, "
+                "load average %.1f %.1f %.1f\n",
+                AllowedCores(), gSides.empty() ? size_t(0) : gSides.front().runs.size(), load[0], load[1], load[2]);
+    std::printf("Same work on both sides: decode at Ekkolane's DCT scale (1/%d), Lanczos 3 to the place, embedded\n"
+                "profiles converted to the device profile (perceptual), turn, corrections, frame, note strip,\n"
+                "JPEG quality %d 4:4:4 with the profile. Floor: the same decodes and the sheet's encode, one\n"
+                "after another on one thread, with plain libjpeg-turbo. Each side's one-time start (the library\n"
+                "loaded with its text service; vips_init) is made before the clock, as a running worker has.\n"
+                "Wall and CPU times are medians of interleaved rounds, peak memory the largest of the runs.\n",
+                8 / DecodeScale(gLayout.front()), kSheetQuality);
+    std::printf("  %-9s %9s %9s %9s\n", "", "wall s", "CPU s", "peak MB");
+    for (const Side& s : gSides) {
+        std::printf("  %-9s %9.3f %9.3f %9.1f\n", s.name, Median(s.runs, [](const Run& r) { return r.seconds; }),
+                    Median(s.runs, [](const Run& r) { return r.cpuSeconds; }), Peak(s.runs) / 1024.0);
+    }
+    auto wall = [](const char* name) {
+        for (const Side& s : gSides)
+            if (std::strcmp(s.name, name) == 0) return Median(s.runs, [](const Run& r) { return r.seconds; });
+        return 0.0;
+    };
+    const double ekko = wall("Ekkolane"), vips = wall("libvips"), floor = wall("floor");
+    if (vips > 0) std::printf("  Ekkolane / libvips (median wall): %.2f\n", ekko / vips);
+    if (floor > 0) std::printf("  Ekkolane / floor   (median wall): %.2f\n", ekko / floor);
+    if (!referenceSheet.empty()) {
+        const SheetDifference d = CompareSheets(gFolder + "/sheet-ekkolane.jpg", referenceSheet);
+        if (!d.ok) std::printf("  reference sheet %s cannot be compared\n", referenceSheet.c_str());
+        else
+            std::printf("  against %s: largest difference %d levels (at %d, %d), %.4f%% of the values differ\n",
+                        referenceSheet.c_str(), d.largest, d.x, d.y, d.differingPercent);
+    }
 }
 
 }  // namespace
@@ -97,26 +168,33 @@ Run Median(std::vector<Run> runs) {
 int main(int argc, char** argv) {
     gArgv0 = argv[0];
     gProgramFolder = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+    std::string referenceSheet, only;
+    for (int i = 1; i < argc; ++i) {
+        const bool reference = std::strncmp(argv[i], "--reference-sheet=", 18) == 0;
+        const bool one = std::strncmp(argv[i], "--only=", 7) == 0;
+        if (!reference && !one) continue;
+        (reference ? referenceSheet : only) = std::strchr(argv[i], '=') + 1;
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);  // not for the benchmark library
+        --argc, --i;
+    }
     const char* tmp = std::getenv("TMPDIR");
     gFolder = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvel-compose-bench";
     // The photos are made in a child too, so that this process stays small for the forks.
-    std::vector<std::string> photos;
-    InChild([] { MakeReferencePhotos(gFolder); return true; });
-    photos = MakeReferencePhotos(gFolder);  // only names now: the files exist
-    gLayout = ReferenceLayout(photos);
+    InChild(nullptr, [] { MakeReferencePhotos(gFolder); return true; });
+    gLayout = ReferenceLayout(MakeReferencePhotos(gFolder));  // only names now: the files exist
+    gSides = {
+        {"Ekkolane", [] { return StartEkkolane(gProgramFolder); },
+         [] { return RunEkkolaneJob(gLayout, gFolder + "/sheet-ekkolane.jpg"); }, {}},
+        {"libvips", [] { return StartVips(gArgv0); }, [] { return RunVipsJob(gLayout, gFolder + "/sheet-vips.jpg"); }, {}},
+        {"floor", nullptr, [] { return RunFloorJob(gLayout, gFolder + "/sheet-floor.jpg"); }, {}},
+    };
+    if (!only.empty())
+        gSides.erase(std::remove_if(gSides.begin(), gSides.end(), [&](const Side& s) { return only != s.name; }),
+                     gSides.end());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    const Run ekko = Median(gRuns["Ekkolane"]), vips = Median(gRuns["libvips"]);
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    const int allowed = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
-    std::printf("\nReference sheet (10x12 in at 300 dpi, 20 photos of 12 MP, %d cores):\n",
-                allowed > 0 ? allowed : int(std::max(1u, std::thread::hardware_concurrency())));
-    std::printf("  Ekkolane: %7.3f s wall (median), peak %6.1f MB\n", ekko.seconds, ekko.peakKb / 1024.0);
-    std::printf("  libvips : %7.3f s wall (median), peak %6.1f MB\n", vips.seconds, vips.peakKb / 1024.0);
-    if (vips.seconds > 0) std::printf("  ratio Ekkolane / libvips: %.2f\n", ekko.seconds / vips.seconds);
+    Report(referenceSheet);
     return 0;
 }

@@ -2,11 +2,14 @@
 // reads the layout from the database, loads, turns, scales and corrects 20 pictures of 12 MP,
 // draws their note strips and saves the 10 x 12 inch sheet at 300 dpi with the device profile.
 // Reported: wall time per job (process start included) and the peak resident memory of the
-// worker (wait4 on worker-drive, which reaps the worker).
+// worker (wait4 on worker-drive, which reaps the worker). The cold run drops the photos from
+// the system's cache before every job (posix_fadvise on the bench's own files, no root needed),
+// so that the job reads them from the disk, as from a slow disk or a share.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -40,6 +43,7 @@ struct Reference {
     testsupport::TempDir tmp;
     DataFolder folder{tmp.str()};
     int32_t layoutId = 0;
+    std::vector<std::string> photos;
 
     bool Make() {
         if (!folder.Ok()) return false;
@@ -52,6 +56,7 @@ struct Reference {
         for (int i = 0; i < kAcross * kDown; ++i) {
             const std::string file = folder.PicPath() + "photo" + std::to_string(i) + ".jpg";
             if (!WriteJpeg(file, 4000, 3000, Photo(i), i % 3 == 0 ? kAdobe : "")) return false;
+            photos.push_back(file);
             const bool turned = i % 2 == 1;
             const int left = (i % kAcross) * kCellW, top = (i / kAcross) * kCellH;
             if (!folder.AddDetail(layoutId, Placed(file, 4000, 3000, left, top, kCellW, kCellH - kNotes, turned, 1,
@@ -96,7 +101,19 @@ int RunJob(const Reference& ref, long& maxRssKb) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_HalviskReferenceSheet(benchmark::State& state) {
+// Writes the photos to the disk and drops them from the cache; false when one cannot be dropped.
+bool DropPhotos(const Reference& ref) {
+    for (const std::string& photo : ref.photos) {
+        const int fd = ::open(photo.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool dropped = ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+        ::close(fd);
+        if (!dropped) return false;
+    }
+    return true;
+}
+
+void RunReferenceSheet(benchmark::State& state, bool cold) {
     const Reference* shared = Shared();
     if (!shared) {
         state.SkipWithError("the reference job could not be made");
@@ -105,6 +122,15 @@ void BM_HalviskReferenceSheet(benchmark::State& state) {
     const Reference& ref = *shared;
     long peak = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            const bool dropped = DropPhotos(ref);
+            state.ResumeTiming();
+            if (!dropped) {
+                state.SkipWithError("the photos could not be dropped from the cache");
+                return;
+            }
+        }
         long rss = 0;
         if (RunJob(ref, rss) != 0) {
             state.SkipWithError("the job failed");
@@ -117,9 +143,13 @@ void BM_HalviskReferenceSheet(benchmark::State& state) {
     state.counters["sheet_MB"] = double(std::filesystem::file_size(ref.folder.OutPath() + "reference.Jpg", ec)) / 1e6;
 }
 
+void BM_HalviskReferenceSheet(benchmark::State& state) { RunReferenceSheet(state, false); }
+void BM_HalviskReferenceSheetColdCache(benchmark::State& state) { RunReferenceSheet(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_HalviskReferenceSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_HalviskReferenceSheetColdCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) {
     // The kit's readers and writers make the pictures; they need the application object.

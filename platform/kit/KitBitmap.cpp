@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitPending.h"
@@ -25,10 +27,73 @@ std::string DefaultTempDirectory() {
     return (env && *env) ? env : "/tmp";
 }
 
+// Freed picture-sized heap blocks, kept for the next bitmaps: fresh memory costs a page fault
+// on the first touch of every page, which each picture of a layout would otherwise pay again.
+class Recycler {
+public:
+    ~Recycler() {
+        gone_ = true;
+        for (const Block& b : blocks_) std::free(b.pixels);
+    }
+    static bool Gone() { return gone_; }
+
+    // A kept block of at least bytes and at most twice that; null when there is none.
+    uint8_t* Take(size_t bytes, size_t& capacity) {
+        std::lock_guard lock(mutex_);
+        auto best = blocks_.end();
+        for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
+            if (it->bytes >= bytes && it->bytes / 2 <= bytes && (best == blocks_.end() || it->bytes < best->bytes))
+                best = it;
+        if (best == blocks_.end()) return nullptr;
+        uint8_t* p = best->pixels;
+        capacity = best->bytes;
+        total_ -= best->bytes;
+        blocks_.erase(best);
+        return p;
+    }
+    // Keeps the block, dropping the oldest ones beyond the limits; frees one that is not kept.
+    void Give(uint8_t* p, size_t bytes) {
+        if (bytes < kMinBytes || bytes > kMaxBlockBytes) {
+            std::free(p);
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        while (!blocks_.empty() && (blocks_.size() >= kMaxBlocks || total_ + bytes > kMaxTotalBytes)) {
+            std::free(blocks_.front().pixels);
+            total_ -= blocks_.front().bytes;
+            blocks_.erase(blocks_.begin());
+        }
+        blocks_.push_back({p, bytes});
+        total_ += bytes;
+    }
+
+private:
+    static constexpr size_t kMinBytes = size_t(256) << 10;
+    static constexpr size_t kMaxBlockBytes = size_t(16) << 20;
+    static constexpr size_t kMaxTotalBytes = size_t(48) << 20;
+    static constexpr size_t kMaxBlocks = 8;
+    struct Block {
+        uint8_t* pixels;
+        size_t bytes;
+    };
+    // Bitmaps may be freed after the recycler at the process's end: they free their own blocks.
+    static inline std::atomic<bool> gone_{false};
+    std::mutex mutex_;
+    std::vector<Block> blocks_;
+    size_t total_ = 0;
+};
+
+Recycler& TheRecycler() {
+    static Recycler recycler;
+    return recycler;
+}
+
 int AllocateHeap(size_t bytes, PixelBuffer& out) {
-    auto* p = static_cast<uint8_t*>(std::malloc(bytes));
+    size_t capacity = bytes;
+    uint8_t* p = Recycler::Gone() ? nullptr : TheRecycler().Take(bytes, capacity);
+    if (!p) p = static_cast<uint8_t*>(std::malloc(bytes));
     if (!p) return KIT_ERR_NO_MEMORY;
-    out = PixelBuffer(p, PixelRelease{});
+    out = PixelBuffer(p, PixelRelease{0, capacity});
     return KIT_SUCCESS;
 }
 
@@ -85,7 +150,8 @@ int Allocate(KitBitmap& bmp, int width, int height, KitMemory memory, int64_t ma
 void PixelRelease::operator()(uint8_t* p) const {
     if (!p) return;
     if (mappedBytes) munmap(p, mappedBytes);
-    else std::free(p);
+    else if (Recycler::Gone()) std::free(p);
+    else TheRecycler().Give(p, heapBytes);
 }
 
 KitBitmap::~KitBitmap() = default;
@@ -133,6 +199,44 @@ int FillBitmap(KitBitmap& bmp, uint32_t colour) {
     }, bmp.Width);
 }
 
+namespace {
+
+// A bitmap's pixels being filled on a kit thread; the first use takes them.
+class FillSource : public DeferredSource {
+public:
+    FillSource(KitBitmap pixels, uint32_t colour) : made_(std::move(pixels)) {
+        task_ = StartBackground([this, colour] { return FillBitmap(made_, colour); });
+    }
+    ~FillSource() override {
+        if (task_) task_->Cancel();
+    }
+    int Decode(int, int, KitBitmap& out) override {
+        if (!task_) return KIT_ERR_FAILURE;  // a fill that failed does not come back
+        const int rc = task_->Wait();
+        task_.reset();
+        if (rc == KIT_SUCCESS) out = std::move(made_);
+        return rc;
+    }
+
+private:
+    KitBitmap made_;
+    std::shared_ptr<BackgroundTask> task_;
+};
+
+}  // namespace
+
+int FillBitmapAhead(KitBitmap& bmp, uint32_t colour) {
+    if (!bmp.Pixels) return FillBitmap(bmp, colour);
+    KitBitmap pixels;
+    pixels.Pixels = std::move(bmp.Pixels);
+    pixels.Width = bmp.Width;
+    pixels.Height = bmp.Height;
+    pixels.BytesPerLine = bmp.BytesPerLine;
+    bmp.Pending = std::make_shared<PendingPicture>();
+    bmp.Pending->Source = std::make_unique<FillSource>(std::move(pixels), colour);
+    return KIT_SUCCESS;
+}
+
 int SetTempDirectory(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -161,17 +265,27 @@ int Realize(KitBitmap& bmp, int minWidth, int minHeight) {
     if (pending.QuarterTurns() % 2) std::swap(minWidth, minHeight);
     KitBitmap decoded;
     int rc = pending.Source->Decode(minWidth, minHeight, decoded);
-    if (rc != KIT_SUCCESS) return rc;
+    if (rc == KIT_SUCCESS) rc = RunSteps(pending, decoded);
+    if (rc == KIT_SUCCESS) TakePixels(bmp, decoded);
+    return rc;
+}
+
+int RunSteps(const PendingPicture& pending, KitBitmap& decoded, Steps which) {
+    const bool ops = which != Steps::Turns, turns = which != Steps::Operations;
+    int rc = KIT_SUCCESS;
     for (const auto& step : pending.Steps) {
-        if (step.Op && (rc = RunRowOperation(decoded, *step.Op)) != KIT_SUCCESS) return rc;
-        if (step.QuarterTurns && (rc = TurnPixels(decoded, step.QuarterTurns)) != KIT_SUCCESS) return rc;
+        if (ops && step.Op && (rc = RunRowOperation(decoded, *step.Op)) != KIT_SUCCESS) return rc;
+        if (turns && step.QuarterTurns && (rc = TurnPixels(decoded, step.QuarterTurns)) != KIT_SUCCESS) return rc;
     }
-    bmp.Pixels = std::move(decoded.Pixels);
-    bmp.Width = decoded.Width;
-    bmp.Height = decoded.Height;
-    bmp.BytesPerLine = decoded.BytesPerLine;
-    bmp.Pending.reset();
     return KIT_SUCCESS;
+}
+
+void TakePixels(KitBitmap& bmp, KitBitmap& made) {
+    bmp.Pixels = std::move(made.Pixels);
+    bmp.Width = made.Width;
+    bmp.Height = made.Height;
+    bmp.BytesPerLine = made.BytesPerLine;
+    bmp.Pending.reset();
 }
 
 int ApplyRowOperation(KitBitmap& bmp, std::shared_ptr<const RowOperation> op) {

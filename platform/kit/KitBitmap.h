@@ -8,9 +8,11 @@
 
 namespace kit {
 
-// Releases pixel memory: heap memory, or a mapping of an (already unlinked) temporary file.
+// Releases pixel memory: heap memory (heapBytes of it, kept for the next bitmap when it is
+// picture-sized), or a mapping of an (already unlinked) temporary file.
 struct PixelRelease {
     size_t mappedBytes = 0;
+    size_t heapBytes = 0;
     void operator()(uint8_t* p) const;
 };
 using PixelBuffer = std::unique_ptr<uint8_t[], PixelRelease>;
@@ -64,6 +66,9 @@ int CreatePage(KitBitmap& bmp, int width, int height, KitMemory memory);
 bool FitsInMemory(int64_t width, int64_t height);
 void FreeBitmap(KitBitmap& bmp);
 int FillBitmap(KitBitmap& bmp, uint32_t colour);  // colour 0x00BBGGRR
+// As FillBitmap, done on a kit thread while the caller goes on (a new sheet is filled while
+// its first picture is decoded); the bitmap's first use waits for it.
+int FillBitmapAhead(KitBitmap& bmp, uint32_t colour);
 
 // Folder for bitmaps kept in temporary files; checked to exist and be writable.
 int SetTempDirectory(const std::string& folder);

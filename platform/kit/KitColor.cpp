@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitPending.h"
@@ -36,8 +37,9 @@ int ColorIntensityBalance(KitBitmap& bmp, const KitBalance& shadows, const KitBa
         if (!InRange(b->Red, 100) || !InRange(b->Green, 100) || !InRange(b->Blue, 100)) return KIT_ERR_INV_PARAMETER;
     const int rc = Realize(bmp);
     if (rc != KIT_SUCCESS) return rc;
-    // Per channel: the shift of each range, weighted by how much the level belongs to it.
-    std::array<std::array<int, 256>, 3> shift{};  // B, G, R
+    // Per channel: each level moved by the shift of each range, weighted by how much the level
+    // belongs to it.
+    std::array<Lut, 3> moved{};  // B, G, R
     const int s[3] = {shadows.Blue, shadows.Green, shadows.Red};
     const int m[3] = {midtones.Blue, midtones.Green, midtones.Red};
     const int h[3] = {highlights.Blue, highlights.Green, highlights.Red};
@@ -47,14 +49,14 @@ int ColorIntensityBalance(KitBitmap& bmp, const KitBalance& shadows, const KitBa
         for (int v = 0; v < 256; ++v) {
             const double x = v / 255.0;
             const double ws = (1 - x) * (1 - x), wm = 4 * x * (1 - x), wh = x * x;
-            shift[c][size_t(v)] = int(std::lround((s[c] * ws + m[c] * wm + h[c] * wh) * 1.275));
+            const int shift = int(std::lround((s[c] * ws + m[c] * wm + h[c] * wh) * 1.275));
+            moved[size_t(c)][size_t(v)] = uint8_t(std::clamp(v + shift, 0, 255));
         }
     }
     if (!any) return KIT_SUCCESS;
     return RunRowOperation(bmp, [&](uint8_t* p, int width) {
         for (int x = 0; x < width; ++x, p += 3) {
-            int v[3];
-            for (int c = 0; c < 3; ++c) v[c] = std::clamp(p[c] + shift[size_t(c)][p[c]], 0, 255);
+            int v[3] = {moved[0][p[0]], moved[1][p[1]], moved[2][p[2]]};
             if (keepLuminance) {
                 const int d = Luma(p[0], p[1], p[2]) - Luma(v[0], v[1], v[2]);
                 for (int c = 0; c < 3; ++c) v[c] = std::clamp(v[c] + d, 0, 255);
@@ -64,42 +66,76 @@ int ColorIntensityBalance(KitBitmap& bmp, const KitBalance& shadows, const KitBa
     });
 }
 
-int ChangeIntensity(KitBitmap& bmp, int change) {
-    if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
-    if (!InRange(change, 1000)) return KIT_ERR_INV_PARAMETER;
-    const int rc = Realize(bmp);
-    if (rc != KIT_SUCCESS || change == 0) return rc;
+namespace {
+
+Lut IntensityLut(int change) {
     const double f = change / 1000.0;
     Lut lut;
     for (int v = 0; v < 256; ++v) lut[size_t(v)] = Clamp(f > 0 ? v + (255 - v) * f : v * (1 + f));
-    return ApplyLut(bmp, lut);
+    return lut;
 }
 
-int ChangeContrast(KitBitmap& bmp, int change) {
-    if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
-    if (!InRange(change, 1000)) return KIT_ERR_INV_PARAMETER;
-    const int rc = Realize(bmp);
-    if (rc != KIT_SUCCESS || change == 0) return rc;
-    // Around mid grey: down to flat grey at -1000, up to a hard threshold at +1000.
+// Around mid grey: down to flat grey at -1000, up to a hard threshold at +1000.
+Lut ContrastLut(int change) {
     const double f = change < 0 ? (1000 + change) / 1000.0 : 1000.0 / std::max(1, 1000 - change);
     Lut lut;
     for (int v = 0; v < 256; ++v) lut[size_t(v)] = Clamp(127.5 + (v - 127.5) * f);
-    return ApplyLut(bmp, lut);
+    return lut;
+}
+
+// Each channel's distance from the pixel's grey, scaled by f per mille.
+inline void Saturate(uint8_t* p, int f) {
+    const int l = Luma(p[0], p[1], p[2]);
+    for (int c = 0; c < 3; ++c) {
+        const int d = (p[c] - l) * f;
+        p[c] = uint8_t(std::clamp(l + (d >= 0 ? (d + 500) / 1000 : -((-d + 500) / 1000)), 0, 255));
+    }
+}
+
+int CheckedChange(KitBitmap& bmp, std::initializer_list<int> changes) {
+    if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
+    for (int change : changes)
+        if (!InRange(change, 1000)) return KIT_ERR_INV_PARAMETER;
+    return Realize(bmp);
+}
+
+}  // namespace
+
+int ChangeIntensity(KitBitmap& bmp, int change) {
+    const int rc = CheckedChange(bmp, {change});
+    return rc != KIT_SUCCESS || change == 0 ? rc : ApplyLut(bmp, IntensityLut(change));
+}
+
+int ChangeContrast(KitBitmap& bmp, int change) {
+    const int rc = CheckedChange(bmp, {change});
+    return rc != KIT_SUCCESS || change == 0 ? rc : ApplyLut(bmp, ContrastLut(change));
 }
 
 int ChangeSaturation(KitBitmap& bmp, int change) {
-    if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
-    if (!InRange(change, 1000)) return KIT_ERR_INV_PARAMETER;
-    const int rc = Realize(bmp);
+    const int rc = CheckedChange(bmp, {change});
     if (rc != KIT_SUCCESS || change == 0) return rc;
-    const int f = 1000 + change;  // per mille of each channel's distance from the pixel's grey
-    return RunRowOperation(bmp, [f](uint8_t* p, int width) {
+    return RunRowOperation(bmp, [f = 1000 + change](uint8_t* p, int width) {
+        for (int x = 0; x < width; ++x, p += 3) Saturate(p, f);
+    });
+}
+
+int ChangeIntContSatu(KitBitmap& bmp, int intensity, int contrast, int saturation) {
+    const int rc = CheckedChange(bmp, {intensity, contrast, saturation});
+    if (rc != KIT_SUCCESS || (intensity == 0 && contrast == 0 && saturation == 0)) return rc;
+    // Two lookups in a row are one lookup in their composition.
+    Lut lut;
+    for (int v = 0; v < 256; ++v) lut[size_t(v)] = uint8_t(v);
+    if (intensity) lut = IntensityLut(intensity);
+    if (contrast) {
+        const Lut second = ContrastLut(contrast);
+        for (auto& v : lut) v = second[v];
+    }
+    const bool levels = intensity || contrast;
+    const int f = 1000 + saturation;
+    return RunRowOperation(bmp, [&](uint8_t* p, int width) {
         for (int x = 0; x < width; ++x, p += 3) {
-            const int l = Luma(p[0], p[1], p[2]);
-            for (int c = 0; c < 3; ++c) {
-                const int d = (p[c] - l) * f;
-                p[c] = uint8_t(std::clamp(l + (d >= 0 ? (d + 500) / 1000 : -((-d + 500) / 1000)), 0, 255));
-            }
+            if (levels) p[0] = lut[p[0]], p[1] = lut[p[1]], p[2] = lut[p[2]];
+            if (saturation) Saturate(p, f);
         }
     });
 }

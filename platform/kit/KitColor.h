@@ -19,6 +19,9 @@ int ColorIntensityBalance(KitBitmap& bmp, const KitBalance& shadows, const KitBa
 int ChangeIntensity(KitBitmap& bmp, int change);
 int ChangeContrast(KitBitmap& bmp, int change);
 int ChangeSaturation(KitBitmap& bmp, int change);
+// The three changes in that order, in one pass over the pixels, with the same result as the
+// three calls one after another; nothing is changed when a value is out of range.
+int ChangeIntContSatu(KitBitmap& bmp, int intensity, int contrast, int saturation);
 
 // 1 when red, green and blue are equal in every pixel, 0 when not, or a failure code.
 int IsGrayScaleBitmap(KitBitmap& bmp);

@@ -4,10 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <random>
+#include <memory>
+#include <mutex>
+#include <vector>
 
+#include "platform/files/ReplaceFile.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitJpeg.h"
 #include "platform/kit/KitQtReader.h"
@@ -24,14 +29,52 @@ int LibJpegQuality(int qualityFactor) {
 
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-bool WriteAll(int fd, const uint8_t* p, size_t n) {
-    while (n) {
-        const ssize_t w = write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w, n -= size_t(w);
+// Picture files' bytes, kept for the next pictures: a fresh buffer costs a page fault on the
+// first touch of every page, paid on the thread that then decodes.
+class FileBuffers {
+public:
+    using Buffer = std::unique_ptr<std::vector<uint8_t>>;
+    ~FileBuffers() { gone_ = true; }
+    // Pictures may be freed after this at the process's end: their buffers then just go.
+    static bool Gone() { return gone_; }
+
+    Buffer Take() {
+        std::lock_guard lock(mutex_);
+        if (kept_.empty()) return std::make_unique<std::vector<uint8_t>>();
+        auto largest = std::max_element(kept_.begin(), kept_.end(),
+                                        [](const Buffer& a, const Buffer& b) { return a->capacity() < b->capacity(); });
+        Buffer b = std::move(*largest);
+        kept_.erase(largest);
+        b->clear();
+        return b;
     }
-    return true;
+    void Give(Buffer b) {
+        if (b->capacity() > kMaxBytes) return;
+        std::lock_guard lock(mutex_);
+        if (kept_.size() < kMaxKept) kept_.push_back(std::move(b));
+    }
+
+private:
+    static constexpr size_t kMaxKept = 4;
+    static constexpr size_t kMaxBytes = size_t(32) << 20;
+    static inline std::atomic<bool> gone_{false};
+    std::mutex mutex_;
+    std::vector<Buffer> kept_;
+};
+
+FileBuffers& TheFileBuffers() {
+    static FileBuffers buffers;
+    return buffers;
+}
+
+// An empty buffer for a picture file's bytes, given back to the kept ones when the last user
+// lets it go.
+std::shared_ptr<std::vector<uint8_t>> PictureFileBuffer() {
+    FileBuffers::Buffer b = FileBuffers::Gone() ? std::make_unique<std::vector<uint8_t>>() : TheFileBuffers().Take();
+    return std::shared_ptr<std::vector<uint8_t>>(b.release(), [](std::vector<uint8_t>* p) {
+        FileBuffers::Buffer owned(p);
+        if (!FileBuffers::Gone()) TheFileBuffers().Give(std::move(owned));
+    });
 }
 
 }  // namespace
@@ -46,6 +89,8 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) rc = KIT_ERR_FILE_READ;
     else if (st.st_size > kMaxFileBytes) rc = KIT_ERR_IMAGE_TOO_LARGE;
     if (rc == KIT_SUCCESS) {
+        // Room to spare, so that a kept buffer also takes the next, slightly larger picture.
+        if (bytes.capacity() < size_t(st.st_size)) bytes.reserve(size_t(st.st_size) + size_t(st.st_size) / 4);
         bytes.resize(size_t(st.st_size));
         size_t done = 0;
         while (done < bytes.size()) {
@@ -60,83 +105,23 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return rc;
 }
 
-namespace {
-
-// "folder/" of a path ("./" for a bare name) and its last part.
-void SplitPath(const std::string& path, std::string& folder, std::string& name) {
-    const size_t slash = path.find_last_of('/');
-    folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A short hidden name for a moment in the folder, independent of the target's length.
-std::string TemporaryName(const std::string& folder) {
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::random_device random;
-    std::string name = folder + ".qv";
-    for (int i = 0; i < 10; ++i) name += kDigits[random() % 36];
-    return name;
-}
-
-// Gives the complete unnamed file its name: linked straight to the target when there is
-// none, else linked under a short temporary name and renamed over the target.
-bool Publish(int fd, const std::string& folder, const std::string& path) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno != EEXIST) return false;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string temp = TemporaryName(folder);
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-        if (rename(temp.c_str(), path.c_str()) == 0) return true;
-        unlink(temp.c_str());
-        return false;
-    }
-    return false;
-}
-
-// Where the file system has no unnamed files: a named temporary file renamed over the target.
-int WriteThroughNamedFile(const std::string& folder, const std::string& path,
-                          const std::vector<const std::vector<uint8_t>*>& parts) {
-    std::string pattern = folder + ".qvXXXXXX";
-    std::vector<char> temp(pattern.begin(), pattern.end());
-    temp.push_back('\0');
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return KIT_ERR_FILE_WRITE;
-    bool ok = fchmod(fd, 0644) == 0;
-    for (const auto* part : parts) ok = ok && WriteAll(fd, part->data(), part->size());
-    ok = (close(fd) == 0) && ok;
-    if (ok && rename(temp.data(), path.c_str()) == 0) return KIT_SUCCESS;
-    unlink(temp.data());
-    return KIT_ERR_FILE_WRITE;
-}
-
-}  // namespace
-
 int WriteFileAtomic(const std::string& path, const std::vector<const std::vector<uint8_t>*>& parts) {
-    std::string folder, name;
-    SplitPath(path, folder, name);
-    if (name.empty() || name == "." || name == "..") return KIT_ERR_FILE_WRITE;
-    // The data goes to a file without a name, which gets one only when complete: a process
-    // that ends half-way leaves nothing in the folder.
-    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        const bool unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
-        return unsupported ? WriteThroughNamedFile(folder, path, parts) : KIT_ERR_FILE_WRITE;
-    }
-    bool ok = fchmod(fd, 0644) == 0;
-    for (const auto* part : parts) ok = ok && WriteAll(fd, part->data(), part->size());
-    ok = ok && Publish(fd, folder, path);
-    close(fd);
-    return ok ? KIT_SUCCESS : KIT_ERR_FILE_WRITE;
+    // A sheet is a new picture: a link in its place is replaced, not followed, and it is not
+    // flushed to the disk before the job goes on.
+    files::ReplaceOptions options;
+    options.FollowLinks = options.KeepExisting = options.Sync = false;
+    const bool written = files::ReplaceFile(path, [&](int fd, const std::string&) {
+        for (const auto* part : parts)
+            if (!files::WriteAll(fd, part->data(), part->size())) return false;
+        return true;
+    }, options);
+    return written ? KIT_SUCCESS : KIT_ERR_FILE_WRITE;
 }
 
 int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel) {
     FreeBitmap(bmp);
     if (bitsPerPixel != 24) return KIT_ERR_INV_PARAMETER;
-    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    auto bytes = PictureFileBuffer();
     int rc = ReadWholeFile(path, *bytes);
     if (rc != KIT_SUCCESS) return rc;
     if (bytes->empty()) return KIT_ERR_FILE_FORMAT;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <vector>
 
 #include "platform/kit/KitCodes.h"
@@ -60,9 +61,9 @@ int TurnQuarter(KitBitmap& bmp, bool clockwise) {
 
 // Filter taps of one axis in 14-bit fixed point.
 struct Taps {
-    int size = 0;  // taps per output sample
-    std::vector<int> first;
-    std::vector<int16_t> weights;  // size per output sample
+    int size = 0;  // room for taps per output sample
+    std::vector<int> first, count;  // first input sample and number of taps of each output sample
+    std::vector<int16_t> weights;   // size per output sample
 };
 
 double Lanczos3(double x) {
@@ -80,6 +81,7 @@ Taps MakeTaps(int in, int out) {
     Taps t;
     t.size = int(std::ceil(support)) * 2 + 3;
     t.first.resize(size_t(out));
+    t.count.resize(size_t(out));
     t.weights.assign(size_t(out) * size_t(t.size), 0);
     std::vector<double> w(size_t(t.size));
     for (int i = 0; i < out; ++i) {
@@ -98,6 +100,7 @@ Taps MakeTaps(int in, int out) {
         }
         dst[best] = int16_t(dst[best] + 16384 - total);  // weights sum to exactly one
         t.first[size_t(i)] = lo;
+        t.count[size_t(i)] = n;
     }
     return t;
 }
@@ -107,21 +110,79 @@ inline uint8_t Clamp8(int v) {
     return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
+// The inner loops, also built for AVX2 where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void ResampleRow(const uint8_t* s, uint8_t* d, int width,
+                                                                   const Taps& t) {
+    using Lanes = int __attribute__((vector_size(16)));  // blue, green, red, unused
+    for (int x = 0; x < width; ++x, d += 3) {
+        const int16_t* w = &t.weights[size_t(x) * size_t(t.size)];
+        const uint8_t* p = s + size_t(t.first[size_t(x)]) * 3;
+        const int n = t.count[size_t(x)];
+        Lanes sum = {0, 0, 0, 0};
+        for (int k = 0; k < n; ++k, p += 3) sum += Lanes{p[0], p[1], p[2], 0} * w[k];
+        d[0] = Clamp8(sum[0]), d[1] = Clamp8(sum[1]), d[2] = Clamp8(sum[2]);
+    }
+}
+
+// The same sums two taps at a time: the two pixels' channels side by side as 16-bit pairs, each
+// pair multiplied by the two weights and added in one step. Integer sums, so the pixels are
+// those of ResampleRow.
+__attribute__((target("avx2"))) void ResampleRowPairs(const uint8_t* s, int sourceWidth, uint8_t* d, int width,
+                                                      const Taps& t) {
+    // Bytes b0 g0 r0 b1 g1 r1 as the 16-bit lanes b0 b1 g0 g1 r0 r1 0 0.
+    const __m128i pairs = _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
+    const size_t rowBytes = size_t(sourceWidth) * 3;
+    for (int x = 0; x < width; ++x, d += 3) {
+        const int16_t* w = &t.weights[size_t(x) * size_t(t.size)];
+        const size_t first = size_t(t.first[size_t(x)]) * 3;
+        const uint8_t* p = s + first;
+        const int n = t.count[size_t(x)];
+        __m128i sum = _mm_setzero_si128();
+        int k = 0;
+        // Eight bytes are read for two pixels: never beyond the row.
+        for (; k + 1 < n && first + size_t(k) * 3 + 8 <= rowBytes; k += 2, p += 6) {
+            const __m128i px = _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), pairs);
+            const __m128i ww = _mm_set1_epi32(int32_t(uint16_t(w[k])) | int32_t(uint32_t(uint16_t(w[k + 1])) << 16));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(px, ww));
+        }
+        int b = _mm_cvtsi128_si32(sum), g = _mm_extract_epi32(sum, 1), r = _mm_extract_epi32(sum, 2);
+        for (; k < n; ++k, p += 3) b += p[0] * w[k], g += p[1] * w[k], r += p[2] * w[k];
+        d[0] = Clamp8(b), d[1] = Clamp8(g), d[2] = Clamp8(r);
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void AddScaledRow(int* acc, const uint8_t* s, int n, int weight) {
+    for (int i = 0; i < n; ++i) acc[i] += weight * s[i];
+}
+
+// Rounding, shifting and clamping eight sums at a time: the two saturating packs clamp to 0..255.
+__attribute__((target("avx2"))) void StoreRowAvx2(const int* acc, uint8_t* d, int n) {
+    const __m256i half = _mm256_set1_epi32(1 << 13);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + i)), half), 14);
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(words, words));
+    }
+    for (; i < n; ++i) d[i] = Clamp8(acc[i]);
+}
+
+void StoreRow(const int* acc, uint8_t* d, int n) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        StoreRowAvx2(acc, d, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i) d[i] = Clamp8(acc[i]);
+}
+
 int ResampleRows(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // widths differ
     return ParallelFor(src.Height, [&](int y0, int y1) {
+        static const bool pairs = __builtin_cpu_supports("avx2");
         for (int y = y0; y < y1; ++y) {
-            const uint8_t* s = src.Row(y);
-            uint8_t* d = dst.Row(y);
-            for (int x = 0; x < dst.Width; ++x, d += 3) {
-                const int16_t* w = &t.weights[size_t(x) * size_t(t.size)];
-                const uint8_t* p = s + size_t(t.first[size_t(x)]) * 3;
-                int b = 0, g = 0, r = 0;
-                for (int k = 0; k < t.size; ++k, p += 3) {
-                    if (!w[k]) continue;
-                    b += w[k] * p[0], g += w[k] * p[1], r += w[k] * p[2];
-                }
-                d[0] = Clamp8(b), d[1] = Clamp8(g), d[2] = Clamp8(r);
-            }
+            if (pairs) ResampleRowPairs(src.Row(y), src.Width, dst.Row(y), dst.Width, t);
+            else ResampleRow(src.Row(y), dst.Row(y), dst.Width, t);
         }
     }, (long long)dst.Width * t.size);
 }
@@ -133,14 +194,9 @@ int ResampleColumns(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // h
         for (int y = y0; y < y1; ++y) {
             std::fill(acc.begin(), acc.end(), 0);
             const int16_t* w = &t.weights[size_t(y) * size_t(t.size)];
-            for (int k = 0; k < t.size; ++k) {
-                if (!w[k]) continue;
-                const uint8_t* s = src.Row(t.first[size_t(y)] + k);
-                const int wk = w[k];
-                for (int i = 0; i < n; ++i) acc[size_t(i)] += wk * s[i];
-            }
-            uint8_t* d = dst.Row(y);
-            for (int i = 0; i < n; ++i) d[i] = Clamp8(acc[size_t(i)]);
+            for (int k = 0; k < t.count[size_t(y)]; ++k)
+                if (w[k]) AddScaledRow(acc.data(), src.Row(t.first[size_t(y)] + k), n, w[k]);
+            StoreRow(acc.data(), dst.Row(y), n);
         }
     }, (long long)n * t.size);
 }
@@ -170,26 +226,74 @@ int RotateBitmap(KitBitmap& bmp, int angle) {
     return TurnPixels(bmp, turns);
 }
 
+namespace {
+
+// Resamples src to width x height into out: rows first, or columns first (the order that
+// sizing the picture after a quarter turn takes, so that both give the same pixels).
+int Resample(const KitBitmap& src, int width, int height, bool columnsFirst, KitBitmap& out) {
+    KitBitmap mid;
+    int rc = KIT_SUCCESS;
+    auto rows = [&](const KitBitmap& in, KitBitmap& to) {
+        if ((rc = CreateBitmap(to, width, in.Height, KitMemory::Heap)) != KIT_SUCCESS) return false;
+        return (rc = ResampleRows(in, to, MakeTaps(in.Width, width))) == KIT_SUCCESS;
+    };
+    auto columns = [&](const KitBitmap& in, KitBitmap& to) {
+        if ((rc = CreateBitmap(to, in.Width, height, KitMemory::Heap)) != KIT_SUCCESS) return false;
+        return (rc = ResampleColumns(in, to, MakeTaps(in.Height, height))) == KIT_SUCCESS;
+    };
+    const bool both = width != src.Width && height != src.Height;
+    if (columnsFirst) {
+        if (height != src.Height && !columns(src, both ? mid : out)) return rc;
+        if (width != src.Width && !rows(both ? mid : src, out)) return rc;
+    } else {
+        if (width != src.Width && !rows(src, both ? mid : out)) return rc;
+        if (height != src.Height && !columns(both ? mid : src, out)) return rc;
+    }
+    return KIT_SUCCESS;
+}
+
+// A pending picture that shrinks to its place gets its pixel operations at the decoded size
+// (a colour conversion's clipping does not commute with averaging) and is then sized in the
+// file's orientation, in the order of passes that sizing it after its turn takes, so that the
+// turn moves only the fewer pixels of its place and the pixels are the same. Sized later, as
+// a bitmap with pixels is, when it would grow.
+int SizePending(KitBitmap& bmp, int width, int height, bool& sized) {
+    sized = false;
+    PendingPicture& pending = *bmp.Pending;
+    const bool across = pending.QuarterTurns() % 2 == 1;
+    const int fileWidth = across ? height : width, fileHeight = across ? width : height;
+    KitBitmap decoded, placed;
+    int rc = pending.Source->Decode(fileWidth, fileHeight, decoded);
+    if (rc != KIT_SUCCESS) return rc;
+    const bool shrinks = fileWidth <= decoded.Width && fileHeight <= decoded.Height;
+    if ((rc = RunSteps(pending, decoded, shrinks ? Steps::Operations : Steps::All)) != KIT_SUCCESS) return rc;
+    if (!shrinks) {
+        TakePixels(bmp, decoded);
+        return KIT_SUCCESS;
+    }
+    if ((rc = Resample(decoded, fileWidth, fileHeight, across, placed)) != KIT_SUCCESS) return rc;
+    if (placed.Pixels == nullptr) placed = std::move(decoded);  // decoded at the place's size
+    if ((rc = RunSteps(pending, placed, Steps::Turns)) != KIT_SUCCESS) return rc;
+    TakePixels(bmp, placed);
+    sized = true;
+    return KIT_SUCCESS;
+}
+
+}  // namespace
+
 int SizeBitmap(KitBitmap& bmp, int width, int height) {
     if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
     if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return KIT_ERR_INV_PARAMETER;
     if (!FitsInMemory(width, height)) return KIT_ERR_IMAGE_TOO_LARGE;
-    int rc = Realize(bmp, width, height);
-    if (rc != KIT_SUCCESS) return rc;
+    if (bmp.Pending) {
+        bool sized = false;
+        const int rc = SizePending(bmp, width, height, sized);
+        if (rc != KIT_SUCCESS || sized) return rc;
+    }
     if (width == bmp.Width && height == bmp.Height) return KIT_SUCCESS;
-    KitBitmap mid, out;
-    const KitBitmap* from = &bmp;
-    if (width != bmp.Width) {
-        if ((rc = CreateBitmap(mid, width, bmp.Height, KitMemory::Heap)) != KIT_SUCCESS) return rc;
-        if ((rc = ResampleRows(bmp, mid, MakeTaps(bmp.Width, width))) != KIT_SUCCESS) return rc;
-        from = &mid;
-    }
-    if (height != from->Height) {
-        if ((rc = CreateBitmap(out, width, height, KitMemory::Heap)) != KIT_SUCCESS) return rc;
-        if ((rc = ResampleColumns(*from, out, MakeTaps(from->Height, height))) != KIT_SUCCESS) return rc;
-    } else {
-        out = std::move(mid);
-    }
+    KitBitmap out;
+    const int rc = Resample(bmp, width, height, false, out);
+    if (rc != KIT_SUCCESS) return rc;
     out.XResolution = bmp.XResolution;
     out.YResolution = bmp.YResolution;
     out.IccProfile = std::move(bmp.IccProfile);

@@ -236,12 +236,12 @@ int DecodeScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& out
 int ScaledSide(int side, int num) { return int((int64_t(side) * num + 7) / 8); }
 
 // The scale the last large picture was needed at: pictures of one layout are mostly placed
-// alike, so the next one is checked at that scale and its decode serves directly.
+// alike, so the next one is decoded at that scale, and that decode serves directly.
 std::atomic<int> gScaleHint{0};
 
-// A large JPEG held as its file bytes. Besides the check decode (at the scale the last picture
-// needed, or 1/8), the kit decodes it at the larger scales up to 1/2 ahead of need on its own
-// threads when they are free, so that the size asked for later is ready.
+// A large JPEG held as its file bytes with the decodes made of it so far: the check decode (at
+// the scale the last picture needed, or 1/8) and, for the first picture, the larger scales
+// decoded ahead of need on the kit's threads.
 class JpegSource : public DeferredSource {
 public:
     JpegSource(FileBytes bytes, int width, int height) : bytes_(std::move(bytes)), width_(width), height_(height) {}
@@ -429,9 +429,14 @@ int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp) {
         rc = DecodeScaled(*bytes, 8, bmp, nullptr);
     } else {
         auto source = std::make_unique<JpegSource>(bytes, info.width, info.height);
+        // Once a picture has been needed at a scale, the next is decoded at that scale and no
+        // other. Only the first, whose scale nobody knows yet, is decoded at 1/8 and, on the
+        // kit's threads while they are free, at the larger scales up to 1/2 ahead of need.
         const int hint = gScaleHint.load();
-        const int check = hint == 2 || hint == 4 || hint == 8 ? hint : 1;
-        for (int ahead = check * 2; ahead <= 4; ahead *= 2) source->StartAhead(ahead);
+        const bool known = hint == 1 || hint == 2 || hint == 4 || hint == 8;
+        const int check = known ? hint : 1;
+        if (!known)
+            for (int ahead = 2; ahead <= 4; ahead *= 2) source->StartAhead(ahead);
         rc = source->DecodeHere(check);  // proves the whole file decodes
         if (rc == KIT_SUCCESS) {
             bmp.Pending = std::make_shared<PendingPicture>();

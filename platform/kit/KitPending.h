@@ -22,6 +22,7 @@ public:
         std::shared_ptr<const RowOperation> Op; // a pixel operation
     };
     std::unique_ptr<DeferredSource> Source;
+    // Pixel operations treat every pixel alike, so they may run before or after a turn.
     std::vector<Step> Steps;
 
     int QuarterTurns() const {
@@ -35,5 +36,11 @@ public:
 int TurnPixels(KitBitmap& bmp, int quarterTurns);
 // Runs op over every row of a bitmap that has pixels.
 int RunRowOperation(KitBitmap& bmp, const RowOperation& op);
+// Runs a pending picture's steps on its decoded pixels, in order: all of them, or only its
+// pixel operations or only its turns.
+enum class Steps { All, Operations, Turns };
+int RunSteps(const PendingPicture& pending, KitBitmap& decoded, Steps which = Steps::All);
+// Gives a pending bitmap the pixels made for it; it is pending no more.
+void TakePixels(KitBitmap& bmp, KitBitmap& made);
 
 }  // namespace kit

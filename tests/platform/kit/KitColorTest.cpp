@@ -106,3 +106,30 @@ TEST(KitColor, GreyTest) {
     EXPECT_EQ(kit::IsGrayScaleBitmap(colour), 0);
     EXPECT_EQ(kit::IsGrayScaleBitmap(none), kit::KIT_ERR_NO_BITMAP);
 }
+
+// Intensity, contrast and saturation in one pass give what the three calls give one after
+// another, and a value out of range changes nothing.
+TEST(KitColor, OnePassGivesTheThreeChangesInTurn) {
+    struct Changes {
+        int intensity, contrast, saturation, result;
+    };
+    const Changes cases[] = {
+        {40, 30, 0, KIT_SUCCESS},      {-250, 0, 0, KIT_SUCCESS},   {0, -600, 0, KIT_SUCCESS},
+        {0, 0, 700, KIT_SUCCESS},      {0, 0, -1000, KIT_SUCCESS},  {120, 999, -300, KIT_SUCCESS},
+        {-1000, 1000, 1000, KIT_SUCCESS}, {0, 0, 0, KIT_SUCCESS},
+        {10, 1001, 0, kit::KIT_ERR_INV_PARAMETER}, {0, 0, -1001, kit::KIT_ERR_INV_PARAMETER},
+    };
+    for (const Changes& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.intensity << "/" << c.contrast << "/" << c.saturation);
+        kit::KitBitmap fused = Make(256, 64, Photo), apart = Make(256, 64, Photo), original = Make(256, 64, Photo);
+        ASSERT_EQ(kit::ChangeIntContSatu(fused, c.intensity, c.contrast, c.saturation), c.result);
+        if (c.result != KIT_SUCCESS) {
+            EXPECT_EQ(MaxDifference(fused, original), 0);
+            continue;
+        }
+        ASSERT_EQ(kit::ChangeIntensity(apart, c.intensity), KIT_SUCCESS);
+        ASSERT_EQ(kit::ChangeContrast(apart, c.contrast), KIT_SUCCESS);
+        ASSERT_EQ(kit::ChangeSaturation(apart, c.saturation), KIT_SUCCESS);
+        EXPECT_EQ(MaxDifference(fused, apart), 0);
+    }
+}

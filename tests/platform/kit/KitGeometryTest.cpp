@@ -1,7 +1,9 @@
 // Turning, resampling, combining and borders of the kit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include "KitFixtures.h"
 #include "support/TempDir.h"
@@ -122,15 +124,31 @@ TEST(KitGeometry, BorderIsOnePixelOnTheOutermostPixels) {
     EXPECT_EQ(At(one, 0, 0), (Bgr{0, 0, 0}));
 }
 
+namespace {
+
+// A photo large enough to wait undecoded until its size is known.
+std::string LargeJpeg(const testsupport::TempDir& dir) {
+    const std::string file = dir.file("large.jpg");
+    kit::KitBitmap src = Make(2400, 1800, Photo);
+    WriteJpeg(file, src);
+    return file;
+}
+
+// Sizes both bitmaps to w x h; the first must come out at that size.
+void SizeBoth(kit::KitBitmap& a, kit::KitBitmap& b, int w, int h) {
+    ASSERT_EQ(kit::SizeBitmap(a, w, h), KIT_SUCCESS);
+    ASSERT_EQ(kit::SizeBitmap(b, w, h), KIT_SUCCESS);
+    ASSERT_EQ(a.Width, w);
+    ASSERT_EQ(a.Height, h);
+}
+
+}  // namespace
+
 // A large JPEG waits undecoded until its size is known; turning and sizing it then gives
 // what decoding it fully first would give.
 TEST(KitGeometry, DeferredDecodeMatchesFullDecode) {
     testsupport::TempDir dir;
-    const std::string file = dir.file("large.jpg");
-    {
-        kit::KitBitmap src = Make(2400, 1800, Photo);
-        WriteJpeg(file, src);
-    }
+    const std::string file = LargeJpeg(dir);
     for (int angle : {0, -9000, 18000}) {
         kit::KitBitmap deferred, full;
         ASSERT_EQ(kit::LoadBitmap(file, deferred, 24), KIT_SUCCESS);
@@ -140,10 +158,8 @@ TEST(KitGeometry, DeferredDecodeMatchesFullDecode) {
         ASSERT_EQ(kit::RotateBitmap(full, angle), KIT_SUCCESS);
         EXPECT_EQ(deferred.Width, full.Width);
         const int w = angle == -9000 ? 300 : 400, h = angle == -9000 ? 400 : 300;
-        ASSERT_EQ(kit::SizeBitmap(deferred, w, h), KIT_SUCCESS);
-        ASSERT_EQ(kit::SizeBitmap(full, w, h), KIT_SUCCESS);
-        ASSERT_EQ(deferred.Width, w);
-        ASSERT_EQ(deferred.Height, h);
+        SizeBoth(deferred, full, w, h);
+        if (HasFatalFailure()) return;
         EXPECT_LT(MeanDifference(deferred, full), 2.0) << angle;
     }
 }
@@ -179,4 +195,112 @@ TEST(KitGeometry, BitmapsBeyondTheKitsLimitsAreRefusedAtOnce) {
     EXPECT_EQ(kept.Width, 8);  // a refused resize leaves the picture as it was
     EXPECT_EQ(At(kept, 3, 5), Tag(3, 5));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A large JPEG shrunk to its place is sized before its turn, which then moves only the pixels
+// of the place: the pixels are those of turning it first, at the decoded size.
+TEST(KitGeometry, ShrinkingBeforeTheTurnGivesTheSamePixels) {
+    testsupport::TempDir dir;
+    const std::string file = LargeJpeg(dir);
+    // A curve as a colour profile conversion bends the levels, different per channel.
+    auto curve = std::make_shared<const kit::RowOperation>([](uint8_t* row, int width) {
+        for (int i = 0; i < width * 3; ++i) {
+            const double gamma = i % 3 == 0 ? 0.8 : i % 3 == 1 ? 1.1 : 1.25;
+            row[i] = uint8_t(std::lround(255.0 * std::pow(row[i] / 255.0, gamma)));
+        }
+    });
+    for (int angle : {0, -9000, 9000, 18000}) {
+        const bool across = angle % 18000 != 0;
+        const int w = across ? 450 : 600, h = across ? 600 : 450;
+        kit::KitBitmap sized, first;
+        for (kit::KitBitmap* b : {&sized, &first}) {
+            ASSERT_EQ(kit::LoadBitmap(file, *b, 24), KIT_SUCCESS);
+            ASSERT_EQ(kit::ApplyRowOperation(*b, curve), KIT_SUCCESS);
+            ASSERT_EQ(kit::RotateBitmap(*b, angle), KIT_SUCCESS);
+        }
+        ASSERT_EQ(kit::Realize(first, w, h), KIT_SUCCESS);  // decoded, curved and turned first
+        SizeBoth(sized, first, w, h);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(MaxDifference(sized, first), 0) << angle;
+    }
+}
+
+// Sizing across and sizing down add the same integer sums by different loops: a bitmap sized
+// across gives, pixel for pixel, the transpose of its transpose sized down. Noise puts every
+// tap to work; the widths reach the rows' last pixels and both shrinking and growing.
+TEST(KitGeometry, SizingAcrossAndDownGiveTheSameSums) {
+    auto noise = [](int x, int y) {
+        const uint32_t h = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u);
+        return Bgr{uint8_t(h >> 8), uint8_t(h >> 16), uint8_t(h >> 24)};
+    };
+    auto transpose = [](const kit::KitBitmap& in) {
+        return Make(in.Height, in.Width, [&](int x, int y) { return At(in, y, x); });
+    };
+    struct Case {
+        int width, to;
+    } cases[] = {{997, 301}, {1000, 600}, {640, 639}, {50, 173}, {7, 1}, {3, 11}};
+    for (const Case& c : cases) {
+        const kit::KitBitmap source = Make(c.width, 5, noise);
+        kit::KitBitmap across = Make(c.width, 5, noise), down = transpose(source);
+        ASSERT_EQ(kit::SizeBitmap(across, c.to, 5), KIT_SUCCESS);
+        ASSERT_EQ(kit::SizeBitmap(down, 5, c.to), KIT_SUCCESS);
+        EXPECT_EQ(MaxDifference(across, transpose(down)), 0) << c.width << " to " << c.to;
+    }
+}
+
+// Freed pixel memory serves the next bitmaps: each live bitmap keeps pixels of its own.
+TEST(KitGeometry, BitmapsMadeAfterOthersAreFreedKeepTheirOwnPixels) {
+    std::vector<kit::KitBitmap> live;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 6; ++i) {
+            kit::KitBitmap bmp;
+            ASSERT_EQ(kit::CreateBitmap(bmp, 400 + i * 37, 300, kit::KitMemory::Heap), KIT_SUCCESS);
+            ASSERT_EQ(kit::FillBitmap(bmp, uint32_t(round * 16 + i)), KIT_SUCCESS);
+            live.push_back(std::move(bmp));
+        }
+        for (int i = 0; i < 6; ++i) {
+            const kit::KitBitmap& bmp = live[size_t(i)];
+            EXPECT_EQ(bmp.Width, 400 + i * 37);
+            EXPECT_EQ(At(bmp, bmp.Width - 1, 299), (Bgr{0, 0, uint8_t(round * 16 + i)}));
+        }
+        live.erase(live.begin(), live.begin() + 3);  // freed in the middle of the run
+        live.clear();
+    }
+}
+
+// A sheet filled ahead is the sheet filled at once by its first use, whatever that use is; one
+// freed, turned or saved before the fill has run is safe.
+TEST(KitGeometry, ASheetFilledAheadIsFilledByItsFirstUse) {
+    testsupport::TempDir dir;
+    for (int use = 0; use < 4; ++use) {
+        SCOPED_TRACE(use);
+        kit::KitBitmap ahead, atOnce;
+        for (kit::KitBitmap* b : {&ahead, &atOnce})
+            ASSERT_EQ(kit::CreateBitmap(*b, 700, 500, kit::KitMemory::Heap), KIT_SUCCESS);
+        ASSERT_EQ(kit::FillBitmapAhead(ahead, 0x00FF8040), KIT_SUCCESS);
+        ASSERT_EQ(kit::FillBitmap(atOnce, 0x00FF8040), KIT_SUCCESS);
+        EXPECT_EQ(ahead.Width, 700);
+        EXPECT_EQ(ahead.Height, 500);
+        kit::KitBitmap copy = Make(40, 30, Tag);
+        switch (use) {
+        case 0:
+            kit::FreeBitmap(ahead);
+            EXPECT_FALSE(ahead.Allocated());
+            continue;
+        case 1:
+            for (kit::KitBitmap* b : {&ahead, &atOnce})
+                ASSERT_EQ(kit::CombineBitmap(*b, 650, 480, 40, 30, copy, 0, 0), KIT_SUCCESS);
+            break;
+        case 2:
+            for (kit::KitBitmap* b : {&ahead, &atOnce}) ASSERT_EQ(kit::RotateBitmap(*b, 18000), KIT_SUCCESS);
+            ASSERT_EQ(kit::Realize(ahead), KIT_SUCCESS);
+            break;
+        default:
+            ASSERT_EQ(kit::SaveBitmap(dir.file("ahead.jpg"), ahead, kit::KIT_FILE_JPEG, 24, 2, nullptr), KIT_SUCCESS);
+            break;
+        }
+        ASSERT_NE(ahead.Pixels, nullptr);
+        EXPECT_EQ(MaxDifference(ahead, atOnce), 0);
+        EXPECT_EQ(At(ahead, 0, 0), (Bgr{0xFF, 0x80, 0x40}));
+    }
 }
