@@ -49,6 +49,8 @@ QTreeWidgetItem* frmMainNew::RowById(QTreeWidget* list, int32_t id) {
 
 void frmMainNew::FillDeviceItem(QTreeWidgetItem* row, const clsDevice& dev) {
     WriteRow(row, MainListTexts::DeviceRow(dev, mdlMain::gLenUnit));
+    // A device's state changes while the window is open; the few device rows are refitted.
+    WidenColumnsToFit(lvDevices);
 }
 
 void frmMainNew::FillDevicesList() {

@@ -24,17 +24,6 @@ QString Caption(Text key, const char* suffix = "") {
 // The toolbar's height as designed (480 twips).
 constexpr int kToolbarTwips = 480;
 
-// The design's widths were measured for a smaller font: a column grows to show its header and,
-// up to a limit, the texts of the rows listed now; it never shrinks below its design width.
-void WidenColumnsToFit(QTreeWidget* list) {
-    constexpr int kLongestFitted = 400;
-    const QAbstractItemView* view = list;
-    for (int i = 0; i < list->columnCount(); ++i) {
-        const int wanted = std::max(list->header()->sectionSizeHint(i), std::min(view->sizeHintForColumn(i), kLongestFitted));
-        if (wanted > list->columnWidth(i)) list->setColumnWidth(i, wanted);
-    }
-}
-
 }  // namespace
 
 void frmMainNew::ApplyLanguage() {
@@ -146,4 +135,15 @@ void frmMainNew::Form_Resize() {
     FrameLayouts->setGeometry(f.layoutFrame);
     lvLayouts->setGeometry(f.layoutList);
     DrawLayoutThumbnail();
+}
+
+// The design's widths were measured for a smaller font: a column grows to show its header and,
+// up to a limit, the texts of the rows listed now; it never shrinks below its design width.
+void frmMainNew::WidenColumnsToFit(QTreeWidget* list) {
+    constexpr int kLongestFitted = 400;
+    const QAbstractItemView* view = list;
+    for (int i = 0; i < list->columnCount(); ++i) {
+        const int wanted = std::max(list->header()->sectionSizeHint(i), std::min(view->sizeHintForColumn(i), kLongestFitted));
+        if (wanted > list->columnWidth(i)) list->setColumnWidth(i, wanted);
+    }
 }

@@ -260,6 +260,24 @@ TEST_F(DeviceCommands, StoringForTheEditorAddsAndRewritesRows) {
     EXPECT_EQ(window->Devices()->GetDeviceById(first)->Bh, 1);  // the stored values are back
 }
 
+TEST_F(DeviceCommands, RowsWrittenAfterLoadingAreShownUncut) {
+    AddDevice(1);
+    Load();
+    const auto fits = [this](int column) {
+        const QAbstractItemView* view = Devices();
+        return Devices()->columnWidth(column) >= view->sizeHintForColumn(column);
+    };
+    clsDevice dev = jobfixture::ImageDevice(300, 8, 10, folder.OutPath());
+    dev.Bh = 2;
+    dev.Name = "Lab printer on the second floor";
+    ASSERT_TRUE(window->AddDevice(dev));
+    EXPECT_TRUE(fits(1));
+    EXPECT_TRUE(fits(2));  // the state text of a device put to work
+    dev.Name += ", left of the door";  // wider still, within the fitted limit
+    ASSERT_TRUE(window->EditDevice(dev));
+    EXPECT_TRUE(fits(1));
+}
+
 TEST_F(DeviceCommands, EditorRoadsRebuildAfterOkAndCancel) {
     AddDevice(1);
     Load();
