@@ -16,6 +16,15 @@ std::string FirstLine(std::string text) {
 
 }  // namespace
 
+bool PollUntil(const std::function<bool()>& done, std::chrono::steady_clock::duration limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    do {
+        if (done()) return true;
+        std::this_thread::sleep_for(50ms);
+    } while (Within(until));
+    return false;
+}
+
 Desktop::Desktop(const std::string& home) {
     if (Display().empty()) {
         problem_ = "Xvfb did not start (run scripts/deps)";
@@ -53,27 +62,24 @@ testdb::ProcessResult Desktop::Xdotool(const std::vector<std::string>& args) con
 }
 
 bool Desktop::WaitGone(pid_t pid, const std::string& id, std::chrono::seconds limit) const {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    do {
-        bool shown = false;
-        for (const auto& [w, n] : Windows(pid)) shown = shown || w == id;
-        if (!shown) return true;
-        std::this_thread::sleep_for(50ms);
-    } while (Within(until));
-    return false;
+    return PollUntil(
+        [&] {
+            for (const auto& [w, n] : Windows(pid))
+                if (w == id) return false;
+            return true;
+        },
+        limit);
 }
 
 bool Desktop::Activate(const std::string& id) const {
     // The manager may still be mapping a new window: ask again until the focus is there.
-    const auto until = std::chrono::steady_clock::now() + 60s;
-    do {
-        Xdotool({"windowactivate", "--sync", id});
-        if (FirstLine(Xdotool({"getwindowfocus", "-f"}).out) == id ||
-            FirstLine(Xdotool({"getactivewindow"}).out) == id)
-            return true;
-        std::this_thread::sleep_for(50ms);
-    } while (Within(until));
-    return false;
+    return PollUntil(
+        [&] {
+            Xdotool({"windowactivate", "--sync", id});
+            return FirstLine(Xdotool({"getwindowfocus", "-f"}).out) == id ||
+                   FirstLine(Xdotool({"getactivewindow"}).out) == id;
+        },
+        60s);
 }
 
 bool Desktop::Keys(const std::string& id, const std::vector<std::string>& chords) const {

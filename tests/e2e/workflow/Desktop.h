@@ -4,6 +4,7 @@
 // (screenshots, window names and geometry). Everything reaches the program from outside, as
 // the X server delivers it.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 namespace e2e {
 
 using namespace std::chrono_literals;
+
+// Asks Done every 50 ms until it holds or Limit has passed; whether it held.
+bool PollUntil(const std::function<bool()>& done, std::chrono::steady_clock::duration limit);
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;

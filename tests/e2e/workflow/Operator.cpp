@@ -82,14 +82,17 @@ void Operator::CloseProgram() {
 
 std::string Operator::Window(const std::string& title, const std::vector<std::string>& others,
                              std::chrono::seconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    do {
+    std::string found;
+    const auto shown = [&] {
         for (const auto& [id, name] : desktop->Windows(Pid()))
-            if (name == title && std::find(others.begin(), others.end(), id) == others.end()) return id;
-        std::this_thread::sleep_for(50ms);
-    } while (std::chrono::steady_clock::now() < until);
-    ADD_FAILURE() << "no window \"" << title << "\"";
-    return {};
+            if (name == title && std::find(others.begin(), others.end(), id) == others.end()) {
+                found = id;
+                return true;
+            }
+        return false;
+    };
+    if (!PollUntil(shown, limit)) ADD_FAILURE() << "no window \"" << title << "\"";
+    return found;
 }
 
 void Operator::Do(const std::string& window, const std::vector<Input>& inputs) {
