@@ -110,9 +110,13 @@ inline uint8_t Clamp8(int v) {
     return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-// The inner loops, also built for AVX2 where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void ResampleRow(const uint8_t* s, uint8_t* d, int width,
-                                                                   const Taps& t) {
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// A row's sums one tap at a time, for processors without AVX2 (those use ResampleRowPairs).
+void ResampleRow(const uint8_t* s, uint8_t* d, int width, const Taps& t) {
     using Lanes = int __attribute__((vector_size(16)));  // blue, green, red, unused
     for (int x = 0; x < width; ++x, d += 3) {
         const int16_t* w = &t.weights[size_t(x) * size_t(t.size)];
@@ -169,8 +173,7 @@ __attribute__((target("avx2"))) void StoreRowAvx2(const int* acc, uint8_t* d, in
 }
 
 void StoreRow(const int* acc, uint8_t* d, int n) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (HasAvx2()) {
         StoreRowAvx2(acc, d, n);
         return;
     }
@@ -179,7 +182,7 @@ void StoreRow(const int* acc, uint8_t* d, int n) {
 
 int ResampleRows(const KitBitmap& src, KitBitmap& dst, const Taps& t) {  // widths differ
     return ParallelFor(src.Height, [&](int y0, int y1) {
-        static const bool pairs = __builtin_cpu_supports("avx2");
+        const bool pairs = HasAvx2();
         for (int y = y0; y < y1; ++y) {
             if (pairs) ResampleRowPairs(src.Row(y), src.Width, dst.Row(y), dst.Width, t);
             else ResampleRow(src.Row(y), dst.Row(y), dst.Width, t);
