@@ -16,6 +16,7 @@
 #include "core/Rounding.h"
 #include "core/mdlMain.h"
 #include "platform/automation/UniqueFd.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
 #include "platform/kit/KitJpeg.h"
@@ -112,16 +113,6 @@ bool DecodeJpegAtLeast(const std::vector<uint8_t>& bytes, int minW, int minH, QS
     full = QSize(header.Width, header.Height);
     ToRgb32(bmp, out);
     return !out.isNull();
-}
-
-bool WriteAll(int fd, const char* p, std::size_t n) {
-    while (n) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w, n -= std::size_t(w);
-    }
-    return true;
 }
 
 std::atomic<unsigned> gTempCounter{0};
@@ -242,7 +233,7 @@ bool WriteCacheFile(const std::string& folder, const std::string& name, const QB
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes.constData(), std::size_t(bytes.size()));
+    bool ok = files::WriteAll(fd, bytes.constData(), std::size_t(bytes.size()));
     ok = ::close(fd) == 0 && ok;
     if (ok && ::renameat(dirFd.Get(), temp.c_str(), dirFd.Get(), name.c_str()) == 0) return true;
     ::unlinkat(dirFd.Get(), temp.c_str(), 0);

@@ -158,6 +158,9 @@ private:
     // The search for unplaced pictures, over this window.
     void ShowUnTypeSetting();
     std::string ListUnTypesetPics(const std::string& folder) const;
+    std::string ListAllUnTypesetPics() const;  // over every folder of the history list
+    // Shows the unplaced pictures of list under caption; true when there are none or OK was chosen.
+    bool AgreeToLeaveUnplaced(const std::string& list, const std::string& caption);
     void DelPicCopy(const std::string& PathFileName) override;
 
     // ---- Fields ----

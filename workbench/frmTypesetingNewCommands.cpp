@@ -24,7 +24,6 @@
 #include "workbench/TypesettingForm.h"
 #include "workbench/WorkbenchTexts.h"
 #include "workbench/frmChangePicNotes.h"
-#include "workbench/frmCheck.h"
 #include "workbench/frmPicShow.h"
 #include "workbench/ucPbPaper.h"
 
@@ -234,12 +233,5 @@ void frmTypesetingNew::txtCopyNum_LostFocus() {
 bool frmTypesetingNew::CanExit() {
     if (UnsavedSheet() && mdlMain::AskYesNo(gLanguage().F_Typeseting_NoSavedToExit()) == 0) return false;
     if (lvLsJl->topLevelItemCount() == 0) return true;
-    std::string list;
-    for (const std::string& folder : LsJlPaths()) list += ListUnTypesetPics(folder);
-    if (list.empty()) return true;
-    frmCheck dialog(this);
-    dialog.setInfo(list);
-    dialog.SetCaption(gLanguage().F_Typeseting_HaveUnTypesetingPicToExit());
-    dialog.exec();
-    return mdlMain::gDialogAnswer != 0;
+    return AgreeToLeaveUnplaced(ListAllUnTypesetPics(), gLanguage().F_Typeseting_HaveUnTypesetingPicToExit());
 }

@@ -114,6 +114,21 @@ std::string frmTypesetingNew::ListUnTypesetPics(const std::string& folder) const
     return ::ListUnTypesetPics(folder, depth);
 }
 
+std::string frmTypesetingNew::ListAllUnTypesetPics() const {
+    std::string list;
+    for (const std::string& folder : LsJlPaths()) list += ListUnTypesetPics(folder);
+    return list;
+}
+
+bool frmTypesetingNew::AgreeToLeaveUnplaced(const std::string& list, const std::string& caption) {
+    if (list.empty()) return true;
+    frmCheck check(this);
+    check.setInfo(list);
+    check.SetCaption(caption);
+    check.exec();
+    return mdlMain::gDialogAnswer != 0;
+}
+
 void frmTypesetingNew::DelPicCopy(const std::string& PathFileName) { PicList_->DelPicCopy(PathFileName); }
 
 bool frmTypesetingNew::lvLsJl_MouseEvent(QObject* watched, QEvent* event) {
@@ -143,14 +158,7 @@ void frmTypesetingNew::menuDel_Del_Click() {
     QTreeWidgetItem* item = lvLsJl->currentItem();
     if (!item || !item->isSelected()) return;
     const std::string tag = Tag(item).toStdString();
-    const std::string list = ListUnTypesetPics(tag);
-    if (!list.empty()) {
-        frmCheck check(this);
-        check.setInfo(list);
-        check.SetCaption(gLanguage().F_Typeseting_HaveUnTypesetingPicToDel());
-        check.exec();
-        if (mdlMain::gDialogAnswer == 0) return;
-    }
+    if (!AgreeToLeaveUnplaced(ListUnTypesetPics(tag), gLanguage().F_Typeseting_HaveUnTypesetingPicToDel())) return;
     if (PicList_->MainPath() == tag) {
         LoadPicList("");
         PicList_->Clear();
@@ -160,15 +168,7 @@ void frmTypesetingNew::menuDel_Del_Click() {
 
 void frmTypesetingNew::menuDel_DelAll_Click() {
     if (lvLsJl->topLevelItemCount() == 0) return;
-    std::string list;
-    for (const std::string& folder : LsJlPaths()) list += ListUnTypesetPics(folder);
-    if (!list.empty()) {
-        frmCheck check(this);
-        check.setInfo(list);
-        check.SetCaption(gLanguage().F_Typeseting_HaveUnTypesetingPicToDelAll());
-        check.exec();
-        if (mdlMain::gDialogAnswer == 0) return;
-    }
+    if (!AgreeToLeaveUnplaced(ListAllUnTypesetPics(), gLanguage().F_Typeseting_HaveUnTypesetingPicToDelAll())) return;
     LoadPicList("");
     PicList_->Clear();
     lvLsJl->clear();
