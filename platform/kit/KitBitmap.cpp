@@ -88,10 +88,21 @@ Recycler& TheRecycler() {
     return recycler;
 }
 
+// Fresh pixel memory of a few megabytes and more is asked for in huge pages: touching it then
+// costs one page fault per 2 MB instead of one per 4 KB.
+uint8_t* FreshHeap(size_t bytes) {
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (bytes < kHugePage) return static_cast<uint8_t*>(std::malloc(bytes));
+    void* p = nullptr;
+    if (posix_memalign(&p, kHugePage, bytes) != 0) return nullptr;
+    madvise(p, bytes, MADV_HUGEPAGE);  // a hint: without it the memory is still fine
+    return static_cast<uint8_t*>(p);
+}
+
 int AllocateHeap(size_t bytes, PixelBuffer& out) {
     size_t capacity = bytes;
     uint8_t* p = Recycler::Gone() ? nullptr : TheRecycler().Take(bytes, capacity);
-    if (!p) p = static_cast<uint8_t*>(std::malloc(bytes));
+    if (!p) p = FreshHeap(bytes);
     if (!p) return KIT_ERR_NO_MEMORY;
     out = PixelBuffer(p, PixelRelease{0, capacity});
     return KIT_SUCCESS;

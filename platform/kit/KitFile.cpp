@@ -79,7 +79,11 @@ std::shared_ptr<std::vector<uint8_t>> PictureFileBuffer() {
 
 }  // namespace
 
-int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+namespace {
+
+// Reads a regular file's first `limit` bytes (the whole file when it is shorter); fileSize
+// tells how long the file is.
+int ReadFileStart(const std::string& path, std::vector<uint8_t>& bytes, int64_t limit, int64_t& fileSize) {
     // Opened without waiting, so that a FIFO or a device cannot hold the reader; only a
     // regular file is read.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -89,9 +93,11 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) rc = KIT_ERR_FILE_READ;
     else if (st.st_size > kMaxFileBytes) rc = KIT_ERR_IMAGE_TOO_LARGE;
     if (rc == KIT_SUCCESS) {
+        fileSize = st.st_size;
+        const size_t size = size_t(std::min<int64_t>(st.st_size, limit));
         // Room to spare, so that a kept buffer also takes the next, slightly larger picture.
-        if (bytes.capacity() < size_t(st.st_size)) bytes.reserve(size_t(st.st_size) + size_t(st.st_size) / 4);
-        bytes.resize(size_t(st.st_size));
+        if (bytes.capacity() < size) bytes.reserve(size + size / 4);
+        bytes.resize(size);
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t r = read(fd, bytes.data() + done, bytes.size() - done);
@@ -103,6 +109,13 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     }
     close(fd);
     return rc;
+}
+
+}  // namespace
+
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    int64_t size = 0;
+    return ReadFileStart(path, bytes, kMaxFileBytes, size);
 }
 
 int WriteFileAtomic(const std::string& path, const std::vector<const std::vector<uint8_t>*>& parts) {
@@ -157,10 +170,16 @@ int LoadICCProfileFile(const std::string& path, std::vector<uint8_t>& profile) {
 }
 
 int ReadEmbeddedICCProfile(const std::string& path, std::vector<uint8_t>& profile) {
+    // The profile lies before the picture's data: the file's start is read, more of it only
+    // while the segments before the data go on beyond what was read.
     std::vector<uint8_t> bytes;
-    const int rc = ReadWholeFile(path, bytes);
-    if (rc != KIT_SUCCESS) return rc;
-    return ExtractJpegIccProfile(bytes, profile);
+    for (int64_t limit = int64_t(256) << 10;; limit *= 2) {
+        int64_t size = 0;
+        const int rc = ReadFileStart(path, bytes, limit, size);
+        if (rc != KIT_SUCCESS) return rc;
+        const int found = ExtractJpegIccProfile(bytes, profile);
+        if (found != KIT_ERR_FILE_FORMAT || size <= limit) return found;
+    }
 }
 
 int SaveICCProfile(const std::string& path, const std::vector<uint8_t>& profile) {

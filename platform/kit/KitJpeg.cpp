@@ -315,11 +315,12 @@ private:
 struct VectorDestination {
     jpeg_destination_mgr pub;
     std::vector<uint8_t>* out;
+    size_t initial;  // first size of the buffer: about what the strip compresses to, so that it seldom grows
 };
 
 void DestInit(j_compress_ptr cinfo) {
     auto* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
-    if (!Resize(*d->out, 1 << 16)) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+    if (!Resize(*d->out, d->initial)) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
     d->pub.next_output_byte = d->out->data();
     d->pub.free_in_buffer = d->out->size();
 }
@@ -363,6 +364,7 @@ int EncodeStrip(const KitBitmap& bmp, int y0, int rows, int quality, const std::
     dest.pub.empty_output_buffer = DestGrow;
     dest.pub.term_destination = DestTerm;
     dest.out = &out;
+    dest.initial = std::max<size_t>(size_t(1) << 16, size_t(bmp.Width) * size_t(rows) * 3 / 6);
     cinfo.dest = &dest.pub;
     cinfo.image_width = JDIMENSION(bmp.Width);
     cinfo.image_height = JDIMENSION(rows);

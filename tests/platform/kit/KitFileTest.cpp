@@ -81,6 +81,29 @@ TEST(KitFile, EmbeddingAProfileReplacesTheOldOneAndKeepsThePicture) {
     EXPECT_EQ(facts.warnings, 0);
 }
 
+// The profile is read from the file's start; a profile reaching far beyond the first read
+// is still read whole, and a large picture without one reads as having none.
+TEST(KitFile, EmbeddedProfilesOfAnySizeAreReadFromTheFilesStart) {
+    testsupport::TempDir dir;
+    std::vector<uint8_t> large = Profile(kSrgb);
+    large.resize(large.size() + (700 << 10), 0x5A);  // beyond its declared size: kept as it is
+    kit::KitBitmap bmp = Make(1800, 1400, Photo);
+    bmp.XResolution = bmp.YResolution = 300;
+    const std::string withLarge = dir.file("large.jpg"), without = dir.file("none.jpg");
+    WriteJpeg(withLarge, bmp, &large);
+    WriteJpeg(without, bmp, nullptr);
+    ASSERT_GT(std::filesystem::file_size(without), size_t(256) << 10);
+    std::vector<uint8_t> present;
+    ASSERT_EQ(kit::ReadEmbeddedICCProfile(withLarge, present), KIT_SUCCESS);
+    EXPECT_EQ(present, large);
+    EXPECT_EQ(kit::ReadEmbeddedICCProfile(without, present), kit::KIT_ERR_ICC_NONE);
+    // Segments that run past the end of the file.
+    std::vector<uint8_t> cut = ReadBytes(withLarge);
+    cut.resize(400 << 10);
+    WriteBytes(dir.file("cut.jpg"), cut);
+    EXPECT_EQ(kit::ReadEmbeddedICCProfile(dir.file("cut.jpg"), present), kit::KIT_ERR_FILE_FORMAT);
+}
+
 TEST(KitFile, BadProfilesAreRefused) {
     std::vector<uint8_t> p;
     EXPECT_EQ(kit::LoadICCProfileFile(kGray, p), kit::KIT_ERR_ICC_INVALID);  // not RGB
