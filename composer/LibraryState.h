@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/kit/KitBitmap.h"
+#include "platform/kit/KitThreads.h"
 
 namespace composer {
 
@@ -13,6 +14,7 @@ struct PrintJob;  // Dovrine's printer and open page, defined with the printing 
 struct LibraryState {
     kit::KitBitmap CurrentPicture;  // the picture loaded last
     kit::KitBitmap Canvas;          // Ekkolane's sheet
+    kit::SerialWork CanvasWrites;   // Ekkolane: copies onto the sheet still being made
     int32_t LastErr = 0;            // result of the last kit call an export tested
     int32_t PrintWidth = 0, PrintHeight = 0;  // Dovrine: printed size of CurrentPicture
     int32_t LastX = 0, LastY = 0, LastW = 0, LastH = 0;  // last placed picture, anchor of the note strip

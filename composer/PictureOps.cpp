@@ -24,14 +24,21 @@ bool ResizePicture(LibraryState& state, int32_t width, int32_t height) {
     return Kit(state, kit::SizeBitmap(state.CurrentPicture, width, height));
 }
 
+// The colour changes wait with the pixels for the picture's first use, and then run in one
+// pass: Ekkolane's copy onto the sheet, made on the kit's threads while the next picture
+// decodes, or Dovrine's sizing for the page.
 bool BalanceColors(LibraryState& state, const kit::KitBalance& shadows, const kit::KitBalance& midtones,
                    const kit::KitBalance& highlights, bool luminance) {
-    return Kit(state, kit::ColorIntensityBalance(state.CurrentPicture, shadows, midtones, highlights, luminance));
+    kit::KitBitmap& picture = state.CurrentPicture;
+    return Kit(state, kit::HoldPixels(picture)) &&
+           Kit(state, kit::ColorIntensityBalance(picture, shadows, midtones, highlights, luminance));
 }
 
 // The three changes in order, in one pass.
 bool ChangeIntContSatu(LibraryState& state, int32_t intensity, int32_t contrast, int32_t saturation) {
-    return Kit(state, kit::ChangeIntContSatu(state.CurrentPicture, intensity, contrast, saturation));
+    kit::KitBitmap& picture = state.CurrentPicture;
+    return Kit(state, kit::HoldPixels(picture)) &&
+           Kit(state, kit::ChangeIntContSatu(picture, intensity, contrast, saturation));
 }
 
 }  // namespace composer

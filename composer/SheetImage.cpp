@@ -1,5 +1,9 @@
 // Ekkolane: the white canvas, copying pictures onto it, saving it as JPEG with the
-// device's profile.
+// device's profile. Copies onto the canvas (pictures with their frames and colour changes,
+// note strips) are made on the kit's threads in the order asked while the caller goes on to
+// the next picture; saving the canvas waits for them and reports a copy that failed.
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "composer/Exports.h"
@@ -14,8 +18,31 @@ namespace composer {
 
 void OnPictureLoaded(LibraryState&) {}
 
+namespace {
+
+// Queues the copy of a picture (framed first when asked) to (x, y) on the canvas.
+bool CopyOntoCanvas(LibraryState& state, kit::KitBitmap& picture, int x, int y, std::optional<uint32_t> frame) {
+    if (!Kit(state, state.Canvas.Allocated() && picture.Allocated() ? kit::KIT_SUCCESS : kit::KIT_ERR_NO_BITMAP))
+        return false;
+    auto from = std::make_shared<kit::KitBitmap>(std::move(picture));
+    state.CanvasWrites.Add([canvas = &state.Canvas, from, x, y, frame] {
+        int rc = frame ? kit::AddBorder(*from, *frame) : kit::KIT_SUCCESS;
+        if (rc == kit::KIT_SUCCESS) rc = kit::CombineBitmap(*canvas, x, y, from->Width, from->Height, *from, 0, 0);
+        kit::FreeBitmap(*from);
+        return rc;
+    });
+    return true;
+}
+
+// The canvas with every copy asked for made; false, with the code of a copy that failed.
+bool CanvasDone(LibraryState& state) {
+    return Kit(state, state.CanvasWrites.Finish());
+}
+
+}  // namespace
+
 bool PlaceNoteStrip(LibraryState& state, kit::KitBitmap& strip, int x, int y) {
-    return Kit(state, kit::CombineBitmap(state.Canvas, x, y, strip.Width, strip.Height, strip, 0, 0));
+    return CopyOntoCanvas(state, strip, x, y, std::nullopt);
 }
 
 }  // namespace composer
@@ -28,6 +55,7 @@ COMPOSER_API int32_t CreateBitmap(int32_t width, int32_t height, int32_t dpi, in
     return Guarded([&] {
         LibraryState& state = State();
         if (state.ProcessMode != 1 && state.ProcessMode != 2) return kFailed;
+        state.CanvasWrites.Finish();  // copies onto an earlier canvas that was never saved
         const auto memory = state.ProcessMode == 1 ? kit::KitMemory::TempFile : kit::KitMemory::Heap;
         const bool made = Kit(state, bitsPerPixel != 24 ? kit::KIT_ERR_INV_PARAMETER
                                                         : kit::CreateBitmap(state.Canvas, width, height, memory));
@@ -47,9 +75,9 @@ COMPOSER_API int32_t CombineBitmap(int32_t x, int32_t y, int32_t addBorder, int3
     const int32_t result = Guarded([&] {
         ClearLastRect(state);
         kit::KitBitmap& picture = state.CurrentPicture;
-        if (Flag(addBorder) && !AddBorder(picture, colour)) return kFailed;
         const int w = picture.Width, h = picture.Height;
-        if (!Kit(state, kit::CombineBitmap(state.Canvas, x, y, w, h, picture, 0, 0))) return kFailed;
+        const auto frame = Flag(addBorder) ? std::optional<uint32_t>(uint32_t(colour) & 0xFFFFFF) : std::nullopt;
+        if (!CopyOntoCanvas(state, picture, x, y, frame)) return kFailed;
         state.LastX = x, state.LastY = y, state.LastW = w, state.LastH = h;
         return kDone;
     });
@@ -64,6 +92,7 @@ COMPOSER_API int32_t CombineBitmap(int32_t x, int32_t y, int32_t addBorder, int3
 COMPOSER_API int32_t SaveBitmap(const char* file, int32_t turn180, int32_t format) {
     return Guarded([&] {
         LibraryState& state = State();
+        if (!CanvasDone(state)) return kFailed;
         if (Flag(turn180) && !Kit(state, kit::RotateBitmap(state.Canvas, 18000))) return kFailed;
         std::vector<uint8_t> profile;
         if (!state.OutputIccPath.empty()) kit::LoadICCProfileFile(state.OutputIccPath, profile);
@@ -89,5 +118,9 @@ COMPOSER_API int32_t AddICCProfile(const char* file) {
 }
 
 COMPOSER_API void FreeCreateBitmap() {
-    GuardedVoid([] { kit::FreeBitmap(State().Canvas); });
+    GuardedVoid([] {
+        LibraryState& state = State();
+        state.CanvasWrites.Finish();
+        kit::FreeBitmap(state.Canvas);
+    });
 }

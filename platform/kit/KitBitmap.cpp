@@ -283,10 +283,25 @@ int Realize(KitBitmap& bmp, int minWidth, int minHeight) {
 
 int RunSteps(const PendingPicture& pending, KitBitmap& decoded, Steps which) {
     const bool ops = which != Steps::Turns, turns = which != Steps::Operations;
+    const auto& steps = pending.Steps;
     int rc = KIT_SUCCESS;
-    for (const auto& step : pending.Steps) {
-        if (ops && step.Op && (rc = RunRowOperation(decoded, *step.Op)) != KIT_SUCCESS) return rc;
-        if (turns && step.QuarterTurns && (rc = TurnPixels(decoded, step.QuarterTurns)) != KIT_SUCCESS) return rc;
+    for (size_t i = 0; i < steps.size();) {
+        if (!steps[i].Op) {
+            if (turns && steps[i].QuarterTurns && (rc = TurnPixels(decoded, steps[i].QuarterTurns)) != KIT_SUCCESS)
+                return rc;
+            ++i;
+            continue;
+        }
+        // The operations up to the next turn that runs, together on each row while it is in cache.
+        std::vector<const RowOperation*> run;
+        for (; i < steps.size() && (steps[i].Op || !turns || !steps[i].QuarterTurns); ++i)
+            if (steps[i].Op) run.push_back(steps[i].Op.get());
+        if (!ops) continue;
+        if (run.size() == 1) rc = RunRowOperation(decoded, *run.front());
+        else rc = RunRowOperation(decoded, [&run](uint8_t* row, int width) {
+            for (const RowOperation* op : run) (*op)(row, width);
+        });
+        if (rc != KIT_SUCCESS) return rc;
     }
     return KIT_SUCCESS;
 }
@@ -297,6 +312,41 @@ void TakePixels(KitBitmap& bmp, KitBitmap& made) {
     bmp.Height = made.Height;
     bmp.BytesPerLine = made.BytesPerLine;
     bmp.Pending.reset();
+}
+
+namespace {
+
+// A bitmap's own pixels, handed back at its first use.
+class HeldSource : public DeferredSource {
+public:
+    explicit HeldSource(KitBitmap pixels) : pixels_(std::move(pixels)) {}
+    int Decode(int, int, KitBitmap& out) override {
+        if (!pixels_.Pixels) return KIT_ERR_FAILURE;  // handed back already
+        out = std::move(pixels_);
+        return KIT_SUCCESS;
+    }
+
+private:
+    KitBitmap pixels_;
+};
+
+}  // namespace
+
+int HoldPixels(KitBitmap& bmp) {
+    if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
+    if (bmp.Pending && bmp.Pending->Held) return KIT_SUCCESS;
+    const int rc = Realize(bmp);
+    if (rc != KIT_SUCCESS) return rc;
+    KitBitmap pixels;
+    pixels.Pixels = std::move(bmp.Pixels);
+    pixels.Width = bmp.Width;
+    pixels.Height = bmp.Height;
+    pixels.BytesPerLine = bmp.BytesPerLine;
+    auto pending = std::make_shared<PendingPicture>();
+    pending->Source = std::make_unique<HeldSource>(std::move(pixels));
+    pending->Held = true;
+    bmp.Pending = std::move(pending);
+    return KIT_SUCCESS;
 }
 
 int ApplyRowOperation(KitBitmap& bmp, std::shared_ptr<const RowOperation> op) {

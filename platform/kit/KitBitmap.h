@@ -82,4 +82,10 @@ int Realize(KitBitmap& bmp, int minWidth = 0, int minHeight = 0);
 // Runs the operation over every row; deferred while the bitmap is pending.
 int ApplyRowOperation(KitBitmap& bmp, std::shared_ptr<const RowOperation> op);
 
+// Holds the bitmap's pixels back (decoding a pending picture first) so that the colour changes
+// that follow (ApplyRowOperation, ColorIntensityBalance, ChangeIntContSatu) wait for the
+// bitmap's first use and then run in one pass with the same result; the first use may then be
+// made on another thread, while the caller goes on.
+int HoldPixels(KitBitmap& bmp);
+
 }  // namespace kit

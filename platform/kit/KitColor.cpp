@@ -25,6 +25,12 @@ int ApplyLut(KitBitmap& bmp, const Lut& lut) {
 
 bool InRange(int v, int limit) { return v >= -limit && v <= limit; }
 
+// Decodes a pending picture, so that a colour change is made at its size now; pixels held
+// back by HoldPixels stay held, and the change waits with them.
+int ReadyForChange(KitBitmap& bmp) {
+    return bmp.Pending && bmp.Pending->Held ? KIT_SUCCESS : Realize(bmp);
+}
+
 // Integer luminance (Rec. 601 weights, sum 1024).
 inline int Luma(int b, int g, int r) { return (306 * r + 601 * g + 117 * b + 512) >> 10; }
 
@@ -35,7 +41,7 @@ int ColorIntensityBalance(KitBitmap& bmp, const KitBalance& shadows, const KitBa
     if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
     for (const KitBalance* b : {&shadows, &midtones, &highlights})
         if (!InRange(b->Red, 100) || !InRange(b->Green, 100) || !InRange(b->Blue, 100)) return KIT_ERR_INV_PARAMETER;
-    const int rc = Realize(bmp);
+    const int rc = ReadyForChange(bmp);
     if (rc != KIT_SUCCESS) return rc;
     // Per channel: each level moved by the shift of each range, weighted by how much the level
     // belongs to it.
@@ -54,7 +60,7 @@ int ColorIntensityBalance(KitBitmap& bmp, const KitBalance& shadows, const KitBa
         }
     }
     if (!any) return KIT_SUCCESS;
-    return RunRowOperation(bmp, [&](uint8_t* p, int width) {
+    return ApplyRowOperation(bmp, std::make_shared<const RowOperation>([moved, keepLuminance](uint8_t* p, int width) {
         for (int x = 0; x < width; ++x, p += 3) {
             int v[3] = {moved[0][p[0]], moved[1][p[1]], moved[2][p[2]]};
             if (keepLuminance) {
@@ -63,7 +69,7 @@ int ColorIntensityBalance(KitBitmap& bmp, const KitBalance& shadows, const KitBa
             }
             p[0] = uint8_t(v[0]), p[1] = uint8_t(v[1]), p[2] = uint8_t(v[2]);
         }
-    });
+    }));
 }
 
 namespace {
@@ -92,11 +98,12 @@ inline void Saturate(uint8_t* p, int f) {
     }
 }
 
-int CheckedChange(KitBitmap& bmp, std::initializer_list<int> changes) {
+// Checks the changes and readies the pixels: decoded, or still held back when keepHeld.
+int CheckedChange(KitBitmap& bmp, std::initializer_list<int> changes, bool keepHeld = false) {
     if (!bmp.Allocated()) return KIT_ERR_NO_BITMAP;
     for (int change : changes)
         if (!InRange(change, 1000)) return KIT_ERR_INV_PARAMETER;
-    return Realize(bmp);
+    return keepHeld ? ReadyForChange(bmp) : Realize(bmp);
 }
 
 }  // namespace
@@ -120,7 +127,7 @@ int ChangeSaturation(KitBitmap& bmp, int change) {
 }
 
 int ChangeIntContSatu(KitBitmap& bmp, int intensity, int contrast, int saturation) {
-    const int rc = CheckedChange(bmp, {intensity, contrast, saturation});
+    const int rc = CheckedChange(bmp, {intensity, contrast, saturation}, true);
     if (rc != KIT_SUCCESS || (intensity == 0 && contrast == 0 && saturation == 0)) return rc;
     // Two lookups in a row are one lookup in their composition.
     Lut lut;
@@ -132,12 +139,12 @@ int ChangeIntContSatu(KitBitmap& bmp, int intensity, int contrast, int saturatio
     }
     const bool levels = intensity || contrast;
     const int f = 1000 + saturation;
-    return RunRowOperation(bmp, [&](uint8_t* p, int width) {
+    return ApplyRowOperation(bmp, std::make_shared<const RowOperation>([lut, levels, saturation, f](uint8_t* p, int width) {
         for (int x = 0; x < width; ++x, p += 3) {
             if (levels) p[0] = lut[p[0]], p[1] = lut[p[1]], p[2] = lut[p[2]];
             if (saturation) Saturate(p, f);
         }
-    });
+    }));
 }
 
 int IsGrayScaleBitmap(KitBitmap& bmp) {

@@ -128,13 +128,18 @@ void ResampleRow(const uint8_t* s, uint8_t* d, int width, const Taps& t) {
     }
 }
 
-// The same sums two taps at a time: the two pixels' channels side by side as 16-bit pairs, each
+// The same sums four and two taps at a time: two pixels' channels side by side as 16-bit pairs, each
 // pair multiplied by the two weights and added in one step. Integer sums, so the pixels are
 // those of ResampleRow.
 __attribute__((target("avx2"))) void ResampleRowPairs(const uint8_t* s, int sourceWidth, uint8_t* d, int width,
                                                       const Taps& t) {
     // Bytes b0 g0 r0 b1 g1 r1 as the 16-bit lanes b0 b1 g0 g1 r0 r1 0 0.
     const __m128i pairs = _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
+    // The same for bytes 0..5 in the low half and bytes 6..11 in the high half.
+    const __m256i quads = _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,  //
+                                           6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
+    // Weights k, k+1 (the low 32 bits of four) in every lane of the low half, k+2, k+3 in the high half.
+    const __m256i weightPairs = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
     const size_t rowBytes = size_t(sourceWidth) * 3;
     for (int x = 0; x < width; ++x, d += 3) {
         const int16_t* w = &t.weights[size_t(x) * size_t(t.size)];
@@ -143,6 +148,18 @@ __attribute__((target("avx2"))) void ResampleRowPairs(const uint8_t* s, int sour
         const int n = t.count[size_t(x)];
         __m128i sum = _mm_setzero_si128();
         int k = 0;
+        // Four taps at a time: pixels k, k+1 in the low half and k+2, k+3 in the high half, each
+        // half with its two weights. Sixteen bytes are read for four pixels: never beyond the row.
+        __m256i sum4 = _mm256_setzero_si256();
+        for (; k + 3 < n && first + size_t(k) * 3 + 16 <= rowBytes; k += 4, p += 12) {
+            const __m256i px = _mm256_shuffle_epi8(
+                _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), quads);
+            int64_t w4;
+            std::memcpy(&w4, w + k, sizeof w4);
+            const __m256i ww = _mm256_permutevar8x32_epi32(_mm256_set1_epi64x(w4), weightPairs);
+            sum4 = _mm256_add_epi32(sum4, _mm256_madd_epi16(px, ww));
+        }
+        sum = _mm_add_epi32(_mm256_castsi256_si128(sum4), _mm256_extracti128_si256(sum4, 1));
         // Eight bytes are read for two pixels: never beyond the row.
         for (; k + 1 < n && first + size_t(k) * 3 + 8 <= rowBytes; k += 2, p += 6) {
             const __m128i px = _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), pairs);

@@ -277,6 +277,11 @@ public:
             }
         }
         gScaleHint = num;
+        // A picture is decoded once for its use: the decodes ahead that this one does not take
+        // stop now and leave the kit's threads to the work at hand.
+        const auto chosen = slots_.lower_bound(num);
+        for (auto it = slots_.begin(); it != slots_.end(); ++it)
+            if (it != chosen) it->second->cancel = true;
         // The smallest decode at hand that is large enough.
         while (true) {
             auto it = slots_.lower_bound(num);

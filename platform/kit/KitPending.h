@@ -24,6 +24,7 @@ public:
     std::unique_ptr<DeferredSource> Source;
     // Pixel operations treat every pixel alike, so they may run before or after a turn.
     std::vector<Step> Steps;
+    bool Held = false;  // the source is the bitmap's own pixels, held by HoldPixels
 
     int QuarterTurns() const {
         int t = 0;
@@ -37,7 +38,8 @@ int TurnPixels(KitBitmap& bmp, int quarterTurns);
 // Runs op over every row of a bitmap that has pixels.
 int RunRowOperation(KitBitmap& bmp, const RowOperation& op);
 // Runs a pending picture's steps on its decoded pixels, in order: all of them, or only its
-// pixel operations or only its turns.
+// pixel operations or only its turns. Pixel operations that follow one another run together,
+// row by row, in one pass.
 enum class Steps { All, Operations, Turns };
 int RunSteps(const PendingPicture& pending, KitBitmap& decoded, Steps which = Steps::All);
 // Gives a pending bitmap the pixels made for it; it is pending no more.

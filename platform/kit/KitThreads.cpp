@@ -59,6 +59,7 @@ public:
         }
     }
     ~Pool() {
+        gone_ = true;
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
@@ -89,6 +90,9 @@ public:
         job_ = nullptr;
         return firstError_.load();
     }
+
+    // Objects that outlive the pool at the process's end must not wait for it.
+    static bool Gone() { return gone_; }
 
     std::shared_ptr<BackgroundTask> Start(std::function<int()> work) {
         auto task = std::make_shared<BackgroundTask>();
@@ -190,6 +194,7 @@ private:
     unsigned generation_ = 0;
     std::deque<std::shared_ptr<BackgroundTask>> tasks_;
     bool stop_ = false;
+    static inline std::atomic<bool> gone_{false};
 };
 
 namespace {
@@ -239,5 +244,61 @@ std::shared_ptr<BackgroundTask> StartBackground(std::function<int()> work) {
 int BackgroundTask::Wait() { return ThePool().Wait(shared_from_this(), false); }
 
 void BackgroundTask::Cancel() { ThePool().Wait(shared_from_this(), true); }
+
+// One task at a time drains the queue; a piece added while none runs starts the next.
+struct SerialWork::Queue {
+    std::mutex mutex;
+    std::deque<std::function<int()>> pieces;
+    std::shared_ptr<BackgroundTask> drainer;
+    int firstError = KIT_SUCCESS;
+
+    int Drain() {
+        for (;;) {
+            std::function<int()> piece;
+            {
+                std::lock_guard lock(mutex);
+                if (pieces.empty()) {
+                    drainer.reset();
+                    return KIT_SUCCESS;
+                }
+                piece = std::move(pieces.front());
+                pieces.pop_front();
+                if (firstError != KIT_SUCCESS) continue;  // dropped
+            }
+            const int rc = Contained([&] { return piece(); });
+            piece = nullptr;  // what it holds goes before the next piece runs
+            std::lock_guard lock(mutex);
+            if (rc != KIT_SUCCESS && firstError == KIT_SUCCESS) firstError = rc;
+        }
+    }
+};
+
+SerialWork::SerialWork() : queue_(std::make_shared<Queue>()) {}
+
+SerialWork::~SerialWork() {
+    if (!Pool::Gone()) Finish();
+}
+
+void SerialWork::Add(std::function<int()> piece) {
+    std::lock_guard lock(queue_->mutex);
+    queue_->pieces.push_back(std::move(piece));
+    if (!queue_->drainer) queue_->drainer = StartBackground([queue = queue_] { return queue->Drain(); });
+}
+
+int SerialWork::Finish() {
+    for (;;) {
+        std::shared_ptr<BackgroundTask> drainer;
+        {
+            std::lock_guard lock(queue_->mutex);
+            if (!queue_->drainer) {
+                const int rc = queue_->firstError;
+                queue_->firstError = KIT_SUCCESS;
+                return rc;
+            }
+            drainer = queue_->drainer;
+        }
+        drainer->Wait();
+    }
+}
 
 }  // namespace kit

@@ -34,6 +34,26 @@ private:
 
 std::shared_ptr<BackgroundTask> StartBackground(std::function<int()> work);
 
+// Pieces of work run on the kit's threads one after another, in the order they were added,
+// while the caller goes on. After a piece fails, the pieces still waiting are dropped.
+class SerialWork {
+public:
+    SerialWork();
+    ~SerialWork();  // waits for the pieces added (while the kit's threads are still there)
+    SerialWork(const SerialWork&) = delete;
+    SerialWork& operator=(const SerialWork&) = delete;
+
+    void Add(std::function<int()> piece);
+    // Waits until every piece added has run or been dropped (pieces no thread has taken yet
+    // run on the caller): KIT_SUCCESS, or the code of the first piece that failed. The work
+    // is then empty and takes new pieces.
+    int Finish();
+
+private:
+    struct Queue;
+    std::shared_ptr<Queue> queue_;
+};
+
 // Threads the kit uses at most, the caller included: the cores this process may run on, at
 // most 16.
 int WorkerCount();

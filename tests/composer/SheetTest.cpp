@@ -113,6 +113,29 @@ TEST_F(Sheet, PicturesReachingOverTheEdgeAreClipped) {
     EXPECT_TRUE(Near(At(sheet, 95, 55), Block(0, 0)));    // the second, cut at the right and bottom
 }
 
+// Copies onto a sheet are made while the caller goes on; a sheet dropped or replaced before
+// it is saved takes its copies with it, and the next sheet starts white.
+TEST_F(Sheet, CopiesOntoASheetThatIsNeverSavedStayOffTheNextOne) {
+    const std::string pic = WriteFlatPng(dir, "p.png", 700, 500, {20, 20, 20});
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "freed" : "replaced");
+        ASSERT_EQ(e.CreateBitmap(900, 800, 300, 24), -1);
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(e.Load(pic), -1);
+            ASSERT_EQ(e.IntContSatuBitmap(-300, 200, 0), -1);
+            ASSERT_EQ(e.CombineBitmap(i * 50, i * 60, -1, 0), -1);
+            ASSERT_EQ(e.AddCommentText(40, 30, "Tahoma", "dropped", 0, 0), -1);
+        }
+        if (freed) e.FreeCreateBitmap();
+        ASSERT_EQ(e.CreateBitmap(900, 800, 300, 24), -1);
+        const kit::KitBitmap sheet = Save();
+        int dark = 0;
+        for (int y = 0; y < sheet.Height; y += 7)
+            for (int x = 0; x < sheet.Width; x += 7) dark += !White(At(sheet, x, y));
+        EXPECT_EQ(dark, 0);
+    }
+}
+
 TEST_F(Sheet, CanvasNeedsAProcessModeAndTurnsWithTheSave) {
     EXPECT_EQ(e.CreateBitmap(2400, 3000, 300, 24), -1);  // mode 2 from SetUp
     e.FreeCreateBitmap();

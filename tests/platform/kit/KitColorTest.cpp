@@ -1,9 +1,14 @@
 // Colour operations and the grey test of the kit.
+#include <functional>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "KitFixtures.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitColor.h"
+#include "platform/kit/KitGeometry.h"
 
 using namespace kittest;
 using kit::KIT_SUCCESS;
@@ -132,4 +137,50 @@ TEST(KitColor, OnePassGivesTheThreeChangesInTurn) {
         ASSERT_EQ(kit::ChangeSaturation(apart, c.saturation), KIT_SUCCESS);
         EXPECT_EQ(MaxDifference(fused, apart), 0);
     }
+}
+
+// Changes made on held pixels wait for the bitmap's first use (here and on another thread),
+// and the pixels are then those of the same changes made at once.
+TEST(KitColor, HeldChangesRunAtFirstUseWithTheSameResult) {
+    using Step = std::function<int(kit::KitBitmap&)>;
+    const Step balance = [](kit::KitBitmap& b) { return kit::ColorIntensityBalance(b, {10, 0, -5}, {0, 6, 0}, {-4, 0, 8}, true); };
+    const Step levels = [](kit::KitBitmap& b) { return kit::ChangeIntContSatu(b, 40, 30, -200); };
+    const Step turn = [](kit::KitBitmap& b) { return kit::RotateBitmap(b, 9000); };
+    const Step shrink = [](kit::KitBitmap& b) { return kit::SizeBitmap(b, 97, 61); };
+    const Step grow = [](kit::KitBitmap& b) { return kit::SizeBitmap(b, 400, 170); };
+    const Step grey = [](kit::KitBitmap& b) { return kit::IsGrayScaleBitmap(b); };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool otherThread;
+    };
+    const Case cases[] = {
+        {"balance, levels", {balance, levels}, false},
+        {"levels, turn, balance", {levels, turn, balance}, false},
+        {"balance, shrink, levels", {balance, shrink, levels}, false},
+        {"turn, levels, grow", {turn, levels, grow}, false},
+        {"balance, levels, grey test", {balance, levels, grey}, false},
+        {"balance, levels on another thread", {balance, levels}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::KitBitmap held = Make(230, 140, Photo), atOnce = Make(230, 140, Photo);
+        ASSERT_EQ(kit::HoldPixels(held), KIT_SUCCESS);
+        EXPECT_EQ(held.Pixels, nullptr);  // held back
+        for (const Step& step : c.steps) ASSERT_EQ(step(held), step(atOnce));
+        int realized = -1;
+        if (c.otherThread) std::thread([&] { realized = kit::Realize(held); }).join();
+        else realized = kit::Realize(held);
+        ASSERT_EQ(realized, KIT_SUCCESS);
+        EXPECT_EQ(held.Width, atOnce.Width);
+        EXPECT_EQ(held.Height, atOnce.Height);
+        EXPECT_EQ(MaxDifference(held, atOnce), 0);
+    }
+    kit::KitBitmap none;
+    EXPECT_EQ(kit::HoldPixels(none), kit::KIT_ERR_NO_BITMAP);
+    kit::KitBitmap held = Make(64, 64, Photo), original = Make(64, 64, Photo);
+    ASSERT_EQ(kit::HoldPixels(held), KIT_SUCCESS);
+    EXPECT_EQ(kit::ChangeIntContSatu(held, 1001, 0, 0), kit::KIT_ERR_INV_PARAMETER);
+    ASSERT_EQ(kit::Realize(held), KIT_SUCCESS);
+    EXPECT_EQ(MaxDifference(held, original), 0);
 }

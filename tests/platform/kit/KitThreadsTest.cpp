@@ -7,7 +7,9 @@
 #include <fstream>
 #include <new>
 #include <stdexcept>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -145,4 +147,51 @@ TEST(KitThreads, MemoryRunningOutInsideLibjpegIsAKitCode) {
     const int status = RunChild({"encode-under-memory-limit", "4"});
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: another code, 4: an exception left the kit";
+}
+
+// Pieces of serial work run one after another in the order added while the caller goes on;
+// after a failure the pieces still waiting are dropped and Finish reports the failure once.
+TEST(KitThreads, SerialWorkRunsInOrderAndStopsAtAFailure) {
+    kit::SerialWork work;
+    EXPECT_EQ(work.Finish(), KIT_SUCCESS);  // nothing added
+    std::vector<int> order;
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    for (int i = 0; i < 200; ++i)
+        work.Add([&, i] {
+            if (running.fetch_add(1) != 0) overlapped = true;
+            kit::KitBitmap b = Make(120, 40, Photo);  // a little work of the kit's own
+            kit::ChangeIntContSatu(b, 10, 10, 10);
+            order.push_back(i);
+            running.fetch_sub(1);
+            return KIT_SUCCESS;
+        });
+    EXPECT_EQ(work.Finish(), KIT_SUCCESS);
+    ASSERT_EQ(order.size(), 200u);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(order[size_t(i)], i);
+    EXPECT_FALSE(overlapped);
+
+    struct Case {
+        const char* name;
+        std::function<int()> failing;
+        int code;
+    };
+    const Case cases[] = {
+        {"a kit code", [] { return kit::KIT_ERR_FILE_WRITE; }, kit::KIT_ERR_FILE_WRITE},
+        {"bad_alloc", []() -> int { throw std::bad_alloc(); }, kit::KIT_ERR_NO_MEMORY},
+        {"anything else", []() -> int { throw std::runtime_error("x"); }, kit::KIT_ERR_FAILURE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> ran;
+        work.Add([&] { ran.push_back(1); return KIT_SUCCESS; });
+        work.Add(c.failing);
+        for (int i = 2; i < 6; ++i) work.Add([&, i] { ran.push_back(i); return KIT_SUCCESS; });
+        EXPECT_EQ(work.Finish(), c.code);
+        EXPECT_EQ(ran, std::vector<int>{1});
+        // Ready again, with the failure reported once.
+        work.Add([&] { ran.push_back(7); return KIT_SUCCESS; });
+        EXPECT_EQ(work.Finish(), KIT_SUCCESS);
+        EXPECT_EQ(ran, (std::vector<int>{1, 7}));
+    }
 }
