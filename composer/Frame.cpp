@@ -1,5 +1,6 @@
 // Imaging service start and stop, temporary folder, ICC paths and the last error.
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 
 #include <memory>
@@ -35,6 +36,8 @@ bool EnsureGuiApplication() {
 COMPOSER_API int32_t COMPOSER_NAME(StartGdip)() {
     return Guarded([] {
         if (!EnsureGuiApplication()) return kFailed;
+        // The font database is read when the service starts rather than at the first note.
+        QFontDatabase::hasFamily(QStringLiteral("sans-serif"));
         State().ImagingStarted = true;
         return kDone;
     });
