@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <immintrin.h>
 #include <vector>
 
@@ -103,6 +106,27 @@ Taps MakeTaps(int in, int out) {
         t.count[size_t(i)] = n;
     }
     return t;
+}
+
+// The taps of the sizes met last: the pictures of a layout are mostly sized alike, and the
+// weights cost a sine pair per tap.
+std::shared_ptr<const Taps> TapsFor(int in, int out) {
+    struct Kept {
+        int in, out;
+        std::shared_ptr<const Taps> taps;
+    };
+    static std::mutex mutex;
+    static std::deque<Kept> kept;
+    {
+        std::lock_guard lock(mutex);
+        for (const Kept& k : kept)
+            if (k.in == in && k.out == out) return k.taps;
+    }
+    auto taps = std::make_shared<const Taps>(MakeTaps(in, out));
+    std::lock_guard lock(mutex);
+    kept.push_front({in, out, taps});
+    if (kept.size() > 8) kept.pop_back();
+    return taps;
 }
 
 inline uint8_t Clamp8(int v) {
@@ -255,11 +279,11 @@ int Resample(const KitBitmap& src, int width, int height, bool columnsFirst, Kit
     int rc = KIT_SUCCESS;
     auto rows = [&](const KitBitmap& in, KitBitmap& to) {
         if ((rc = CreateBitmap(to, width, in.Height, KitMemory::Heap)) != KIT_SUCCESS) return false;
-        return (rc = ResampleRows(in, to, MakeTaps(in.Width, width))) == KIT_SUCCESS;
+        return (rc = ResampleRows(in, to, *TapsFor(in.Width, width))) == KIT_SUCCESS;
     };
     auto columns = [&](const KitBitmap& in, KitBitmap& to) {
         if ((rc = CreateBitmap(to, in.Width, height, KitMemory::Heap)) != KIT_SUCCESS) return false;
-        return (rc = ResampleColumns(in, to, MakeTaps(in.Height, height))) == KIT_SUCCESS;
+        return (rc = ResampleColumns(in, to, *TapsFor(in.Height, height))) == KIT_SUCCESS;
     };
     const bool both = width != src.Width && height != src.Height;
     if (columnsFirst) {
