@@ -8,49 +8,48 @@
 using namespace composer;
 
 namespace composer {
+namespace {
 
-// The RGB profile embedded in the picture's file (read with the picture); false when it has
-// none or an unusable one, so that the device's default input profile applies instead.
-bool LoadEmbeddedProfile(LibraryState& state, IccBytes& profile) {
-    const kit::KitBitmap& picture = state.CurrentPicture;
-    if (!Kit(state, picture.IccProfile.empty() ? kit::KIT_ERR_ICC_NONE : kit::KIT_SUCCESS)) return false;
-    if (!IsUsableRgbProfile(picture.IccProfile)) return false;
-    profile = picture.IccProfile;
-    return true;
-}
-
-// Converts CurrentPicture in place from its profile (embedded, else the default input
-// profile) to the device's profile. False, with the picture as loaded, when there is no
-// device profile, no input profile, or no transform between them.
-bool ApplyIccTransform(LibraryState& state, int32_t intent, int32_t precalculation, bool nullTransform,
-                       bool blackPointCompensation) {
-    if (state.OutputIccPath.empty()) return false;
-    const uint32_t flags = IccFlags(blackPointCompensation, nullTransform, precalculation);
+// The conversion of a picture from its profile (the one embedded in its file when it is a
+// usable RGB profile, else the default input profile) to the device's profile; null when
+// there is no device profile, no input profile, or no transform between them.
+std::shared_ptr<const kit::RowOperation> IccConversion(const LibraryState& state, const IccBytes& embedded,
+                                                       int32_t intent, uint32_t flags) {
+    if (state.OutputIccPath.empty()) return nullptr;
     IccBytes input, output;
-    if (!LoadEmbeddedProfile(state, input)) {
-        if (state.InputIccPath.empty()) return false;
-        if (kit::ReadWholeFile(state.InputIccPath, input) != kit::KIT_SUCCESS) return false;
+    if (!embedded.empty() && IsUsableRgbProfile(embedded)) {
+        input = embedded;
+    } else {
+        if (state.InputIccPath.empty()) return nullptr;
+        if (kit::ReadWholeFile(state.InputIccPath, input) != kit::KIT_SUCCESS) return nullptr;
     }
-    if (kit::ReadWholeFile(state.OutputIccPath, output) != kit::KIT_SUCCESS) return false;
-    auto transform = IccTransform(input, output, intent, flags);
-    if (!transform) return false;
-    // Runs over the bitmap's own rows and width (later, at the decoded size, for a large JPEG).
-    return kit::ApplyRowOperation(state.CurrentPicture, std::move(transform)) == kit::KIT_SUCCESS;
+    if (kit::ReadWholeFile(state.OutputIccPath, output) != kit::KIT_SUCCESS) return nullptr;
+    return IccTransform(input, output, intent, flags);
 }
 
+}  // namespace
 }  // namespace composer
 
+// With applyIcc the picture's colours are converted to the device's profile as it is decoded;
+// a picture that cannot be converted stays as loaded. The last error then tells whether the
+// picture carried a profile of its own (KIT_ERR_ICC_NONE when not).
 COMPOSER_API int32_t COMPOSER_NAME(LoadBitmap)(const char* file, int32_t bitsPerPixel, int32_t applyIcc, int32_t intent,
                                                int32_t blackPointCompensation, int32_t nullTransform,
                                                int32_t precalculation) {
     return Guarded([&] {
         LibraryState& state = State();
-        if (!Kit(state, kit::LoadBitmap(file ? file : "", state.CurrentPicture, bitsPerPixel))) {
+        const uint32_t flags = IccFlags(Flag(blackPointCompensation), Flag(nullTransform), precalculation);
+        kit::ColourConversion convert;
+        if (Flag(applyIcc))
+            convert = [&state, intent, flags](const IccBytes& embedded) {
+                return IccConversion(state, embedded, intent, flags);
+            };
+        if (!Kit(state, kit::LoadBitmap(file ? file : "", state.CurrentPicture, bitsPerPixel, convert))) {
             kit::FreeBitmap(state.CurrentPicture);
             return kFailed;
         }
-        if (Flag(applyIcc))
-            ApplyIccTransform(state, intent, precalculation, Flag(nullTransform), Flag(blackPointCompensation));
+        if (Flag(applyIcc) && !state.OutputIccPath.empty() && state.CurrentPicture.IccProfile.empty())
+            state.LastErr = kit::KIT_ERR_ICC_NONE;
         OnPictureLoaded(state);
         return kDone;
     });

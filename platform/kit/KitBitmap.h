@@ -49,6 +49,10 @@ struct KitBitmap {
 // several rows at once.
 using RowOperation = std::function<void(uint8_t* row, int width)>;
 
+// The colour conversion for a picture, given the profile embedded in its file (empty when it
+// has none); null for none.
+using ColourConversion = std::function<std::shared_ptr<const RowOperation>(const std::vector<uint8_t>& profile)>;
+
 // Largest picture the kit loads or holds in memory, in pixels (a limit on memory for hostile
 // headers and stored sizes).
 constexpr int64_t MaxPicturePixels = 120'000'000;

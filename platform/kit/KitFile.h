@@ -12,8 +12,10 @@ constexpr int KIT_FILE_JPEG = 10;  // JPEG File Interchange Format
 
 // Loads a JPEG (libjpeg-turbo) or a PNG, TIFF, BMP (Qt's readers) as 24-bit BGR, with its
 // embedded ICC profile and resolution. A file that cannot be decoded fails here, even when
-// the kit keeps a large JPEG undecoded until its size is known.
-int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel);
+// the kit keeps a large JPEG undecoded until its size is known. The colour conversion that
+// convert gives for the file's profile is made on the pixels at the size they are decoded at
+// (a JPEG's rows on the kit's threads while later rows are decoded).
+int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel, const ColourConversion& convert = nullptr);
 
 // Saves as JPEG with 4:4:4 sampling, the bitmap's resolution and, when given, an embedded
 // ICC profile. qualityFactor runs from 2 (finest) to 255. The file is written as

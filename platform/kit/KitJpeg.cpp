@@ -167,10 +167,77 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, int width, bool inverted) {
     }
 }
 
+// A pixel operation made on a decode's rows on the kit's threads, band by band, while libjpeg
+// decodes the rows below; on the caller alone when the kit has no other thread.
+class RowsBehind {
+public:
+    RowsBehind(const RowOperation* op, KitBitmap* out) : op_(op), out_(out) {}
+    ~RowsBehind() { Abandon(); }
+
+    void Start(int height) noexcept {
+        if (!op_) return;
+        const int workers = WorkerCount();
+        band_ = workers > 1 ? std::max(16, height / (workers * 2)) : height;
+    }
+    // Rows above y are decoded: each whole band of them goes to a kit thread.
+    void Decoded(int y) noexcept {
+        if (!op_ || band_ <= 0) return;
+        while (y - done_ >= band_) Hand(done_ + band_);
+    }
+    // The rows still here converted, and every band waited for: the first failure, if any.
+    int Finish() noexcept {
+        if (!op_) return KIT_SUCCESS;
+        if (done_ < out_->Height) Hand(out_->Height);
+        int rc = KIT_SUCCESS;
+        for (auto& band : bands_) {
+            const int r = band->Wait();
+            if (rc == KIT_SUCCESS) rc = r;
+        }
+        bands_.clear();
+        return rc == KIT_SUCCESS ? failed_ : rc;
+    }
+    // The bands not started are dropped and the ones running waited for (the pixels are about to go).
+    void Abandon() noexcept {
+        for (auto& band : bands_) band->Cancel();
+        bands_.clear();
+    }
+
+private:
+    void Convert(int y0, int y1) const {
+        for (int y = y0; y < y1; ++y) (*op_)(out_->Row(y), out_->Width);
+    }
+    void Hand(int end) noexcept {
+        const int begin = done_;
+        done_ = end;
+        try {
+            bands_.reserve(bands_.size() + 1);  // so that a band started is always kept
+            bands_.push_back(StartBackground([this, begin, end] {
+                Convert(begin, end);
+                return KIT_SUCCESS;
+            }));
+        } catch (...) {  // no memory for the band's task: converted here instead
+            try {
+                Convert(begin, end);
+            } catch (const std::bad_alloc&) {
+                failed_ = KIT_ERR_NO_MEMORY;
+            } catch (...) {
+                failed_ = KIT_ERR_FAILURE;
+            }
+        }
+    }
+
+    const RowOperation* op_;
+    KitBitmap* out_;
+    int band_ = 0;
+    int done_ = 0;
+    int failed_ = KIT_SUCCESS;
+    std::vector<std::shared_ptr<BackgroundTask>> bands_;
+};
+
 // Reads the scanlines into out; no C++ objects live in this frame, so a longjmp from
 // libjpeg may pass over it.
 void ReadRows(jpeg_decompress_struct* cinfo, KitBitmap* out, uint8_t* cmykRow, bool cmyk,
-              const std::atomic<bool>* cancel, ErrorManager* err) {
+              const std::atomic<bool>* cancel, ErrorManager* err, RowsBehind* behind) {
     while (cinfo->output_scanline < cinfo->output_height) {
         if ((cancel && cancel->load(std::memory_order_relaxed)) || err->fatalWarning) return;
         const int y = int(cinfo->output_scanline);
@@ -178,26 +245,31 @@ void ReadRows(jpeg_decompress_struct* cinfo, KitBitmap* out, uint8_t* cmykRow, b
             JSAMPROW row = cmykRow;
             jpeg_read_scanlines(cinfo, &row, 1);
             CmykToBgr(cmykRow, out->Row(y), out->Width, cinfo->saw_Adobe_marker);
-            continue;
+        } else {
+            JSAMPROW rows[16];
+            const int n = std::min<int>(16, int(cinfo->output_height) - y);
+            for (int i = 0; i < n; ++i) rows[i] = out->Row(y + i);
+            jpeg_read_scanlines(cinfo, rows, JDIMENSION(n));
         }
-        JSAMPROW rows[16];
-        const int n = std::min<int>(16, int(cinfo->output_height) - y);
-        for (int i = 0; i < n; ++i) rows[i] = out->Row(y + i);
-        jpeg_read_scanlines(cinfo, rows, JDIMENSION(n));
+        behind->Decoded(int(cinfo->output_scanline));
     }
 }
 
-// Decodes at scaleNum/8 of the full size. Everything with a destructor is made before setjmp,
-// and nothing that throws runs between libjpeg's frames.
-int DecodeScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& out, const std::atomic<bool>* cancel) {
+// Decodes at scaleNum/8 of the full size, making op (when given) on the rows as they come.
+// Everything with a destructor is made before setjmp, and nothing that throws runs between
+// libjpeg's frames.
+int DecodeScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& out, const std::atomic<bool>* cancel,
+                 const RowOperation* op = nullptr) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     ProgressMonitor monitor{{OnJpegProgress, 0, 0, 0, 0}, cancel};
     std::vector<uint8_t> cmykRow;
+    RowsBehind behind(op, &out);
     InitErrors(reinterpret_cast<j_common_ptr>(&cinfo), err);
     jpeg_create_decompress(&cinfo);
     cinfo.progress = &monitor.pub;
     if (setjmp(err.jump)) {
+        behind.Abandon();
         jpeg_destroy_decompress(&cinfo);
         FreeBitmap(out);
         return err.stopCode ? err.stopCode : CodeOf(err, true);
@@ -223,12 +295,15 @@ int DecodeScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& out
         if (cmyk && !Resize(cmykRow, size_t(cinfo.output_width) * 4)) {
             rc = KIT_ERR_NO_MEMORY;
         } else {
-            ReadRows(&cinfo, &out, cmykRow.data(), cmyk, cancel, &err);
+            behind.Start(height);
+            ReadRows(&cinfo, &out, cmykRow.data(), cmyk, cancel, &err, &behind);
             if (cinfo.output_scanline == cinfo.output_height && !err.fatalWarning) jpeg_finish_decompress(&cinfo);
             rc = (cancel && cancel->load()) ? KIT_ERR_FAILURE : CodeOf(err, false);
         }
     }
     jpeg_destroy_decompress(&cinfo);
+    if (rc == KIT_SUCCESS) rc = behind.Finish();
+    else behind.Abandon();
     if (rc != KIT_SUCCESS) FreeBitmap(out);
     return rc;
 }
@@ -244,7 +319,9 @@ std::atomic<int> gScaleHint{0};
 // decoded ahead of need on the kit's threads.
 class JpegSource : public DeferredSource {
 public:
-    JpegSource(FileBytes bytes, int width, int height) : bytes_(std::move(bytes)), width_(width), height_(height) {}
+    // Every decode made of the file gets the colour conversion op, when there is one.
+    JpegSource(FileBytes bytes, int width, int height, std::shared_ptr<const RowOperation> op)
+        : bytes_(std::move(bytes)), width_(width), height_(height), op_(std::move(op)) {}
     ~JpegSource() override {
         for (auto& [num, slot] : slots_) slot->cancel = true;
         for (auto& [num, slot] : slots_)
@@ -254,14 +331,14 @@ public:
     void StartAhead(int num) {
         auto slot = std::make_shared<Slot>();
         // The task keeps the slot and the bytes alive; the source cancels it before it goes.
-        slot->task = StartBackground([bytes = bytes_, slot = slot.get(), num] {
-            return DecodeScaled(*bytes, num, slot->result, &slot->cancel);
+        slot->task = StartBackground([bytes = bytes_, slot = slot.get(), num, op = op_] {
+            return DecodeScaled(*bytes, num, slot->result, &slot->cancel, op.get());
         });
         slots_[num] = slot;
     }
     int DecodeHere(int num) {
         auto slot = std::make_shared<Slot>();
-        slot->code = DecodeScaled(*bytes_, num, slot->result, nullptr);
+        slot->code = DecodeScaled(*bytes_, num, slot->result, nullptr, op_.get());
         slots_[num] = slot;
         return slot->code;
     }
@@ -292,7 +369,7 @@ public:
             out = std::move(slot->result);
             return KIT_SUCCESS;
         }
-        return DecodeScaled(*bytes_, num, out, nullptr);
+        return DecodeScaled(*bytes_, num, out, nullptr, op_.get());
     }
 
 private:
@@ -312,6 +389,7 @@ private:
     };
     FileBytes bytes_;
     int width_, height_;
+    std::shared_ptr<const RowOperation> op_;
     std::map<int, std::shared_ptr<Slot>> slots_;
 };
 
@@ -425,17 +503,18 @@ bool LooksLikeJpeg(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp) {
+int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp, const ColourConversion& convert) {
     FreeBitmap(bmp);
     HeaderInfo info;
     int rc = ReadHeader(*bytes, info);
     if (rc != KIT_SUCCESS) return rc;
     if (info.width <= 0 || info.height <= 0) return KIT_ERR_FILE_CORRUPT;
     if (int64_t(info.width) * info.height > MaxPicturePixels) return KIT_ERR_IMAGE_TOO_LARGE;
+    const std::shared_ptr<const RowOperation> op = convert ? convert(info.icc) : nullptr;
     if (int64_t(info.width) * info.height <= kDecodeAtOncePixels) {
-        rc = DecodeScaled(*bytes, 8, bmp, nullptr);
+        rc = DecodeScaled(*bytes, 8, bmp, nullptr, op.get());
     } else {
-        auto source = std::make_unique<JpegSource>(bytes, info.width, info.height);
+        auto source = std::make_unique<JpegSource>(bytes, info.width, info.height, op);
         // Once a picture has been needed at a scale, the next is decoded at that scale and no
         // other. Only the first, whose scale nobody knows yet, is decoded at 1/8 and, on the
         // kit's threads while they are free, at the larger scales up to 1/2 ahead of need.

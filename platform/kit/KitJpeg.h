@@ -12,7 +12,7 @@ namespace kit {
 using FileBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 bool LooksLikeJpeg(const std::vector<uint8_t>& bytes);
-int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp);
+int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp, const ColourConversion& convert = nullptr);
 // Decodes at once at scaleNum/8 of the full size (scaleNum 1..16): the DCT scaling that makes
 // small copies of large pictures cheap. Same checks and limits as LoadJpeg; no resolution or
 // profile is read. Pixels bmp already has on the heap at the output size are reused.
