@@ -337,6 +337,11 @@ TEST_F(Sheet, EmbeddedProfileComesBeforeTheDefaultOne) {
     const Bgr asLoaded = colourOf("plain.jpg", false);
     EXPECT_TRUE(Near(colourOf("plain.jpg", true), asLoaded, 2));     // sRGB to sRGB
     EXPECT_FALSE(Near(colourOf("tagged.jpg", true), asLoaded, 6));   // Adobe RGB to sRGB
+    // The last error after a converting load tells whether the picture had a profile of its own.
+    EXPECT_EQ(e.Load(dir.file("plain.jpg"), true), -1);
+    EXPECT_EQ(e.GetEkkolaneLastErr(), kit::KIT_ERR_ICC_NONE);
+    EXPECT_EQ(e.Load(dir.file("tagged.jpg"), true), -1);
+    EXPECT_EQ(e.GetEkkolaneLastErr(), kit::KIT_SUCCESS);
     e.SetInputIccProfile(dir.file("missing.icc").c_str());
     EXPECT_TRUE(Near(colourOf("plain.jpg", true), asLoaded, 0));     // no usable input profile
     e.SetOutputIccProfile("");

@@ -1,4 +1,6 @@
 // Turning, resampling, combining and borders of the kit.
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,6 +164,77 @@ TEST(KitGeometry, DeferredDecodeMatchesFullDecode) {
         if (HasFatalFailure()) return;
         EXPECT_LT(MeanDifference(deferred, full), 2.0) << angle;
     }
+}
+
+// A colour conversion given to the load is made while the picture decodes, at the size it is
+// decoded at: the pixels are those of converting after the decode, whatever the picture's
+// way through the kit; the conversion is asked for with the file's own profile.
+TEST(KitGeometry, ColourConversionWhileDecodingMatchesConversionAfter) {
+    testsupport::TempDir dir;
+    const std::vector<uint8_t> adobe = ReadBytes("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
+    kit::KitBitmap small = Make(500, 300, Photo), large = Make(2400, 1800, Photo);
+    WriteJpeg(dir.file("small.jpg"), small, &adobe);
+    WriteJpeg(dir.file("large.jpg"), large);
+    {
+        QImage image(300, 200, QImage::Format_RGB888);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x) image.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+        ASSERT_TRUE(image.save(QString::fromStdString(dir.file("small.png")), "png"));
+    }
+    // Not a colour-space conversion, but one that no two steps could mistake for another.
+    const auto op = std::make_shared<const kit::RowOperation>([](uint8_t* p, int width) {
+        for (int x = 0; x < width; ++x, p += 3) {
+            const uint8_t b = p[0];
+            p[0] = uint8_t(255 - p[2]), p[2] = uint8_t(b / 2 + 60), p[1] = uint8_t(p[1] ^ 0x5A);
+        }
+    });
+    using Use = int (*)(kit::KitBitmap&);
+    struct Case {
+        const char* name;
+        const char* file;
+        bool profiled;
+        Use use;
+    };
+    const Case cases[] = {
+        {"small JPEG", "small.jpg", true, [](kit::KitBitmap&) { return KIT_SUCCESS; }},
+        {"PNG", "small.png", false, [](kit::KitBitmap&) { return KIT_SUCCESS; }},
+        {"large JPEG at full size", "large.jpg", false, [](kit::KitBitmap& b) { return kit::Realize(b); }},
+        {"large JPEG shrunk", "large.jpg", false, [](kit::KitBitmap& b) { return kit::SizeBitmap(b, 500, 375); }},
+        {"large JPEG turned and shrunk", "large.jpg", false,
+         [](kit::KitBitmap& b) {
+             const int rc = kit::RotateBitmap(b, -9000);
+             return rc != KIT_SUCCESS ? rc : kit::SizeBitmap(b, 300, 400);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<uint8_t>> asked;
+        kit::KitBitmap during, after;
+        ASSERT_EQ(kit::LoadBitmap(dir.file(c.file), during, 24,
+                                  [&](const std::vector<uint8_t>& profile) {
+                                      asked.push_back(profile);
+                                      return op;
+                                  }),
+                  KIT_SUCCESS);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].empty(), !c.profiled);
+        ASSERT_EQ(kit::LoadBitmap(dir.file(c.file), after, 24), KIT_SUCCESS);
+        ASSERT_EQ(kit::ApplyRowOperation(after, op), KIT_SUCCESS);
+        ASSERT_EQ(c.use(during), KIT_SUCCESS);
+        ASSERT_EQ(c.use(after), KIT_SUCCESS);
+        ASSERT_EQ(kit::Realize(during), KIT_SUCCESS);
+        ASSERT_EQ(kit::Realize(after), KIT_SUCCESS);
+        EXPECT_EQ(during.Width, after.Width);
+        EXPECT_EQ(MaxDifference(during, after), 0);
+    }
+    // A file that breaks off fails its load as it does without a conversion.
+    std::vector<uint8_t> cut = ReadBytes(dir.file("large.jpg"));
+    cut.resize(cut.size() * 2 / 3);
+    WriteBytes(dir.file("cut.jpg"), cut);
+    kit::KitBitmap broken;
+    EXPECT_EQ(kit::LoadBitmap(dir.file("cut.jpg"), broken, 24, [&](const std::vector<uint8_t>&) { return op; }),
+              kit::KIT_ERR_FILE_TRUNCATED);
+    EXPECT_FALSE(broken.Allocated());
 }
 
 // Every bitmap the kit makes obeys its size limits, not only loaded pictures: beyond them the
