@@ -118,14 +118,14 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return ReadFileStart(path, bytes, kMaxFileBytes, size);
 }
 
-int WriteFileAtomic(const std::string& path, const std::vector<const std::vector<uint8_t>*>& parts) {
+int WriteFileAtomic(const std::string& path, const std::vector<std::pair<const uint8_t*, size_t>>& parts) {
     // A sheet is a new picture: a link in its place is replaced, not followed, and it is not
     // flushed to the disk before the job goes on.
     files::ReplaceOptions options;
     options.FollowLinks = options.KeepExisting = options.Sync = false;
     const bool written = files::ReplaceFile(path, [&](int fd, const std::string&) {
-        for (const auto* part : parts)
-            if (!files::WriteAll(fd, part->data(), part->size())) return false;
+        for (const auto& [data, size] : parts)
+            if (!files::WriteAll(fd, data, size)) return false;
         return true;
     }, options);
     return written ? KIT_SUCCESS : KIT_ERR_FILE_WRITE;
@@ -151,10 +151,10 @@ int SaveBitmap(const std::string& path, KitBitmap& bmp, int format, int bitsPerP
         return KIT_ERR_INV_PARAMETER;
     int rc = Realize(bmp);
     if (rc != KIT_SUCCESS) return rc;
-    std::vector<uint8_t> jpeg;
-    rc = EncodeJpeg(bmp, LibJpegQuality(qualityFactor), iccProfile, jpeg);
+    EncodedJpeg jpeg;  // written piece by piece, never joined in memory
+    rc = EncodeJpegPieces(bmp, LibJpegQuality(qualityFactor), iccProfile, jpeg);
     if (rc != KIT_SUCCESS) return rc;
-    return WriteFileAtomic(path, {&jpeg});
+    return WriteFileAtomic(path, jpeg.Spans);
 }
 
 int CheckRgbProfile(const std::vector<uint8_t>& p) {
@@ -192,7 +192,7 @@ int SaveICCProfile(const std::string& path, const std::vector<uint8_t>& profile)
     if ((rc = ReadWholeFile(path, bytes)) != KIT_SUCCESS) return rc;
     if (!LooksLikeJpeg(bytes)) return KIT_ERR_FILE_FORMAT;
     if ((rc = InsertJpegIccProfile(bytes, profile, out)) != KIT_SUCCESS) return rc;
-    return WriteFileAtomic(path, {&out});
+    return WriteFileAtomic(path, {{out.data(), out.size()}});
 }
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kit/KitBitmap.h"
@@ -38,6 +39,6 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 // Writes the parts one after another to a file without a name in the target's folder and
 // gives it the target's name only when complete: a process that ends at any moment leaves
 // no partial or temporary file behind, and the target is untouched when anything fails.
-int WriteFileAtomic(const std::string& path, const std::vector<const std::vector<uint8_t>*>& parts);
+int WriteFileAtomic(const std::string& path, const std::vector<std::pair<const uint8_t*, size_t>>& parts);
 
 }  // namespace kit

@@ -546,7 +546,7 @@ int DecodeJpegScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap&
 
 namespace {
 
-int EncodeStrips(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, std::vector<uint8_t>& out) {
+int EncodeStrips(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, EncodedJpeg& out) {
     // Strips of whole 8-row block lines, encoded on all cores and joined with restart markers.
     const int mcusPerRow = (bmp.Width + 7) / 8;
     const int blockRows = (bmp.Height + 7) / 8;
@@ -555,7 +555,9 @@ int EncodeStrips(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* 
     stripBlockRows = std::min(stripBlockRows, std::max(1, 65535 / mcusPerRow));
     if (mcusPerRow > 65535) stripBlockRows = blockRows;  // cannot restart: one strip
     const int strips = (blockRows + stripBlockRows - 1) / stripBlockRows;
-    std::vector<std::vector<uint8_t>> parts(strips);
+    out.Buffers.assign(size_t(strips) + 2, {});  // the strips, then the first's header and the markers
+    out.Spans.clear();
+    std::vector<std::vector<uint8_t>>& parts = out.Buffers;
     std::vector<int> codes(strips, KIT_ERR_FAILURE);
     const int encoded = ParallelFor(strips, [&](int s0, int s1) {
         for (int s = s0; s < s1; ++s) {
@@ -568,7 +570,7 @@ int EncodeStrips(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* 
     for (int rc : codes)
         if (rc != KIT_SUCCESS) return rc;
     if (strips == 1) {
-        out = std::move(parts[0]);
+        out.Spans.push_back({parts[0].data(), parts[0].size()});
         return KIT_SUCCESS;
     }
     // Header of the first strip with the full height and a restart interval.
@@ -578,38 +580,59 @@ int EncodeStrips(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* 
         if (code == 0xC0) sofPos = pos;
     });
     if (!sos || !sofPos) return KIT_ERR_FAILURE;
-    out.clear();
-    out.reserve([&] { size_t n = 0; for (auto& p : parts) n += p.size(); return n + 64; }());
-    out.insert(out.end(), first.begin(), first.begin() + long(sos));
-    out[sofPos + 5] = uint8_t(bmp.Height >> 8);
-    out[sofPos + 6] = uint8_t(bmp.Height & 0xFF);
+    std::vector<uint8_t>& head = parts[size_t(strips)];
+    head.assign(first.begin(), first.begin() + long(sos));
+    head[sofPos + 5] = uint8_t(bmp.Height >> 8);
+    head[sofPos + 6] = uint8_t(bmp.Height & 0xFF);
     const int interval = mcusPerRow * stripBlockRows;
     const uint8_t dri[] = {0xFF, 0xDD, 0x00, 0x04, uint8_t(interval >> 8), uint8_t(interval & 0xFF)};
-    out.insert(out.end(), dri, dri + sizeof dri);
+    head.insert(head.end(), dri, dri + sizeof dri);
+    out.Spans.push_back({head.data(), head.size()});
+    // Each strip's scan without its end marker, then a restart marker, and the end at the end.
+    std::vector<uint8_t>& markers = parts[size_t(strips) + 1];
+    markers.resize(size_t(strips) * 2);
     for (int s = 0; s < strips; ++s) {
-        const std::vector<uint8_t>& p = parts[s];
+        const std::vector<uint8_t>& p = parts[size_t(s)];
         const size_t partSos = s == 0 ? sos : WalkSegments(p, [](size_t, uint8_t, size_t) {});
         if (!partSos || p.size() < partSos + 6) return KIT_ERR_FAILURE;
         const size_t data = s == 0 ? partSos : partSos + 2 + Be16(&p[partSos + 2]);
-        if (s > 0) {
-            out.push_back(0xFF);
-            out.push_back(uint8_t(0xD0 + (s - 1) % 8));
-        }
-        out.insert(out.end(), p.begin() + long(data), p.end() - 2);  // without the EOI
+        out.Spans.push_back({p.data() + data, p.size() - 2 - data});
+        uint8_t* marker = &markers[size_t(s) * 2];
+        marker[0] = 0xFF;
+        marker[1] = s + 1 < strips ? uint8_t(0xD0 + s % 8) : 0xD9;
+        out.Spans.push_back({marker, 2});
     }
-    out.push_back(0xFF);
-    out.push_back(0xD9);
     return KIT_SUCCESS;
 }
 
 }  // namespace
 
-int EncodeJpeg(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, std::vector<uint8_t>& out) {
+size_t EncodedJpeg::Size() const {
+    size_t n = 0;
+    for (const auto& span : Spans) n += span.second;
+    return n;
+}
+
+int EncodeJpegPieces(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, EncodedJpeg& out) {
     try {
         return EncodeStrips(bmp, quality, icc, out);
     } catch (const std::bad_alloc&) {
         return KIT_ERR_NO_MEMORY;
     }
+}
+
+int EncodeJpeg(const KitBitmap& bmp, int quality, const std::vector<uint8_t>* icc, std::vector<uint8_t>& out) {
+    EncodedJpeg pieces;
+    const int rc = EncodeJpegPieces(bmp, quality, icc, pieces);
+    if (rc != KIT_SUCCESS) return rc;
+    try {
+        out.clear();
+        out.reserve(pieces.Size());
+        for (const auto& [data, size] : pieces.Spans) out.insert(out.end(), data, data + size);
+    } catch (const std::bad_alloc&) {
+        return KIT_ERR_NO_MEMORY;
+    }
+    return KIT_SUCCESS;
 }
 
 int ExtractJpegIccProfile(const std::vector<uint8_t>& j, std::vector<uint8_t>& profile) {

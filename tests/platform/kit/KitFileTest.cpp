@@ -18,6 +18,7 @@
 #include "support/TempDir.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
+#include "platform/kit/KitJpeg.h"
 
 using namespace kittest;
 using kit::KIT_SUCCESS;
@@ -53,6 +54,10 @@ TEST(KitFile, SavedJpegCarriesDensitySamplingAndProfile) {
     EXPECT_TRUE(facts.sampling444);
     EXPECT_EQ(facts.icc, icc);
     EXPECT_EQ(facts.warnings, 0);
+    // Written piece by piece, the file is the one encoding gives in one buffer (quality 98).
+    std::vector<uint8_t> joined;
+    ASSERT_EQ(kit::EncodeJpeg(bmp, 98, &icc, joined), KIT_SUCCESS);
+    EXPECT_TRUE(ReadBytes(file) == joined);
     // Quality 98: close to the original everywhere.
     kit::KitBitmap back;
     ASSERT_EQ(kit::LoadBitmap(file, back, 24), KIT_SUCCESS);
