@@ -20,10 +20,11 @@ void OnPictureLoaded(LibraryState&) {}
 
 namespace {
 
-// Queues the copy of a picture (framed first when asked) to (x, y) on the canvas.
+// Queues the copy of a picture (framed first when asked) to (x, y) on the canvas. The canvas
+// gets its pixels here (the white fill made while the first picture decoded), so that the
+// copies only ever write its pixels, never the bitmap this thread reads.
 bool CopyOntoCanvas(LibraryState& state, kit::KitBitmap& picture, int x, int y, std::optional<uint32_t> frame) {
-    if (!Kit(state, state.Canvas.Allocated() && picture.Allocated() ? kit::KIT_SUCCESS : kit::KIT_ERR_NO_BITMAP))
-        return false;
+    if (!Kit(state, picture.Allocated() ? kit::Realize(state.Canvas) : kit::KIT_ERR_NO_BITMAP)) return false;
     auto from = std::make_shared<kit::KitBitmap>(std::move(picture));
     state.CanvasWrites.Add([canvas = &state.Canvas, from, x, y, frame] {
         int rc = frame ? kit::AddBorder(*from, *frame) : kit::KIT_SUCCESS;
