@@ -1,11 +1,69 @@
 #include "core/MsgDialog.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include "core/clsLanguage.h"
 #include "core/mdlWinSys.h"
+
+namespace {
+
+// The message label: plain text wrapped at word boundaries, and inside a word only where the word
+// alone is wider than the label (a long path), so that no text runs past the right edge.
+class MessageLabel : public QLabel {
+public:
+    explicit MessageLabel(QWidget* parent) : QLabel(parent) {}
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        QTextLayout layout;
+        return int(std::ceil(Lay(layout, width)));
+    }
+    QSize sizeHint() const override { return {width(), heightForWidth(width())}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        QTextLayout layout;
+        Lay(layout, contentsRect().width());
+        layout.draw(&painter, contentsRect().topLeft());
+    }
+
+private:
+    // Lays the text out in lines of at most width pixels; the height of all lines.
+    qreal Lay(QTextLayout& layout, int width) const {
+        QString shown = text();
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        layout.setText(shown);
+        layout.setFont(font());
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        qreal y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return y;
+    }
+};
+
+}  // namespace
 
 MsgDialog::MsgDialog(QSize client, QRect image1, QRect label, int32_t iconPosition)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -20,7 +78,9 @@ MsgDialog::MsgDialog(QSize client, QRect image1, QRect label, int32_t iconPositi
     image1_->setGeometry(image1);
     image1_->hide();
 
-    lblInfo_ = new QLabel(this);
+    client_ = client;
+    label_ = label;
+    lblInfo_ = new MessageLabel(this);
     lblInfo_->setObjectName("lblInfo");
     lblInfo_->setTextFormat(Qt::PlainText);  // a file name with "<" is shown as it is
     lblInfo_->setWordWrap(true);
@@ -30,7 +90,31 @@ MsgDialog::MsgDialog(QSize client, QRect image1, QRect label, int32_t iconPositi
     mdlWinSys::DrawSysIcon(this, iconPosition, image1.x(), image1.y());
 }
 
-void MsgDialog::ShowInfo(const std::string& text) { lblInfo_->setText(QString::fromStdString(text)); }
+void MsgDialog::ShowInfo(const std::string& text) {
+    lblInfo_->setText(QString::fromStdString(text));
+    FitText();
+}
+
+void MsgDialog::FitText() {
+    int width = label_.width();
+    int height = lblInfo_->heightForWidth(width);
+    // A very long message makes the dialog wider rather than taller than two thirds of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const int frameW = client_.width() - label_.width(), frameH = client_.height() - label_.height();
+        const int maxHeight = std::max(label_.height(), area.height() * 2 / 3 - frameH);
+        const int maxWidth = std::max(label_.width(), area.width() - frameW - 40);
+        if (height > maxHeight) {
+            width = std::min(maxWidth, int(std::ceil(double(width) * height / maxHeight)));
+            height = lblInfo_->heightForWidth(width);
+        }
+    }
+    const int dx = width - label_.width();
+    const int dy = std::max(0, height - label_.height());
+    lblInfo_->setGeometry(label_.adjusted(0, 0, dx, dy));
+    for (const auto& [button, rect] : buttons_) button->setGeometry(rect.translated(dx / 2, dy));
+    setFixedSize(client_ + QSize(dx, dy));
+}
 
 QPushButton* MsgDialog::AddButton(const char* name, QRect rect, const std::string& text) {
     auto* button = new QPushButton(QString::fromStdString(text), this);
@@ -38,6 +122,7 @@ QPushButton* MsgDialog::AddButton(const char* name, QRect rect, const std::strin
     button->setGeometry(rect);
     button->setAutoDefault(true);  // Enter presses the button that holds the focus
     button->setDefault(false);
+    buttons_.emplace_back(button, rect);
     return button;
 }
 

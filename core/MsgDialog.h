@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -12,9 +14,11 @@ class QPushButton;
 // What the three message dialogs share: a fixed, non-resizable frame with the product name as
 // caption, the message label lblInfo, the icon placeholder Image1 with the system icon on it,
 // and buttons that Enter presses while they hold the focus. Escape closes nothing.
+// A message longer than the label's design rectangle grows the label and the dialog (the
+// buttons move down, and right when it grows wider) so that the whole text is shown.
 class MsgDialog : public QDialog {
 public:
-    // Puts the message into lblInfo as plain text.
+    // Puts the message into lblInfo as plain text and sizes the dialog to it.
     void ShowInfo(const std::string& text);
 
     QLabel* lblInfo() const { return lblInfo_; }
@@ -29,6 +33,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void FitText();
+
     QLabel* lblInfo_ = nullptr;
     QWidget* image1_ = nullptr;
+    QSize client_;  // the design sizes, which a short message keeps
+    QRect label_;
+    std::vector<std::pair<QPushButton*, QRect>> buttons_;
 };

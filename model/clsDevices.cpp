@@ -20,7 +20,7 @@ bool clsDevices::Fail(const char* method, const std::string& reason) {
 
 bool clsDevices::Config() {
     auto connection = mdlMain::GetConnection();
-    if (!connection) return Fail("Config", gLanguage().G_DBLinkErr());
+    if (!connection) return Fail("Config", mdlMain::DbLinkErr());
     connection_ = std::move(connection);
     return LoadAllData();
 }

@@ -47,7 +47,7 @@ bool clsLayouts::Fail(const char* method, const std::string& reason) {
 
 bool clsLayouts::Config() {
     auto connection = mdlMain::GetConnection();
-    if (!connection) return Fail("Config", gLanguage().G_DBLinkErr());
+    if (!connection) return Fail("Config", mdlMain::DbLinkErr());
     connection_ = std::move(connection);
     return LoadAllData();
 }

@@ -28,6 +28,7 @@ struct Slot {
     std::string Name;
     FolderCache::Entry Entry;
     bool Build = false;  // no valid cache entry: the picture file is decoded
+    bool Rebuilt = false;  // the entry was valid but its .PC1 did not read: made from the picture
     bool Done = false;   // its job has finished (seen by the caller's thread)
     PicThumbs::Built Built;
     PicThumbs::Loaded Loaded;
@@ -38,6 +39,7 @@ struct Folder {
     std::string Ini;
     bool CacheUsable = false;
     bool AnyBuild = false;
+    bool IniLoaded = false;  // the shared information file object holds this folder's file
     std::vector<Slot> Slots;
     int Done = 0;
 };
@@ -119,11 +121,13 @@ Folder Scan(const std::string& path, Pump& pump) {
 
 // What the browser shows for a finished file, and its rebuilt record written; none for a file
 // that is no picture.
-std::optional<PicFacts> Finish(const Folder& folder, Slot& slot, bool writeRecords, VisitStats& stats) {
+std::optional<PicFacts> Finish(Folder& folder, Slot& slot, bool writeRecords, VisitStats& stats) {
     PicFacts facts;
     facts.PathFileName = folder.Path + slot.Name;
-    if (!slot.Build) {
-        ++stats.CacheLoads;
+    // A picture with a sound record whose rebuild failed is still shown by its record.
+    if (!slot.Build && (!slot.Rebuilt || slot.Built.Result != kit::KIT_SUCCESS)) {
+        if (slot.Rebuilt) ++stats.SourceDecodes;
+        else ++stats.CacheLoads;
         facts.RealWidth = slot.Entry.RealWidth;
         facts.RealHeight = slot.Entry.RealHeight;
         facts.Dpi = slot.Entry.Dpi;
@@ -146,9 +150,14 @@ std::optional<PicFacts> Finish(const Folder& folder, Slot& slot, bool writeRecor
     facts.CopyNum = slot.Entry.HasRecord ? slot.Entry.CopyNum : 0;
     facts.Thumb = built.Thumb;
     facts.Shown = std::move(built.Shown);
-    if (writeRecords)
+    if (writeRecords) {
+        if (!folder.IniLoaded) {
+            gPrivateCfg->Config(folder.Ini);
+            folder.IniLoaded = true;
+        }
         gPrivateCfg->BuildPicsInfo(slot.Name, std::to_string(facts.RealWidth), std::to_string(facts.RealHeight),
                                    std::to_string(facts.CopyNum), std::to_string(facts.Dpi), built.Stamp);
+    }
     return facts;
 }
 
@@ -176,8 +185,13 @@ void PicFolderVisit::Run(const std::vector<std::string>& paths, const Events& ev
             const std::string picPath = folder.Path + slot->Name;
             const std::string pc1Name = folder.CacheUsable ? slot->Name + ".PC1" : std::string();
             pool.start([=, &queue] {
-                if (slot->Build) slot->Built = PicThumbs::BuildThumb(picPath, cache, pc1Name, frameSide);
-                else slot->Loaded = PicThumbs::LoadShown(mdlMain::GetPc1FileName(picPath), frameSide);
+                if (!slot->Build) {
+                    slot->Loaded = PicThumbs::LoadShown(mdlMain::GetPc1FileName(picPath), frameSide);
+                    // An empty, cut or foreign .PC1 is made again, as a missing one is.
+                    slot->Rebuilt = !slot->Loaded.Ok;
+                }
+                if (slot->Build || slot->Rebuilt)
+                    slot->Built = PicThumbs::BuildThumb(picPath, cache, pc1Name, frameSide);
                 queue.Push(f, i);
             });
         }
@@ -194,8 +208,9 @@ void PicFolderVisit::Run(const std::vector<std::string>& paths, const Events& ev
         Folder& folder = folders[current];
         if (events.FolderStarted) events.FolderStarted(int(current), int(folder.Slots.size()));
         pump.Now();  // at least once per folder, however fast it goes
-        const bool writeRecords = folder.AnyBuild && folder.CacheUsable && gPrivateCfg;
-        if (writeRecords) gPrivateCfg->Config(folder.Ini);
+        // The information file is loaded when the first record is written: a folder of sound
+        // entries may still meet a .PC1 that does not read.
+        const bool writeRecords = folder.CacheUsable && gPrivateCfg;
         std::size_t next = 0;
         while (next < folder.Slots.size()) {
             if (!folder.Slots[next].Done) {

@@ -1,5 +1,7 @@
 #include "workbench/PicListGeometry.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -46,6 +48,15 @@ Thumb ForThumb(int W, int H, int Hc) {
     t.Num = QRect(2, W - 3 + Hc, Hc, Hc);
     t.WH = QRect(Hc + 2, W - 3 + Hc, W - 4 - Hc, Hc);
     return t;
+}
+
+void FitNum(Thumb& t, int numberWidth) {
+    const int hc = t.Num.height();
+    const int right = t.WH.left() + t.WH.width();  // the row's right edge stays
+    const int width = std::clamp(numberWidth, hc, std::max(hc, right - t.Num.left() - hc));
+    t.Num.setWidth(width);
+    t.WH.setLeft(t.Num.left() + width);
+    t.WH.setWidth(right - t.WH.left());
 }
 
 QString SizeText(int32_t width, int32_t height, int16_t dpi, int16_t lenUnit) {

@@ -30,6 +30,9 @@ struct Thumb {
     QRect Back, Pic, Caption, Num, WH;
 };
 Thumb ForThumb(int W, int H, int Hc);
+// The count box widened to numberWidth (the painted count and its margins) when that is more
+// than the square box; the size label gives up the room. The size label keeps at least Hc.
+void FitNum(Thumb& t, int numberWidth);
 
 // The size label: inches (lenUnit 0) or centimetres (1) to one decimal in their shortest form
 // ("6x4", "15.2x10.2"); pixels when the resolution is 0.

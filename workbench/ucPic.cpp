@@ -1,5 +1,7 @@
 #include "workbench/ucPic.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -16,6 +18,9 @@ const QColor kLightGreen(192, 255, 192);
 const QColor kBlue(0, 0, 255);
 const QColor kGrey(192, 192, 192);
 const QColor kRed(255, 0, 0);
+
+// A label's text is drawn 1 unit inside each side; one more keeps a glyph's overhang.
+constexpr int kLabelMargins = 3;
 
 QFont LabelFont() {
     QFont font("Tahoma");
@@ -36,6 +41,7 @@ void ucPic::ResetInfo() {
     m_Caption.clear();
     m_Num = "0";
     m_WH = "1x1";
+    if (m_ShowWidth > 0) LayOutLabels();
     Refresh();
 }
 
@@ -52,7 +58,14 @@ QImage ucPic::Image() const {
 void ucPic::InitShow(int32_t Width, int32_t Height) {
     m_ShowWidth = Width;
     m_ShowHeight = Height;
-    m_Parts = PicListGeometry::ForThumb(Width, Height, InfoHeight());
+    LayOutLabels();
+}
+
+void ucPic::LayOutLabels() {
+    m_Parts = PicListGeometry::ForThumb(m_ShowWidth, m_ShowHeight, InfoHeight());
+    // A count too long for the square box (1000 and up) widens it, so that it shows whole.
+    if (m_Num.size() > 1 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        PicListGeometry::FitNum(m_Parts, QFontMetrics(LabelFont()).horizontalAdvance(m_Num) + kLabelMargins);
 }
 
 void ucPic::Config(int32_t ID, const std::string& PathFileName, int32_t PathIdx, int32_t FileIdx, int32_t CopyAdd,
@@ -124,6 +137,7 @@ void ucPic::SetCopyNum(int32_t Num) {
 
 void ucPic::ShowCopies() {
     m_Num = QString::number(m_CopyNum);
+    LayOutLabels();
     Refresh();
 }
 

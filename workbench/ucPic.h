@@ -86,6 +86,7 @@ private:
     void ResetInfo();
     void FreeImage();
     void ShowCopies();
+    void LayOutLabels();
     void Refresh() const;
 
     int32_t m_ID = 0;

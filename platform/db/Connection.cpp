@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -26,12 +27,52 @@ bool Connection::Fail(std::string why) {
 }
 
 bool Connection::FailDb(sqlite3* h, int rc) {
+    lastCode_ = h && sqlite3_errcode(h) != SQLITE_OK ? sqlite3_errcode(h) : rc;
+    lastErrno_ = h ? sqlite3_system_errno(h) : 0;
     // The handle's message only when it belongs to this failure.
     return Fail(h && sqlite3_errcode(h) != SQLITE_OK ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
 }
 
+namespace {
+
+OpenFailure Classify(const std::string& file, int code, int sysErrno) {
+    struct stat st {};
+    if (file.empty()) return OpenFailure::Missing;
+    if (::stat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return OpenFailure::Missing;
+        if (errno == EACCES) return OpenFailure::NoAccess;
+        return OpenFailure::Other;
+    }
+    if (!S_ISREG(st.st_mode)) return OpenFailure::NotADatabase;
+    const bool full = sysErrno == ENOSPC || sysErrno == EDQUOT;
+    const bool barred = sysErrno == EACCES || sysErrno == EPERM || sysErrno == EROFS;
+    switch (code & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return OpenFailure::NotADatabase;
+    case SQLITE_FULL: return OpenFailure::DiskFull;
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH: return OpenFailure::NoAccess;
+    // The file exists: it or its folder (where the journal goes) is barred, unless the disk is full.
+    case SQLITE_CANTOPEN: return full ? OpenFailure::DiskFull : OpenFailure::NoAccess;
+    case SQLITE_IOERR: return full ? OpenFailure::DiskFull : barred ? OpenFailure::NoAccess : OpenFailure::Other;
+    default: return OpenFailure::Other;
+    }
+}
+
+}  // namespace
+
 bool Connection::Open() {
     if (handle_) return true;
+    lastCode_ = 0;
+    lastErrno_ = 0;
+    openFailure_ = OpenFailure::None;
+    if (TryOpen()) return true;
+    openFailure_ = Classify(settings_.File, lastCode_, lastErrno_);
+    return false;
+}
+
+bool Connection::TryOpen() {
     if (settings_.File.empty()) return Fail("no database file is set");
     // SQLite would open a FIFO or a device as well and wait on its first read.
     struct stat st {};

@@ -21,6 +21,16 @@ inline constexpr int kStateOpen = 1;
 // Statement parameters in the order of the statement's "?" placeholders.
 using Params = std::vector<Value>;
 
+// Why the last Open failed, for telling the operator what to do.
+enum class OpenFailure {
+    None,          // the last Open succeeded, or none was tried
+    Missing,       // the file (or its folder) does not exist, or no file is set
+    NotADatabase,  // the file is not a database, or it was made with another key
+    NoAccess,      // the file or its folder may not be read or written
+    DiskFull,      // the disk (or the quota) is full
+    Other,
+};
+
 // What a connection opens, fixed when the object is made (a reopen uses the same values).
 struct ConnectionSettings {
     std::string File;      // the database file; it must exist, it is never created here
@@ -60,6 +70,8 @@ public:
 
     // The description of the last failure of this object ("" before any failure).
     const std::string& LastError() const { return lastError_; }
+    // The cause of the last failed Open; None after a successful one.
+    OpenFailure LastOpenFailure() const { return openFailure_; }
 
     // Runs one statement that returns no rows. rowsAffected receives the number of rows
     // changed by an INSERT, UPDATE or DELETE.
@@ -89,6 +101,7 @@ private:
 
     bool Fail(std::string why);
     bool FailDb(sqlite3* h, int rc);
+    bool TryOpen();
     bool Prove(sqlite3* h, bool& empty);
     bool UseWal(sqlite3* h);
     Statement Prepare(std::string_view sql, const Params& params);
@@ -96,6 +109,9 @@ private:
     ConnectionSettings settings_;
     Handle handle_;
     std::string lastError_;
+    int lastCode_ = 0;   // SQLite result code of the last database failure
+    int lastErrno_ = 0;  // the system's error number behind it, when SQLite knows one
+    OpenFailure openFailure_ = OpenFailure::None;
     int depth_ = 0;
     std::uint64_t generation_ = 0;  // counts opens, so a Transaction can tell a reopened handle
 };

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -176,12 +180,8 @@ TEST_F(MsgDialogs, TwoQuestionsInARowEachGetTheirOwnAnswer) {
     EXPECT_EQ(second, 0);
 }
 
-TEST_F(MsgDialogs, MessageIsPlainTextAndNeverGrowsTheDialog) {
-    const std::vector<std::string> messages{
-        "",
-        "<b>C:/Pics/a&b.jpg</b> <img src=x>",
-        std::string(2000, 'w') + " " + std::string(500, 'x'),
-    };
+TEST_F(MsgDialogs, MessageIsPlainTextAndAShortOneKeepsTheDesignSize) {
+    const std::vector<std::string> messages{"", "<b>C:/Pics/a&b.jpg</b> <img src=x>"};
     for (const auto& shape : Shapes()) {
         for (const auto& message : messages) {
             QString shown;
@@ -203,6 +203,64 @@ TEST_F(MsgDialogs, MessageIsPlainTextAndNeverGrowsTheDialog) {
             EXPECT_EQ(size, shape.client) << shape.name;
             EXPECT_EQ(labelSize, shape.label.size()) << shape.name;
             EXPECT_TRUE(hasIcon) << shape.name;
+        }
+    }
+}
+
+namespace {
+
+// The lowest row of an image that holds dark (text) pixels between columns left and right.
+int LowestInk(const QImage& image, int left, int right, int top, int bottom) {
+    for (int y = std::min(bottom, image.height() - 1); y >= top; --y)
+        for (int x = left; x <= std::min(right, image.width() - 1); ++x)
+            if (QColor(image.pixel(x, y)).lightness() < 110) return y;
+    return -1;
+}
+
+}  // namespace
+
+// A message longer than the design rectangle (a failed save names the database error on its
+// last line) grows the dialog until every line shows; Enter still closes it.
+TEST_F(MsgDialogs, ALongMessageIsShownWhole) {
+    const std::string fourLines =
+        "{F_Main_SaveLayoutErr} The layout could not be stored in the database of this installation.\n"
+        "{G_Mdl}clsLayouts {G_Fun}AddLayout {G_Err}the new layout and its pictures were not written\n"
+        "because the database refused the change at the moment it was asked to keep it for good:\n"
+        "attempt to write a readonly database (/home/lab/.local/share/Quorvel/data/Quorvel.mdb)";
+    const std::string oneWord = "/" + std::string(600, 'w') + "/end";
+    for (const auto& shape : Shapes()) {
+        for (const auto& message : {fourLines, oneWord}) {
+            SCOPED_TRACE(std::string(shape.name) + (message == oneWord ? " one word" : " four lines"));
+            QRect label, dialog;
+            int needed = 0, lineSpacing = 0, lowestInk = -1, natural = 0;
+            std::vector<QRect> buttons;
+            OnModal([&](QDialog* d) {
+                auto* info = d->findChild<QLabel*>("lblInfo");
+                label = info->geometry();
+                dialog = d->rect();
+                needed = info->heightForWidth(label.width());
+                lineSpacing = info->fontMetrics().lineSpacing();
+                natural = info->sizeHint().height();
+                for (const auto& [name, rect] : shape.buttons) buttons.push_back(Button(d, name)->geometry());
+                const QImage shot = d->grab().toImage();
+                lowestInk = LowestInk(shot, label.left(), label.right(), label.top(), label.bottom());
+                if (message == fourLines)
+                    shot.save(QString("/tmp/quorvel-msg-%1.png").arg(shape.name));
+                PressEnter(d);
+            });
+            shape.open(message);
+            EXPECT_GT(needed, shape.label.height()) << "the message is longer than the design rectangle";
+            EXPECT_GE(label.height(), needed) << "no line is cut";
+            EXPECT_GE(label.height(), natural);
+            EXPECT_EQ(label.topLeft(), shape.label.topLeft());
+            EXPECT_TRUE(dialog.contains(label));
+            for (const QRect& b : buttons) {
+                EXPECT_GT(b.top(), label.bottom());
+                EXPECT_TRUE(dialog.contains(b));
+            }
+            // The last line is painted where it belongs.
+            EXPECT_GE(lowestInk, label.top() + needed - lineSpacing);
+            EXPECT_LE(dialog.width(), QGuiApplication::primaryScreen()->availableGeometry().width());
         }
     }
 }

@@ -102,7 +102,8 @@ TEST(LayoutsConfig, WithoutADatabaseFailsWithTheLinkText) {
     ASSERT_TRUE(data.Ok());
     clsLayouts layouts;
     EXPECT_FALSE(layouts.Config());
-    EXPECT_EQ(layouts.ErrInfo(), Err("clsLayouts", "Config", "{G_DBLinkErr}"));
+    EXPECT_EQ(layouts.ErrInfo(),
+              Err("clsLayouts", "Config", "{G_DBLinkErr}\nThe database file does not exist: " + data.DbFile()));
     EXPECT_EQ(layouts.LayoutNum(), 0);
 }
 

@@ -66,16 +66,18 @@ TEST_F(ConnectionTest, FailedOpensLeaveTheConnectionClosedAndTheFileAsItWas) {
         std::string file;
         std::string password;
         const char* reason;
+        db::OpenFailure cause;
     };
+    using F = db::OpenFailure;
     const Case cases[] = {
-        {"missing file", tmp.file("missing/Quorvel.mdb"), kPassword, "unable to open"},
-        {"missing file in an existing folder", tmp.file("data/Other.mdb"), kPassword, "unable to open"},
-        {"wrong password", File(), "mqzr7#blavonK", "not a database"},
-        {"empty password", File(), "", "not a database"},
-        {"not a database", garbage, kPassword, "not a database"},
-        {"a folder", tmp.file("data"), kPassword, "not a regular file"},
-        {"a FIFO, which would hold a reader", fifo, kPassword, "not a regular file"},
-        {"no file at all", "", kPassword, "no database file"},
+        {"missing file", tmp.file("missing/Quorvel.mdb"), kPassword, "unable to open", F::Missing},
+        {"missing file in an existing folder", tmp.file("data/Other.mdb"), kPassword, "unable to open", F::Missing},
+        {"wrong password", File(), "mqzr7#blavonK", "not a database", F::NotADatabase},
+        {"empty password", File(), "", "not a database", F::NotADatabase},
+        {"not a database", garbage, kPassword, "not a database", F::NotADatabase},
+        {"a folder", tmp.file("data"), kPassword, "not a regular file", F::NotADatabase},
+        {"a FIFO, which would hold a reader", fifo, kPassword, "not a regular file", F::NotADatabase},
+        {"no file at all", "", kPassword, "no database file", F::Missing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,6 +89,7 @@ TEST_F(ConnectionTest, FailedOpensLeaveTheConnectionClosedAndTheFileAsItWas) {
         EXPECT_FALSE(opened);
         EXPECT_EQ(conn.State(), db::kStateClosed);
         EXPECT_NE(conn.LastError().find(c.reason), std::string::npos) << conn.LastError();
+        EXPECT_EQ(conn.LastOpenFailure(), c.cause);
         EXPECT_EQ(conn.LastError().find("mqzr7"), std::string::npos);
         EXPECT_FALSE(conn.Query("SELECT 1"));
         if (regular) {
@@ -99,6 +102,7 @@ TEST_F(ConnectionTest, FailedOpensLeaveTheConnectionClosedAndTheFileAsItWas) {
     // An empty file opens (it is an empty database) but is not written by opening.
     db::Connection conn({empty, kPassword});
     EXPECT_TRUE(conn.Open()) << conn.LastError();
+    EXPECT_EQ(conn.LastOpenFailure(), db::OpenFailure::None);
     conn.Close();
     EXPECT_EQ(std::filesystem::file_size(empty), 0u);
 }

@@ -297,3 +297,61 @@ TEST_F(PicFolder, EightHundredPicturesScrollToTheLast) {
     EXPECT_EQ(list_.GetPicCopy(800), 1);
     EXPECT_EQ(list_.Pics(800)->FileIdx(), 799);
 }
+
+// A thumbnail file that does not read is made again from its picture, as a missing one is, and
+// the picture keeps the copies it has on saved layouts; the next visit reads the new file.
+TEST_F(PicFolder, AThumbnailThatDoesNotReadIsRebuilt) {
+    struct Case {
+        const char* name;
+        std::string (*spoil)(const std::string& pc1);
+    };
+    const Case cases[] = {
+        {"empty", [](const std::string&) { return std::string(); }},
+        {"truncated", [](const std::string& pc1) { return pc1.substr(0, pc1.size() / 2); }},
+        {"random bytes", [](const std::string& pc1) {
+             std::string bytes(pc1.size(), '\0');
+             uint32_t x = 2463534242u;
+             for (char& c : bytes) {
+                 x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+                 c = char(x);
+             }
+             return bytes;
+         }},
+    };
+    std::vector<std::string> pics;
+    for (const auto& c : cases) pics.push_back(picfix::WriteJpeg(folder() + c.name + ".jpg", 900, 600, 300));
+    Visit(folder());
+    ASSERT_EQ(list_.PicNum(), 3);
+    cfg_.Config(ini());
+    for (const auto& c : cases) ASSERT_TRUE(cfg_.WritePicsInfo(std::string(c.name) + ".jpg", "CopyNum", "3"));
+    cfg_.Flush();
+    for (const auto& c : cases) {
+        const std::string pc1 = mdlMain::GetPc1FileName(folder() + c.name + ".jpg");
+        ASSERT_TRUE(testsupport::WriteFile(pc1, c.spoil(ReadFile(pc1))));
+    }
+
+    Visit(folder());
+    ASSERT_EQ(list_.PicNum(), 3);
+    EXPECT_EQ(list_.LastVisitStats().SourceDecodes, 3);
+    const QImage shot = list_.picList()->grab().toImage();
+    for (int32_t k = 1; k <= 3; ++k) {
+        const ucPic& pic = *list_.Pics(k);
+        SCOPED_TRACE(mdlMain::GetFileName(pic.PathFileName()));
+        EXPECT_EQ(SizeOf(mdlMain::GetPc1FileName(pic.PathFileName())), QSize(1000, 667));
+        EXPECT_EQ(list_.GetPicCopy(k), 3);
+        EXPECT_EQ(pic.lblNum(), "3");
+        EXPECT_EQ(pic.RealImageWidth(), 900);
+        // The picture's yellow disc in the middle of the tile, not the empty frame.
+        const QPoint centre = pic.Geometry().topLeft() + pic.Parts().Pic.center();
+        const QColor inside = picfix::Pixel(shot, centre.x(), centre.y());
+        EXPECT_NEAR(inside.red(), 240, 40);
+        EXPECT_NEAR(inside.blue(), 60, 40);
+    }
+    cfg_.Config(ini());
+    for (const auto& c : cases) EXPECT_EQ(cfg_.ReadPicsInfo(std::string(c.name) + ".jpg", "CopyNum"), "3") << c.name;
+
+    Visit(folder());
+    EXPECT_EQ(list_.LastVisitStats().SourceDecodes, 0);
+    EXPECT_EQ(list_.LastVisitStats().CacheLoads, 3);
+    for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(list_.GetPicCopy(k), 3);
+}

@@ -194,6 +194,53 @@ TEST_F(PicListWindow, CopyCountsAndMarksFollowTheSheet) {
     EXPECT_EQ(list_.RealHeight(3), 1800);
 }
 
+// The dark columns of a row band of an image: the leftmost and the rightmost, or -1, -1.
+static std::pair<int, int> InkColumns(const QImage& image, int left, int right, int top, int bottom) {
+    int first = -1, last = -1;
+    for (int x = left; x <= right; ++x)
+        for (int y = top; y <= bottom; ++y)
+            if (QColor(image.pixel(x, y)).lightness() < 110) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// Copy counts up to the largest a picture can have show whole in the count box; the size label
+// next to it keeps its text.
+TEST_F(PicListWindow, LargeCopyCountsShowWhole) {
+    QFont font("Tahoma");
+    font.setPointSize(8);
+    const QFontMetrics metrics(font);
+    for (int32_t copies : {1000, 32767, 7}) {
+        SCOPED_TRACE(copies);
+        list_.SetPicCopy(paths_[1], copies);
+        const ucPic& pic = *list_.Pics(2);
+        const QString text = QString::number(copies);
+        EXPECT_EQ(pic.lblNum(), text);
+        const auto& parts = pic.Parts();
+        EXPECT_GE(parts.Num.width(), metrics.horizontalAdvance(text) + 2) << "the painted box holds the count";
+        EXPECT_EQ(parts.Num.width(), copies < 1000 ? parts.Num.height() : metrics.horizontalAdvance(text) + 3)
+            << "the square box, widened only for a count that needs it";
+        EXPECT_EQ(parts.WH.left(), parts.Num.left() + parts.Num.width());
+        EXPECT_EQ(parts.WH.left() + parts.WH.width(), list_.Pics(3)->Parts().WH.left() + list_.Pics(3)->Parts().WH.width());
+        EXPECT_GE(parts.WH.width(), metrics.horizontalAdvance(pic.lblWH()) + 2);
+
+        EXPECT_EQ(At(2, {parts.Num.left() + 1, parts.Num.top() + 1}), kGreen);
+        EXPECT_EQ(At(2, {parts.WH.right() - 1, parts.WH.top() + 1}), kGreen);
+        if (copies < 1000) continue;
+        const QImage shot = panel()->grab().toImage();
+        if (copies == 1000) shot.copy(pic.Geometry()).scaled(pic.Geometry().size() * 4).save("/tmp/quorvel-tile-1000.png");
+        const QRect num = parts.Num.translated(pic.Geometry().topLeft());
+        // Ink of the count from the box's left edge over the width the whole number needs.
+        const auto [first, last] =
+            InkColumns(shot, num.left(), num.left() + metrics.horizontalAdvance(text) + 3, num.top(), num.bottom());
+        ASSERT_GE(first, 0);
+        EXPECT_GE(last - first + 1, metrics.horizontalAdvance(text) * 3 / 4) << "every digit is painted";
+    }
+}
+
 TEST_F(PicListWindow, SizesInInchesCentimetresAndPixels) {
     EXPECT_EQ(list_.Pics(1)->lblWH(), "6x4");
     EXPECT_EQ(list_.Pics(3)->lblWH(), "4x6");
