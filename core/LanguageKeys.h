@@ -102,3 +102,13 @@
     TEXT(F_ActivationDevice_InfoErr) \
     TEXT(D_CreateLayoutErr) TEXT(D_LinkToDBErr) TEXT(D_CreateBackPicErr) TEXT(D_LoadSubPicErr) \
     TEXT(D_CreateSubPicErr) TEXT(D_SubPicSizeErr) TEXT(D_SaveAccidentErr) TEXT(D_SaveUnpredictableErr)
+
+// Keys the program added to the list above. A language file without them (a translation, an
+// older file) still loads: a missing or empty value gives this English text, the same as the
+// delivered file holds.
+#define QUORVEL_LANGUAGE_OWN_TEXTS(OWN) \
+    OWN(F_Device_BhRange, "The device number must lie between 1 and 9999.") \
+    OWN(F_SysParameters_SaveErr, "The settings could not be written to the configuration file:") \
+    OWN(F_Typeseting_LostPics, \
+        "These pictures of the stored layout cannot be found; they are left out of the layout:") \
+    OWN(F_Typeseting_SizeOverflow, "The positions on the sheet are out of range; the action was stopped.")

@@ -5,6 +5,7 @@
 #include "core/TextTrim.h"
 #include "core/mdlCFG.h"
 
+#include <array>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,18 @@ constexpr const char* kKeyNames[] = {
 #undef QUORVEL_KEY_NAME
 };
 static_assert(std::size(kKeyNames) == clsLanguage::kKeyCount);
+
+// The built-in text of a key the program added of its own, or nullptr for a listed key.
+const char* OwnText(std::size_t index) {
+    static const std::array<const char*, clsLanguage::kKeyCount> texts = [] {
+        std::array<const char*, clsLanguage::kKeyCount> all{};
+#define QUORVEL_OWN_TEXT(name, text) all[static_cast<std::size_t>(clsLanguage::Key::name)] = text;
+        QUORVEL_LANGUAGE_OWN_TEXTS(QUORVEL_OWN_TEXT)
+#undef QUORVEL_OWN_TEXT
+        return all;
+    }();
+    return texts[index];
+}
 
 // A non-empty value, or nothing.
 std::optional<std::string> ReadLanguageValue(const std::string& file, const char* section, const char* key) {
@@ -92,8 +105,9 @@ bool clsLanguage::LoadLanguage(const std::string& file) {
     std::array<std::string, kKeyCount> texts;
     for (std::size_t i = 0; i < kKeyCount; ++i) {
         auto text = ReadLanguageValue(file, "Language", kKeyNames[i]);
-        if (!text) return false;
-        texts[i] = std::move(*text);
+        if (text) texts[i] = std::move(*text);
+        else if (const char* own = OwnText(i)) texts[i] = own;
+        else return false;
     }
     // Only a complete load changes the catalogue.
     languageId_ = *id;

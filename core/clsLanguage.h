@@ -42,8 +42,9 @@ public:
     std::string F_Exclusive_Title(const std::string& n1) const;
     std::string F_ActivationDevice_TitleErr(const std::string& n1) const;
 
-    // Loads AppPath() + "/Language.ini". False when the file, the language id or any key is
-    // missing or empty, or the id is not a 16-bit whole number; the catalogue is then unchanged.
+    // Loads AppPath() + "/Language.ini". False when the file, the language id or any listed key
+    // is missing or empty, or the id is not a 16-bit whole number; the catalogue is then
+    // unchanged. The program's own keys fall back to their built-in English.
     bool LoadLanguage();
     bool LoadLanguage(const std::string& file);
 

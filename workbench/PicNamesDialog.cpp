@@ -40,6 +40,11 @@ void PicNamesDialog::SetCaptions() {
     cmdArray_[1]->setText(QString::fromStdString(t.G_Cancel()));
 }
 
+void PicNamesDialog::showEvent(QShowEvent* event) {
+    mdlMain::gDialogAnswer = 0;
+    QDialog::showEvent(event);
+}
+
 void PicNamesDialog::cmdArray_Click(int index) {
     mdlMain::gDialogAnswer = index == 0 ? 1 : 0;
     if (index == 0)

@@ -10,7 +10,8 @@ class QPushButton;
 
 // The arrangement both picture-list questions share: a prompt, the list of pictures in a
 // read-only box, and the buttons cmdArray(0) OK and cmdArray(1) Cancel, which set the shared
-// dialog answer to 1 and 0 and close. Closed through its frame, the answer stays as it was.
+// dialog answer to 1 and 0 and close. The answer is no from the moment the list shows, so a
+// list closed without an answer (Escape, the frame) never reads as an earlier yes.
 class PicNamesDialog : public QDialog {
 public:
     // The pictures, one a line.
@@ -24,6 +25,7 @@ protected:
     PicNamesDialog(QWidget* parent, const char* promptName);
     // The caption and the button texts from the catalogue.
     void SetCaptions();
+    void showEvent(QShowEvent* event) override;
 
 private:
     void cmdArray_Click(int index);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -249,8 +250,10 @@ void frmTypesetingNew::FillTypesettingFlagList() {
 }
 
 void frmTypesetingNew::FillInsertFlagList() {
-    // The tag holds the direction last applied, set before the index: the selection handler
-    // then does nothing, for the engine does not exist yet.
+    // The tag holds the direction last applied. Filling is no choice of the operator: the list
+    // raises no selection while it fills (its first entry would otherwise be applied and
+    // written over the stored direction), and the engine does not exist yet.
+    const QSignalBlocker quiet(cboInsertFlag);
     cboInsertFlagTag = QString::number(mdlMain::gPbDirection);
     cboInsertFlag->clear();
     cboInsertFlag->addItem(Text(gLanguage().F_Typeseting_Vertical()));

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <regex>
+#include <set>
+#include <vector>
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -64,11 +66,17 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
         EXPECT_NE(s.find("X9"), std::string::npos) << s;
 }
 
-TEST_F(LanguageTest, EveryKeyIsRequired) {
+// Keys the program added to the published key list: a file made to that list (a translation,
+// an older file) lacks them.
+const std::set<std::string> kOwnKeys = {"F_Device_BhRange", "F_SysParameters_SaveErr", "F_Typeseting_LostPics",
+                                        "F_Typeseting_SizeOverflow"};
+
+TEST_F(LanguageTest, EveryListedKeyIsRequired) {
     const std::string text = Delivered();
     ASSERT_TRUE(Load(text));
     for (std::size_t i = 0; i < clsLanguage::kKeyCount; ++i) {
         const std::string key = clsLanguage::KeyName(i);
+        if (kOwnKeys.count(key)) continue;
         clsLanguage fresh;
         WriteFile(file, WithKeyLine(text, key, ""));
         ASSERT_NE(ReadFile(file), text) << key;
@@ -77,6 +85,35 @@ TEST_F(LanguageTest, EveryKeyIsRequired) {
         EXPECT_EQ(fresh.G_Yes(), "") << key;
         EXPECT_EQ(fresh.D_SaveUnpredictableErr(), "") << key;
     }
+}
+
+// Without its own keys, or with them empty, the file loads and those texts are the program's
+// English, the same as the delivered file holds; a file that has them gives its own.
+TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
+    ASSERT_TRUE(Load(Delivered()));
+    const clsLanguage delivered = language;
+    const auto ownTexts = [](const clsLanguage& t) {
+        return std::vector<std::string>{t.F_Device_BhRange(), t.F_SysParameters_SaveErr(), t.F_Typeseting_LostPics(),
+                                        t.F_Typeseting_SizeOverflow()};
+    };
+    for (const std::string& text : ownTexts(delivered)) EXPECT_FALSE(text.empty());
+
+    std::string listedOnly = Delivered(), emptied = Delivered(), own = Delivered();
+    for (const std::string& key : kOwnKeys) {
+        listedOnly = WithKeyLine(listedOnly, key, "");
+        emptied = WithKeyLine(emptied, key, key + "=");
+        own = WithKeyLine(own, key, key + "=Eigener Text");
+    }
+    ASSERT_EQ(listedOnly.find("F_Typeseting_LostPics"), std::string::npos);
+    for (const std::string* text : {&listedOnly, &emptied}) {
+        clsLanguage fresh;
+        WriteFile(file, *text);
+        ASSERT_TRUE(fresh.LoadLanguage(file));
+        EXPECT_EQ(ownTexts(fresh), ownTexts(delivered));
+        EXPECT_EQ(fresh.G_Yes(), "Yes");
+    }
+    ASSERT_TRUE(Load(own));
+    EXPECT_EQ(ownTexts(language), std::vector<std::string>(4, "Eigener Text"));
 }
 
 TEST_F(LanguageTest, EmptyValueFailsAndKeepsTheLoadedTexts) {

@@ -127,6 +127,23 @@ TEST_F(Program, MissingLanguageFileShowsTheFixedMessageAndTouchesNothing) {
     EXPECT_EQ(Tree(program), programBefore);
 }
 
+// A language file made to the published key list lacks the keys the program added of its own:
+// the program starts all the same.
+TEST_F(Program, LanguageFileWithoutTheProgramsOwnKeysStarts) {
+    MakeDatabase();
+    const std::string file = (program / "Language.ini").string();
+    std::string text = testsupport::ReadFile(file);
+    for (const char* key : {"F_Device_BhRange", "F_SysParameters_SaveErr", "F_Typeseting_LostPics",
+                            "F_Typeseting_SizeOverflow"}) {
+        const std::size_t at = text.find(std::string("\n") + key + "=");
+        ASSERT_NE(at, std::string::npos) << key;
+        text.erase(at, text.find('\n', at + 1) - at);
+    }
+    ASSERT_TRUE(testsupport::WriteFile(file, text));
+    auto child = Start();
+    EXPECT_TRUE(ShowsMainWindow(*child));  // and no "System" message
+}
+
 TEST_F(Program, OldDayLogsArePurgedAtStartUp) {
     MakeDatabase();
     fs::create_directory(data() / "Info");

@@ -63,14 +63,18 @@ TEST_F(WorkbenchDialogs, SizingQuestionHasItsFixedTextsAndAnswers) {
 TEST_F(WorkbenchDialogs, PictureListsSetTheSharedAnswer) {
     struct Case {
         const char* what;
-        const char* button;  // nullptr: closed through the frame
+        std::function<void(QDialog*)> act;
         int16_t before, after;
     };
+    const auto escape = [](QDialog* d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); };
     const Case cases[] = {
-        {"OK", "cmdArray0", 0, 1},
-        {"Cancel", "cmdArray1", 1, 0},
-        {"frame, answer kept at 1", nullptr, 1, 1},
-        {"frame, answer kept at 0", nullptr, 0, 0},
+        {"OK", [](QDialog* d) { Button(d, "cmdArray0")->click(); }, 0, 1},
+        {"Return on OK", [](QDialog* d) { QTest::keyClick(Button(d, "cmdArray0"), Qt::Key_Return); }, 0, 1},
+        {"Cancel", [](QDialog* d) { Button(d, "cmdArray1")->click(); }, 1, 0},
+        // Closed without an answer: no, even after an earlier yes.
+        {"Escape after a yes", escape, 1, 0},
+        {"frame after a yes", [](QDialog* d) { d->close(); }, 1, 0},
+        {"frame", [](QDialog* d) { d->close(); }, 0, 0},
     };
     for (const Case& c : cases) {
         for (bool check : {false, true}) {
@@ -93,8 +97,7 @@ TEST_F(WorkbenchDialogs, PictureListsSetTheSharedAnswer) {
             mdlMain::gDialogAnswer = c.before;
             OnModal([&](QDialog* d) {
                 Keep(d, check ? "frmCheck.png" : "frmSomePic.png");
-                if (c.button) Button(d, c.button)->click();
-                else d->close();
+                c.act(d);
             });
             dialog->exec();
             EXPECT_EQ(mdlMain::gDialogAnswer, c.after) << c.what << (check ? " (check)" : " (some)");
