@@ -103,11 +103,16 @@ void frmMainNew::CreateControls() {
     connect(TimerSave, &QTimer::timeout, this, &frmMainNew::TimerSave_Timer);
     connect(TimerMenu, &QTimer::timeout, this, &frmMainNew::TimerMenu_Timer);
     // The selected row is followed however it moved: a click, the arrow, Home, End and page
-    // keys, a row removed. A selection change may come before or without a current-row change.
-    connect(lvDevices, &QTreeWidget::currentItemChanged, this, &frmMainNew::FollowDeviceRow);
+    // keys, a row removed. A mouse press makes its row current before it selects it: a current
+    // row not (yet) selected is left to the selection change.
     connect(lvDevices, &QTreeWidget::itemSelectionChanged, this, &frmMainNew::FollowDeviceRow);
-    connect(lvLayouts, &QTreeWidget::currentItemChanged, this, &frmMainNew::FollowLayoutRow);
+    connect(lvDevices, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (current && current->isSelected()) FollowDeviceRow();
+    });
     connect(lvLayouts, &QTreeWidget::itemSelectionChanged, this, &frmMainNew::FollowLayoutRow);
+    connect(lvLayouts, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (current && current->isSelected()) FollowLayoutRow();
+    });
     // A click on the row already followed runs the click's steps again.
     connect(lvDevices, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (std::exchange(m_FollowedDeviceClick, 0) != RowId(item)) lvDevices_ItemClick(item);

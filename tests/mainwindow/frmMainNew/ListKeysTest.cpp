@@ -132,6 +132,29 @@ TEST_F(ListKeys, LayoutListFollowsTheKeysAndDeleteTakesTheRowMovedTo) {
     EXPECT_EQ(ListedLayouts(), (std::vector<int32_t>{layouts[0][0], layouts[0][2]}));
 }
 
+TEST_F(ListKeys, MouseClicksAreFollowedOnce) {
+    const auto click = [](QTreeWidget* list, QTreeWidgetItem* row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowPoint(list, row));
+    };
+    std::filesystem::create_directories(folder.DataPath() + "/Layout");
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.DataPath() + "/Layout/" + std::to_string(layouts[0][0])), "JPG"));
+    click(Layouts(), LayoutRow(layouts[0][0]));
+    ASSERT_EQ(window->CurLayout()->LayoutId, layouts[0][0]);
+    ASSERT_TRUE(window->HasLayoutImage());
+    // A device with layouts: its rows, and the preview keeps its picture.
+    click(Devices(), Devices()->topLevelItem(1));
+    EXPECT_EQ(ListedLayouts(), layouts[1]);
+    EXPECT_TRUE(window->HasLayoutImage());
+    // A row whose layout is gone: one message for each click, the first one included.
+    ASSERT_TRUE(window->Layouts()->DelLayout(layouts[1][0]));
+    click(Layouts(), Layouts()->topLevelItem(0));
+    EXPECT_EQ(messages, (Strings{"err:{F_Main_unFindLayout}"}));
+    click(Layouts(), Layouts()->topLevelItem(0));
+    EXPECT_EQ(messages, (Strings{"err:{F_Main_unFindLayout}", "err:{F_Main_unFindLayout}"}));
+}
+
 TEST_F(ListKeys, AllLayoutsCommandsNeedRowsButNoSelectedLayout) {
     const std::vector<std::string> all(std::begin(kAllLayoutItems), std::end(kAllLayoutItems));
     // Loaded: the first device's layouts, none selected.
