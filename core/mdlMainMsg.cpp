@@ -22,6 +22,10 @@ MsgHook SetMsgHook(MsgHook hook) {
     return hook;
 }
 
+std::string WithReason(const std::string& message, const std::string& reason) {
+    return reason.empty() ? message : message + "\n" + reason;
+}
+
 void ShowInfo(const std::string& text) {
     if (Hook()) {
         Hook()(MsgKind::Info, text);

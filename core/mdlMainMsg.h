@@ -16,6 +16,10 @@ void ShowErr(const std::string& text);
 // 1 when the operator pressed yes; 0 for no and for a dialog closed through its frame.
 int16_t AskYesNo(const std::string& text);
 
+// A message and the reason it happened, the reason on a line of its own (the message alone
+// when there is no reason).
+std::string WithReason(const std::string& message, const std::string& reason);
+
 // Command tests answer the dialogs without showing them: while a hook is set, each of the
 // three calls hands it the kind and the text instead of opening a dialog. For a question the
 // hook's result becomes gDialogAnswer; for the other two it is ignored.

@@ -6,15 +6,16 @@
 
 namespace MainMenuEnabling {
 
-LayoutMenus Layouts(const clsLayout* current) {
+LayoutMenus Layouts(bool listHasRows, const clsLayout* current) {
     LayoutMenus m;
+    if (!listHasRows) return m;
+    m.WorkAll = m.StopAll = m.DelAll = m.DWorkAll = m.DStopAll = m.DDelAll = true;
     if (!current) return m;
     const clsState& s = gState();
     const bool busy = current->State == s.Wait() || current->State == s.Working();
     m.Work = current->State == s.Stoped();
     m.Stop = current->State == s.Wait();
     m.Del = m.Edit = !busy;
-    m.WorkAll = m.StopAll = m.DelAll = m.DWorkAll = m.DStopAll = m.DDelAll = true;
     return m;
 }
 

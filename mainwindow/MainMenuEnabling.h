@@ -22,9 +22,10 @@ struct LayoutMenus {
     bool operator==(const LayoutMenus&) const = default;
 };
 
-// By the current layout's state. Without a current layout (an empty list, no row selected,
-// or a record that is gone) only New is enabled, so no command reads a missing record.
-LayoutMenus Layouts(const clsLayout* current);
+// The commands for all layouts (of the device or of all devices) whenever the list has rows;
+// those of one layout by the current layout's state. Without a current layout (no row
+// selected, or a record that is gone) they stay off, so no command reads a missing record.
+LayoutMenus Layouts(bool listHasRows, const clsLayout* current);
 
 struct DeviceMenus {
     bool Add = true;

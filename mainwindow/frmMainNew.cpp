@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <utility>
+
 #include "core/clsLanguage.h"
 #include "core/mdlGdip.h"
 #include "core/mdlMain.h"
@@ -42,6 +44,9 @@ frmMainNew::frmMainNew(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmMainNew::~frmMainNew() {
+    // The lists outlive this part of the window while they are taken down.
+    lvDevices->disconnect(this);
+    lvLayouts->disconnect(this);
     TimerSave->stop();
     TimerMenu->stop();
     // The queue goes first: its running worker must not report into released collections.
@@ -97,8 +102,24 @@ void frmMainNew::CreateControls() {
 
     connect(TimerSave, &QTimer::timeout, this, &frmMainNew::TimerSave_Timer);
     connect(TimerMenu, &QTimer::timeout, this, &frmMainNew::TimerMenu_Timer);
-    connect(lvDevices, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvDevices_ItemClick(item); });
-    connect(lvLayouts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvLayouts_ItemClick(item); });
+    // The selected row is followed however it moved: a click, the arrow, Home, End and page
+    // keys, a row removed. A mouse press makes its row current before it selects it: a current
+    // row not (yet) selected is left to the selection change.
+    connect(lvDevices, &QTreeWidget::itemSelectionChanged, this, &frmMainNew::FollowDeviceRow);
+    connect(lvDevices, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (current && current->isSelected()) FollowDeviceRow();
+    });
+    connect(lvLayouts, &QTreeWidget::itemSelectionChanged, this, &frmMainNew::FollowLayoutRow);
+    connect(lvLayouts, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (current && current->isSelected()) FollowLayoutRow();
+    });
+    // A click on the row already followed runs the click's steps again.
+    connect(lvDevices, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (std::exchange(m_FollowedDeviceClick, 0) != RowId(item)) lvDevices_ItemClick(item);
+    });
+    connect(lvLayouts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (std::exchange(m_FollowedLayoutClick, 0) != RowId(item)) lvLayouts_ItemClick(item);
+    });
     connect(lvLayouts, &QWidget::customContextMenuRequested, this, &frmMainNew::lvLayouts_MouseDown);
     connect(lvDevices, &QWidget::customContextMenuRequested, this, &frmMainNew::lvDevices_MouseDown);
     connect(lvDevices, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { lvDevices_DblClick(item); });
@@ -266,7 +287,10 @@ void frmMainNew::MenuLayouts_Edit_Click() { m_Tag = QStringLiteral("2"); }
 void frmMainNew::MenuLayouts_New_L_Seed_Click(int index) {
     if (index < 1 || index > lvDevices->topLevelItemCount()) return;
     QTreeWidgetItem* row = lvDevices->topLevelItem(index - 1);
-    if (SelectedRow(lvDevices) != row) lvDevices->setCurrentItem(row);
-    lvDevices_ItemClick(row);
+    // Selecting the row makes the window follow it; a row selected already is clicked again.
+    if (SelectedRow(lvDevices) != row)
+        lvDevices->setCurrentItem(row);
+    else
+        lvDevices_ItemClick(row);
     MenuLayouts_New_Click();
 }

@@ -129,6 +129,10 @@ private:
     void SetLayoutItemIcon(QTreeWidgetItem* row, const std::string& State);
     void lvDevices_ItemClick(QTreeWidgetItem* item);
     void lvLayouts_ItemClick(QTreeWidgetItem* item);
+    // A list's selected row moved (by mouse, keys or the program): the window follows it, once
+    // per row.
+    void FollowDeviceRow();
+    void FollowLayoutRow();
     void LoadLayoutThumbnail(int32_t LayoutId);
     void DrawLayoutThumbnail();
     void ClearPreview();
@@ -151,6 +155,8 @@ private:
     void MenuLayouts_DDelAllPicHaveSave_Click();
     void MenuLayouts_DelAllPicHaveSave_Click();
     void DeleteFinishedLayouts(bool selectedDeviceOnly);
+    // Removes the layout's row, if listed; no other row becomes the selected one in its place.
+    void RemoveLayoutRow(int32_t LayoutId);
     void AfterLayoutsDeleted();
     void MenumHelp_About_Click();
     void lvLayouts_MouseDown(const QPoint& pos);
@@ -209,6 +215,11 @@ private:
     std::set<int32_t> m_UnstoredStates;
     bool m_Unloaded = false;
     int32_t m_ListedDeviceId = 0;  // whose layouts the layout list shows
+    int32_t m_FollowedLayoutId = 0;  // the layout row the window last followed
+    // The rows followed when a mouse press selected them: the click that ends that press has
+    // nothing left to do.
+    int32_t m_FollowedDeviceClick = 0;
+    int32_t m_FollowedLayoutClick = 0;
 
     // ---- Controls ----
     QTimer* TimerSave = nullptr;

@@ -76,7 +76,7 @@ bool frmMainNew::SaveCurLayout() {
     clsLayout& cur = *m_CurLayout;
     if (cur.LayoutId != 0) {
         if (!m_Layouts->EditLayout(cur, false)) {
-            mdlMain::ShowErr(gLanguage().F_Main_EditLayoutErr() + m_Layouts->ErrInfo());
+            mdlMain::ShowErr(mdlMain::WithReason(gLanguage().F_Main_EditLayoutErr(), m_Layouts->ErrInfo()));
             return false;
         }
         const auto stored = m_Layouts->GetLayoutById(cur.LayoutId);
@@ -87,12 +87,11 @@ bool frmMainNew::SaveCurLayout() {
         return true;
     }
     if (!m_Layouts->AddLayout(cur)) {
-        mdlMain::ShowErr(gLanguage().F_Main_SaveLayoutErr() + m_Layouts->ErrInfo());
+        mdlMain::ShowErr(mdlMain::WithReason(gLanguage().F_Main_SaveLayoutErr(), m_Layouts->ErrInfo()));
         return false;
     }
     m_Devices->UpdateNewLayoutNameByDeviceID(cur.DeviceId, false);
-    QTreeWidgetItem* deviceRow = SelectedRow(lvDevices);
-    if (deviceRow && RowId(deviceRow) == cur.DeviceId)
+    if (cur.DeviceId == m_ListedDeviceId)
         if (const auto stored = m_Layouts->GetLayoutById(cur.LayoutId)) AddLayoutToList(*stored);
     return true;
 }

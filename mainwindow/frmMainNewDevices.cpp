@@ -39,7 +39,7 @@ bool frmMainNew::AddDevice(clsDevice& dev) {
     if (!m_Devices) return false;
     dev.NewLayoutName = FirstLayoutName(dev.Bh);
     if (!m_Devices->AddDevice(dev)) {
-        mdlMain::ShowErr(gLanguage().F_Main_AddDeviceErr() + m_Devices->ErrInfo());
+        mdlMain::ShowErr(mdlMain::WithReason(gLanguage().F_Main_AddDeviceErr(), m_Devices->ErrInfo()));
         return false;
     }
     AddDeviceToList(dev);
@@ -50,7 +50,7 @@ bool frmMainNew::AddDevice(clsDevice& dev) {
 bool frmMainNew::EditDevice(clsDevice& dev) {
     if (!m_Devices) return false;
     if (!m_Devices->EditDevice(dev)) {
-        mdlMain::ShowErr(gLanguage().F_Main_EditDeviceErr() + m_Devices->ErrInfo());
+        mdlMain::ShowErr(mdlMain::WithReason(gLanguage().F_Main_EditDeviceErr(), m_Devices->ErrInfo()));
         return false;
     }
     if (QTreeWidgetItem* row = RowById(lvDevices, dev.DeviceId)) FillDeviceItem(row, dev);
@@ -69,8 +69,10 @@ bool frmMainNew::SetDeviceState(int32_t DeviceId, int16_t State) {
         if (!printer.LoadCfgFromFile(DeviceId)) return false;
     }
     if (!m_Devices->SetDeviceStateById(DeviceId, State)) return false;
-    if (QTreeWidgetItem* row = RowById(lvDevices, DeviceId))
+    if (QTreeWidgetItem* row = RowById(lvDevices, DeviceId)) {
         row->setText(MainListTexts::kDeviceStateColumn, QString::fromStdString(MainListTexts::DeviceStateText(State)));
+        WidenColumnsToFit(lvDevices);
+    }
     UpdateMenus();
     return true;
 }
@@ -118,7 +120,7 @@ void frmMainNew::MenumDevices_Del_Click() {
     if (!row || !m_Devices || RefuseDeviceChange()) return;
     if (mdlMain::AskYesNo(gLanguage().F_Main_ToDelDevice()) != 1) return;
     if (!m_Devices->DelDevice(RowId(row))) {
-        mdlMain::ShowErr(gLanguage().F_Main_DelDeviceErr() + m_Devices->ErrInfo());
+        mdlMain::ShowErr(mdlMain::WithReason(gLanguage().F_Main_DelDeviceErr(), m_Devices->ErrInfo()));
         return;
     }
     delete row;

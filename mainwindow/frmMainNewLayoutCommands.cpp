@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "core/clsLanguage.h"
@@ -108,7 +109,7 @@ void frmMainNew::MenuLayouts_Del_Click() {
         mdlMain::ShowErr(m_Layouts->ErrInfo());
         return;
     }
-    delete RowById(lvLayouts, id);
+    RemoveLayoutRow(id);
     FreeCurImage();
     ClearPreview();
     DeleteThumbnail(id);
@@ -135,11 +136,19 @@ void frmMainNew::DeleteFinishedLayouts(bool selectedDeviceOnly) {
     FreeCurImage();
     for (int32_t id : ids) {
         if (!m_Layouts->DelLayout(id)) continue;  // the others still go
-        delete RowById(lvLayouts, id);
+        RemoveLayoutRow(id);
         DeleteThumbnail(id);
     }
     ClearPreview();
     AfterLayoutsDeleted();
+}
+
+void frmMainNew::RemoveLayoutRow(int32_t LayoutId) {
+    QTreeWidgetItem* row = RowById(lvLayouts, LayoutId);
+    if (!row) return;
+    // The list would make the next row current and selected, while the preview is cleared.
+    if (row == lvLayouts->currentItem()) lvLayouts->setCurrentItem(nullptr);
+    delete row;
 }
 
 void frmMainNew::AfterLayoutsDeleted() {
@@ -161,7 +170,8 @@ void frmMainNew::MenumHelp_About_Click() {
 void frmMainNew::lvLayouts_MouseDown(const QPoint& pos) {
     if (QTreeWidgetItem* row = lvLayouts->itemAt(pos)) {
         lvLayouts->setCurrentItem(row);
-        lvLayouts_ItemClick(row);
+        // The press that selected the row, or the line above, has followed it already.
+        if (std::exchange(m_FollowedLayoutClick, 0) != RowId(row)) lvLayouts_ItemClick(row);
     }
     MenuLayouts_New_L->menuAction()->setVisible(false);
     MenuLayouts_New->setVisible(true);
@@ -179,8 +189,9 @@ void frmMainNew::UpdateMenus() {
 }
 
 void frmMainNew::UpdateLayoutMenus() {
-    const auto current = lvLayouts->topLevelItemCount() > 0 ? CommandLayout() : nullptr;
-    const MainMenuEnabling::LayoutMenus m = MainMenuEnabling::Layouts(current.get());
+    const bool rows = lvLayouts->topLevelItemCount() > 0;
+    const auto current = rows ? CommandLayout() : nullptr;
+    const MainMenuEnabling::LayoutMenus m = MainMenuEnabling::Layouts(rows, current.get());
     m_LayoutMenus = m;
     MenuLayouts_New->setEnabled(m.New);
     MenuLayouts_Edit->setEnabled(m.Edit);

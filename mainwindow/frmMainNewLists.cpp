@@ -75,7 +75,8 @@ void frmMainNew::UpdateSelectedDeviceInList(const clsDevice& dev) {
 // ---- Layout rows ----
 
 void frmMainNew::FillLayoutsList() {
-    lvLayouts->clear();
+    lvLayouts->clear();  // reports no change of the current row
+    m_FollowedLayoutId = 0;
     QTreeWidgetItem* device = SelectedRow(lvDevices);
     m_ListedDeviceId = device && m_Layouts ? RowId(device) : 0;
     if (!device || !m_Layouts) return;
@@ -93,6 +94,7 @@ void frmMainNew::FillLayoutsList() {
         rows.append(row);
     }
     lvLayouts->addTopLevelItems(rows);
+    WidenColumnsToFit(lvLayouts);
 }
 
 void frmMainNew::AddLayoutToList(const clsLayout& l) {
@@ -108,6 +110,8 @@ void frmMainNew::UpdateLayoutInList(const clsLayout& l) {
 void frmMainNew::FillLayoutItem(QTreeWidgetItem* row, const clsLayout& l) {
     WriteRow(row, MainListTexts::LayoutRow(l, mdlMain::gLenUnit, mdlMain::gAreaFormat));
     SetLayoutItemIcon(row, l.State);
+    // A state or a sheet file written by a progress report may be longer than the column.
+    WidenColumnsToFit(lvLayouts);
     if (row == SelectedRow(lvLayouts)) UpdateMenus();
 }
 
@@ -129,6 +133,7 @@ void frmMainNew::lvDevices_ItemClick(QTreeWidgetItem* /*item*/) {
 }
 
 void frmMainNew::lvLayouts_ItemClick(QTreeWidgetItem* item) {
+    m_FollowedLayoutId = RowId(item);
     m_CurLayout = m_Layouts ? m_Layouts->GetLayoutById(RowId(item)) : nullptr;
     if (!m_CurLayout) {
         mdlMain::ShowErr(gLanguage().F_Main_unFindLayout());
@@ -137,6 +142,28 @@ void frmMainNew::lvLayouts_ItemClick(QTreeWidgetItem* item) {
         DrawLayoutThumbnail();
     }
     UpdateMenus();
+}
+
+void frmMainNew::FollowDeviceRow() {
+    if (m_Unloaded || !m_Devices || !m_Layouts) return;
+    QTreeWidgetItem* row = SelectedRow(lvDevices);
+    if (RowId(row) == m_ListedDeviceId) return;
+    lvDevices_ItemClick(row);
+    m_FollowedDeviceClick = RowId(row);
+}
+
+void frmMainNew::FollowLayoutRow() {
+    if (m_Unloaded || !m_Layouts) return;
+    QTreeWidgetItem* row = SelectedRow(lvLayouts);
+    const int32_t id = RowId(row);
+    if (id == m_FollowedLayoutId) return;
+    m_FollowedLayoutId = id;
+    m_FollowedLayoutClick = id;
+    // Without a selected row the commands of one layout have nothing to act on.
+    if (row)
+        lvLayouts_ItemClick(row);
+    else
+        UpdateMenus();
 }
 
 // ---- Preview ----
@@ -182,5 +209,7 @@ void frmMainNew::RefreshUnitsShow() {
             row->setText(kLayoutHeightColumn, QString::fromStdString(LengthText(l->DeviceInchHeight, unit)));
         }
     }
+    WidenColumnsToFit(lvDevices);
+    WidenColumnsToFit(lvLayouts);
     m_ShowUnit = unit;
 }

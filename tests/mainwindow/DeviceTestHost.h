@@ -42,12 +42,12 @@ public:
     bool AddDevice(clsDevice& dev) override {
         dev.NewLayoutName = "(" + std::to_string(dev.Bh) + ")" + QDate::currentDate().toString("yyMMdd").toStdString() + "-1";
         if (devices.AddDevice(dev)) return true;
-        mdlMain::ShowErr(gLanguage().F_Main_AddDeviceErr() + devices.ErrInfo());
+        mdlMain::ShowErr(mdlMain::WithReason(gLanguage().F_Main_AddDeviceErr(), devices.ErrInfo()));
         return false;
     }
     bool EditDevice(clsDevice& dev) override {
         if (devices.EditDevice(dev)) return true;
-        mdlMain::ShowErr(gLanguage().F_Main_EditDeviceErr() + devices.ErrInfo());
+        mdlMain::ShowErr(mdlMain::WithReason(gLanguage().F_Main_EditDeviceErr(), devices.ErrInfo()));
         return false;
     }
     bool SetDeviceState(int32_t deviceId, int16_t state) override {

@@ -1,7 +1,8 @@
 // An operator's first day with the program, on a real X display and driven only through it:
 // the first start on an empty data folder, an image-file device and a printer device added in
-// the device editor, a layout of twenty photos composed, saved and sent to each device, the
-// sheet JPEG and the printed page checked, the layout opened again, the settings looked at,
+// the device editor, a layout of twenty photos composed, saved and sent to each device (the
+// second device's workbench opened from the main window's keyboard alone), the sheet JPEG and
+// the printed page checked, the layout opened again, the settings looked at,
 // the program closed and started again.
 #include <QImage>
 
@@ -30,7 +31,7 @@ constexpr int kPhotos = 20;
 struct Spot {
     int x, y;
 };
-constexpr Spot kNewArrow{44, 20}, kDirArrow{173, 20}, kExit{387, 20}, kCopies{525, 56};
+constexpr Spot kDirArrow{173, 20}, kExit{387, 20}, kCopies{525, 56};
 constexpr Spot kFirstThumbnail{48, 137}, kBelowThumbnails{375, 760}, kBrowserTopLeft{3, 85};
 constexpr double kSheetAreaLeft = 469.0 / 1024;
 // The main window's first rows of its two lists, from the window's arrangement.
@@ -253,12 +254,20 @@ TEST_F(Workflow, FromFirstStartToPrintedSheetsAndBack) {
     EXPECT_EQ(facts.icc, profile) << "the sheet carries the device's profile";
     EXPECT_EQ(facts.warnings, 0);
 
-    // A page of the printer device: every photo once, after the list of photos placed before.
-    ASSERT_TRUE(desktop->Click(workbench, kNewArrow.x, kNewArrow.y));
-    ASSERT_NO_FATAL_FAILURE(Press({Key{"Down", 2}, Key{"Return"}}));
+    // A page of the printer device, in a workbench opened on the keyboard alone: back in the main
+    // window, the device list's keys to the second device, then Ctrl+N. Every photo once, after
+    // the list of photos placed before.
+    ASSERT_NO_FATAL_FAILURE(ExitWorkbench());
+    ASSERT_NO_FATAL_FAILURE(Do(mainWindow, {Key{"Home"}, Key{"Down"}}));
+    Shot("07-second-device", mainWindow);
+    ASSERT_NO_FATAL_FAILURE(Do(mainWindow, {Key{"ctrl+n"}}));
+    workbench = Window("Quorvel", {mainWindow});
+    ASSERT_FALSE(workbench.empty()) << "Ctrl+N opened no workbench";
+    ASSERT_NO_FATAL_FAILURE(LoadPhotoFolder());
     ASSERT_NO_FATAL_FAILURE(PlaceAllPhotos(1));
     ASSERT_NO_FATAL_FAILURE(Confirm({Key{"Return"}}));  // these photos are on a layout already: OK
     ASSERT_TRUE(WaitForScreen([this](const QImage& shot) { return SheetColours(shot) == kPhotos; }));
+    // Stored for the device the keys moved to.
     const auto printLayout = SaveAndSend(DeviceId("Lab printer"));
     ASSERT_EQ(printLayout.RecordCount(), 1u);
     EXPECT_EQ(printLayout.Field("PicNum").Int(), kPhotos);

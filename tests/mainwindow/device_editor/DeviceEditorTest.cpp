@@ -316,7 +316,7 @@ TEST_F(Editor, AFailedStoreKeepsTheDialogOpen) {
         FillValid(d);
         Type(d, "txtBh", "5");
         ClickOk(d);
-        EXPECT_EQ(log_.Text(), "err: {F_Main_AddDeviceErr}" + host_.devices.ErrInfo());
+        EXPECT_EQ(log_.Text(), "err: {F_Main_AddDeviceErr}\n" + host_.devices.ErrInfo());
         EXPECT_NE(host_.devices.ErrInfo().find("{C_Devices_BHRepeat}"), std::string::npos);
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(Text(d, "txtName"), "Lab");
@@ -329,7 +329,7 @@ TEST_F(Editor, AFailedStoreKeepsTheDialogOpen) {
     Type(d, "txtBh", "5");
     Type(d, "txtName", "Renamed");
     ClickOk(d);
-    EXPECT_EQ(log_.Text().rfind("err: {F_Main_EditDeviceErr}", 0), 0u);
+    EXPECT_EQ(log_.Text().rfind("err: {F_Main_EditDeviceErr}\n", 0), 0u);
     EXPECT_TRUE(d.isVisible());
     // The collection's record holds the stored values again.
     EXPECT_EQ(host_.devices.GetDeviceById(other.DeviceId)->Name, "Stored 6");

@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "MainWindowFixture.h"
+#include "core/clsLanguage.h"
 #include "model/clsPrinter.h"
 #include "platform/printing/CupsTestSupport.h"
 #include "platform/printing/PrinterSettingsBlock.h"
@@ -180,7 +181,7 @@ TEST_F(DeviceCommands, DevicesCannotChangeWhileJobsAreQueued) {
     ASSERT_TRUE(window->ObjSave()->IsEmpty());
     messages.clear();
     Action("MenumDevices_Del")->trigger();
-    EXPECT_EQ(messages, (Strings{"ask:{F_Main_ToDelDevice}", "err:{F_Main_DelDeviceErr}{C_Devices_IsUsed}"}));
+    EXPECT_EQ(messages, (Strings{"ask:{F_Main_ToDelDevice}", "err:{F_Main_DelDeviceErr}\n{C_Devices_IsUsed}"}));
     EXPECT_EQ(Devices()->topLevelItemCount(), 1);
 }
 
@@ -242,7 +243,7 @@ TEST_F(DeviceCommands, StoringForTheEditorAddsAndRewritesRows) {
     clsDevice twin = dev;
     twin.Name = "Twin";  // number 12 again
     EXPECT_FALSE(window->AddDevice(twin));
-    EXPECT_EQ(messages, (Strings{"err:{F_Main_AddDeviceErr}{G_Mdl}clsDevices {G_Fun}AddDevice {G_Err}{C_Devices_BHRepeat}"}));
+    EXPECT_EQ(messages, (Strings{"err:{F_Main_AddDeviceErr}\n{G_Mdl}clsDevices {G_Fun}AddDevice {G_Err}{C_Devices_BHRepeat}"}));
     EXPECT_EQ(Devices()->topLevelItemCount(), 3);
 
     // The editor changes the collection's own record, then has it stored.
@@ -256,12 +257,13 @@ TEST_F(DeviceCommands, StoringForTheEditorAddsAndRewritesRows) {
     stored->Bh = 7;
     EXPECT_FALSE(window->EditDevice(*stored));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("err:{F_Main_EditDeviceErr}", 0), 0u) << messages[0];
+    EXPECT_EQ(messages[0].rfind("err:{F_Main_EditDeviceErr}\n{G_Mdl}", 0), 0u) << messages[0];
     EXPECT_EQ(window->Devices()->GetDeviceById(first)->Bh, 1);  // the stored values are back
 }
 
 TEST_F(DeviceCommands, RowsWrittenAfterLoadingAreShownUncut) {
-    AddDevice(1);
+    // A first start with the delivered texts, whose stopped state is the wider one.
+    ASSERT_TRUE(gLanguage().LoadLanguage(QCoreApplication::applicationDirPath().toStdString() + "/Language.ini"));
     Load();
     const auto fits = [this](int column) {
         const QAbstractItemView* view = Devices();
@@ -276,6 +278,13 @@ TEST_F(DeviceCommands, RowsWrittenAfterLoadingAreShownUncut) {
     dev.Name += ", left of the door";  // wider still, within the fitted limit
     ASSERT_TRUE(window->EditDevice(dev));
     EXPECT_TRUE(fits(1));
+    // The added device works; stopped from the Device menu.
+    SelectDeviceRow(0);
+    ASSERT_EQ(StateText(0), gLanguage().F_Main_DeviceWorkState());
+    Action("MenumDevices_Stop")->trigger();
+    EXPECT_EQ(StateText(0), gLanguage().F_Main_DeviceStopState());
+    EXPECT_TRUE(fits(2));
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 }
 
 TEST_F(DeviceCommands, EditorRoadsRebuildAfterOkAndCancel) {

@@ -153,8 +153,11 @@ TEST_F(ListTexts, StateColumnAndIconOfEveryState) {
 TEST(LayoutMenuEnabling, EveryStateAndNoCurrentLayout) {
     using M = MainMenuEnabling::LayoutMenus;
     // New, Edit, Work, DWorkAll, WorkAll, Stop, DStopAll, StopAll, Del, DDelAll, DelAll
-    const M none{true, false, false, false, false, false, false, false, false, false, false};
-    EXPECT_EQ(MainMenuEnabling::Layouts(nullptr), none);
+    const M empty{true, false, false, false, false, false, false, false, false, false, false};
+    EXPECT_EQ(MainMenuEnabling::Layouts(false, nullptr), empty);
+    // Rows but no current layout: the commands for all layouts only.
+    const M rows{true, false, false, true, true, false, true, true, false, true, true};
+    EXPECT_EQ(MainMenuEnabling::Layouts(true, nullptr), rows);
     const struct {
         const char* state;
         bool edit, work, stop, del;
@@ -165,7 +168,7 @@ TEST(LayoutMenuEnabling, EveryStateAndNoCurrentLayout) {
     for (const auto& c : cases) {
         l.State = c.state;
         const M expected{true, c.edit, c.work, true, true, c.stop, true, true, c.del, true, true};
-        EXPECT_EQ(MainMenuEnabling::Layouts(&l), expected) << c.state;
+        EXPECT_EQ(MainMenuEnabling::Layouts(true, &l), expected) << c.state;
     }
 }
 

@@ -143,7 +143,7 @@ TEST_F(MainLists, ThumbnailsAreFittedIntoThePreview) {
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 }
 
-TEST_F(MainLists, ClickOnALayoutThatIsGoneShowsAnErrorAndEnablesOnlyNew) {
+TEST_F(MainLists, ClickOnALayoutThatIsGoneShowsAnErrorAndDisablesItsCommands) {
     Load();
     SelectLayoutRow(layouts[3]);
     ASSERT_TRUE(Action("MenuLayouts_Work")->isEnabled());
@@ -151,10 +151,10 @@ TEST_F(MainLists, ClickOnALayoutThatIsGoneShowsAnErrorAndEnablesOnlyNew) {
     SelectLayoutRow(layouts[3]);
     EXPECT_EQ(messages, (Strings{"err:{F_Main_unFindLayout}"}));
     EXPECT_EQ(window->CurLayout(), nullptr);
-    for (const char* name : {"MenuLayouts_Edit", "MenuLayouts_Work", "MenuLayouts_Stop", "MenuLayouts_Del",
-                             "MenuLayouts_WorkAll", "MenuLayouts_DelAllPicHaveSave"})
+    for (const char* name : {"MenuLayouts_Edit", "MenuLayouts_Work", "MenuLayouts_Stop", "MenuLayouts_Del"})
         EXPECT_FALSE(Action(name)->isEnabled()) << name;
-    // New is the one command left.
+    // The other rows can still be sent or deleted together.
+    for (const char* name : {"MenuLayouts_WorkAll", "MenuLayouts_DelAllPicHaveSave"}) EXPECT_TRUE(Action(name)->isEnabled()) << name;
     messages.clear();
     Button(1)->click();
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);

@@ -134,10 +134,9 @@ TEST_F(MainMenus, DropDownEntriesFollowTheItemsTheyRun) {
         EXPECT_EQ(DropDown(5).enabled, c.work) << c.layout;
         EXPECT_EQ(DropDown(6).enabled, c.stop) << c.layout;
     }
-    // No layout selected: every entry off.
+    // No layout selected: the entries for all layouts only.
     Layouts()->clearSelection();
-    window->RefreshAfterActivation();
-    EXPECT_EQ(DropDown(5).enabled, (QList<bool>{false, false, false}));
+    EXPECT_EQ(DropDown(5).enabled, (QList<bool>{false, true, true}));
 }
 
 TEST_F(MainMenus, RightClickOnALayoutMakesItCurrentAndShowsTheLayoutsMenuWithNew) {

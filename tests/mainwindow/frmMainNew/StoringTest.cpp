@@ -67,7 +67,7 @@ TEST_F(Storing, NewLayoutThatCannotBeStoredKeepsItsIdAndTheCounter) {
     window->CurLayout()->Name = "(1)240305-9";
     EXPECT_FALSE(window->SaveCurLayout());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "err:{F_Main_SaveLayoutErr}" + window->Layouts()->ErrInfo());
+    EXPECT_EQ(messages[0], "err:{F_Main_SaveLayoutErr}\n" + window->Layouts()->ErrInfo());
     EXPECT_NE(messages[0].find("insert refused"), std::string::npos);
     EXPECT_EQ(window->CurLayout()->LayoutId, 0);
     EXPECT_EQ(window->Devices()->GetDeviceById(first)->NewLayoutName, nameBefore);
@@ -100,7 +100,7 @@ TEST_F(Storing, FailedStoreLeavesTheRecordAsItWas) {
     RefuseUpdates("Layouts");
     EXPECT_FALSE(window->SaveCurLayout());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "err:{F_Main_EditLayoutErr}" + window->Layouts()->ErrInfo());
+    EXPECT_EQ(messages[0], "err:{F_Main_EditLayoutErr}\n" + window->Layouts()->ErrInfo());
     AllowUpdates("Layouts");
 
     const auto record = window->Layouts()->GetLayoutById(layout);
