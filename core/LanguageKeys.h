@@ -96,6 +96,8 @@
     TEXT(F_Typeseting_ChangeDeviceAfterSave) FORMAT(F_Typeseting_CopyNTimes0) TEXT(F_Typeseting_Full) \
     TEXT(F_Typeseting_HaveUnTypesetingPicToDel) TEXT(F_Typeseting_HaveUnTypesetingPicToDelAll) \
     TEXT(F_Typeseting_LostPics) TEXT(F_Typeseting_SizeOverflow) \
+    TEXT(F_Typeseting_NameControlChar) FORMAT(F_Typeseting_NameChar0) TEXT(F_Typeseting_NameDots) \
+    FORMAT(F_Typeseting_NameTooLong0) FORMAT(F_Typeseting_NameUsed0) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
     TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
     FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \

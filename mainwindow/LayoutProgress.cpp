@@ -2,6 +2,7 @@
 
 #include "core/TextTrim.h"
 #include "core/clsState.h"
+#include "model/LayoutFile.h"
 #include "model/clsLayout.h"
 
 namespace LayoutProgress {
@@ -14,7 +15,7 @@ bool Apply(clsLayout& layout, const std::string& state) {
         return s != gState().Working();
     }
     layout.State = s;
-    if (!layout.OutPath.empty()) layout.FinallyPicPathFileName = layout.OutPath + layout.Name + ".Jpg";
+    if (!layout.OutPath.empty()) layout.FinallyPicPathFileName = LayoutFile::Join(layout.OutPath, layout.Name);
     return true;
 }
 

@@ -7,9 +7,10 @@ class clsLayout;
 // and refreshes the list).
 namespace LayoutProgress {
 
-// Takes the trimmed state into the record. Finished ("2") names the image-file device's sheet,
-// OutPath & Name & ".Jpg", and keeps a printer device's final file name as it was; every other
-// state empties it. True when the row is to be stored: Working ("3") lives in memory only.
+// Takes the trimmed state into the record. Finished ("2") names the image-file device's sheet as
+// the worker writes it (OutPath, a "/" unless it ends with one, Name, ".Jpg"), and keeps a
+// printer device's final file name as it was; every other state empties it. True when the row
+// is to be stored: Working ("3") lives in memory only.
 bool Apply(clsLayout& layout, const std::string& state);
 
 }  // namespace LayoutProgress

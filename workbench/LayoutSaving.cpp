@@ -7,6 +7,7 @@
 #include "core/clsLanguage.h"
 #include "core/clsState.h"
 #include "core/mdlMain.h"
+#include "model/LayoutFile.h"
 #include "model/clsLayout.h"
 #include "workbench/ucPbPaper.h"
 
@@ -22,37 +23,51 @@ std::size_t CharacterCount(const std::string& text) {
 }
 
 constexpr std::size_t kMaxOutputFileName = 255;
-constexpr std::size_t kMaxFileNameBytes = 255;  // one name in a folder
-const std::string kOutputExtension = ".Jpg";
+
+Refusal NameRefusal(const std::string& name, bool imageDevice) {
+    if (!imageDevice) return LayoutFile::HasControlCharacter(name) ? Refusal::NameControlCharacter : Refusal::None;
+    switch (LayoutFile::CheckFileName(name)) {
+        case LayoutFile::NameFault::None: return Refusal::None;
+        case LayoutFile::NameFault::ControlCharacter: return Refusal::NameControlCharacter;
+        case LayoutFile::NameFault::Slash: return Refusal::NameSlash;
+        case LayoutFile::NameFault::Backslash: return Refusal::NameBackslash;
+        case LayoutFile::NameFault::Dots: return Refusal::NameDots;
+        case LayoutFile::NameFault::TooLong: return Refusal::NameTooLong;
+    }
+    return Refusal::None;
+}
 
 }  // namespace
 
-bool IsFileName(const std::string& name) {
-    if (name == "." || name == "..") return false;
-    if (name.size() + kOutputExtension.size() > kMaxFileNameBytes) return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
-    return true;
-}
-
 std::string OutputFileName(const std::string& outPath, const std::string& name) {
-    std::string file = TrimBlanks(outPath);
-    if (file.empty() || file.back() != '/') file += '/';
-    return file + name + kOutputExtension;
+    return LayoutFile::Join(TrimBlanks(outPath), name);
 }
 
 Refusal CheckSave(const Check& check) {
     if (check.SheetEmpty) return Refusal::EmptySheet;
     if (TrimBlanks(check.Name).empty()) return Refusal::NoName;
-    // Before anything is stored: the name becomes a file name in the output folder, also when
-    // a stored-only layout is sent later.
-    if (!IsFileName(check.Name)) return Refusal::BadName;
+    // Before anything is stored: an image-file device's name becomes a file name in the output
+    // folder, also when a stored-only layout is sent later.
+    if (const Refusal name = NameRefusal(check.Name, check.ImageDevice); name != Refusal::None) return name;
     if (!check.OnlyInfo && check.ImageDevice) {
         if (!mdlMain::FolderExists(TrimBlanks(check.OutPath))) return Refusal::NoOutPath;
         if (CharacterCount(OutputFileName(check.OutPath, check.Name)) > kMaxOutputFileName)
             return Refusal::FileNameTooLong;
     }
     return Refusal::None;
+}
+
+std::string NameRefusalText(Refusal refusal, const std::string& name) {
+    const clsLanguage& t = gLanguage();
+    switch (refusal) {
+        case Refusal::NameControlCharacter: return t.F_Typeseting_NameControlChar();
+        case Refusal::NameSlash: return t.F_Typeseting_NameChar0("/");
+        case Refusal::NameBackslash: return t.F_Typeseting_NameChar0("\\");
+        case Refusal::NameDots: return t.F_Typeseting_NameDots();
+        case Refusal::NameTooLong:
+            return t.F_Typeseting_NameTooLong0(LayoutFile::FileNameBytes(name), LayoutFile::kMaxFileNameBytes);
+        default: return {};
+    }
 }
 
 std::string ThumbnailFile(const std::string& dataPath, int32_t layoutId) {

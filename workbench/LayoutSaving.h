@@ -13,9 +13,16 @@ namespace LayoutSaving {
 // Why a save is refused, in the order the checks run.
 enum class Refusal {
     None,
-    EmptySheet,       // nothing placed
-    NoName,           // the name is blank
-    BadName,          // the name would not stay one file name inside the output folder
+    EmptySheet,  // nothing placed
+    NoName,      // the name is blank
+    // The name: a control character is refused on every device; on an image-file device, where
+    // it becomes the file name of the sheet (also when storing only), the rest of the file-name
+    // rule too.
+    NameControlCharacter,
+    NameSlash,
+    NameBackslash,
+    NameDots,
+    NameTooLong,      // name and ".Jpg" over 255 bytes
     NoOutPath,        // image-file device: the output folder does not exist (store and send only)
     FileNameTooLong,  // image-file device: the output file name is over 255 characters (store and send only)
 };
@@ -30,9 +37,8 @@ struct Check {
 
 Refusal CheckSave(const Check& check);
 
-// A layout name can be the file name of the finished sheet: not "." or "..", no "/" or "\",
-// no control character, and with ".Jpg" at most 255 bytes.
-bool IsFileName(const std::string& name);
+// The message of a refused name; empty for the other refusals.
+std::string NameRefusalText(Refusal refusal, const std::string& name);
 
 // The finished sheet's file: the folder (trimmed), a "/" unless it ends with one, the name as
 // typed and ".Jpg".

@@ -25,6 +25,7 @@
 #include "core/engine/clsSubPic.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
+#include "model/LayoutFile.h"
 #include "model/clsDevices.h"
 #include "model/clsLayout.h"
 #include "workbench/MainForm.h"
@@ -221,8 +222,13 @@ void frmTypesetingNew::ShowDeviceInfo() {
     chkAutoCut[1]->setChecked(m_Layout->HeightAutoCut);
     txtOutPath->setText(Text(device ? device->OutPath : std::string()));
     m_CurDeviceIdx = devices->GetDeviceIdxById(m_Layout->DeviceId);
-    txtLayoutName->setText(Text(m_Layout->LayoutId != 0 ? m_Layout->Name
-                                                        : devices->GetNewLayoutNameByDeviceIdx(m_CurDeviceIdx)));
+    txtLayoutName->setText(Text(m_Layout->LayoutId != 0 ? m_Layout->Name : ProposedName(*devices)));
+}
+
+std::string frmTypesetingNew::ProposedName(clsDevices& devices) const {
+    const clsLayouts* layouts = gMainForm ? gMainForm->Layouts() : nullptr;
+    if (!layouts) return devices.GetNewLayoutNameByDeviceIdx(m_CurDeviceIdx);
+    return LayoutFile::FreeNewLayoutName(devices, *layouts, m_CurDeviceIdx, TrimBlanks(txtOutPath->text().toStdString()));
 }
 
 void frmTypesetingNew::ShowNotesStatus() {

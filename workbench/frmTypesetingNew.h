@@ -26,6 +26,7 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
+class clsDevices;
 class clsLayout;
 class ucPbPaper;
 class ucPicList;
@@ -96,6 +97,8 @@ private:
     void ShowNotesStatus();
     void ShowLayoutStatus() override;
     void ShowDeviceInfo();
+    // The device's proposed name for a new layout, past the names whose sheet file is taken.
+    std::string ProposedName(clsDevices& devices) const;
     void ReleaseEngine();
     void CreateEngine(int PixelWidth, int PixelHeight);
     void InitPaper();

@@ -4,11 +4,13 @@
 #include <QLineEdit>
 #include <QCheckBox>
 
+#include "core/TextTrim.h"
 #include "core/clsLanguage.h"
 #include "core/clsPath.h"
 #include "core/mdlGdip.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
+#include "model/LayoutFile.h"
 #include "model/clsDevices.h"
 #include "model/clsLayout.h"
 #include "workbench/LayoutSaving.h"
@@ -34,16 +36,31 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
     check.ImageDevice = device && device->Printer.empty();
     check.OutPath = txtOutPath->text().toStdString();
     const clsLanguage& t = gLanguage();
-    switch (LayoutSaving::CheckSave(check)) {
+    const LayoutSaving::Refusal refusal = LayoutSaving::CheckSave(check);
+    switch (refusal) {
         case LayoutSaving::Refusal::None: break;
         case LayoutSaving::Refusal::EmptySheet: mdlMain::ShowInfo(t.F_Typeseting_CurLayoutIsEmpty()); return;
         case LayoutSaving::Refusal::NoName:
-        case LayoutSaving::Refusal::BadName:
             mdlMain::ShowInfo(t.F_Typeseting_InputName());
             txtLayoutName->setFocus();
             return;
         case LayoutSaving::Refusal::NoOutPath: mdlMain::ShowErr(t.F_Typeseting_NoOutPath()); return;
         case LayoutSaving::Refusal::FileNameTooLong: mdlMain::ShowErr(t.F_Typeseting_FileNameSoLong()); return;
+        default:
+            mdlMain::ShowInfo(LayoutSaving::NameRefusalText(refusal, check.Name));
+            txtLayoutName->setFocus();
+            return;
+    }
+    // Two layouts writing one file would overwrite each other's sheet.
+    if (check.ImageDevice && gMainForm->Layouts()) {
+        const auto owner = LayoutFile::OutputFileOwner(*gMainForm->Layouts(), *devices, TrimBlanks(check.OutPath),
+                                                       check.Name, m_Layout ? m_Layout->LayoutId : 0);
+        if (owner) {
+            const auto ownerDevice = devices->GetDeviceById(owner->DeviceId);
+            mdlMain::ShowInfo(t.F_Typeseting_NameUsed0(owner->Name, ownerDevice ? ownerDevice->Name : std::string()));
+            txtLayoutName->setFocus();
+            return;
+        }
     }
 
     const bool ok = BuildLayoutRecord();

@@ -84,12 +84,4 @@ bool BalanceOn(const DeviceSettings& d) {
     return false;
 }
 
-std::optional<std::string> OutputFile(const std::string& outPath, const std::string& name) {
-    if (outPath.empty() || name.empty()) return std::nullopt;
-    if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) return std::nullopt;
-    for (const unsigned char c : name)
-        if (c < 0x20 || c == 0x7F) return std::nullopt;
-    return outPath + (outPath.back() == '/' ? "" : "/") + name + ".Jpg";
-}
-
 }  // namespace RenderGeometry

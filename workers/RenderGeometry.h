@@ -44,9 +44,4 @@ std::string SizeLabel(int32_t picW, int32_t picH, int16_t dpi, int16_t lenUnit, 
 // The colour balance is applied when any of its nine values is set.
 bool BalanceOn(const DeviceSettings& device);
 
-// The output folder, one "/" and name & ".Jpg", when that file lies in the output folder
-// itself: an empty output folder, or a name that is empty or holds "/", "..", a NUL or any
-// other control character, gives nullopt.
-std::optional<std::string> OutputFile(const std::string& outPath, const std::string& name);
-
 }  // namespace RenderGeometry

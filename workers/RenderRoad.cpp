@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/LayoutFile.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
 #include "platform/files/ReadAhead.h"
@@ -100,7 +101,7 @@ private:
         }
         balanceOn_ = RenderGeometry::BalanceOn(d);
         if constexpr (!kPrint) {
-            auto file = RenderGeometry::OutputFile(layout_.OutPath, layout_.Name);
+            auto file = LayoutFile::OutputFile(layout_.OutPath, layout_.Name);
             if (!file) return Fail(RenderTexts::kOutputFileErr);
             outFile_ = *file;
         }

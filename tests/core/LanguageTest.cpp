@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 316u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 321u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -64,6 +64,11 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     for (const std::string& s : {t.F_OldLayoutView_Title0("X9"), t.F_Main_ToDelLayout0("X9"), t.F_Typeseting_CopyNTimes0("X9"),
                                  t.F_Exclusive_Title("X9"), t.F_ActivationDevice_TitleErr("X9")})
         EXPECT_NE(s.find("X9"), std::string::npos) << s;
+    for (const std::string& s : {t.F_Typeseting_NameChar0("X9"), t.F_Typeseting_NameTooLong0(9, 8),
+                                 t.F_Typeseting_NameUsed0("X9", "Y8")}) {
+        EXPECT_EQ(s.find("&n"), std::string::npos) << s;
+        EXPECT_NE(s.find("9"), std::string::npos) << s;
+    }
 }
 
 // Keys the program added to the published key list: a file made to that list (a translation,

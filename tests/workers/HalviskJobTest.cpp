@@ -310,6 +310,22 @@ TEST_F(HalviskJobTest, BadRowsAndNamesAreReportedNotLeftHanging) {
               "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE));
 }
 
+// The worker writes every name the workbench lets an image-file layout have, and refuses the
+// names it refuses.
+TEST_F(HalviskJobTest, NamesFollowTheWorkbenchRule) {
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));
+    const clsDevice device = ImageDevice(100, 1, 1, folder.OutPath());
+    auto one = [&](const std::string& name) { return Layout(device, name, {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)}); };
+    for (const std::string name : {"a..b", "..x", "x..", "..."}) {
+        EXPECT_EQ(Run(one(name)), "") << name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(Sheet(name))) << name;
+    }
+    for (const std::string name : {"a\\b", ".", ".."}) {
+        EXPECT_EQ(Run(one(name)), "Output File Name Err!") << name;
+        EXPECT_FALSE(std::filesystem::exists(Sheet(name))) << name;
+    }
+}
+
 // An output folder stored without its final "/" still gets the sheet inside it.
 TEST_F(HalviskJobTest, AnOutputFolderWithoutItsSeparatorGetsTheSheetInside) {
     ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));

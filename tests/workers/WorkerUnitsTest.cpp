@@ -106,27 +106,3 @@ TEST(BalanceTest, AnyValueSetTurnsTheBalanceOn) {
     h.hB = 1;
     EXPECT_TRUE(BalanceOn(h));
 }
-
-// The sheet's file lies in the output folder itself, joined with exactly one "/"; a name that
-// could leave the folder, is empty or holds control characters gives no file.
-TEST(OutputFileTest, OnlyFilesInsideTheOutputFolder) {
-    struct Good {
-        const char* folder;
-        std::string name;
-        const char* file;
-    };
-    const Good good[] = {
-        {"/out/", "(1)240305-1", "/out/(1)240305-1.Jpg"},
-        {"/out", "(1)240305-1", "/out/(1)240305-1.Jpg"},  // a folder stored without its "/"
-        {"/out/", "黑体 sheet", "/out/黑体 sheet.Jpg"},
-        {"/", "a", "/a.Jpg"},
-    };
-    for (const Good& g : good) EXPECT_EQ(OutputFile(g.folder, g.name), std::optional<std::string>(g.file)) << g.name;
-    const std::string bad[] = {
-        "../x", "a/b", "..", "/etc/x", "a..b",                                // leave the folder
-        "",                                                                   // no name
-        "a\tb", "line\nbreak", std::string("a\0b", 3), "\x1b[2J", "del\x7f",  // control characters
-    };
-    for (const std::string& name : bad) EXPECT_FALSE(OutputFile("/out/", name)) << ::testing::PrintToString(name);
-    EXPECT_FALSE(OutputFile("", "name"));
-}

@@ -71,6 +71,7 @@ TEST(LayoutProgress, StateRule) {
         {"/out/", "3", "3", "", false},  // Working lives in memory only
         {"/out/", "2", "2", "/out/N.Jpg", true},
         {"/out/", " 2 ", "2", "/out/N.Jpg", true},
+        {"/out", "2", "2", "/out/N.Jpg", true},  // the file the worker writes
         {"", "2", "2", "/old/N.Jpg", true},  // a printer device keeps the name it had
         {"/out/", "5", "5", "", true},
         {"/out/", "6", "6", "", true},

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/clsLanguage.h"
 #include "model/clsLayoutDetail.h"
 #include "support/TempDir.h"
 #include "workbench/LayoutSaving.h"
@@ -52,6 +53,8 @@ TEST_F(SaveChecks, RefusalsInTheirOrder) {
     missingPrinter.ImageDevice = false;
     auto noSlash = Sheet(NameForLength(255));
     noSlash.OutPath = dir_.str();  // the "/" is added in the checked name
+    auto missingControl = missing;
+    missingControl.Name = "a\nb";
     auto blanks = Sheet(" A ");
     blanks.OutPath = "  " + out_ + "  ";
     const Case cases[] = {
@@ -66,35 +69,43 @@ TEST_F(SaveChecks, RefusalsInTheirOrder) {
         {"folder without its final /: the / is counted", noSlash, Refusal::None},
         {"256 characters, storing only", Sheet(NameForLength(256), true), Refusal::None},
         {"256 characters, printer device", Sheet(NameForLength(256), false, false), Refusal::None},
-        {"a refused name, storing only", Sheet("a/b", true), Refusal::BadName},
-        {"a refused name, printer device", Sheet("..", false, false), Refusal::BadName},
+        {"a /, storing only", Sheet("a/b", true), Refusal::NameSlash},
+        {"a \\", Sheet("a\\b"), Refusal::NameBackslash},
+        {"..", Sheet(".."), Refusal::NameDots},
+        {"a control character, before the folder", missingControl, Refusal::NameControlCharacter},
+        {"over 255 bytes", Sheet(Repeat("\xE5\x9B\xBE", 84), true), Refusal::NameTooLong},
+        // A printer device's name becomes no file: only control characters are refused.
+        {"printer: a /", Sheet("2024/05", false, false), Refusal::None},
+        {"printer: ..", Sheet("..", true, false), Refusal::None},
+        {"printer: a \\", Sheet("a\\b", false, false), Refusal::None},
+        {"printer: over 255 bytes", Sheet(Repeat("\xE5\x9B\xBE", 84), false, false), Refusal::None},
+        {"printer: a control character", Sheet("a\tb", true, false), Refusal::NameControlCharacter},
     };
     for (const Case& c : cases) EXPECT_EQ(LayoutSaving::CheckSave(c.check), c.refusal) << c.what;
 }
 
-TEST_F(SaveChecks, NamesThatWouldLeaveTheOutputFolderAreRefused) {
-    const std::pair<std::string, bool> names[] = {
-        {"(1)240305-1", true},
-        {"A b.c", true},
-        {"..x", true},
-        {"Fotos 2024 \xE5\x9B\xBE", true},
-        {"a/b", false},
-        {"../up", false},
-        {"a\\b", false},
-        {"..", false},
-        {".", false},
-        {std::string("a\0b", 3), false},
-        {"tab\there", false},
-        {"line\nbreak", false},
-        {"del\x7F", false},
-        {std::string(251, 'x'), true},   // with ".Jpg" 255 bytes
-        {std::string(252, 'x'), false},  // 256
-        {Repeat("\xE5\x9B\xBE", 100), false},  // 100 characters, but 300 bytes
-    };
-    for (const auto& [name, ok] : names) {
-        EXPECT_EQ(LayoutSaving::IsFileName(name), ok) << name;
-        EXPECT_EQ(LayoutSaving::CheckSave(Sheet(name, true)) == Refusal::None, ok) << name;
+// Each refused name says what is wrong.
+TEST(SaveTexts, RefusedNamesSayWhy) {
+    testsupport::TempDir dir;
+    std::string text = "[LanguageID]\nID=2\n[Language]\n";
+    for (std::size_t i = 0; i < clsLanguage::kKeyCount; ++i) {
+        const std::string key = clsLanguage::KeyName(i);
+        text += key + "={" + key + "}&n1|&n2\n";
     }
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("Language.ini"), text));
+    ASSERT_TRUE(gLanguage().LoadLanguage(dir.file("Language.ini")));
+    const std::string wide = Repeat("\xE5\x9B\xBE", 84);
+    const std::tuple<Refusal, std::string, std::string> cases[] = {
+        {Refusal::NameSlash, "a/b", "{F_Typeseting_NameChar0}/|&n2"},
+        {Refusal::NameBackslash, "a\\b", "{F_Typeseting_NameChar0}\\|&n2"},
+        {Refusal::NameDots, "..", "{F_Typeseting_NameDots}&n1|&n2"},
+        {Refusal::NameControlCharacter, "a\tb", "{F_Typeseting_NameControlChar}&n1|&n2"},
+        {Refusal::NameTooLong, wide, "{F_Typeseting_NameTooLong0}256|255"},  // bytes, ".Jpg" counted
+        {Refusal::NoName, "", ""},
+        {Refusal::FileNameTooLong, "x", ""},
+    };
+    for (const auto& [refusal, name, message] : cases)
+        EXPECT_EQ(LayoutSaving::NameRefusalText(refusal, name), message) << name;
 }
 
 TEST(SaveFiles, OutputAndThumbnailNames) {

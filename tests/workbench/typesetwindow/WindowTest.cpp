@@ -216,9 +216,10 @@ TEST_F(Workbench, SaveChecksRefuseBeforeAnythingIsStored) {
         {"blank name", "   ", goodOut, "info:{F_Typeseting_InputName}"},
         {"missing output folder", "A", QString::fromStdString(tmp.str() + "/gone/"), "err:{F_Typeseting_NoOutPath}"},
         {"output file over 255 characters", longName, goodOut, "err:{F_Typeseting_FileNameSoLong}"},
-        {"a name with a /", "a/b", goodOut, "info:{F_Typeseting_InputName}"},
-        {"a name of ..", "..", goodOut, "info:{F_Typeseting_InputName}"},
-        {"a name with a control character", "a\tb", goodOut, "info:{F_Typeseting_InputName}"},
+        {"a name with a /", "a/b", goodOut, "info:{F_Typeseting_NameChar0}"},
+        {"a name of ..", "..", goodOut, "info:{F_Typeseting_NameDots}"},
+        {"a name with a control character", "a\tb", goodOut, "info:{F_Typeseting_NameControlChar}"},
+        {"a name over 255 bytes", QString(100, QChar(0x56FE)), goodOut, "info:{F_Typeseting_NameTooLong0}"},
     };
     for (const Case& c : cases) {
         messages.clear();
@@ -228,7 +229,7 @@ TEST_F(Workbench, SaveChecksRefuseBeforeAnythingIsStored) {
         EXPECT_EQ(messages, Strings{c.message}) << c.what;
         EXPECT_EQ(LayoutRows(), 0) << c.what;
         EXPECT_EQ(w.PbPaper()->PicNum(), 1) << c.what;
-        if (c.message == "info:{F_Typeseting_InputName}") {
+        if (c.message.rfind("info:", 0) == 0) {
             EXPECT_TRUE(name->hasFocus()) << c.what;
         }
     }
