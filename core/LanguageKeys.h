@@ -113,4 +113,14 @@
     OWN(F_SysParameters_SaveErr, "The settings could not be written to the configuration file:") \
     OWN(F_Typeseting_LostPics, \
         "These pictures of the stored layout cannot be found; they are left out of the layout:") \
-    OWN(F_Typeseting_SizeOverflow, "The positions on the sheet are out of range; the action was stopped.")
+    OWN(F_Typeseting_SizeOverflow, "The positions on the sheet are out of range; the action was stopped.") \
+    OWN(F_Typeseting_NameControlChar, \
+        "The layout name cannot contain control characters such as tabs or line breaks.") \
+    OWN(F_Typeseting_NameChar0, \
+        "The layout name becomes the file name of the sheet, so it cannot contain the character \"&n1\".") \
+    OWN(F_Typeseting_NameDots, \
+        "The layout name becomes the file name of the sheet, so it cannot be \".\" or \"..\".") \
+    OWN(F_Typeseting_NameTooLong0, \
+        "The layout name is too long: with \".Jpg\" the file name of the sheet takes &n1 bytes, and the file system allows at most &n2 bytes (a letter outside plain English takes 2 to 4 bytes).") \
+    OWN(F_Typeseting_NameUsed0, \
+        "The layout \"&n1\" of the device \"&n2\" already writes its sheet to this file. Please choose another name.")

@@ -73,8 +73,11 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
 
 // Keys the program added to the published key list: a file made to that list (a translation,
 // an older file) lacks them.
-const std::set<std::string> kOwnKeys = {"F_Device_BhRange", "F_SysParameters_SaveErr", "F_Typeseting_LostPics",
-                                        "F_Typeseting_SizeOverflow"};
+const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParameters_SaveErr",
+                                        "F_Typeseting_LostPics",     "F_Typeseting_SizeOverflow",
+                                        "F_Typeseting_NameControlChar", "F_Typeseting_NameChar0",
+                                        "F_Typeseting_NameDots",     "F_Typeseting_NameTooLong0",
+                                        "F_Typeseting_NameUsed0"};
 
 TEST_F(LanguageTest, EveryListedKeyIsRequired) {
     const std::string text = Delivered();
@@ -98,8 +101,15 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
     ASSERT_TRUE(Load(Delivered()));
     const clsLanguage delivered = language;
     const auto ownTexts = [](const clsLanguage& t) {
-        return std::vector<std::string>{t.F_Device_BhRange(), t.F_SysParameters_SaveErr(), t.F_Typeseting_LostPics(),
-                                        t.F_Typeseting_SizeOverflow()};
+        return std::vector<std::string>{t.F_Device_BhRange(),
+                                        t.F_SysParameters_SaveErr(),
+                                        t.F_Typeseting_LostPics(),
+                                        t.F_Typeseting_SizeOverflow(),
+                                        t.F_Typeseting_NameControlChar(),
+                                        t.F_Typeseting_NameChar0("/"),
+                                        t.F_Typeseting_NameDots(),
+                                        t.F_Typeseting_NameTooLong0(300, 255),
+                                        t.F_Typeseting_NameUsed0("a", "b")};
     };
     for (const std::string& text : ownTexts(delivered)) EXPECT_FALSE(text.empty());
 
@@ -118,7 +128,7 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
         EXPECT_EQ(fresh.G_Yes(), "Yes");
     }
     ASSERT_TRUE(Load(own));
-    EXPECT_EQ(ownTexts(language), std::vector<std::string>(4, "Eigener Text"));
+    EXPECT_EQ(ownTexts(language), std::vector<std::string>(kOwnKeys.size(), "Eigener Text"));
 }
 
 TEST_F(LanguageTest, EmptyValueFailsAndKeepsTheLoadedTexts) {
