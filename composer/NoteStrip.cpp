@@ -29,9 +29,11 @@ int FittingPixelSize(QFont font, int emSize, double height) {
     };
     int size = emSize;
     if (lineHeight(size) > height) {
-        // Line heights grow about in proportion to the size: start near the answer.
-        size = std::min(size - 1, int(height * emSize / lineHeight(emSize)) + 1);
+        // Line heights grow about in proportion to the size (each rounded to whole pixels):
+        // start near the answer and settle on it.
+        size = std::min(size - 1, int(height * emSize / lineHeight(emSize)));
         while (size > 0 && lineHeight(size) > height) --size;
+        while (size + 1 < emSize && lineHeight(size + 1) <= height) ++size;
     }
     return std::max(size, 0);
 }
