@@ -1,9 +1,12 @@
 // The note strip: a white framed band with one centred line of text, below the last placed
 // picture or, turned, to its right.
 #include <QFont>
+#include <QFontMetricsF>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+
+#include <algorithm>
 
 #include "composer/Exports.h"
 #include "composer/LibraryState.h"
@@ -14,8 +17,32 @@ using namespace composer;
 
 namespace composer {
 
-// Draws text in black, centred across the strip, its top at (stripHeight - fontSize) / 2,
-// running over the ends when too wide (cut by the strip's edges).
+namespace {
+
+// The largest pixel size up to emSize at which a line of the font (ascent plus descent) is at
+// most height pixels tall; 0 when none is.
+int FittingPixelSize(QFont font, int emSize, double height) {
+    auto lineHeight = [&font](int size) {
+        font.setPixelSize(size);
+        const QFontMetricsF metrics(font);
+        return metrics.ascent() + metrics.descent();
+    };
+    int size = emSize;
+    if (lineHeight(size) > height) {
+        // Line heights grow about in proportion to the size (each rounded to whole pixels):
+        // start near the answer and settle on it.
+        size = std::min(size - 1, int(height * emSize / lineHeight(emSize)));
+        while (size > 0 && lineHeight(size) > height) --size;
+        while (size + 1 < emSize && lineHeight(size + 1) <= height) ++size;
+    }
+    return std::max(size, 0);
+}
+
+}  // namespace
+
+// Draws text in black, centred across the strip, its whole line (ascent and descent) centred
+// in the band inside the frame, at the font size or at the largest size whose line fits the
+// band. Text wider than the strip runs over both ends and is cut by the strip's edges.
 bool DrawCenteredText(const std::string& text, const std::string& fontName, int32_t fontSize, kit::KitBitmap& strip,
                       int32_t stripHeight, int32_t stripWidth) {
     if (!State().ImagingStarted || !strip.Pixels) return false;
@@ -33,11 +60,17 @@ bool DrawCenteredText(const std::string& text, const std::string& fontName, int3
         font.setFamily(QStringLiteral("sans-serif"));
         font.setStyleHint(QFont::SansSerif);
     }
-    if (fontSize > 0) font.setPixelSize(fontSize);
     font.setWeight(QFont::Normal);
     font.setStyle(QFont::StyleNormal);
+    // The band between the frame's rows 0 and stripHeight.
+    const double band = stripHeight - 1.0;
+    const int size = fontSize > 0 ? FittingPixelSize(font, fontSize, band) : 0;
+    if (size <= 0) return true;  // no line fits: the strip stays without text
+    font.setPixelSize(size);
     painter.setFont(font);
-    const QRectF layout(0.0, (stripHeight - fontSize) / 2.0, double(stripWidth), double(stripHeight));
+    const QFontMetricsF metrics(font);
+    const double line = metrics.ascent() + metrics.descent();
+    const QRectF layout(0.0, 1.0 + (band - line) / 2.0, double(stripWidth), line);
     painter.drawText(layout, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
                      QString::fromUtf8(text.c_str()));
     return true;

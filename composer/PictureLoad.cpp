@@ -4,6 +4,7 @@
 #include "composer/LibraryState.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
+#include "platform/pictureuse/PictureUse.h"
 
 using namespace composer;
 
@@ -44,7 +45,11 @@ COMPOSER_API int32_t COMPOSER_NAME(LoadBitmap)(const char* file, int32_t bitsPer
             convert = [&state, intent, flags](const IccBytes& embedded) {
                 return IccConversion(state, embedded, intent, flags);
             };
-        if (!Kit(state, kit::LoadBitmap(file ? file : "", state.CurrentPicture, bitsPerPixel, convert))) {
+        // The size the program told it will want the picture at, if it did.
+        const std::string path = file ? file : "";
+        pictureuse::Use use;
+        const bool told = pictureuse::Take(path, use);
+        if (!Kit(state, kit::LoadBitmap(path, state.CurrentPicture, bitsPerPixel, convert, told ? &use : nullptr))) {
             kit::FreeBitmap(state.CurrentPicture);
             return kFailed;
         }

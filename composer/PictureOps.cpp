@@ -51,12 +51,17 @@ COMPOSER_API int32_t COMPOSER_NAME(RotateBitmap)(int32_t angle) {
 }
 
 #ifdef COMPOSER_DOVRINE
-// The printer scales the picture when it prints it: only the size is kept.
+// The printer scales the picture when it prints it: only the size is kept. A picture not
+// decoded yet is decoded now at the scale that size needs, rather than at its full size by the
+// steps before the print; a decode that fails here fails again, reported, at the next step.
 COMPOSER_API int32_t P_BitmapResize(int32_t width, int32_t height) {
-    LibraryState& state = State();
-    state.PrintWidth = width;
-    state.PrintHeight = height;
-    return kDone;
+    return Guarded([&] {
+        LibraryState& state = State();
+        state.PrintWidth = width;
+        state.PrintHeight = height;
+        if (width > 0 && height > 0 && state.CurrentPicture.Pending) kit::Realize(state.CurrentPicture, width, height);
+        return kDone;
+    });
 }
 #else
 COMPOSER_API int32_t BitmapResize(int32_t width, int32_t height) {

@@ -17,6 +17,7 @@
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
 #include "platform/files/ReadAhead.h"
+#include "platform/pictureuse/PictureUse.h"
 #include "platform/printing/PrinterSettingsBlock.h"
 #include "workers/DayLog.h"
 #include "workers/NoteMeasure.h"
@@ -25,6 +26,7 @@
 #include "workers/WorkerData.h"
 #include "workers/clsDovrine.h"
 #include "workers/clsEkkolane.h"
+#include "workers/mdlScale.h"
 
 namespace {
 
@@ -169,13 +171,15 @@ private:
                                                         p.NotesLocation, p.NotesWidth, layout_.ZoomRate,
                                                         sheet_.OffsetX, sheet_.OffsetY);
         const std::string& file = p.OPicPathFileName;
+        const bool resize = NeedsResize(p, place);
+        AnnounceUse(p, place, resize);
         Log("         LoadPic");
         if (!w_->LoadPic(file)) return FailWithCode("Load subPic " + file + " err:");
         if (p.Rotation) {
             Log("         RotatePic");
             if (!w_->PicRotate()) return FailWithCode("Rotation subPic " + file + " err:");
         }
-        if (!SizePicture(p, place)) return false;
+        if (!SizePicture(p, place, resize)) return false;
         const DeviceSettings& d = data_.Device;
         if (!w_->PicIsGray() && balanceOn_) {
             Log("         ColorIntensityBalancePic");
@@ -192,13 +196,33 @@ private:
         return AddNote(p, place, label);
     }
 
-    bool SizePicture(const clsLayoutDetail& p, const RenderGeometry::Place& place) {
+    // Whether the picture is sized to its place: always on paper; on an image sheet when it is
+    // scaled by resolution or its file no longer has its place's size.
+    static bool NeedsResize(const clsLayoutDetail& p, const RenderGeometry::Place& place) {
+        if constexpr (kPrint) return true;
+        return p.TypesettingFlag == 1 || ChangedSince(p, place);
+    }
+
+    // Tells the library's kit, before the load, the size the picture is wanted at, so that a
+    // large picture is decoded once, at the scale that size needs.
+    void AnnounceUse(const clsLayoutDetail& p, const RenderGeometry::Place& place, bool resize) const {
+        int32_t width = 0, height = 0;  // its own size
+        if constexpr (kPrint) {
+            width = mdlScale::ScaleSpan(place.X, place.PicW, w_->XScale());
+            height = mdlScale::ScaleSpan(place.Y, place.PicH, w_->YScale());
+        } else if (resize) {
+            width = place.PicW, height = place.PicH;
+        }
+        pictureuse::Announce(p.OPicPathFileName, width, height, p.Rotation);
+    }
+
+    bool SizePicture(const clsLayoutDetail& p, const RenderGeometry::Place& place, bool resize) {
         if constexpr (kPrint) {
             Log("         ResizePic");
             w_->PicResize(place.X, place.Y, place.PicW, place.PicH, p.TypesettingFlag);
             return true;
         } else {
-            if (p.TypesettingFlag != 1 && !ChangedSince(p, place)) return true;
+            if (!resize) return true;
             Log("         ResizePic");
             if (!w_->PicResize(place.PicW, place.PicH))
                 return FailWithCode("SubPic '" + p.OPicPathFileName + "' Margin calculation err :");

@@ -1,10 +1,13 @@
-// The reference sheet through libEkkolane.so, called as the image-saving worker calls it.
+// The sheets through libEkkolane.so, called as the image-saving worker calls it.
 #include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "Jobs.h"
+#include "ReferencePhotos.h"
+#include "platform/pictureuse/PictureUse.h"
 
 namespace composebench {
 
@@ -27,14 +30,43 @@ std::vector<Placement> ReferenceLayout(const std::vector<std::string>& photos) {
     return layout;
 }
 
+std::vector<Placement> MixedLayout(const std::vector<std::string>& photos, const std::vector<std::string>& others) {
+    // Sources: the reference photos (4000 x 3000), then the others' sizes in their order.
+    std::vector<Placement> layout;
+    int used[std::size(kOtherPhotoSizes)] = {};
+    for (int i = 0; i < int(photos.size()); ++i) {
+        const int kind = (i + i / kColumns) % int(std::size(kOtherPhotoSizes) + 1);
+        Placement p;
+        if (kind == 0) {
+            p.file = photos[size_t(i)];
+        } else {
+            const int k = used[kind - 1]++ % kOtherPhotosPerSize;
+            p.file = others[size_t((kind - 1) * kOtherPhotosPerSize + k)];
+            p.fileWidth = kOtherPhotoSizes[kind - 1].width;
+            p.fileHeight = kOtherPhotoSizes[kind - 1].height;
+        }
+        p.turned = i % 2 == 1;
+        const bool large = i / 2 % 2 == 0;  // two sizes: nearly the cell's width, or half of it
+        p.x = (i % kColumns) * kCellWidth;
+        p.y = (i / kColumns) * kCellHeight;
+        p.width = large ? kCellWidth * 9 / 10 : kCellWidth / 2;
+        p.height = p.turned ? p.width * p.fileWidth / p.fileHeight : p.width * p.fileHeight / p.fileWidth;
+        p.note = p.file.substr(p.file.find_last_of('/') + 1) + " [" + (large ? "1.8" : "1") + " :Mixed]";
+        layout.push_back(p);
+    }
+    return layout;
+}
+
 int DecodeScale(const Placement& p) {
     // The place in the file's orientation, before the turn.
     const int w = p.turned ? p.height : p.width, h = p.turned ? p.width : p.height;
     for (int n : {1, 2, 4}) {
-        if ((kPhotoWidth * n + 7) / 8 >= w && (kPhotoHeight * n + 7) / 8 >= h) return n;
+        if ((p.fileWidth * n + 7) / 8 >= w && (p.fileHeight * n + 7) / 8 >= h) return n;
     }
     return 8;
 }
+
+unsigned long long KitDecodes() { return pictureuse::Decodes(); }
 
 namespace {
 
@@ -91,6 +123,8 @@ bool RunEkkolaneJob(const std::vector<Placement>& layout, const std::string& out
     SetProcessMode(2);
     if (CreateBitmap(kSheetWidth, kSheetHeight, kDpi, 24) != -1) return fail("CreateBitmap");
     for (const Placement& p : layout) {
+        // As the worker does: the picture's place told before its load.
+        pictureuse::Announce(p.file, p.width, p.height, p.turned);
         if (LoadBitmap(p.file.c_str(), 24, -1, 0, 0, 0, 1) != -1) return fail("LoadBitmap");
         if (p.turned && RotateBitmap(-9000) != -1) return fail("RotateBitmap");
         if (BitmapResize(p.width, p.height) != -1) return fail("BitmapResize");

@@ -22,15 +22,22 @@ extern const char* const kAdobeProfile;
 
 struct Placement {
     std::string file;
+    int fileWidth = kPhotoWidth, fileHeight = kPhotoHeight;
     bool turned;
     int x, y, width, height;  // the photo itself, without its note strip
     std::string note;
 };
 
 std::vector<Placement> ReferenceLayout(const std::vector<std::string>& photos);
+// The same sheet with turned and upright pictures of two sizes and four source sizes, mixed so
+// that most pictures need another decoding scale than the one before them.
+std::vector<Placement> MixedLayout(const std::vector<std::string>& photos, const std::vector<std::string>& others);
 
 // The DCT scale (n/8) Ekkolane decodes a photo at: the smallest that is at least its place.
 int DecodeScale(const Placement& p);
+
+// The JPEG decodes the kit has made in this process.
+unsigned long long KitDecodes();
 
 // A side's one-time start, made before the clock as a running worker has made it before its
 // jobs: the library loaded with its text service, or libvips initialised.

@@ -1,11 +1,13 @@
-// Composes the reference sheet through libEkkolane.so, through libvips doing the same work, and
-// as the floor under one-picture-at-a-time composing (plain libjpeg-turbo decodes and the
-// sheet's encode, one after another), the three interleaved round by round. Every run happens
+// Composes the reference sheet and a mixed one (turned and upright pictures of two sizes from
+// four source sizes) through libEkkolane.so, through libvips doing the same work, and as the
+// floor under one-picture-at-a-time composing (plain libjpeg-turbo decodes and the sheet's
+// encode, one after another), all six interleaved round by round. Every run happens
 // in a child process of its own, so that its peak resident memory and CPU time are its own.
-// Reports medians of wall and CPU time, peak memory per side, the ratios and the load average.
+// Reports medians of wall and CPU time, peak memory per side, the JPEG decodes Ekkolane's kit
+// counted, the ratios and the load average.
 // Each side's one-time start (loading its library) runs in the child before the clock.
 // --reference-sheet=FILE also reports how far Ekkolane's sheet lies from an earlier one;
-// --only=NAME runs one side alone (for a profiler).
+// --only=NAME runs one side alone (for a profiler), --layout=reference|mixed one layout.
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,11 +37,13 @@ struct Run {
     double seconds = 0;
     double cpuSeconds = 0;
     long peakKb = 0;
+    unsigned long long decodes = 0;
     int ok = 0;
 };
 
 struct Side {
     const char* name;
+    const char* layout;
     std::function<bool()> start;  // before the clock
     std::function<bool()> job;
     std::vector<Run> runs;
@@ -48,7 +52,7 @@ struct Side {
 std::string gFolder;
 std::string gProgramFolder;
 const char* gArgv0 = "compose_bench";
-std::vector<Placement> gLayout;
+std::vector<Placement> gLayout, gMixed;
 std::vector<Side> gSides;
 
 double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
@@ -71,6 +75,7 @@ Run InChild(const std::function<bool()>& start, const std::function<bool()>& job
         r.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime) - Seconds(before.ru_utime) -
                        Seconds(before.ru_stime);
         r.peakKb = usage.ru_maxrss;
+        r.decodes = KitDecodes();
         (void)!write(fds[1], &r, sizeof r);
         _exit(0);
     }
@@ -93,7 +98,7 @@ void BM_ReferenceSheetRounds(benchmark::State& state) {
             Side& side = gSides[(round + k) % gSides.size()];
             const Run r = InChild(side.start, side.job);
             if (!r.ok) {
-                state.SkipWithError((std::string(side.name) + " job failed").c_str());
+                state.SkipWithError((std::string(side.name) + " " + side.layout + " job failed").c_str());
                 return;
             }
             side.runs.push_back(r);
@@ -128,32 +133,49 @@ int AllowedCores() {
     return allowed > 0 ? allowed : int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+double MedianWall(const char* name, const char* layout) {
+    for (const Side& s : gSides)
+        if (std::strcmp(s.name, name) == 0 && std::strcmp(s.layout, layout) == 0)
+            return Median(s.runs, [](const Run& r) { return r.seconds; });
+    return 0.0;
+}
+
+void ReportLayout(const char* layout, const char* title) {
+    bool any = false;
+    for (const Side& s : gSides) any = any || std::strcmp(s.layout, layout) == 0;
+    if (!any) return;
+    std::printf("\n%s\n", title);
+    std::printf("  %-9s %9s %9s %9s %9s\n", "", "wall s", "CPU s", "peak MB", "decodes");
+    for (const Side& s : gSides) {
+        if (std::strcmp(s.layout, layout) != 0) continue;
+        std::printf("  %-9s %9.3f %9.3f %9.1f", s.name, Median(s.runs, [](const Run& r) { return r.seconds; }),
+                    Median(s.runs, [](const Run& r) { return r.cpuSeconds; }), Peak(s.runs) / 1024.0);
+        if (std::strcmp(s.name, "Ekkolane") == 0)
+            std::printf(" %9.0f", Median(s.runs, [](const Run& r) { return double(r.decodes); }));
+        std::printf("\n");
+    }
+    const double ekko = MedianWall("Ekkolane", layout), vips = MedianWall("libvips", layout),
+                 floor = MedianWall("floor", layout);
+    if (vips > 0) std::printf("  Ekkolane / libvips (median wall): %.2f\n", ekko / vips);
+    if (floor > 0) std::printf("  Ekkolane / floor   (median wall): %.2f\n", ekko / floor);
+}
+
 void Report(const std::string& referenceSheet) {
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("\nReference sheet (10x12 in at 300 dpi, 20 photos of 12 MP), %d cores, %zu rounds, "
-                "load average %.1f %.1f %.1f\n",
-                AllowedCores(), gSides.empty() ? size_t(0) : gSides.front().runs.size(), load[0], load[1], load[2]);
-    std::printf("Same work on both sides: decode at Ekkolane's DCT scale (1/%d), Lanczos 3 to the place, embedded\n"
-                "profiles converted to the device profile (perceptual), turn, corrections, frame, note strip,\n"
-                "JPEG quality %d 4:4:4 with the profile. Floor: the same decodes and the sheet's encode, one\n"
-                "after another on one thread, with plain libjpeg-turbo. Each side's one-time start (the library\n"
-                "loaded with its text service; vips_init) is made before the clock, as a running worker has.\n"
-                "Wall and CPU times are medians of interleaved rounds, peak memory the largest of the runs.\n",
-                8 / DecodeScale(gLayout.front()), kSheetQuality);
-    std::printf("  %-9s %9s %9s %9s\n", "", "wall s", "CPU s", "peak MB");
-    for (const Side& s : gSides) {
-        std::printf("  %-9s %9.3f %9.3f %9.1f\n", s.name, Median(s.runs, [](const Run& r) { return r.seconds; }),
-                    Median(s.runs, [](const Run& r) { return r.cpuSeconds; }), Peak(s.runs) / 1024.0);
-    }
-    auto wall = [](const char* name) {
-        for (const Side& s : gSides)
-            if (std::strcmp(s.name, name) == 0) return Median(s.runs, [](const Run& r) { return r.seconds; });
-        return 0.0;
-    };
-    const double ekko = wall("Ekkolane"), vips = wall("libvips"), floor = wall("floor");
-    if (vips > 0) std::printf("  Ekkolane / libvips (median wall): %.2f\n", ekko / vips);
-    if (floor > 0) std::printf("  Ekkolane / floor   (median wall): %.2f\n", ekko / floor);
+    std::printf("\n%d cores, %zu rounds, load average %.1f %.1f %.1f\n", AllowedCores(),
+                gSides.empty() ? size_t(0) : gSides.front().runs.size(), load[0], load[1], load[2]);
+    std::printf("Same work on every side: decode at Ekkolane's DCT scale for the place, Lanczos 3 to the place,\n"
+                "embedded profiles converted to the device profile (perceptual), turn, corrections, frame, note\n"
+                "strip, JPEG quality %d 4:4:4 with the profile. Floor: the same decodes and the sheet's encode,\n"
+                "one after another on one thread, with plain libjpeg-turbo. Each side's one-time start (the\n"
+                "library loaded with its text service; vips_init) is made before the clock, as a running worker\n"
+                "has. Wall and CPU times are medians of interleaved rounds, peak memory the largest of the runs;\n"
+                "decodes: the JPEG decodes Ekkolane's kit made (the photos' count is the least).\n",
+                kSheetQuality);
+    ReportLayout("reference", "Reference sheet (10x12 in at 300 dpi, 20 photos of 12 MP, all decoded at 1/2)");
+    ReportLayout("mixed", "Mixed sheet (10x12 in at 300 dpi, 20 photos of 6, 12 and 24 MP, turned and upright,\n"
+                          "two sizes; decoded at 1/8 and 1/4)");
     if (!referenceSheet.empty()) {
         const SheetDifference d = CompareSheets(gFolder + "/sheet-ekkolane.jpg", referenceSheet);
         if (!d.ok) std::printf("  reference sheet %s cannot be compared\n", referenceSheet.c_str());
@@ -168,29 +190,45 @@ void Report(const std::string& referenceSheet) {
 int main(int argc, char** argv) {
     gArgv0 = argv[0];
     gProgramFolder = std::filesystem::canonical("/proc/self/exe").parent_path().string();
-    std::string referenceSheet, only;
+    std::string referenceSheet, only, onlyLayout;
     for (int i = 1; i < argc; ++i) {
         const bool reference = std::strncmp(argv[i], "--reference-sheet=", 18) == 0;
         const bool one = std::strncmp(argv[i], "--only=", 7) == 0;
-        if (!reference && !one) continue;
-        (reference ? referenceSheet : only) = std::strchr(argv[i], '=') + 1;
+        const bool layout = std::strncmp(argv[i], "--layout=", 9) == 0;
+        if (!reference && !one && !layout) continue;
+        (reference ? referenceSheet : one ? only : onlyLayout) = std::strchr(argv[i], '=') + 1;
         std::copy(argv + i + 1, argv + argc + 1, argv + i);  // not for the benchmark library
         --argc, --i;
     }
     const char* tmp = std::getenv("TMPDIR");
     gFolder = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvel-compose-bench";
     // The photos are made in a child too, so that this process stays small for the forks.
-    InChild(nullptr, [] { MakeReferencePhotos(gFolder); return true; });
-    gLayout = ReferenceLayout(MakeReferencePhotos(gFolder));  // only names now: the files exist
+    InChild(nullptr, [] {
+        MakeReferencePhotos(gFolder);
+        MakeOtherPhotos(gFolder);
+        return true;
+    });
+    // Only names now: the files exist.
+    gLayout = ReferenceLayout(MakeReferencePhotos(gFolder));
+    gMixed = MixedLayout(MakeReferencePhotos(gFolder), MakeOtherPhotos(gFolder));
     gSides = {
-        {"Ekkolane", [] { return StartEkkolane(gProgramFolder); },
+        {"Ekkolane", "reference", [] { return StartEkkolane(gProgramFolder); },
          [] { return RunEkkolaneJob(gLayout, gFolder + "/sheet-ekkolane.jpg"); }, {}},
-        {"libvips", [] { return StartVips(gArgv0); }, [] { return RunVipsJob(gLayout, gFolder + "/sheet-vips.jpg"); }, {}},
-        {"floor", nullptr, [] { return RunFloorJob(gLayout, gFolder + "/sheet-floor.jpg"); }, {}},
+        {"libvips", "reference", [] { return StartVips(gArgv0); },
+         [] { return RunVipsJob(gLayout, gFolder + "/sheet-vips.jpg"); }, {}},
+        {"floor", "reference", nullptr, [] { return RunFloorJob(gLayout, gFolder + "/sheet-floor.jpg"); }, {}},
+        {"Ekkolane", "mixed", [] { return StartEkkolane(gProgramFolder); },
+         [] { return RunEkkolaneJob(gMixed, gFolder + "/mixed-ekkolane.jpg"); }, {}},
+        {"libvips", "mixed", [] { return StartVips(gArgv0); },
+         [] { return RunVipsJob(gMixed, gFolder + "/mixed-vips.jpg"); }, {}},
+        {"floor", "mixed", nullptr, [] { return RunFloorJob(gMixed, gFolder + "/mixed-floor.jpg"); }, {}},
     };
-    if (!only.empty())
-        gSides.erase(std::remove_if(gSides.begin(), gSides.end(), [&](const Side& s) { return only != s.name; }),
-                     gSides.end());
+    gSides.erase(std::remove_if(gSides.begin(), gSides.end(),
+                                [&](const Side& s) {
+                                    return (!only.empty() && only != s.name) ||
+                                           (!onlyLayout.empty() && onlyLayout != s.layout);
+                                }),
+                 gSides.end());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,8 +1,11 @@
 // One Halvisk job of the reference sheet, end to end: worker-drive starts the worker, which
 // reads the layout from the database, loads, turns, scales and corrects 20 pictures of 12 MP,
 // draws their note strips and saves the 10 x 12 inch sheet at 300 dpi with the device profile.
-// Reported: wall time per job (process start included) and the peak resident memory of the
-// worker (wait4 on worker-drive, which reaps the worker). The cold run drops the photos from
+// The mixed sheet does the same with turned and upright pictures of two sizes from four source
+// sizes (6 to 24 MP), mixed so that most pictures need another decoding scale than the one
+// before them. Reported: wall time per job (process start included), the peak resident memory
+// of the worker (wait4 on worker-drive, which reaps the worker) and the JPEG decodes the
+// worker's kit made per job (QUORVEL_DECODE_COUNT_FILE). The cold run drops the photos from
 // the system's cache before every job (posix_fadvise on the bench's own files, no root needed),
 // so that the job reads them from the disk, as from a slow disk or a share.
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "workers/JobFixture.h"
@@ -43,42 +47,57 @@ struct Reference {
     testsupport::TempDir tmp;
     DataFolder folder{tmp.str()};
     int32_t layoutId = 0;
+    std::string name;
     std::vector<std::string> photos;
 
-    bool Make() {
+    bool Make(bool mixed) {
         if (!folder.Ok()) return false;
         clsDevice device = ImageDevice(kDpi, 10, 12, folder.OutPath());
         device.Brightness = 10, device.Contrast = 10, device.Saturation = 10;
         device.r = 5, device.sG = -5, device.hB = 5;
         device.Icc = kSrgb, device.PicDefaultIcc = kSrgb;
         const int32_t deviceId = folder.AddDevice(device);
-        layoutId = folder.AddLayout(LayoutOf(deviceId, device, "reference"));
+        name = mixed ? "mixed" : "reference";
+        layoutId = folder.AddLayout(LayoutOf(deviceId, device, name));
         for (int i = 0; i < kAcross * kDown; ++i) {
             const std::string file = folder.PicPath() + "photo" + std::to_string(i) + ".jpg";
-            if (!WriteJpeg(file, 4000, 3000, Photo(i), i % 3 == 0 ? kAdobe : "")) return false;
+            const int kind = mixed ? (i + i / kAcross) % 4 : 0;
+            const int fileW = kSources[kind][0], fileH = kSources[kind][1];
+            if (!WriteJpeg(file, fileW, fileH, Photo(i), i % 3 == 0 ? kAdobe : "")) return false;
             photos.push_back(file);
             const bool turned = i % 2 == 1;
             const int left = (i % kAcross) * kCellW, top = (i / kAcross) * kCellH;
-            if (!folder.AddDetail(layoutId, Placed(file, 4000, 3000, left, top, kCellW, kCellH - kNotes, turned, 1,
-                                                   kNotes, 1)))
+            // The reference fills its cells; the mixed sheet keeps each picture's shape, in
+            // two sizes: nearly the cell's width or half of it.
+            int width = kCellW, height = kCellH - kNotes;
+            if (mixed) {
+                width = i / 2 % 2 == 0 ? kCellW * 9 / 10 : kCellW / 2;
+                height = turned ? width * fileW / fileH : width * fileH / fileW;
+            }
+            if (!folder.AddDetail(layoutId, Placed(file, fileW, fileH, left, top, width, height, turned, 1, kNotes, 1)))
                 return false;
         }
         return layoutId > 0;
     }
+
+    // 4000 x 3000 (the reference's), 24 MP, 6 MP and 12 MP upright.
+    static constexpr int kSources[4][2] = {{4000, 3000}, {6000, 4000}, {3000, 2000}, {3000, 4000}};
 };
 
 // Made once, on first use; null when it could not be made.
-const Reference* Shared() {
-    static std::unique_ptr<Reference> reference = [] {
+const Reference* Shared(bool mixed) {
+    static std::unique_ptr<Reference> sheets[2];
+    static bool made[2] = {false, false};
+    if (!made[mixed]) {
+        made[mixed] = true;
         auto r = std::make_unique<Reference>();
-        if (!r->Make()) r.reset();
-        return r;
-    }();
-    return reference.get();
+        if (r->Make(mixed)) sheets[mixed] = std::move(r);
+    }
+    return sheets[mixed].get();
 }
 
 // Runs worker-drive for one job; the exit status, and the peak memory of it and its worker.
-int RunJob(const Reference& ref, long& maxRssKb) {
+int RunJob(const Reference& ref, long& maxRssKb, const std::string& countFile) {
     const std::string drive = testdb::ProgramFolder() + "/worker-drive";
     std::vector<std::string> args{drive, "Halvisk", "--db", ref.folder.DbFile(), "--data-dir", ref.folder.DataPath(),
                                   "--layout", std::to_string(ref.layoutId)};
@@ -90,7 +109,9 @@ int RunJob(const Reference& ref, long& maxRssKb) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
+    ::setenv("QUORVEL_DECODE_COUNT_FILE", countFile.c_str(), 1);
     const int rc = ::posix_spawn(&pid, drive.c_str(), &actions, nullptr, argv.data(), environ);
+    ::unsetenv("QUORVEL_DECODE_COUNT_FILE");
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;
@@ -113,14 +134,27 @@ bool DropPhotos(const Reference& ref) {
     return true;
 }
 
-void RunReferenceSheet(benchmark::State& state, bool cold) {
-    const Reference* shared = Shared();
+// The decodes written to the count file by the processes of one job (a line each); the file is
+// emptied for the next job.
+uint64_t TakeDecodes(const std::string& countFile) {
+    std::ifstream in(countFile);
+    uint64_t decodes = 0;
+    for (uint64_t n = 0; in >> n;) decodes += n;
+    std::filesystem::remove(countFile);
+    return decodes;
+}
+
+void RunSheet(benchmark::State& state, bool mixed, bool cold) {
+    const Reference* shared = Shared(mixed);
     if (!shared) {
-        state.SkipWithError("the reference job could not be made");
+        state.SkipWithError("the sheet's job could not be made");
         return;
     }
     const Reference& ref = *shared;
+    const std::string countFile = ref.tmp.file("decodes.txt");
     long peak = 0;
+    uint64_t decodes = 0;
+    int jobs = 0;
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -132,24 +166,30 @@ void RunReferenceSheet(benchmark::State& state, bool cold) {
             }
         }
         long rss = 0;
-        if (RunJob(ref, rss) != 0) {
+        if (RunJob(ref, rss, countFile) != 0) {
             state.SkipWithError("the job failed");
             return;
         }
         peak = std::max(peak, rss);
+        decodes += TakeDecodes(countFile);
+        ++jobs;
     }
     state.counters["peak_rss_MB"] = double(peak) / 1024.0;
+    state.counters["decodes"] = jobs ? double(decodes) / jobs : 0.0;
+    state.counters["pictures"] = double(ref.photos.size());
     std::error_code ec;
-    state.counters["sheet_MB"] = double(std::filesystem::file_size(ref.folder.OutPath() + "reference.Jpg", ec)) / 1e6;
+    state.counters["sheet_MB"] = double(std::filesystem::file_size(ref.folder.OutPath() + ref.name + ".Jpg", ec)) / 1e6;
 }
 
-void BM_HalviskReferenceSheet(benchmark::State& state) { RunReferenceSheet(state, false); }
-void BM_HalviskReferenceSheetColdCache(benchmark::State& state) { RunReferenceSheet(state, true); }
+void BM_HalviskReferenceSheet(benchmark::State& state) { RunSheet(state, false, false); }
+void BM_HalviskReferenceSheetColdCache(benchmark::State& state) { RunSheet(state, false, true); }
+void BM_HalviskMixedSheet(benchmark::State& state) { RunSheet(state, true, false); }
 
 }  // namespace
 
 BENCHMARK(BM_HalviskReferenceSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_HalviskReferenceSheetColdCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_HalviskMixedSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) {
     // The kit's readers and writers make the pictures; they need the application object.

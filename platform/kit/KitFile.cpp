@@ -131,14 +131,15 @@ int WriteFileAtomic(const std::string& path, const std::vector<std::pair<const u
     return written ? KIT_SUCCESS : KIT_ERR_FILE_WRITE;
 }
 
-int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel, const ColourConversion& convert) {
+int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel, const ColourConversion& convert,
+               const pictureuse::Use* use) {
     FreeBitmap(bmp);
     if (bitsPerPixel != 24) return KIT_ERR_INV_PARAMETER;
     auto bytes = PictureFileBuffer();
     int rc = ReadWholeFile(path, *bytes);
     if (rc != KIT_SUCCESS) return rc;
     if (bytes->empty()) return KIT_ERR_FILE_FORMAT;
-    if (LooksLikeJpeg(*bytes)) return LoadJpeg(bytes, bmp, convert);
+    if (LooksLikeJpeg(*bytes)) return LoadJpeg(bytes, bmp, convert, use);
     if ((rc = LoadWithQt(*bytes, bmp)) != KIT_SUCCESS) return rc;
     auto op = convert ? convert(bmp.IccProfile) : nullptr;
     if (op && (rc = ApplyRowOperation(bmp, std::move(op))) != KIT_SUCCESS) FreeBitmap(bmp);

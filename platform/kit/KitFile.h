@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/kit/KitBitmap.h"
+#include "platform/pictureuse/PictureUse.h"
 
 namespace kit {
 
@@ -15,8 +16,10 @@ constexpr int KIT_FILE_JPEG = 10;  // JPEG File Interchange Format
 // embedded ICC profile and resolution. A file that cannot be decoded fails here, even when
 // the kit keeps a large JPEG undecoded until its size is known. The colour conversion that
 // convert gives for the file's profile is made on the pixels at the size they are decoded at
-// (a JPEG's rows on the kit's threads while later rows are decoded).
-int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel, const ColourConversion& convert = nullptr);
+// (a JPEG's rows on the kit's threads while later rows are decoded). use, when given, is the
+// size the picture will be sized to: a large JPEG is then decoded once, at the scale it needs.
+int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel, const ColourConversion& convert = nullptr,
+               const pictureuse::Use* use = nullptr);
 
 // Saves as JPEG with 4:4:4 sampling, the bitmap's resolution and, when given, an embedded
 // ICC profile. qualityFactor runs from 2 (finest) to 255. The file is written as

@@ -15,6 +15,7 @@
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitPending.h"
 #include "platform/kit/KitThreads.h"
+#include "platform/pictureuse/PictureUse.h"
 
 namespace kit {
 namespace {
@@ -260,6 +261,7 @@ void ReadRows(jpeg_decompress_struct* cinfo, KitBitmap* out, uint8_t* cmykRow, b
 // libjpeg's frames.
 int DecodeScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& out, const std::atomic<bool>* cancel,
                  const RowOperation* op = nullptr) {
+    pictureuse::CountDecode();
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     ProgressMonitor monitor{{OnJpegProgress, 0, 0, 0, 0}, cancel};
@@ -310,6 +312,15 @@ int DecodeScaled(const std::vector<uint8_t>& bytes, int scaleNum, KitBitmap& out
 
 int ScaledSide(int side, int num) { return int((int64_t(side) * num + 7) / 8); }
 
+// The DCT scale (n/8) whose decode of a width x height file is the smallest that is at least
+// minWidth x minHeight; 8 (the full size) for 0 x 0.
+int ScaleFor(int width, int height, int minWidth, int minHeight) {
+    if (minWidth <= 0 && minHeight <= 0) return 8;
+    for (int n : {1, 2, 4})
+        if (ScaledSide(width, n) >= minWidth && ScaledSide(height, n) >= minHeight) return n;
+    return 8;
+}
+
 // The scale the last large picture was needed at: pictures of one layout are mostly placed
 // alike, so the next one is decoded at that scale, and that decode serves directly.
 std::atomic<int> gScaleHint{0};
@@ -344,15 +355,7 @@ public:
     }
 
     int Decode(int minWidth, int minHeight, KitBitmap& out) override {
-        int num = 8;
-        if (minWidth > 0 || minHeight > 0) {
-            for (int n : {1, 2, 4, 8}) {
-                if (ScaledSide(width_, n) >= minWidth && ScaledSide(height_, n) >= minHeight) {
-                    num = n;
-                    break;
-                }
-            }
-        }
+        const int num = ScaleFor(width_, height_, minWidth, minHeight);
         gScaleHint = num;
         // A picture is decoded once for its use: the decodes ahead that this one does not take
         // stop now and leave the kit's threads to the work at hand.
@@ -503,7 +506,7 @@ bool LooksLikeJpeg(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp, const ColourConversion& convert) {
+int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp, const ColourConversion& convert, const pictureuse::Use* use) {
     FreeBitmap(bmp);
     HeaderInfo info;
     int rc = ReadHeader(*bytes, info);
@@ -515,12 +518,14 @@ int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp, const ColourConversion& con
         rc = DecodeScaled(*bytes, 8, bmp, nullptr, op.get());
     } else {
         auto source = std::make_unique<JpegSource>(bytes, info.width, info.height, op);
-        // Once a picture has been needed at a scale, the next is decoded at that scale and no
-        // other. Only the first, whose scale nobody knows yet, is decoded at 1/8 and, on the
-        // kit's threads while they are free, at the larger scales up to 1/2 ahead of need.
+        // A picture whose use was told is decoded at the scale that use needs, and that decode
+        // serves it. Otherwise, once a picture has been needed at a scale, the next is decoded
+        // at that scale and no other; only the first, whose scale nobody knows yet, is decoded
+        // at 1/8 and, on the kit's threads while they are free, at the larger scales up to 1/2
+        // ahead of need.
         const int hint = gScaleHint.load();
-        const bool known = hint == 1 || hint == 2 || hint == 4 || hint == 8;
-        const int check = known ? hint : 1;
+        const bool known = use || hint == 1 || hint == 2 || hint == 4 || hint == 8;
+        const int check = use ? ScaleFor(info.width, info.height, use->Width, use->Height) : known ? hint : 1;
         if (!known)
             for (int ahead = 2; ahead <= 4; ahead *= 2) source->StartAhead(ahead);
         rc = source->DecodeHere(check);  // proves the whole file decodes

@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "platform/kit/KitBitmap.h"
+#include "platform/pictureuse/PictureUse.h"
 
 namespace kit {
 
 using FileBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 bool LooksLikeJpeg(const std::vector<uint8_t>& bytes);
-int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp, const ColourConversion& convert = nullptr);
+// A large picture is kept undecoded until its size is known, with one decode made to prove that
+// the whole file decodes: at the scale use needs when it is given.
+int LoadJpeg(const FileBytes& bytes, KitBitmap& bmp, const ColourConversion& convert = nullptr,
+             const pictureuse::Use* use = nullptr);
 // Decodes at once at scaleNum/8 of the full size (scaleNum 1..16): the DCT scaling that makes
 // small copies of large pictures cheap. Same checks and limits as LoadJpeg; no resolution or
 // profile is read. Pixels bmp already has on the heap at the output size are reused.

@@ -18,7 +18,9 @@ namespace {
 
 // Set on the pool's own threads, and on a caller while it runs chunks or a background task:
 // a ParallelFor from there runs on the spot instead of waiting for the pool it occupies.
-thread_local bool tInsideKit = false;
+// Initial-exec: kept in the threads' static TLS even in a library loaded at run time, so that
+// no thread allocates a TLS block for it on first use.
+thread_local bool tInsideKit __attribute__((tls_model("initial-exec"))) = false;
 
 class InsideKit {
 public:

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "WorkerTestSupport.h"
 #include "platform/kit/KitFile.h"
@@ -228,6 +229,44 @@ TEST_F(HalviskJobTest, AReplacedPictureIsFittedToItsPlace) {
     EXPECT_TRUE(Near(Probe(sheet, 250, 50), Rgb{255, 255, 255}, 2)) << Show(Probe(sheet, 250, 50));
     const auto lines = LogLines(folder.DataPath(), "PicSave.txt");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "         ResizePic"), 1);
+}
+
+// Turned and upright pictures of two place sizes and three source sizes, mixed so that each
+// needs another decoding scale than the one before it: the kit decodes each one once.
+TEST_F(HalviskJobTest, EachPictureOfAMixedLayoutIsDecodedOnce) {
+    const struct Source {
+        const char* name;
+        int width, height;
+    } sources[] = {{"wide.jpg", 2400, 1800}, {"tall.jpg", 1800, 2400}, {"panorama.jpg", 3200, 2000}};
+    for (const Source& s : sources)
+        ASSERT_TRUE(WriteJpeg(Pic(s.name), s.width, s.height, Halves(kSky, kOrange, s.width), kSrgb));
+    struct Item {
+        int source;
+        bool turned;
+        int left, top, width, height;  // the place, as turned
+    };
+    const Item items[] = {
+        {0, false, 0, 0, 600, 450},   {0, true, 610, 0, 225, 300},    {1, false, 845, 0, 450, 600},
+        {2, true, 1305, 0, 250, 400}, {1, true, 1565, 0, 300, 225},   {2, false, 0, 620, 800, 500},
+        {0, true, 810, 620, 450, 600}, {2, false, 1270, 620, 400, 250}, {1, false, 1680, 620, 225, 300},
+        {0, false, 1915, 620, 300, 225},
+    };
+    std::vector<clsLayoutDetail> details;
+    for (const Item& i : items) {
+        const Source& s = sources[i.source];
+        details.push_back(Placed(Pic(s.name), s.width, s.height, i.left, i.top, i.width, i.height, i.turned, 1, 20));
+    }
+    const int32_t id = Layout(ImageDevice(100, 23, 14, folder.OutPath()), "mixed", details);
+    const std::string counts = tmp.file("decodes.txt");
+    ASSERT_EQ(::setenv("QUORVEL_DECODE_COUNT_FILE", counts.c_str(), 1), 0);
+    const std::string report = Run(id);
+    ::unsetenv("QUORVEL_DECODE_COUNT_FILE");
+    ASSERT_EQ(report, "");
+    ASSERT_FALSE(ReadSheet(Sheet("mixed")).isNull());
+    std::istringstream lines(testsupport::ReadFile(counts));
+    uint64_t decodes = 0;
+    for (uint64_t n = 0; lines >> n;) decodes += n;  // one line per process that decoded
+    EXPECT_EQ(decodes, std::size(items));
 }
 
 TEST_F(HalviskJobTest, FailuresEndTheJobWithTheirTextAndWriteNoFile) {

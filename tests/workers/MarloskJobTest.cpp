@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "WorkerTestSupport.h"
 #include "platform/printing/CupsTestSupport.h"
@@ -99,4 +100,24 @@ TEST_F(MarloskJobTest, PrintsTheLayoutAtThePrintersResolution) {
     EXPECT_TRUE(Near(Probe(page, 288, 85), Transicc(kSrgb, kSrgb, Rgb{40, 120, 200}), 16)) << Show(Probe(page, 288, 85));
     EXPECT_TRUE(Near(Probe(page, 9, 85), Rgb{255, 255, 255}, 8)) << Show(Probe(page, 9, 85));
     EXPECT_TRUE(Near(Probe(page, 400, 300), Rgb{255, 255, 255}, 8));
+}
+
+// Large pictures, one of them turned, printed at the printer's resolution: the kit is told each
+// picture's printed size before its load and decodes each one once.
+TEST_F(MarloskJobTest, EachPrintedPictureIsDecodedOnce) {
+    WriteSettings(300);
+    ASSERT_TRUE(WriteJpeg(folder.PicPath() + "a.jpg", 2400, 1800, Uniform(Rgb{200, 60, 40}), kAdobe));
+    ASSERT_TRUE(WriteJpeg(folder.PicPath() + "b.jpg", 3000, 2000, Uniform(Rgb{40, 120, 200})));
+    const std::string counts = tmp.file("decodes.txt");
+    ASSERT_EQ(::setenv("QUORVEL_DECODE_COUNT_FILE", counts.c_str(), 1), 0);
+    const std::string report = Run();
+    ::unsetenv("QUORVEL_DECODE_COUNT_FILE");
+    ASSERT_EQ(report, "");
+    const int job = queue.OnlyJob();
+    ASSERT_NE(job, 0);
+    ASSERT_EQ(cupstest::WaitForJobEnd(job), IPP_JSTATE_COMPLETED);
+    std::istringstream lines(testsupport::ReadFile(counts));
+    uint64_t decodes = 0;
+    for (uint64_t n = 0; lines >> n;) decodes += n;  // one line per process that decoded
+    EXPECT_EQ(decodes, 2u);
 }

@@ -164,9 +164,13 @@ TEST(KitFile, DamagedFilesFailWithTheirCode) {
         for (const BadFile& bad : kBadFiles) {
             const std::string file = dir.file(std::string(bad.name) + ".jpg");
             WriteBytes(file, bad.make(good));
-            kit::KitBitmap bmp;
-            EXPECT_EQ(kit::LoadBitmap(file, bmp, 24), bad.code) << bad.name << " big " << big;
-            EXPECT_FALSE(bmp.Allocated()) << bad.name;
+            // Also when the load is told the size the picture is wanted at.
+            const pictureuse::Use use{600, 400};
+            for (const pictureuse::Use* told : {static_cast<const pictureuse::Use*>(nullptr), &use}) {
+                kit::KitBitmap bmp;
+                EXPECT_EQ(kit::LoadBitmap(file, bmp, 24, nullptr, told), bad.code) << bad.name << " big " << big;
+                EXPECT_FALSE(bmp.Allocated()) << bad.name;
+            }
         }
     }
     kit::KitBitmap bmp;
