@@ -13,6 +13,8 @@ class QPushButton;
 // caption, the message label lblInfo, the icon placeholder Image1 with the system icon on it,
 // and buttons that Enter presses while they hold the focus. Escape closes nothing.
 class MsgDialog : public QDialog {
+    Q_OBJECT
+
 public:
     // Puts the message into lblInfo as plain text.
     void ShowInfo(const std::string& text);

@@ -12,6 +12,8 @@ class QPushButton;
 // read-only box, and the buttons cmdArray(0) OK and cmdArray(1) Cancel, which set the shared
 // dialog answer to 1 and 0 and close. Closed through its frame, the answer stays as it was.
 class PicNamesDialog : public QDialog {
+    Q_OBJECT
+
 public:
     // The pictures, one a line.
     void setInfo(const std::string& info);

@@ -24,8 +24,10 @@
 #include "core/engine/clsSubPic.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
+#include "core/mdlWinSys.h"
 #include "model/clsDevices.h"
 #include "model/clsLayout.h"
+#include "platform/QtText.h"
 #include "workbench/MainForm.h"
 #include "workbench/PlacedPreview.h"
 #include "workbench/PicListPlacing.h"
@@ -36,8 +38,6 @@
 #include "workbench/ucPicList.h"
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 // A stored copy count: the number at the start of the text, rounded halves to even and held
 // to 16 bits; "" and text without a number give 0.
@@ -59,8 +59,7 @@ bool PixelFrameFits(const clsLayoutDetail& d) {
 }  // namespace
 
 frmTypesetingNew::frmTypesetingNew(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, mdlWinSys::kFixedDialogFlags) {
     setObjectName("frmTypesetingNew");
     CreateControls();
     m_Editor = std::make_unique<clsSheetEditor>(*PbPaper_, static_cast<SheetEditorHost&>(*this));
@@ -213,26 +212,26 @@ void frmTypesetingNew::ShowDeviceInfo() {
     clsDevices* devices = gMainForm ? gMainForm->Devices() : nullptr;
     if (!devices || !m_Layout) return;
     const auto device = devices->GetDeviceById(m_Layout->DeviceId);
-    StatusPanels[0]->setText(Text(WorkbenchTexts::DeviceInfo(device ? device->Name : std::string(), m_Layout->DeviceDpi,
+    StatusPanels[0]->setText(Q(WorkbenchTexts::DeviceInfo(device ? device->Name : std::string(), m_Layout->DeviceDpi,
                                                              m_Layout->DeviceInchWidth, m_Layout->DeviceInchHeight,
                                                              mdlMain::gLenUnit)));
     chkAutoCut[0]->setChecked(m_Layout->WidthAutoCut);
     chkAutoCut[1]->setChecked(m_Layout->HeightAutoCut);
-    txtOutPath->setText(Text(device ? device->OutPath : std::string()));
+    txtOutPath->setText(Q(device ? device->OutPath : std::string()));
     m_CurDeviceIdx = devices->GetDeviceIdxById(m_Layout->DeviceId);
-    txtLayoutName->setText(Text(m_Layout->LayoutId != 0 ? m_Layout->Name
+    txtLayoutName->setText(Q(m_Layout->LayoutId != 0 ? m_Layout->Name
                                                         : devices->GetNewLayoutNameByDeviceIdx(m_CurDeviceIdx)));
 }
 
 void frmTypesetingNew::ShowNotesStatus() {
     const clsPicNotes& notes = CurPicNotes();
-    StatusPanels[1]->setText(Text(WorkbenchTexts::NotesStatus(notes.NotesLocation(), notes.NotesWidth())));
+    StatusPanels[1]->setText(Q(WorkbenchTexts::NotesStatus(notes.NotesLocation(), notes.NotesWidth())));
 }
 
 void frmTypesetingNew::ShowLayoutStatus() {
     if (!m_Layout) return;
     StatusPanels[2]->setText(
-        Text(PbPaper_->GetLayoutInfo(m_Layout->DeviceDpi, chkAutoCut[0]->isChecked(), chkAutoCut[1]->isChecked())));
+        Q(PbPaper_->GetLayoutInfo(m_Layout->DeviceDpi, chkAutoCut[0]->isChecked(), chkAutoCut[1]->isChecked())));
 }
 
 void frmTypesetingNew::chkAutoCut_Click() { ShowLayoutStatus(); }
@@ -244,7 +243,7 @@ void frmTypesetingNew::FillTypesettingFlagList() {
     cboTypesettingFlag->clear();
     for (const std::string* entry : {&t.F_SysParameters_UseTips(), &t.F_SysParameters_UsePixel(),
                                      &t.F_SysParameters_UseSize()})
-        cboTypesettingFlag->addItem(Text(*entry));
+        cboTypesettingFlag->addItem(Q(*entry));
     cboTypesettingFlag->setCurrentIndex(mdlMain::gTypesettingFlag);
 }
 
@@ -253,8 +252,8 @@ void frmTypesetingNew::FillInsertFlagList() {
     // then does nothing, for the engine does not exist yet.
     cboInsertFlagTag = QString::number(mdlMain::gPbDirection);
     cboInsertFlag->clear();
-    cboInsertFlag->addItem(Text(gLanguage().F_Typeseting_Vertical()));
-    cboInsertFlag->addItem(Text(gLanguage().F_Typeseting_Horizontal()));
+    cboInsertFlag->addItem(Q(gLanguage().F_Typeseting_Vertical()));
+    cboInsertFlag->addItem(Q(gLanguage().F_Typeseting_Horizontal()));
     cboInsertFlag->setCurrentIndex(mdlMain::gPbDirection);
 }
 
