@@ -14,7 +14,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -28,35 +27,14 @@
 #include "model/clsDevices.h"
 #include "model/clsLayout.h"
 #include "platform/QtText.h"
+#include "workbench/LayoutRestoring.h"
 #include "workbench/MainForm.h"
-#include "workbench/PlacedPreview.h"
 #include "workbench/PicListPlacing.h"
 #include "workbench/WorkbenchGeometry.h"
 #include "workbench/WorkbenchTexts.h"
 #include "workbench/clsPrivateCfg.h"
 #include "workbench/ucPbPaper.h"
 #include "workbench/ucPicList.h"
-
-namespace {
-
-// A stored copy count: the number at the start of the text, rounded halves to even and held
-// to 16 bits; "" and text without a number give 0.
-int16_t StoredCopyNum(const std::string& text) {
-    const std::string t = TrimBlanks(text);
-    double value = 0;
-    std::from_chars(t.data(), t.data() + t.size(), value);
-    return static_cast<int16_t>(std::clamp(RoundHalfEven(value), -32768.0, 32767.0));
-}
-
-// A stored frame that pixel arithmetic can hold: a positive size whose far edges stay in 32 bits.
-bool PixelFrameFits(const clsLayoutDetail& d) {
-    constexpr long long kMax = std::numeric_limits<int>::max();
-    return d.PicPixelWidth > 0 && d.PicPixelHeight > 0 && d.PicPixelLeft >= 0 && d.PicPixelTop >= 0 &&
-           static_cast<long long>(d.PicPixelLeft) + d.PicPixelWidth <= kMax &&
-           static_cast<long long>(d.PicPixelTop) + d.PicPixelHeight <= kMax;
-}
-
-}  // namespace
 
 frmTypesetingNew::frmTypesetingNew(QWidget* parent)
     : QDialog(parent, mdlWinSys::kFixedDialogFlags) {
@@ -325,35 +303,15 @@ void frmTypesetingNew::LoadOldLayoutDetails(bool& ok) {
         return;
     }
     const double shownScale = std::max(PbPaper_->SheetTransform().m11(), PbPaper_->SheetTransform().m22());
-    std::string lost;
-    for (int16_t i = 0; i < details->LayoutDetailNum(); ++i) {
-        const clsLayoutDetail& d = *details->GetLayoutDetailByIdx(i);
-        if (!PixelFrameFits(d)) {  // a damaged row
-            lost += d.OPicPathFileName + "\n";
-            continue;
-        }
-        const int side = std::max(1, static_cast<int>(std::ceil(std::max(d.PicPixelWidth, d.PicPixelHeight) * shownScale)));
-        // A thumbnail that is gone is made again from the picture; a picture that is gone too
-        // cannot come back, and the operator is told so before anything is saved.
-        QImage image = PlacedPreview::Load(d.PicPathFileName, side);
-        if (image.isNull()) image = PlacedPreview::Rebuild(d.OPicPathFileName, d.PicPathFileName, side);
-        if (image.isNull()) {
-            lost += d.OPicPathFileName + "\n";
-            continue;
-        }
-        auto sp = std::make_unique<clsSubPic>();
-        sp->CreateOld(d.OPicPathFileName, d.PicPixelLeft, d.PicPixelTop, d.PicPixelWidth, d.PicPixelHeight, d.Rotation);
-        int id = -1;
-        m_Editor->Typesetting().LoadOldTypesetting(std::move(sp), id);
+    const LayoutRestoring::Result restored =
+        LayoutRestoring::Restore(*details, m_Editor->Typesetting(), shownScale, LayoutRestoring::StoredSources());
+    for (const LayoutRestoring::Restored& p : restored.Pics) {
+        const clsLayoutDetail& d = p.Detail;
         const cRect r(d.PicPixelLeft, d.PicPixelTop, d.PicPixelWidth, d.PicPixelHeight);
-        int16_t n = 0;
-        if (gPrivateCfg) {
-            gPrivateCfg->Config(mdlMain::GetFolderPart(d.PicPathFileName) + "PicInfo.ini");
-            n = StoredCopyNum(gPrivateCfg->ReadPicsInfo(mdlMain::GetPicNameOfPc1(d.PicPathFileName), "CopyNum"));
-        }
-        PbPaper_->AddPbPic(d.OPicPathFileName, r, image, id, d.Rotation, d.OPicPixelWidth, d.OPicPixelHeight,
-                           d.NotesLocation, d.NotesWidth, n, d.TypesettingFlag, true);
+        PbPaper_->AddPbPic(d.OPicPathFileName, r, p.Image, p.BaseClsID, d.Rotation, d.OPicPixelWidth,
+                           d.OPicPixelHeight, d.NotesLocation, d.NotesWidth, p.CopyNum, d.TypesettingFlag, true);
     }
+    const std::string& lost = restored.Lost;
     m_Editor->Typesetting().BuildInsertPoints(-1);
     ShowLayoutStatus();
     PicList_->RefreshMark();
