@@ -41,7 +41,7 @@ frmTypesetingNew::frmTypesetingNew(QWidget* parent)
     setObjectName("frmTypesetingNew");
     CreateControls();
     m_Editor = std::make_unique<clsSheetEditor>(*PbPaper_, static_cast<SheetEditorHost&>(*this));
-    ConnectSheet();
+    m_Editor->ConnectSheet();
     m_Placing = std::make_unique<PicListPlacing>(*PicList_);
     // Key preview: the window sees the keys of every control in it before they do.
     qApp->installEventFilter(this);
