@@ -66,12 +66,7 @@ void clsSheetEditor::ConnectSheet() {
     };
 }
 
-std::vector<int> clsSheetEditor::SelectedIndexes() const {
-    std::vector<int> selected;
-    for (const auto& [index, pic] : paper_.Pics())
-        if (index != 0 && pic->Selected()) selected.push_back(index);
-    return selected;
-}
+std::vector<int> clsSheetEditor::SelectedIndexes() const { return paper_.Sheet().SelectedIndexes(); }
 
 int clsSheetEditor::SelectedPicCount() const { return static_cast<int>(SelectedIndexes().size()); }
 
