@@ -159,7 +159,7 @@ void SheetSelection::RebuildSelectedOrder() {
         if (index != 0 && pic->Selected()) selected.push_back({index, pics_.EngineRect(*pic)});
     order_ = {};
     if (selected.empty()) return;
-    // Stable sorts give what inserting in control-array order gives: equal keys keep that order.
+    // Stable sorts over the pictures in index order: equal keys keep that order.
     std::stable_sort(selected.begin(), selected.end(), [](const Entry& a, const Entry& b) {
         return a.Rect.Left() != b.Rect.Left() ? a.Rect.Left() < b.Rect.Left() : a.Rect.Top() < b.Rect.Top();
     });

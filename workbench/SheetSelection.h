@@ -8,7 +8,7 @@
 class SheetPics;
 
 // The selected pictures of the sheet in two orders: by Left then Top of their engine
-// rectangles, and by Top then Left; equal keys keep the control-array order.
+// rectangles, and by Top then Left; equal keys keep the pictures' index order.
 struct SelectedPicOrder {
     std::vector<int> ByLeft;
     std::vector<int> ByTop;
@@ -40,8 +40,8 @@ struct SheetReply {
 // Mouse and key behaviour of the sheet: selecting by click, by click with a modifier and by
 // rubber band, and dragging the selected group behind a red frame. The sheet hands it every
 // event already split by target (the empty sheet, or placed picture Index with coordinates
-// in that picture's own sheet pixels). Button is the VB-style mask (1 left, 2 right, 4
-// middle) and Shift the modifier mask (1 Shift, 2 Ctrl, 4 Alt).
+// in that picture's own sheet pixels). Button is the mouse-button mask (1 left, 2 right,
+// 4 middle) and Shift the modifier mask (1 Shift, 2 Ctrl, 4 Alt).
 class SheetSelection {
 public:
     explicit SheetSelection(SheetPics& pics) : pics_(pics) {}
