@@ -66,9 +66,8 @@ private:
 }  // namespace
 
 MsgDialog::MsgDialog(QSize client, QRect image1, QRect label, int32_t iconPosition)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::MSWindowsFixedSizeDialogHint) {
-    setFont(QFont("Tahoma", 9));
+    : QDialog(nullptr, mdlWinSys::kFixedDialogFlags) {
+    mdlWinSys::SetUpDialog(*this, nullptr);
     setFixedSize(client);
     setSizeGripEnabled(false);
     setWindowTitle(QString::fromStdString(gLanguage().S_ProductName()));

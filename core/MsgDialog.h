@@ -17,6 +17,8 @@ class QPushButton;
 // A message longer than the label's design rectangle grows the label and the dialog (the
 // buttons move down, and right when it grows wider) so that the whole text is shown.
 class MsgDialog : public QDialog {
+    Q_OBJECT
+
 public:
     // Puts the message into lblInfo as plain text and sizes the dialog to it.
     void ShowInfo(const std::string& text);

@@ -3,6 +3,8 @@
 
 // The error dialog: the message, the warning sign and one OK button.
 class frmErr : public MsgDialog {
+    Q_OBJECT
+
 public:
     frmErr();
     QPushButton* cmdYes() const { return cmdYes_; }

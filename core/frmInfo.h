@@ -3,6 +3,8 @@
 
 // The information dialog: the message, the information sign and one OK button.
 class frmInfo : public MsgDialog {
+    Q_OBJECT
+
 public:
     frmInfo();
     QPushButton* cmdYes() const { return cmdYes_; }

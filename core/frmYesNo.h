@@ -6,6 +6,8 @@
 // The yes/no dialog: the message, the question mark, a yes button (index 0) and a no button
 // (index 1). The no button comes first in the tab order and holds the focus when it opens.
 class frmYesNo : public MsgDialog {
+    Q_OBJECT
+
 public:
     frmYesNo();
     QPushButton* cmdArray(int index) const { return cmdArray_.at(static_cast<std::size_t>(index)); }

@@ -1,5 +1,7 @@
 #include "core/mdlWinSys.h"
 
+#include <QDialog>
+#include <QFont>
 #include <QIcon>
 #include <QLabel>
 #include <QStyle>
@@ -36,6 +38,11 @@ void DrawSysIcon(QWidget* window, int32_t position, int32_t x, int32_t y) {
     label->setGeometry(x, y, kIconSize, kIconSize);
     label->setFocusPolicy(Qt::NoFocus);
     label->show();
+}
+
+void SetUpDialog(QDialog& dialog, const char* objectName) {
+    if (objectName) dialog.setObjectName(objectName);
+    dialog.setFont(QFont("Tahoma", 9));
 }
 
 }  // namespace mdlWinSys

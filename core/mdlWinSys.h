@@ -1,6 +1,9 @@
 #pragma once
+#include <Qt>
+
 #include <cstdint>
 
+class QDialog;
 class QWidget;
 
 // Window-system helpers of the main program.
@@ -16,5 +19,12 @@ inline constexpr int32_t kIconInformation = 4;
 // at (x, y) of the client area. The icon stays when the window is repainted. An unknown
 // position or an icon the style lacks leaves the window without it.
 void DrawSysIcon(QWidget* window, int32_t position, int32_t x, int32_t y);
+
+// The frame of the program's fixed-size dialogs: a caption with a close button, no resizing.
+inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+// Gives a dialog its object name (none for nullptr) and the program's dialog font.
+void SetUpDialog(QDialog& dialog, const char* objectName);
 
 }  // namespace mdlWinSys

@@ -13,21 +13,21 @@
 #include <memory>
 
 #include "core/clsLanguage.h"
+#include "core/mdlWinSys.h"
 #include "mainwindow/DeviceHost.h"
 #include "mainwindow/clsActivationDeviceArray.h"
 #include "model/clsDevice.h"
 #include "model/clsDevices.h"
+#include "platform/QtText.h"
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 enum Column { kDevice, kPrinter, kState };
 
 }  // namespace
 
 frmActivationDevice::frmActivationDevice(QWidget* parent) : QDialog(parent) {
-    setFont(QFont("Tahoma", 9));
+    mdlWinSys::SetUpDialog(*this, nullptr);
     lblTitle = new QLabel(this);
     lblTitle->setObjectName("lblTitle");
     lvDevice = new QTreeWidget(this);

@@ -20,24 +20,24 @@
 #include "core/clsLanguage.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainKeys.h"
+#include "core/mdlWinSys.h"
 #include "mainwindow/DeviceHost.h"
 #include "model/clsDevice.h"
 #include "model/clsDevices.h"
 #include "model/clsPrinters.h"
 #include "model/mdlPrinter.h"
+#include "platform/QtText.h"
 
 namespace {
 
 using DeviceInput::TextRule;
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 enum OutMode { kImageFile = 0, kPrinter = 1 };
 
 }  // namespace
 
 frmDevice::frmDevice(QWidget* parent) : QDialog(parent) {
-    setFont(QFont("Tahoma", 9));
+    mdlWinSys::SetUpDialog(*this, nullptr);
     CreateControls();
     ArrangeControls();
     SetTabOrder();

@@ -12,13 +12,7 @@
 #include "model/clsDevice.h"
 #include "model/clsPrinter.h"
 #include "model/mdlDevMode.h"
-
-namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
-
-}  // namespace
+#include "platform/QtText.h"
 
 DeviceChecks::Entries frmDevice::ReadEntries() const {
     DeviceChecks::Entries e;

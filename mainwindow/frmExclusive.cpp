@@ -10,14 +10,14 @@
 #include <algorithm>
 
 #include "core/clsLanguage.h"
+#include "core/mdlWinSys.h"
 #include "mainwindow/DeviceHost.h"
 #include "mainwindow/clsActivationDeviceArray.h"
 #include "model/clsDevice.h"
 #include "model/clsDevices.h"
+#include "platform/QtText.h"
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 bool IsPrinterNode(const QTreeWidgetItem* node) {
     return node->data(0, frmExclusive::kKeyRole).toString().startsWith('P');
@@ -26,7 +26,7 @@ bool IsPrinterNode(const QTreeWidgetItem* node) {
 }  // namespace
 
 frmExclusive::frmExclusive(QWidget* parent) : QDialog(parent) {
-    setFont(QFont("Tahoma", 9));
+    mdlWinSys::SetUpDialog(*this, nullptr);
     lblTitle = new QLabel(this);
     lblTitle->setObjectName("lblTitle");
     lblTitle->setWordWrap(true);

@@ -14,19 +14,6 @@
 #include "model/clsSave.h"
 #include "workbench/frmUnTypeSetting.h"
 
-namespace {
-
-// After a stored layout was edited through a copy, its own record holds the copy's details too.
-void TakeDetails(clsLayout& from, clsLayout& to) {
-    clsLayoutDetails* source = from.LayoutDetails();
-    clsLayoutDetails* target = to.LayoutDetails();
-    if (!source || !target || source == target) return;
-    target->DelAllLayoutDetails();
-    for (int16_t i = 0; i < source->LayoutDetailNum(); ++i) target->AddLayoutDetail(*source->GetLayoutDetailByIdx(i));
-}
-
-}  // namespace
-
 void frmMainNew::NewLayoutForSelectedDevice() {
     QTreeWidgetItem* row = SelectedRow(lvDevices);
     if (!row) {

@@ -5,10 +5,8 @@
 #include <QMenu>
 #include <QTreeWidget>
 
-#include <cstdio>
 #include <vector>
 
-#include "core/LocalDate.h"
 #include "core/clsLanguage.h"
 #include "core/mdlMainMsg.h"
 #include "mainwindow/MainListTexts.h"
@@ -20,24 +18,11 @@
 #include "model/clsSave.h"
 #include "workbench/clsDeviceMainInPaths.h"
 
-namespace {
-
-// The first layout name of a new device: "(" number ")" YYMMDD "-1".
-std::string FirstLayoutName(int16_t bh) {
-    const std::chrono::year_month_day today = LocalToday();
-    char date[16];
-    std::snprintf(date, sizeof date, "%02d%02u%02u", static_cast<int>(today.year()) % 100,
-                  static_cast<unsigned>(today.month()), static_cast<unsigned>(today.day()));
-    return "(" + std::to_string(bh) + ")" + date + "-1";
-}
-
-}  // namespace
-
 // ---- Members the device dialogs call ----
 
 bool frmMainNew::AddDevice(clsDevice& dev) {
     if (!m_Devices) return false;
-    dev.NewLayoutName = FirstLayoutName(dev.Bh);
+    dev.NewLayoutName = m_Devices->FirstLayoutName(dev.Bh);
     if (!m_Devices->AddDevice(dev)) {
         mdlMain::ShowErr(mdlMain::WithReason(gLanguage().F_Main_AddDeviceErr(), m_Devices->ErrInfo()));
         return false;

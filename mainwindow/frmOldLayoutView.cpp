@@ -13,16 +13,16 @@
 #include "core/clsPath.h"
 #include "core/clsState.h"
 #include "core/mdlMainMsg.h"
+#include "core/mdlWinSys.h"
 #include "mainwindow/OldLayoutView.h"
 #include "model/clsDevices.h"
 #include "model/clsLayouts.h"
 #include "model/clsSave.h"
+#include "platform/QtText.h"
 #include "workbench/MainForm.h"
 #include "workbench/TypesettingForm.h"
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr QSize kPicBox(400, 439);
 
@@ -50,10 +50,8 @@ void LayoutPicBox::paintEvent(QPaintEvent*) {
 }
 
 frmOldLayoutView::frmOldLayoutView(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
-    setObjectName("frmOldLayoutView");
-    setFont(QFont("Tahoma", 9));
+    : QDialog(parent, mdlWinSys::kFixedDialogFlags) {
+    mdlWinSys::SetUpDialog(*this, "frmOldLayoutView");
     famCaption = new QGroupBox(this);
     famCaption->setObjectName("famCaption");
     lvOldLayouts_ = new QTreeWidget(famCaption);

@@ -17,11 +17,10 @@
 #include "core/mdlMainKeys.h"
 #include "mainwindow/DeviceInput.h"
 #include "mainwindow/frmDevice.h"
+#include "platform/QtText.h"
 #include "platform/preview/Preview.h"
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kLimit = 100;
 // The preview library's flag: keep every pixel's luminance in the colour balance, as the

@@ -11,11 +11,11 @@
 #include "core/clsLanguage.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
+#include "core/mdlWinSys.h"
+#include "platform/QtText.h"
 #include "workbench/MainForm.h"
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 template <typename T>
 T* Named(QWidget* parent, const char* name) {
@@ -38,10 +38,8 @@ std::vector<std::string> Numbers(int first, int last, const std::string& suffix 
 }  // namespace
 
 frmSysParameters::frmSysParameters(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
-    setObjectName("frmSysParameters");
-    setFont(QFont("Tahoma", 9));
+    : QDialog(parent, mdlWinSys::kFixedDialogFlags) {
+    mdlWinSys::SetUpDialog(*this, "frmSysParameters");
     lblLocation = Named<QLabel>(this, "lblLocation");
     cboPicNotes_Location = Named<QComboBox>(this, "cboPicNotes_Location");
     lblSize = Named<QLabel>(this, "lblSize");

@@ -55,6 +55,8 @@ public:
     int16_t GetExclusiveArray(std::vector<int32_t>& ids) const;
 
     // ---- Layout names "(" Bh ")" YYMMDD "-" counter ----
+    // The first layout name of a new device numbered bh: today and counter 1.
+    std::string FirstLayoutName(int16_t bh) const;
     // The name for the device's next new layout; when its date is not today (or the name is not
     // of that form) it restarts at today and counter 1, and is stored. "" for a bad position.
     std::string GetNewLayoutNameByDeviceIdx(int16_t idx);

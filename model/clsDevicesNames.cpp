@@ -29,9 +29,9 @@ std::optional<NameParts> Split(const std::string& name) {
     return NameParts{name.substr(0, dash + 1), name.substr(dash - 6, 6), n};
 }
 
-std::string FreshName(int16_t bh, const std::string& today) { return "(" + std::to_string(bh) + ")" + today + "-1"; }
-
 }  // namespace
+
+std::string clsDevices::FirstLayoutName(int16_t bh) const { return "(" + std::to_string(bh) + ")" + Today() + "-1"; }
 
 std::string clsDevices::Today() const {
     const std::chrono::year_month_day day = clock_();
@@ -49,7 +49,7 @@ std::string clsDevices::GetNewLayoutNameByDeviceIdx(int16_t idx) {
     if (parts && parts->date == today) return dev.NewLayoutName;
     // Another day (earlier, or later after the clock was set back) starts again at 1; the prefix
     // keeps the number the name was first written with.
-    dev.NewLayoutName = parts ? parts->head.substr(0, parts->head.size() - 7) + today + "-1" : FreshName(dev.Bh, today);
+    dev.NewLayoutName = parts ? parts->head.substr(0, parts->head.size() - 7) + today + "-1" : FirstLayoutName(dev.Bh);
     UpdateNewLayoutName(dev, true);
     return dev.NewLayoutName;
 }
@@ -69,7 +69,7 @@ void clsDevices::UpdateNewLayoutName(clsDevice& dev, bool keepCounter) {
         // A name of another form, or a counter at its largest, starts again at today and 1.
         dev.NewLayoutName = parts && parts->counter < std::numeric_limits<int16_t>::max()
                                 ? parts->head + std::to_string(parts->counter + 1)
-                                : FreshName(dev.Bh, Today());
+                                : FirstLayoutName(dev.Bh);
     }
     if (connection_)  // a failed write is ignored: the record keeps the new name
         connection_->Execute("UPDATE Devices SET NewLayoutName=? WHERE DeviceId=?", {dev.NewLayoutName, dev.DeviceId});

@@ -41,3 +41,11 @@ float clsLayout::GetLayoutInchArea(const std::string& areaFormat) {
     const float a = static_cast<float>(static_cast<double>(w) * h);
     return LayoutArea::RoundByFormat(a, areaFormat);
 }
+
+void TakeDetails(clsLayout& from, clsLayout& to) {
+    clsLayoutDetails* source = from.LayoutDetails();
+    clsLayoutDetails* target = to.LayoutDetails();
+    if (!source || !target || source == target) return;
+    target->DelAllLayoutDetails();
+    for (int16_t i = 0; i < source->LayoutDetailNum(); ++i) target->AddLayoutDetail(*source->GetLayoutDetailByIdx(i));
+}

@@ -51,3 +51,8 @@ public:
 private:
     std::unique_ptr<clsLayoutDetails> details_;
 };
+
+// After a stored layout was edited through a copy (from), the stored record (to) holds the
+// copy's details too, in order. Nothing changes when either collection cannot be had or both
+// records share one.
+void TakeDetails(clsLayout& from, clsLayout& to);

@@ -1,5 +1,6 @@
 #include "model/mdlDevMode.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -24,9 +25,10 @@ std::string SystemReason() { return std::strerror(errno); }
 
 std::vector<std::uint8_t> Framed(const std::vector<std::uint8_t>& bytes) {
     const auto n = static_cast<std::uint32_t>(bytes.size());
-    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-                                  static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    // Sized once: growing a vector of four bytes by insert trips a false bounds warning of GCC 12.
+    std::vector<std::uint8_t> out(4 + bytes.size());
+    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (8 * i));
+    std::copy(bytes.begin(), bytes.end(), out.begin() + 4);
     return out;
 }
 

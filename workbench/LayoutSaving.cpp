@@ -9,7 +9,7 @@
 #include "core/mdlMain.h"
 #include "model/LayoutFile.h"
 #include "model/clsLayout.h"
-#include "workbench/ucPbPaper.h"
+#include "workbench/SheetPics.h"
 
 namespace LayoutSaving {
 namespace {
@@ -91,24 +91,24 @@ clsLayoutDetail DetailOf(const ucPbShowPic& pic) {
     return d;
 }
 
-bool FillLayout(clsLayout& layout, const ucPbPaper& paper, const RecordValues& values, std::string& ErrInfo) {
+bool FillLayout(clsLayout& layout, const SheetPics& sheet, const RecordValues& values, std::string& ErrInfo) {
     clsLayoutDetails* details = layout.LayoutDetails();
     if (!details) return false;
     if (!details->DelAllLayoutDetails()) {
         ErrInfo = gLanguage().F_Typeseting_ClearLayoutDetailErr() + details->ErrInfo();
         return false;
     }
-    for (const auto& [index, pic] : paper.Pics())
+    for (const auto& [index, pic] : sheet.Pics())
         if (index != 0) details->AddLayoutDetail(DetailOf(*pic));
 
     layout.Name = values.Name;
     layout.BuildDateTime = values.BuildDateTime;
-    layout.LayoutPixelWidth = paper.PaperRect().Width();
-    layout.LayoutPixelHeight = paper.PaperRect().Height();
+    layout.LayoutPixelWidth = sheet.PaperRect().Width();
+    layout.LayoutPixelHeight = sheet.PaperRect().Height();
     layout.ZoomRate = 1.0F;
     layout.WidthAutoCut = values.WidthAutoCut;
     layout.HeightAutoCut = values.HeightAutoCut;
-    layout.PicNum = static_cast<int16_t>(std::min(paper.PicNum(), 32767));
+    layout.PicNum = static_cast<int16_t>(std::min(sheet.PicNum(), 32767));
     details->GetPicsInchArea(layout.DeviceDpi, values.AreaFormat, layout.PicInchArea, layout.PicInchAreaN);
     layout.LayoutInchArea = layout.GetLayoutInchArea(values.AreaFormat);
     layout.InPath = values.InPath;

@@ -4,7 +4,7 @@
 
 class clsLayout;
 class clsLayoutDetail;
-class ucPbPaper;
+class SheetPics;
 class ucPbShowPic;
 
 // The rules of storing a composed sheet as a layout, apart from the window.
@@ -64,7 +64,7 @@ struct RecordValues {
 // Fills the layout's details from the sheet's pictures (the template left out) and its fields
 // from the sheet and the values; false when the details cannot be had or emptied, with the
 // reason in ErrInfo (empty when the details cannot be had).
-bool FillLayout(clsLayout& layout, const ucPbPaper& paper, const RecordValues& values, std::string& ErrInfo);
+bool FillLayout(clsLayout& layout, const SheetPics& sheet, const RecordValues& values, std::string& ErrInfo);
 
 // The local time now as "YYYY-MM-DD HH:MM:SS".
 std::string NowText();

@@ -6,10 +6,10 @@
 
 #include "core/clsLanguage.h"
 #include "core/mdlMainMsg.h"
+#include "core/mdlWinSys.h"
 
 PicNamesDialog::PicNamesDialog(QWidget* parent, const char* promptName)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, mdlWinSys::kFixedDialogFlags) {
     setFixedSize(440, 340);
     prompt_ = new QLabel(this);
     prompt_->setObjectName(promptName);

@@ -13,6 +13,8 @@ class QPushButton;
 // dialog answer to 1 and 0 and close. The answer is no from the moment the list shows, so a
 // list closed without an answer (Escape, the frame) never reads as an earlier yes.
 class PicNamesDialog : public QDialog {
+    Q_OBJECT
+
 public:
     // The pictures, one a line.
     void setInfo(const std::string& info);

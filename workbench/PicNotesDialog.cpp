@@ -6,17 +6,12 @@
 #include <QPushButton>
 
 #include "core/clsLanguage.h"
-
-namespace {
-
-QString Text(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
+#include "core/mdlWinSys.h"
+#include "platform/QtText.h"
 
 PicNotesDialog::PicNotesDialog(QWidget* parent, const char* locationName, const char* widthName, bool withTitle)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
-    setFont(QFont("Tahoma", 9));
+    : QDialog(parent, mdlWinSys::kFixedDialogFlags) {
+    mdlWinSys::SetUpDialog(*this, nullptr);
     const int top = withTitle ? 30 : 0;
     setFixedSize(290, 136 + top);
     if (withTitle) {
@@ -54,14 +49,14 @@ PicNotesDialog::PicNotesDialog(QWidget* parent, const char* locationName, const 
 
 void PicNotesDialog::SetCaptions(const std::string& caption, const std::string& location, const std::string& width) {
     const clsLanguage& t = gLanguage();
-    setWindowTitle(Text(caption));
-    lblLocation_->setText(Text(location));
-    lblSize_->setText(Text(width));
-    cmdArray_[0]->setText(Text(t.G_Ok()));
-    cmdArray_[1]->setText(Text(t.G_Cancel()));
+    setWindowTitle(Q(caption));
+    lblLocation_->setText(Q(location));
+    lblSize_->setText(Q(width));
+    cmdArray_[0]->setText(Q(t.G_Ok()));
+    cmdArray_[1]->setText(Q(t.G_Cancel()));
     location_->clear();
     for (const std::string* entry : {&t.G_Notes_No(), &t.G_Notes_Bottom(), &t.G_Notes_Right()})
-        location_->addItem(Text(*entry));
+        location_->addItem(Q(*entry));
     width_->clear();
-    for (int mm = 1; mm <= 10; ++mm) width_->addItem(QString::number(mm) + Text(t.G_Mm()));
+    for (int mm = 1; mm <= 10; ++mm) width_->addItem(QString::number(mm) + Q(t.G_Mm()));
 }

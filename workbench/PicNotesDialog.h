@@ -12,6 +12,8 @@ class QPushButton;
 // position is the location code) and a width list (1 to 10 mm; position p is p + 1 mm), each
 // with its label, in a frame, and the buttons cmdArray(0) OK and cmdArray(1) Cancel.
 class PicNotesDialog : public QDialog {
+    Q_OBJECT
+
 public:
     QComboBox* LocationList() const { return location_; }
     QComboBox* WidthList() const { return width_; }

@@ -8,7 +8,7 @@
 #include "core/engine/clsSubPic.h"
 #include "core/mdlMain.h"
 #include "workbench/clsSheetEditor.h"
-#include "workbench/ucPbPaper.h"
+#include "workbench/SheetPics.h"
 
 namespace PicPlacing {
 
@@ -71,11 +71,11 @@ Frame SizeOf(const PlacingBrowser::Pic& pic, const Run& run, int32_t notesPx, in
 
 }  // namespace
 
-int Place(const std::vector<int32_t>& selected, PlacingBrowser& browser, clsSheetEditor& editor, ucPbPaper& paper,
+int Place(const std::vector<int32_t>& selected, PlacingBrowser& browser, clsSheetEditor& editor, SheetPics& sheet,
           const Run& run, int16_t& TypesettingFlag) {
     if (!editor.HaveEngine()) return 0;
     const int32_t notesPx = mdlMain::MmToPixel(run.NotesWidthMm, run.DeviceDpi);
-    const double shownScale = std::max(paper.SheetTransform().m11(), paper.SheetTransform().m22());
+    const double shownScale = sheet.ShownScale();
     int placed = 0;
     for (int32_t i : selected) {
         const PlacingBrowser::Pic pic = browser.Pics(i);
@@ -102,7 +102,7 @@ int Place(const std::vector<int32_t>& selected, PlacingBrowser& browser, clsShee
             sp->Create(pic.PathFileName, f.Width, f.Height);
             int id = -1;
             editor.Typesetting().Typesetting(std::move(sp), pointIndex, rotated, run.NotesLocation, notesPx, id);
-            paper.AddPbPic(pic.PathFileName, cRect(corner->X(), corner->Y(), f.Width, f.Height), preview, id, rotated,
+            sheet.AddPbPic(pic.PathFileName, cRect(corner->X(), corner->Y(), f.Width, f.Height), preview, id, rotated,
                            pic.RealImageWidth, pic.RealImageHeight, run.NotesLocation, notesPx,
                            static_cast<int16_t>(std::clamp<int32_t>(old, -32768, 32767)), TypesettingFlag, false);
             ++placed;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+class SheetPics;
 class clsSheetEditor;
-class ucPbPaper;
 
 // What placing reads and changes of the picture browser, by the browser's picture index.
 class PlacingBrowser {
@@ -69,7 +69,7 @@ struct Run {
 // Places the selected pictures in order, CopyNum copies each; a copy without room ends that
 // picture's copies. TypesettingFlag holds the last sizing decision (0 own pixels, 1 scaled)
 // between runs. Returns the number of copies placed.
-int Place(const std::vector<int32_t>& selected, PlacingBrowser& browser, clsSheetEditor& editor, ucPbPaper& paper,
+int Place(const std::vector<int32_t>& selected, PlacingBrowser& browser, clsSheetEditor& editor, SheetPics& sheet,
           const Run& run, int16_t& TypesettingFlag);
 
 }  // namespace PicPlacing

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/Rounding.h"
-#include "workbench/ucPbPaper.h"
+#include "workbench/SheetPics.h"
 
 namespace {
 
@@ -15,55 +15,72 @@ constexpr int kKeyDelete = 46;
 
 int Round(double v) { return static_cast<int>(RoundToInt64(v)); }
 
+SheetReply Asking(SheetReply::Ask ask, int Index = 0, int X = 0, int Y = 0) {
+    SheetReply r;
+    r.ask = ask;
+    r.Index = Index;
+    r.X = X;
+    r.Y = Y;
+    return r;
+}
+
+SheetReply Framing(std::optional<cRect> frame, SheetReply r = {}) {
+    r.FrameChanged = true;
+    r.DragFrame = frame;
+    return r;
+}
+
 }  // namespace
 
-void SheetSelection::PaperMouseDown(int Button, int Shift, double X, double Y) {
+SheetReply SheetSelection::PaperMouseDown(int Button, int Shift, double X, double Y) {
     if (Button == 2) {
-        emit paper_.LayoutAskMenu();
-        return;
+        return Asking(SheetReply::Ask::LayoutMenu);
     }
     m_FrameSelecting = true;
     if (Shift == 0)
-        for (auto& [index, pic] : paper_.m_Pic)
+        for (auto& [index, pic] : pics_.Pics())
             if (index != 0) pic->UnSelectThis();
     m_FrameStart = cPoint(Round(X), Round(Y));
+    return {};
 }
 
-void SheetSelection::PaperMouseMove(int, int Shift, double X, double Y) {
+SheetReply SheetSelection::PaperMouseMove(int, int Shift, double X, double Y) {
     if (m_FrameSelecting) RubberBand(X, Y, Shift);
+    return {};
 }
 
-void SheetSelection::PaperMouseUp(int, int, double, double) {
+SheetReply SheetSelection::PaperMouseUp(int, int, double, double) {
     m_FrameSelecting = false;
     m_FrameStart.reset();
     RebuildSelectedOrder();
+    return {};
 }
 
-void SheetSelection::PicMouseDown(int Index, int Button, int Shift, double X, double Y) {
-    const ucPbShowPic* pic = paper_.PbShowPic(Index);
-    if (!pic || Index == 0) return;
+SheetReply SheetSelection::PicMouseDown(int Index, int Button, int Shift, double X, double Y) {
+    const ucPbShowPic* pic = pics_.PbShowPic(Index);
+    if (!pic || Index == 0) return {};
     if (Button == kLeft) m_Moved = false;
     if (Shift != 0) {
         // The pressed picture flips against the list, which keeps the selection from before the
         // press: a band drawn from here starts from that selection too.
         m_FrameSelecting = true;
         if (IsInOrderArray(Index))
-            paper_.PbShowPic(Index)->UnSelectThis();
+            pics_.PbShowPic(Index)->UnSelectThis();
         else
-            paper_.PbShowPic(Index)->SelectThis();
-        const cRect e = paper_.EngineRect(*pic);
+            pics_.PbShowPic(Index)->SelectThis();
+        const cRect e = pics_.EngineRect(*pic);
         m_FrameStart = cPoint(Round(X + e.Left()), Round(Y + e.Top()));
     } else if (!pic->Selected()) {
         SelectOnly(Index);
         RebuildSelectedOrder();
     }
     if (Button == 2) {
-        emit paper_.PicAskMenu();
+        return Asking(SheetReply::Ask::PicMenu, Index);
     } else if (Button == kLeft && !order_.IsEmpty()) {
         m_Dragging = true;
         long long left = LLONG_MAX, top = LLONG_MAX, right = 0, bottom = 0;
         for (int i : order_.ByLeft) {
-            const ucPbShowPic* member = paper_.PbShowPic(i);
+            const ucPbShowPic* member = pics_.PbShowPic(i);
             if (!member) continue;
             left = std::min<long long>(left, member->zbxLeft());
             top = std::min<long long>(top, member->zbxTop());
@@ -72,66 +89,64 @@ void SheetSelection::PicMouseDown(int Index, int Button, int Shift, double X, do
         }
         if (left == LLONG_MAX) {
             m_Dragging = false;
-            return;
+            return {};
         }
         moveORect_ = cRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                            static_cast<int>(bottom - top));
-        paper_.SetDragFrame(moveORect_);
         m_GrabX = Round(X);
         m_GrabY = Round(Y);
-        emit paper_.PicMouseLeftDown(Index, moveORect_->Left(), moveORect_->Top());
+        return Framing(moveORect_, Asking(SheetReply::Ask::LeftDown, Index, moveORect_->Left(), moveORect_->Top()));
     }
+    return {};
 }
 
-void SheetSelection::PicMouseMove(int Index, int Button, int Shift, double X, double Y) {
-    const ucPbShowPic* pic = paper_.PbShowPic(Index);
-    if (!pic || Index == 0) return;
+SheetReply SheetSelection::PicMouseMove(int Index, int Button, int Shift, double X, double Y) {
+    const ucPbShowPic* pic = pics_.PbShowPic(Index);
+    if (!pic || Index == 0) return {};
     if (Button == kLeft) m_Moved = true;
     if (m_FrameSelecting) {
-        const cRect e = paper_.EngineRect(*pic);
+        const cRect e = pics_.EngineRect(*pic);
         RubberBand(X + e.Left(), Y + e.Top(), Shift);
-        return;
+        return {};
     }
-    if (Button != kLeft || !m_Dragging || !moveORect_) return;
+    if (Button != kLeft || !m_Dragging || !moveORect_) return {};
     const std::optional<cPoint> corner = GroupCorner();
-    if (!corner) return;
+    if (!corner) return {};
     moveORect_->setLeft(corner->X());
     moveORect_->setTop(corner->Y());
     // X is measured from the pressed picture's present place, so each move asks only for the
     // displacement still missing.
     cRect c(Round(X - m_GrabX + moveORect_->Left()), Round(Y - m_GrabY + moveORect_->Top()), moveORect_->Width(),
             moveORect_->Height());
-    const cRect& sheet = paper_.PaperRect();
+    const cRect& sheet = pics_.PaperRect();
     if (c.Left() < 0) c.setLeft(0);
     if (c.Top() < 0) c.setTop(0);
     if (c.Left() > sheet.Width() - c.Width()) c.setLeft(sheet.Width() - c.Width());
     if (c.Top() > sheet.Height() - c.Height()) c.setTop(sheet.Height() - c.Height());
-    paper_.SetDragFrame(c);
-    emit paper_.PicMouseLeftMove(Index, c.Left() - moveORect_->Left(), c.Top() - moveORect_->Top());
+    return Framing(c, Asking(SheetReply::Ask::LeftMove, Index, c.Left() - moveORect_->Left(), c.Top() - moveORect_->Top()));
 }
 
-void SheetSelection::PicMouseUp(int Index, int Button, int Shift, double, double) {
-    if (Button == kLeft && !m_Moved && Shift == 0 && Index != 0 && paper_.PbShowPic(Index)) SelectOnly(Index);
+SheetReply SheetSelection::PicMouseUp(int Index, int Button, int Shift, double, double) {
+    if (Button == kLeft && !m_Moved && Shift == 0 && Index != 0 && pics_.PbShowPic(Index)) SelectOnly(Index);
     m_Moved = false;
     m_FrameSelecting = false;
     m_FrameStart.reset();
     RebuildSelectedOrder();
     if (Button == kLeft && m_Dragging && moveORect_) {
-        paper_.SetDragFrame(std::nullopt);
         const cRect frame = *moveORect_;
         moveORect_.reset();
         m_Dragging = false;
-        emit paper_.PicMouseLeftUp(Index, frame.Left(), frame.Top());
+        return Framing(std::nullopt, Asking(SheetReply::Ask::LeftUp, Index, frame.Left(), frame.Top()));
     }
+    return {};
 }
 
-void SheetSelection::PicDbClick(int) { emit paper_.PicAskRotation(); }
+SheetReply SheetSelection::PicDbClick(int Index) { return Asking(SheetReply::Ask::Rotation, Index); }
 
-void SheetSelection::PicKeyDown(int, int KeyCode, int) {
-    if (KeyCode == kKeySpace)
-        emit paper_.PicAskRotation();
-    else if (KeyCode == kKeyDelete)
-        emit paper_.PicAskDel();
+SheetReply SheetSelection::PicKeyDown(int Index, int KeyCode, int) {
+    if (KeyCode == kKeySpace) return Asking(SheetReply::Ask::Rotation, Index);
+    if (KeyCode == kKeyDelete) return Asking(SheetReply::Ask::Del, Index);
+    return {};
 }
 
 void SheetSelection::RebuildSelectedOrder() {
@@ -140,11 +155,11 @@ void SheetSelection::RebuildSelectedOrder() {
         cRect Rect;
     };
     std::vector<Entry> selected;
-    for (const auto& [index, pic] : paper_.m_Pic)
-        if (index != 0 && pic->Selected()) selected.push_back({index, paper_.EngineRect(*pic)});
+    for (const auto& [index, pic] : pics_.Pics())
+        if (index != 0 && pic->Selected()) selected.push_back({index, pics_.EngineRect(*pic)});
     order_ = {};
     if (selected.empty()) return;
-    // Stable sorts give what inserting in control-array order gives: equal keys keep that order.
+    // Stable sorts over the pictures in index order: equal keys keep that order.
     std::stable_sort(selected.begin(), selected.end(), [](const Entry& a, const Entry& b) {
         return a.Rect.Left() != b.Rect.Left() ? a.Rect.Left() < b.Rect.Left() : a.Rect.Top() < b.Rect.Top();
     });
@@ -164,7 +179,6 @@ void SheetSelection::Reset() {
     m_Moved = false;
     m_FrameSelecting = false;
     m_FrameStart.reset();
-    paper_.SetDragFrame(std::nullopt);
 }
 
 bool SheetSelection::IsInOrderArray(int Index) const {
@@ -179,14 +193,14 @@ void SheetSelection::RubberBand(double X, double Y, int Shift) {
                      Round(std::fabs(sy - Y)));
     std::vector<char> listed;
     if (Shift != 0) {
-        const int highest = paper_.m_Pic.empty() ? 0 : paper_.m_Pic.rbegin()->first;
+        const int highest = pics_.HighestIndex();
         listed.assign(static_cast<std::size_t>(highest) + 1, 0);
         for (int i : order_.ByLeft)
             if (i >= 0 && i <= highest) listed[static_cast<std::size_t>(i)] = 1;
     }
-    for (auto& [index, pic] : paper_.m_Pic) {
+    for (auto& [index, pic] : pics_.Pics()) {
         if (index == 0) continue;
-        const bool hit = paper_.EngineRect(*pic).IntersectsWith(band);
+        const bool hit = pics_.EngineRect(*pic).IntersectsWith(band);
         // With a modifier the band flips what it touches against the selection from before it.
         const bool select = Shift == 0 ? hit : (hit != (listed[static_cast<std::size_t>(index)] != 0));
         if (select)
@@ -197,7 +211,7 @@ void SheetSelection::RubberBand(double X, double Y, int Shift) {
 }
 
 void SheetSelection::SelectOnly(int Index) {
-    for (auto& [index, pic] : paper_.m_Pic) {
+    for (auto& [index, pic] : pics_.Pics()) {
         if (index == 0) continue;
         if (index == Index)
             pic->SelectThis();
@@ -209,7 +223,7 @@ void SheetSelection::SelectOnly(int Index) {
 std::optional<cPoint> SheetSelection::GroupCorner() const {
     long long left = LLONG_MAX, top = LLONG_MAX;
     for (int i : order_.ByLeft) {
-        if (const ucPbShowPic* pic = paper_.PbShowPic(i)) {
+        if (const ucPbShowPic* pic = pics_.PbShowPic(i)) {
             left = std::min<long long>(left, pic->zbxLeft());
             top = std::min<long long>(top, pic->zbxTop());
         }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/engine/GeometryOverflow.h"
 #include "core/mdlMain.h"
-#include "workbench/frmPicSetNotes.h"
 #include "workbench/ucPbPaper.h"
 
 SheetMenuState LayoutMenuState(bool AnySelected) {
@@ -23,7 +23,9 @@ SheetMenuState PicMenuState(int SelectedCount) {
 
 clsSheetEditor::clsSheetEditor(ucPbPaper& PbPaper, SheetEditorHost& Host) : paper_(PbPaper), host_(Host) {}
 
-clsSheetEditor::~clsSheetEditor() = default;
+clsSheetEditor::~clsSheetEditor() {
+    for (const QMetaObject::Connection& c : connections_) QObject::disconnect(c);
+}
 
 void clsSheetEditor::CreateEngine(int PixelWidth, int PixelHeight, int16_t InsertFlag) {
     engine_ = std::make_unique<Engine>();
@@ -36,25 +38,35 @@ void clsSheetEditor::CreateEngine(int PixelWidth, int PixelHeight, int16_t Inser
 
 void clsSheetEditor::ReleaseEngine() { engine_.reset(); }
 
-void clsSheetEditor::ConnectSheet() {
-    if (connected_) return;
-    connected_ = true;
-    QObject::connect(&paper_, &ucPbPaper::LayoutAskMenu, &paper_, [this] { PbPaper_LayoutAskMenu(); });
-    QObject::connect(&paper_, &ucPbPaper::PicAskMenu, &paper_, [this] { PbPaper_PicAskMenu(); });
-    QObject::connect(&paper_, &ucPbPaper::PicAskDel, &paper_, [this] { PbPaper_PicAskDel(); });
-    QObject::connect(&paper_, &ucPbPaper::PicAskRotation, &paper_, [this] { PbPaper_PicAskRotation(); });
-    QObject::connect(&paper_, &ucPbPaper::PicMouseLeftMove, &paper_,
-                     [this](int Index, int X, int Y) { PbPaper_PicMouseLeftMove(Index, X, Y); });
-    QObject::connect(&paper_, &ucPbPaper::PicMouseLeftUp, &paper_,
-                     [this](int Index, double X, double Y) { PbPaper_PicMouseLeftUp(Index, X, Y); });
+void clsSheetEditor::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const GeometryOverflow&) {
+        // Each engine step that overflows leaves its object as it was; what went before stays.
+        host_.ShowSizeOverflow();
+    }
 }
 
-std::vector<int> clsSheetEditor::SelectedIndexes() const {
-    std::vector<int> selected;
-    for (const auto& [index, pic] : paper_.Pics())
-        if (index != 0 && pic->Selected()) selected.push_back(index);
-    return selected;
+void clsSheetEditor::ConnectSheet() {
+    if (!connections_.empty()) return;
+    ucPbPaper* p = &paper_;
+    connections_ = {
+        QObject::connect(p, &ucPbPaper::LayoutAskMenu, p, [this] { Guarded([this] { PbPaper_LayoutAskMenu(); }); }),
+        QObject::connect(p, &ucPbPaper::PicAskMenu, p, [this] { Guarded([this] { PbPaper_PicAskMenu(); }); }),
+        QObject::connect(p, &ucPbPaper::PicAskDel, p, [this] { Guarded([this] { PbPaper_PicAskDel(); }); }),
+        QObject::connect(p, &ucPbPaper::PicAskRotation, p, [this] { Guarded([this] { PbPaper_PicAskRotation(); }); }),
+        QObject::connect(p, &ucPbPaper::PicMouseLeftMove, p,
+                         [this](int Index, int X, int Y) {
+                             Guarded([this, Index, X, Y] { PbPaper_PicMouseLeftMove(Index, X, Y); });
+                         }),
+        QObject::connect(p, &ucPbPaper::PicMouseLeftUp, p,
+                         [this](int Index, double X, double Y) {
+                             Guarded([this, Index, X, Y] { PbPaper_PicMouseLeftUp(Index, X, Y); });
+                         }),
+    };
 }
+
+std::vector<int> clsSheetEditor::SelectedIndexes() const { return paper_.Sheet().SelectedIndexes(); }
 
 int clsSheetEditor::SelectedPicCount() const { return static_cast<int>(SelectedIndexes().size()); }
 
@@ -182,9 +194,7 @@ clsPicNotes clsSheetEditor::ProposeSelectedPicNotes(int16_t Dpi) const {
 void clsSheetEditor::SetSelectedPicNotes(int16_t Dpi) {
     clsPicNotes cn = ProposeSelectedPicNotes(Dpi);
     if (cn.NotesLocation() == -1) return;
-    frmPicSetNotes dialog(paper_.window());
-    dialog.SetPicNotes(cn);
-    dialog.exec();
+    host_.AskPicNotes(cn);
     if (cn.NotesLocation() == -1) return;
     ApplySelectedPicNotes(cn, Dpi);
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <QMetaObject>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,13 +42,18 @@ public:
     virtual void ShowLayoutStatus() = 0;
     // Open the popup menu at the mouse with these entries enabled.
     virtual void ShowMenu(const SheetMenuState& State) = 0;
+    // The note dialog for the selected pictures, seeded with Notes (millimetres); the choice is
+    // written back, NotesLocation -1 when the operator cancelled.
+    virtual void AskPicNotes(clsPicNotes& Notes) = 0;
+    // A request ended because its pixel arithmetic left 32 bits; what went before it stays.
+    virtual void ShowSizeOverflow() = 0;
 };
 
 // The workbench's answers to the sheet's requests: it asks the layout engine whether a turn,
 // a drag step, a deletion or a note change fits, records it in the engine and then tells the
 // sheet to show it, keeping the engine's sub-pictures and the sheet's pictures in step through
-// each picture's BaseClsID. The window forwards the sheet's signals here (or calls
-// ConnectSheet) and runs the popup menu's entries through the same handlers.
+// each picture's BaseClsID. ConnectSheet wires the sheet's signals to the handlers; the window
+// runs the popup menu's entries through the same handlers.
 class clsSheetEditor {
 public:
     clsSheetEditor(ucPbPaper& PbPaper, SheetEditorHost& Host);
@@ -63,7 +71,8 @@ public:
     clsInsertPointSet& InsertPoints() { return engine_->InsertPoints; }
     clsTypesetting& Typesetting() { return engine_->Typesetting; }
 
-    // Connects every request signal of the sheet to its handler below; once.
+    // Connects every request signal of the sheet to its handler below; once. A handler whose
+    // pixel arithmetic leaves 32 bits ends with the host's ShowSizeOverflow.
     void ConnectSheet();
 
     void PbPaper_LayoutAskMenu();
@@ -78,8 +87,8 @@ public:
 
     int SelectedPicCount() const;
 
-    // The note change of the selected pictures: proposes their common strip in the note dialog
-    // and gives each the chosen strip where it has room. Dpi is the device's resolution.
+    // The note change of the selected pictures: proposes their common strip through the host's
+    // note dialog and gives each the chosen strip where it has room. Dpi is the device's resolution.
     void SetSelectedPicNotes(int16_t Dpi);
     // The proposal in millimetres; NotesLocation -1 when nothing is selected.
     clsPicNotes ProposeSelectedPicNotes(int16_t Dpi) const;
@@ -95,10 +104,11 @@ private:
     };
 
     std::vector<int> SelectedIndexes() const;
+    void Guarded(const std::function<void()>& handler);
     void MoveGroup(const std::vector<int>& Order, int dx, int dy);
 
     ucPbPaper& paper_;
     SheetEditorHost& host_;
     std::unique_ptr<Engine> engine_;
-    bool connected_ = false;
+    std::vector<QMetaObject::Connection> connections_;
 };

@@ -6,6 +6,8 @@ class clsPicNotes;
 // The note strip of the pictures placed next: edits the workbench's current note settings
 // in place on OK; nothing else (the configuration, the placed pictures) changes.
 class frmChangePicNotes : public PicNotesDialog {
+    Q_OBJECT
+
 public:
     frmChangePicNotes(clsPicNotes& CurPicNotes, QWidget* parent = nullptr);
 

@@ -15,6 +15,8 @@
 #include "core/mdlMain.h"
 #include "core/mdlMainKeys.h"
 #include "core/mdlMainMsg.h"
+#include "core/mdlWinSys.h"
+#include "platform/QtText.h"
 #include "workbench/FolderHistory.h"
 #include "workbench/FolderNameSearch.h"
 #include "workbench/MainForm.h"
@@ -22,17 +24,13 @@
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
 bool IsEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
 }  // namespace
 
 frmPathCx::frmPathCx(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
-    setObjectName("frmPathCx");
-    setFont(QFont("Tahoma", 9));
+    : QDialog(parent, mdlWinSys::kFixedDialogFlags) {
+    mdlWinSys::SetUpDialog(*this, "frmPathCx");
     lblPathInclude = new QLabel(this);
     lblPathInclude->setObjectName("lblPathInclude");
     txtPathCx_ = new QLineEdit(this);

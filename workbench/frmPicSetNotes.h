@@ -7,6 +7,8 @@ class clsPicNotes;
 // proposal (width in millimetres), runs it and reads the same record back: NotesLocation -1
 // means cancelled; no strip comes back as location 0 and width 0.
 class frmPicSetNotes : public PicNotesDialog {
+    Q_OBJECT
+
 public:
     explicit frmPicSetNotes(QWidget* parent = nullptr);
     ~frmPicSetNotes() override;

@@ -10,6 +10,7 @@
 #include "core/Rounding.h"
 #include "core/clsLanguage.h"
 #include "core/mdlMain.h"
+#include "core/mdlWinSys.h"
 
 QRect PicShowRect(QSize preview) {
     const double W = preview.width();
@@ -26,8 +27,7 @@ QRect PicShowRect(QSize preview) {
 }
 
 frmPicShow::frmPicShow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, mdlWinSys::kFixedDialogFlags) {
     setObjectName("frmPicShow");
     setFixedSize(kBox + 24, kBox + 84);
     txtInfo_ = new QLineEdit(this);

@@ -12,6 +12,8 @@ class QPushButton;
 
 // Shows a picture's cached preview fitted into a 600 x 600 box, with the picture's path.
 class frmPicShow : public QDialog {
+    Q_OBJECT
+
 public:
     static constexpr int kBox = 600;
 

@@ -15,7 +15,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -25,11 +24,13 @@
 #include "core/engine/clsSubPic.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
+#include "core/mdlWinSys.h"
 #include "model/LayoutFile.h"
 #include "model/clsDevices.h"
 #include "model/clsLayout.h"
+#include "platform/QtText.h"
+#include "workbench/LayoutRestoring.h"
 #include "workbench/MainForm.h"
-#include "workbench/PlacedPreview.h"
 #include "workbench/PicListPlacing.h"
 #include "workbench/WorkbenchGeometry.h"
 #include "workbench/WorkbenchTexts.h"
@@ -37,36 +38,12 @@
 #include "workbench/ucPbPaper.h"
 #include "workbench/ucPicList.h"
 
-namespace {
-
-QString Text(const std::string& s) { return QString::fromStdString(s); }
-
-// A stored copy count: the number at the start of the text, rounded halves to even and held
-// to 16 bits; "" and text without a number give 0.
-int16_t StoredCopyNum(const std::string& text) {
-    const std::string t = TrimBlanks(text);
-    double value = 0;
-    std::from_chars(t.data(), t.data() + t.size(), value);
-    return static_cast<int16_t>(std::clamp(RoundHalfEven(value), -32768.0, 32767.0));
-}
-
-// A stored frame that pixel arithmetic can hold: a positive size whose far edges stay in 32 bits.
-bool PixelFrameFits(const clsLayoutDetail& d) {
-    constexpr long long kMax = std::numeric_limits<int>::max();
-    return d.PicPixelWidth > 0 && d.PicPixelHeight > 0 && d.PicPixelLeft >= 0 && d.PicPixelTop >= 0 &&
-           static_cast<long long>(d.PicPixelLeft) + d.PicPixelWidth <= kMax &&
-           static_cast<long long>(d.PicPixelTop) + d.PicPixelHeight <= kMax;
-}
-
-}  // namespace
-
 frmTypesetingNew::frmTypesetingNew(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, mdlWinSys::kFixedDialogFlags) {
     setObjectName("frmTypesetingNew");
     CreateControls();
     m_Editor = std::make_unique<clsSheetEditor>(*PbPaper_, static_cast<SheetEditorHost&>(*this));
-    ConnectSheet();
+    m_Editor->ConnectSheet();
     m_Placing = std::make_unique<PicListPlacing>(*PicList_);
     // Key preview: the window sees the keys of every control in it before they do.
     qApp->installEventFilter(this);
@@ -215,14 +192,14 @@ void frmTypesetingNew::ShowDeviceInfo() {
     clsDevices* devices = gMainForm ? gMainForm->Devices() : nullptr;
     if (!devices || !m_Layout) return;
     const auto device = devices->GetDeviceById(m_Layout->DeviceId);
-    StatusPanels[0]->setText(Text(WorkbenchTexts::DeviceInfo(device ? device->Name : std::string(), m_Layout->DeviceDpi,
+    StatusPanels[0]->setText(Q(WorkbenchTexts::DeviceInfo(device ? device->Name : std::string(), m_Layout->DeviceDpi,
                                                              m_Layout->DeviceInchWidth, m_Layout->DeviceInchHeight,
                                                              mdlMain::gLenUnit)));
     chkAutoCut[0]->setChecked(m_Layout->WidthAutoCut);
     chkAutoCut[1]->setChecked(m_Layout->HeightAutoCut);
-    txtOutPath->setText(Text(device ? device->OutPath : std::string()));
+    txtOutPath->setText(Q(device ? device->OutPath : std::string()));
     m_CurDeviceIdx = devices->GetDeviceIdxById(m_Layout->DeviceId);
-    txtLayoutName->setText(Text(m_Layout->LayoutId != 0 ? m_Layout->Name : ProposedName(*devices)));
+    txtLayoutName->setText(Q(m_Layout->LayoutId != 0 ? m_Layout->Name : ProposedName(*devices)));
 }
 
 std::string frmTypesetingNew::ProposedName(clsDevices& devices) const {
@@ -233,13 +210,13 @@ std::string frmTypesetingNew::ProposedName(clsDevices& devices) const {
 
 void frmTypesetingNew::ShowNotesStatus() {
     const clsPicNotes& notes = CurPicNotes();
-    StatusPanels[1]->setText(Text(WorkbenchTexts::NotesStatus(notes.NotesLocation(), notes.NotesWidth())));
+    StatusPanels[1]->setText(Q(WorkbenchTexts::NotesStatus(notes.NotesLocation(), notes.NotesWidth())));
 }
 
 void frmTypesetingNew::ShowLayoutStatus() {
     if (!m_Layout) return;
     StatusPanels[2]->setText(
-        Text(PbPaper_->GetLayoutInfo(m_Layout->DeviceDpi, chkAutoCut[0]->isChecked(), chkAutoCut[1]->isChecked())));
+        Q(PbPaper_->GetLayoutInfo(m_Layout->DeviceDpi, chkAutoCut[0]->isChecked(), chkAutoCut[1]->isChecked())));
 }
 
 void frmTypesetingNew::chkAutoCut_Click() { ShowLayoutStatus(); }
@@ -251,7 +228,7 @@ void frmTypesetingNew::FillTypesettingFlagList() {
     cboTypesettingFlag->clear();
     for (const std::string* entry : {&t.F_SysParameters_UseTips(), &t.F_SysParameters_UsePixel(),
                                      &t.F_SysParameters_UseSize()})
-        cboTypesettingFlag->addItem(Text(*entry));
+        cboTypesettingFlag->addItem(Q(*entry));
     cboTypesettingFlag->setCurrentIndex(mdlMain::gTypesettingFlag);
 }
 
@@ -262,8 +239,8 @@ void frmTypesetingNew::FillInsertFlagList() {
     const QSignalBlocker quiet(cboInsertFlag);
     cboInsertFlagTag = QString::number(mdlMain::gPbDirection);
     cboInsertFlag->clear();
-    cboInsertFlag->addItem(Text(gLanguage().F_Typeseting_Vertical()));
-    cboInsertFlag->addItem(Text(gLanguage().F_Typeseting_Horizontal()));
+    cboInsertFlag->addItem(Q(gLanguage().F_Typeseting_Vertical()));
+    cboInsertFlag->addItem(Q(gLanguage().F_Typeseting_Horizontal()));
     cboInsertFlag->setCurrentIndex(mdlMain::gPbDirection);
 }
 
@@ -335,35 +312,15 @@ void frmTypesetingNew::LoadOldLayoutDetails(bool& ok) {
         return;
     }
     const double shownScale = std::max(PbPaper_->SheetTransform().m11(), PbPaper_->SheetTransform().m22());
-    std::string lost;
-    for (int16_t i = 0; i < details->LayoutDetailNum(); ++i) {
-        const clsLayoutDetail& d = *details->GetLayoutDetailByIdx(i);
-        if (!PixelFrameFits(d)) {  // a damaged row
-            lost += d.OPicPathFileName + "\n";
-            continue;
-        }
-        const int side = std::max(1, static_cast<int>(std::ceil(std::max(d.PicPixelWidth, d.PicPixelHeight) * shownScale)));
-        // A thumbnail that is gone is made again from the picture; a picture that is gone too
-        // cannot come back, and the operator is told so before anything is saved.
-        QImage image = PlacedPreview::Load(d.PicPathFileName, side);
-        if (image.isNull()) image = PlacedPreview::Rebuild(d.OPicPathFileName, d.PicPathFileName, side);
-        if (image.isNull()) {
-            lost += d.OPicPathFileName + "\n";
-            continue;
-        }
-        auto sp = std::make_unique<clsSubPic>();
-        sp->CreateOld(d.OPicPathFileName, d.PicPixelLeft, d.PicPixelTop, d.PicPixelWidth, d.PicPixelHeight, d.Rotation);
-        int id = -1;
-        m_Editor->Typesetting().LoadOldTypesetting(std::move(sp), id);
+    const LayoutRestoring::Result restored =
+        LayoutRestoring::Restore(*details, m_Editor->Typesetting(), shownScale, LayoutRestoring::StoredSources());
+    for (const LayoutRestoring::Restored& p : restored.Pics) {
+        const clsLayoutDetail& d = p.Detail;
         const cRect r(d.PicPixelLeft, d.PicPixelTop, d.PicPixelWidth, d.PicPixelHeight);
-        int16_t n = 0;
-        if (gPrivateCfg) {
-            gPrivateCfg->Config(mdlMain::GetFolderPart(d.PicPathFileName) + "PicInfo.ini");
-            n = StoredCopyNum(gPrivateCfg->ReadPicsInfo(mdlMain::GetPicNameOfPc1(d.PicPathFileName), "CopyNum"));
-        }
-        PbPaper_->AddPbPic(d.OPicPathFileName, r, image, id, d.Rotation, d.OPicPixelWidth, d.OPicPixelHeight,
-                           d.NotesLocation, d.NotesWidth, n, d.TypesettingFlag, true);
+        PbPaper_->AddPbPic(d.OPicPathFileName, r, p.Image, p.BaseClsID, d.Rotation, d.OPicPixelWidth,
+                           d.OPicPixelHeight, d.NotesLocation, d.NotesWidth, p.CopyNum, d.TypesettingFlag, true);
     }
+    const std::string& lost = restored.Lost;
     m_Editor->Typesetting().BuildInsertPoints(-1);
     ShowLayoutStatus();
     PicList_->RefreshMark();

@@ -121,7 +121,8 @@ private:
     // Runs one handler of an operator's action: pixel arithmetic outside 32 bits ends it with
     // an error message instead of leaving the event loop.
     void Guarded(const std::function<void()>& handler);
-    void ConnectSheet();
+    void ShowSizeOverflow() override;
+    void AskPicNotes(clsPicNotes& Notes) override;
     void Toolbar_ButtonClick(const QString& key);
     void Toolbar_ButtonDropDown(const QString& key);
     void Toolbar_ButtonMenuClick(const QString& key, int entry);

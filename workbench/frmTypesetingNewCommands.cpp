@@ -24,6 +24,7 @@
 #include "workbench/TypesettingForm.h"
 #include "workbench/WorkbenchTexts.h"
 #include "workbench/frmChangePicNotes.h"
+#include "workbench/frmPicSetNotes.h"
 #include "workbench/frmPicShow.h"
 #include "workbench/ucPbPaper.h"
 
@@ -32,24 +33,19 @@ void frmTypesetingNew::Guarded(const std::function<void()>& handler) {
         handler();
     } catch (const GeometryOverflow&) {
         // Each engine step that overflows leaves its object as it was; what went before stays.
-        mdlMain::ShowErr(gLanguage().F_Typeseting_SizeOverflow());
-        ShowLayoutStatus();
+        ShowSizeOverflow();
     }
 }
 
-void frmTypesetingNew::ConnectSheet() {
-    clsSheetEditor& e = *m_Editor;
-    ucPbPaper* p = PbPaper_;
-    connect(p, &ucPbPaper::LayoutAskMenu, this, [this, &e] { Guarded([&e] { e.PbPaper_LayoutAskMenu(); }); });
-    connect(p, &ucPbPaper::PicAskMenu, this, [this, &e] { Guarded([&e] { e.PbPaper_PicAskMenu(); }); });
-    connect(p, &ucPbPaper::PicAskDel, this, [this, &e] { Guarded([&e] { e.PbPaper_PicAskDel(); }); });
-    connect(p, &ucPbPaper::PicAskRotation, this, [this, &e] { Guarded([&e] { e.PbPaper_PicAskRotation(); }); });
-    connect(p, &ucPbPaper::PicMouseLeftMove, this, [this, &e](int Index, int X, int Y) {
-        Guarded([&e, Index, X, Y] { e.PbPaper_PicMouseLeftMove(Index, X, Y); });
-    });
-    connect(p, &ucPbPaper::PicMouseLeftUp, this, [this, &e](int Index, double X, double Y) {
-        Guarded([&e, Index, X, Y] { e.PbPaper_PicMouseLeftUp(Index, X, Y); });
-    });
+void frmTypesetingNew::ShowSizeOverflow() {
+    mdlMain::ShowErr(gLanguage().F_Typeseting_SizeOverflow());
+    ShowLayoutStatus();
+}
+
+void frmTypesetingNew::AskPicNotes(clsPicNotes& Notes) {
+    frmPicSetNotes dialog(this);
+    dialog.SetPicNotes(Notes);
+    dialog.exec();
 }
 
 bool frmTypesetingNew::HaveSelection() const { return !PbPaper_->SelectedPicIdxOrderArray().IsEmpty(); }

@@ -23,14 +23,13 @@
 #include "core/clsLanguage.h"
 #include "core/mdlMainKeys.h"
 #include "model/clsDevices.h"
+#include "platform/QtText.h"
 #include "workbench/MainForm.h"
 #include "workbench/WorkbenchGeometry.h"
 #include "workbench/ucPbPaper.h"
 #include "workbench/ucPicList.h"
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 // The command buttons of the first toolbar, in order; 0 stands for a separator.
 struct Command {
@@ -239,29 +238,29 @@ QToolButton* frmTypesetingNew::AddCommand(const char* key, bool dropDown) {
 
 void frmTypesetingNew::SetCaptions() {
     const clsLanguage& t = gLanguage();
-    setWindowTitle(Text(t.S_ProductName()));
-    chkAutoCut[0]->setText(Text(t.F_Typeseting_AutoWCut()));
-    chkAutoCut[1]->setText(Text(t.F_Typeseting_AutoHCut()));
-    txtLayoutNameCaption->setText(Text(t.F_Typeseting_Layout()));
-    txtCopyNumCaption->setText(Text(t.F_Typeseting_CopyNum()));
-    txtOutPathCaption->setText(Text(t.F_Typeseting_OutPath()));
-    lblLsJl->setText(Text(t.F_Typeseting_Lsjl()));
+    setWindowTitle(Q(t.S_ProductName()));
+    chkAutoCut[0]->setText(Q(t.F_Typeseting_AutoWCut()));
+    chkAutoCut[1]->setText(Q(t.F_Typeseting_AutoHCut()));
+    txtLayoutNameCaption->setText(Q(t.F_Typeseting_Layout()));
+    txtCopyNumCaption->setText(Q(t.F_Typeseting_CopyNum()));
+    txtOutPathCaption->setText(Q(t.F_Typeseting_OutPath()));
+    lblLsJl->setText(Q(t.F_Typeseting_Lsjl()));
     SetMenuTexts();
     SetToolbarTexts();
 }
 
 void frmTypesetingNew::SetMenuTexts() {
     const clsLanguage& t = gLanguage();
-    Menu_Rotation->setText(Text(t.F_Typeseting_M_Rotation()));
-    Menu_Del->setText(Text(t.F_Typeseting_M_Del()));
-    Menu_Info->setText(Text(t.F_Typeseting_M_Info()));
-    Menu_Show->setText(Text(t.F_Typeseting_M_Show()));
+    Menu_Rotation->setText(Q(t.F_Typeseting_M_Rotation()));
+    Menu_Del->setText(Q(t.F_Typeseting_M_Del()));
+    Menu_Info->setText(Q(t.F_Typeseting_M_Info()));
+    Menu_Show->setText(Q(t.F_Typeseting_M_Show()));
     // The shortcuts are shown only: the window's key handling carries them out.
-    Menu_NewLayout->setText(Text(t.F_Typeseting_M_NewLayout()) + QStringLiteral("\tCtrl+N"));
-    Menu_ClearLayout->setText(Text(t.F_Typeseting_M_ClearLayout()) + QStringLiteral("\tCtrl+C"));
-    Menu_SaveAll->setText(Text(t.F_Typeseting_M_SaveAll()) + QStringLiteral("\tCtrl+S"));
-    menuDel_Del->setText(Text(t.F_Typeseting_M_DelPathRecord()));
-    menuDel_DelAll->setText(Text(t.F_Typeseting_M_DelAllPathRecord()));
+    Menu_NewLayout->setText(Q(t.F_Typeseting_M_NewLayout()) + QStringLiteral("\tCtrl+N"));
+    Menu_ClearLayout->setText(Q(t.F_Typeseting_M_ClearLayout()) + QStringLiteral("\tCtrl+C"));
+    Menu_SaveAll->setText(Q(t.F_Typeseting_M_SaveAll()) + QStringLiteral("\tCtrl+S"));
+    menuDel_Del->setText(Q(t.F_Typeseting_M_DelPathRecord()));
+    menuDel_DelAll->setText(Q(t.F_Typeseting_M_DelAllPathRecord()));
 }
 
 void frmTypesetingNew::SetToolbarTexts() {
@@ -280,8 +279,8 @@ void frmTypesetingNew::SetToolbarTexts() {
     };
     for (const auto& [key, tip] : tips) {
         QAction* action = m_Buttons.at(QString::fromLatin1(key))->defaultAction();
-        action->setText(Text(tip));
-        action->setToolTip(Text(tip));
+        action->setText(Q(tip));
+        action->setToolTip(Q(tip));
     }
 
     // "New": one entry per device, keyed "D" and its position from 1.
@@ -290,7 +289,7 @@ void frmTypesetingNew::SetToolbarTexts() {
     if (clsDevices* all = gMainForm ? gMainForm->Devices() : nullptr) {
         for (int16_t i = 0; i < all->DeviceNum(); ++i) {
             QAction* entry = NamedAction(devices, ("D" + std::to_string(i + 1)).c_str());
-            entry->setText(QStringLiteral("  ") + Text(all->AllDevices().At(static_cast<std::size_t>(i))->Name));
+            entry->setText(QStringLiteral("  ") + Q(all->AllDevices().At(static_cast<std::size_t>(i))->Name));
             devices->addAction(entry);
             connect(entry, &QAction::triggered, this, [this, i] {
                 Guarded([this, i] { Toolbar_ButtonMenuClick(QStringLiteral("New"), i + 1); });
@@ -309,7 +308,7 @@ void frmTypesetingNew::SetToolbarTexts() {
         for (int i = 0; i < 2; ++i) {
             const Entry& e = entries[static_cast<std::size_t>(i)];
             QAction* entry = NamedAction(menu, e.Key);
-            entry->setText(Text((t.*e.Caption)()));
+            entry->setText(Q((t.*e.Caption)()));
             menu->addAction(entry);
             connect(entry, &QAction::triggered, this,
                     [this, k, i] { Guarded([this, k, i] { Toolbar_ButtonMenuClick(k, i + 1); }); });

@@ -12,6 +12,7 @@
 #include "workbench/PicListPlacing.h"
 #include "workbench/frmSomePic.h"
 #include "workbench/frmTypesettingFlag.h"
+#include "workbench/ucPbPaper.h"
 
 void frmTypesetingNew::PicList_DbClick() {
     // The copies typed last count even while the box still has the focus.
@@ -45,7 +46,7 @@ void frmTypesetingNew::PicList_DbClick() {
         if (dialog.Answer()) SetReturnTypesettingFlag(*dialog.Answer());
         return dialog.Answer();
     };
-    PicPlacing::Place(selected, *m_Placing, *m_Editor, *PbPaper_, run, m_TypesettingFlag);
+    PicPlacing::Place(selected, *m_Placing, *m_Editor, PbPaper_->Sheet(), run, m_TypesettingFlag);
 
     if (mdlMain::gPicCopyAutoReset) {
         txtCopyNum->setText(QStringLiteral("1"));

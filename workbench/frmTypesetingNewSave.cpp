@@ -87,7 +87,7 @@ bool frmTypesetingNew::BuildLayoutRecord() {
     values.OutPath = txtOutPath->text().toStdString();
     values.AreaFormat = mdlMain::gAreaFormat;
     std::string reason;
-    if (!LayoutSaving::FillLayout(*m_Layout, *PbPaper_, values, reason)) {
+    if (!LayoutSaving::FillLayout(*m_Layout, PbPaper_->Sheet(), values, reason)) {
         if (!reason.empty()) m_ErrInfo = reason;
         return false;
     }

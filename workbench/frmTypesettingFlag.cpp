@@ -5,9 +5,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/mdlWinSys.h"
+
 frmTypesettingFlag::frmTypesettingFlag(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, mdlWinSys::kFixedDialogFlags) {
     setObjectName("frmTypesettingFlag");
     setFixedSize(420, 210);
     setWindowTitle(QStringLiteral("排版方式选择"));

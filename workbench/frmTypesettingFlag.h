@@ -14,6 +14,8 @@ class QRadioButton;
 // pixels (0) or by its physical size (1, the preset choice). Its texts are fixed. Closed
 // through its frame it gives no answer.
 class frmTypesettingFlag : public QDialog {
+    Q_OBJECT
+
 public:
     explicit frmTypesettingFlag(QWidget* parent = nullptr);
 

@@ -12,22 +12,16 @@
 #include "core/clsLanguage.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
+#include "core/mdlWinSys.h"
+#include "platform/QtText.h"
 #include "workbench/MainForm.h"
 #include "workbench/TypesettingForm.h"
 #include "workbench/UnTypesetPics.h"
 #include "workbench/clsDeviceMainInPaths.h"
 
-namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
-
 frmUnTypeSetting::frmUnTypeSetting(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
-    setObjectName("frmUnTypeSetting");
-    setFont(QFont("Tahoma", 9));
+    : QDialog(parent, mdlWinSys::kFixedDialogFlags) {
+    mdlWinSys::SetUpDialog(*this, "frmUnTypeSetting");
     lblTitle = new QLabel(this);
     lblTitle->setObjectName("lblTitle");
     lblTitle->setWordWrap(true);

@@ -4,52 +4,53 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "core/engine/cPoint.h"
 #include "core/engine/cRect.h"
+#include "workbench/SheetPics.h"
 #include "workbench/SheetSelection.h"
 #include "workbench/clsPbedPicRecords.h"
 #include "workbench/ucPbShowPic.h"
 
 class clsSubPicSet;
 
-// The print sheet of the layout being composed. It keeps its placed pictures in sheet pixels
-// and paints them all in this one widget, scaled to the widget's size. Element 0 of the
-// picture array is a hidden template; placed pictures take the index above the highest one
-// loaded. The sheet never calls the layout engine: the workbench runs the engine and then
-// tells the sheet what to add, move, turn, annotate or delete, in reply to its signals.
+// The print sheet of the layout being composed. Its placed pictures (SheetPics, in sheet
+// pixels) are painted all in this one widget, scaled to the widget's size; the mouse and keys
+// go to SheetSelection, whose replies the widget carries out as its signals. The sheet never
+// calls the layout engine: the workbench runs the engine and then tells the sheet what to
+// add, move, turn, annotate or delete, in reply to its signals.
 class ucPbPaper : public QWidget, private ShowPicSurface {
     Q_OBJECT
 
 public:
-    using PicArray = std::map<int, std::unique_ptr<ucPbShowPic>>;
+    using PicArray = SheetPics::PicArray;
 
     explicit ucPbPaper(QWidget* parent = nullptr);
     ~ucPbPaper() override;
 
+    // The placed pictures; the members below that have the same name read them.
+    SheetPics& Sheet() { return m_Sheet; }
+    const SheetPics& Sheet() const { return m_Sheet; }
     // Changed since the last BeginNewWork.
-    bool IsDirty() const { return m_IsDirty; }
-    bool IsEmpty() const { return m_PicNum == 0; }
-    const cRect& PaperRect() const { return m_PaperRect; }
+    bool IsDirty() const { return m_Sheet.IsDirty(); }
+    bool IsEmpty() const { return m_Sheet.IsEmpty(); }
+    const cRect& PaperRect() const { return m_Sheet.PaperRect(); }
     // Every loaded element by index, the template 0 included.
-    const PicArray& Pics() const { return m_Pic; }
+    const PicArray& Pics() const { return m_Sheet.Pics(); }
     // nullptr when no element has that index.
-    ucPbShowPic* PbShowPic(int Index) const;
-    int PicNum() const { return m_PicNum; }
+    ucPbShowPic* PbShowPic(int Index) const { return m_Sheet.PbShowPic(Index); }
+    int PicNum() const { return m_Sheet.PicNum(); }
     SelectedPicOrder SelectedPicIdxOrderArray() const { return m_Selection.Order(); }
-    clsPbedPicRecords& PbedPicRecord() { return m_PbedPicRecord; }
+    clsPbedPicRecords& PbedPicRecord() { return m_Sheet.PbedPicRecord(); }
     std::optional<cRect> MoveORect() const { return m_Selection.MoveORect(); }
     // The sheet at its on-screen size: white, every picture with its strip, no borders.
     QImage CtImage() const;
 
-    void BeginNewWork() { m_IsDirty = false; }
+    void BeginNewWork() { m_Sheet.BeginNewWork(); }
     // Some placed picture has exactly this path.
-    bool ThePicIsIn(const std::string& PathFileName) const;
+    bool ThePicIsIn(const std::string& PathFileName) const { return m_Sheet.ThePicIsIn(PathFileName); }
     // A sheet of PixelWidth x PixelHeight sheet pixels; SubPicSet is the engine's set, which
     // gives each picture's engine rectangle by its BaseClsID.
     void Config(int PixelWidth, int PixelHeight, clsSubPicSet& SubPicSet);
@@ -68,7 +69,9 @@ public:
     void SetPicNotes(int Index, const cRect& Rect, int16_t NotesLocation, int NotesWidth);
     // The status text: picture count, net and gross picture area and sheet area in square
     // metres. WidthCut, HeightCut: that side counts only what the pictures use.
-    std::string GetLayoutInfo(int16_t Dpi, bool WidthCut, bool HeightCut) const;
+    std::string GetLayoutInfo(int16_t Dpi, bool WidthCut, bool HeightCut) const {
+        return m_Sheet.GetLayoutInfo(Dpi, WidthCut, HeightCut);
+    }
     // Removes every picture and starts new copy-count records; IsDirty stays.
     void Dispose();
 
@@ -94,35 +97,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    friend class SheetSelection;
-
     ShowPicSurface* Surface() { return this; }
     double ScaleX() const override;
     double ScaleY() const override;
     void RefreshFrame(const cRect& frame) override;
 
-    // The picture's rectangle in the engine, or its own frame when the engine has none.
-    cRect EngineRect(const ucPbShowPic& pic) const;
-    // The topmost placed picture under a sheet point; 0 for the empty sheet.
-    int PicAt(double X, double Y) const;
     void Paint(QPainter& painter, const QRect& clip, bool borders) const;
-    void SumPicAreas(int16_t Dpi, float& NetArea, float& GrossArea) const;
-    int GetUsedPixelWidth() const;
-    int GetUsedPixelHeight() const;
     void SetDragFrame(const std::optional<cRect>& frame);
+    // Shows or hides the drag frame as the selection says, then raises its request.
+    void Carry(const SheetReply& reply);
     // Sends a mouse event to the pressed (captured) target, or to what lies under the mouse.
     void Dispatch(QMouseEvent* event, int kind);
 
-    bool m_IsDirty = false;
-    cRect m_PaperRect;
-    int m_PixelWidth = 0;
-    int m_PixelHeight = 0;
-    PicArray m_Pic;
-    int m_PicNum = 0;
-    clsPbedPicRecords m_PbedPicRecord;
-    clsSubPicSet* m_SubPicSet = nullptr;
-    std::unordered_map<std::string, int> m_PathCount;  // placed copies by path, for ThePicIsIn
-    SheetSelection m_Selection{*this};
+    SheetPics m_Sheet{Surface()};
+    SheetSelection m_Selection{m_Sheet};
     std::optional<cRect> m_DragFrame;
     int m_Capture = -1;   // the pressed target while a button is down: 0 the sheet, else a picture
     int m_FocusPic = 0;   // the picture that takes the keys: the one last pressed

@@ -28,6 +28,8 @@ struct NoHost : SheetEditorHost {
     void DelPicCopy(const std::string&) override {}
     void ShowLayoutStatus() override {}
     void ShowMenu(const SheetMenuState&) override {}
+    void AskPicNotes(clsPicNotes&) override {}
+    void ShowSizeOverflow() override {}
 };
 
 // Counts the sheet's paint events, to show that every step repaints.

@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "platform/QtText.h"
 #include "platform/printing/PrinterChoices.h"
 
 namespace printing {
@@ -17,13 +18,11 @@ namespace {
 
 const char* const kCustomEntry = "custom";
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
-
 QString ColorModeLabel(const std::string& mode) {
     if (mode == "color") return "Colour";
     if (mode == "monochrome") return "Monochrome";
     if (mode == "auto") return "Automatic";
-    return Text(mode);
+    return Q(mode);
 }
 
 QString QualityLabel(int quality) {
@@ -37,7 +36,7 @@ QString QualityLabel(int quality) {
 
 // Selects the entry whose data is value; the first entry when none is.
 void Select(QComboBox* combo, const std::string* value) {
-    const int at = value ? combo->findData(Text(*value)) : -1;
+    const int at = value ? combo->findData(Q(*value)) : -1;
     combo->setCurrentIndex(std::max(at, 0));
 }
 
@@ -47,7 +46,7 @@ public:
     PrinterSettingsDialog(QWidget* owner, const std::string& printer, const PrinterCapabilities& caps,
                           const CupsOptions& options)
         : QDialog(owner), caps_(caps) {
-        setWindowTitle(Text("Printer settings - " + printer));
+        setWindowTitle(Q("Printer settings - " + printer));
         form_ = new QFormLayout(this);
         AddMediaRows(options);
         AddChoiceRows(options);
@@ -90,12 +89,12 @@ private:
     void AddMediaRows(const CupsOptions& options) {
         if (caps_.media.empty() && !caps_.customSize) return;
         media_ = AddCombo("Paper size", "media");
-        for (const auto& m : caps_.media) media_->addItem(Text(m.label), Text(m.name));
+        for (const auto& m : caps_.media) media_->addItem(Q(m.label), Q(m.name));
         const std::string* stored = FindOption(options, kOptMedia);
         std::string media = PrinterMedia(caps_, stored ? *stored : caps_.defaultMedia);
         if (caps_.customSize) AddCustomRows();
         int width = 0, length = 0;
-        if (media_->findData(Text(media)) < 0 && caps_.customSize && MediaSizeOf(media, width, length)) {
+        if (media_->findData(Q(media)) < 0 && caps_.customSize && MediaSizeOf(media, width, length)) {
             media_->setCurrentIndex(media_->findData(kCustomEntry));
             width_->setValue(width / 100.0);
             length_->setValue(length / 100.0);
@@ -123,7 +122,7 @@ private:
             resolution_ = AddCombo("Resolution", "resolution");
             for (const auto& r : caps_.resolutions)
                 resolution_->addItem(r.x == r.y ? QString("%1 dpi").arg(r.x) : QString("%1 x %2 dpi").arg(r.x).arg(r.y),
-                                     Text(FormatResolution(r)));
+                                     Q(FormatResolution(r)));
             Resolution chosen;
             const std::string* value = FindOption(options, kOptResolution);
             const std::string normal = value && ParseResolution(*value, chosen) ? FormatResolution(chosen) : "";
@@ -131,7 +130,7 @@ private:
         }
         if (!caps_.colorModes.empty()) {
             colorMode_ = AddCombo("Colour", "colorMode");
-            for (const auto& mode : caps_.colorModes) colorMode_->addItem(ColorModeLabel(mode), Text(mode));
+            for (const auto& mode : caps_.colorModes) colorMode_->addItem(ColorModeLabel(mode), Q(mode));
             Select(colorMode_, FindOption(options, kOptColorMode));
         }
         if (!caps_.qualities.empty()) {
@@ -141,7 +140,7 @@ private:
         }
         if (!caps_.sources.empty()) {
             source_ = AddCombo("Paper source", "source");
-            for (const auto& s : caps_.sources) source_->addItem(Text(s), Text(s));
+            for (const auto& s : caps_.sources) source_->addItem(Q(s), Q(s));
             Select(source_, FindOption(options, kOptSource));
         }
         copies_ = new QSpinBox(this);

@@ -144,3 +144,9 @@ TEST_F(LayoutNames, AFailedWriteKeepsTheNewNameInMemory) {
     EXPECT_EQ(devices.AllDevices().At(idx)->NewLayoutName, "(1)101018-2");
     EXPECT_EQ(Stored(idx), "(1)101018-1");
 }
+
+TEST_F(LayoutNames, AFirstNameIsTheNumberTodayAndOne) {
+    EXPECT_EQ(devices.FirstLayoutName(12), "(12)101018-1");
+    SetDay(2031y / February / 3);
+    EXPECT_EQ(devices.FirstLayoutName(7), "(7)310203-1");
+}

@@ -43,9 +43,11 @@ protected:
         fs::create_directory(runtime);
         ::chmod(runtime.c_str(), 0700);
         // A program folder of the test's own, so that the folders the program makes in it are seen.
-        std::error_code ec;
-        fs::create_hard_link(testdb::ProgramFolder() + "/Quorvel", program / "Quorvel", ec);
-        if (ec) fs::copy_file(testdb::ProgramFolder() + "/Quorvel", program / "Quorvel");
+        for (const char* name : {"Quorvel", "libquorvel_picture_use.so"}) {
+            std::error_code ec;
+            fs::create_hard_link(testdb::ProgramFolder() + "/" + name, program / name, ec);
+            if (ec) fs::copy_file(testdb::ProgramFolder() + "/" + name, program / name);
+        }
         fs::copy_file(testdb::ProgramFolder() + "/Language.ini", program / "Language.ini");
     }
     void MakeDatabase() { ASSERT_EQ(testdb::RunInitDb(data().string()).exitCode, 0); }

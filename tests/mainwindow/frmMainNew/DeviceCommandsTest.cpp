@@ -220,6 +220,17 @@ TEST_F(DeviceCommands, DeleteAsksThenRemovesTheRowAndItsTraces) {
     EXPECT_EQ(window->MainInPaths()->PathNum(), 0);
 }
 
+TEST_F(DeviceCommands, ANewDevicesFirstLayoutNameTakesTheDevicesDay) {
+    Load();
+    using namespace std::chrono;
+    window->Devices()->setClock([] { return 2031y / February / 3; });
+    clsDevice dev = jobfixture::ImageDevice(300, 8, 10, folder.OutPath());
+    dev.Bh = 12;
+    ASSERT_TRUE(window->AddDevice(dev));
+    EXPECT_EQ(dev.NewLayoutName, "(12)310203-1");
+    EXPECT_EQ(window->Devices()->GetDeviceById(dev.DeviceId)->NewLayoutName, "(12)310203-1");
+}
+
 TEST_F(DeviceCommands, StoringForTheEditorAddsAndRewritesRows) {
     const int32_t first = AddDevice(1);
     Load();

@@ -97,6 +97,38 @@ TEST(LayoutRecord, CopiesTakeTheFieldsNeverTheDetails) {
     EXPECT_EQ(own->LayoutDetailNum(), 0);
 }
 
+TEST(LayoutRecord, TakeDetailsGivesTheStoredRecordTheCopysDetails) {
+    testdb::TestDataFolder data;
+    ASSERT_TRUE(data.Ok());
+    struct Case {
+        int copyDetails;
+        int storedDetails;
+    };
+    for (const Case c : {Case{0, 2}, Case{2, 0}, Case{1, 3}, Case{3, 1}}) {
+        clsLayout stored = MakeLayout(3, "stored");
+        stored.LayoutId = 9;
+        for (int i = 0; i < c.storedDetails; ++i)
+            stored.LayoutDetails()->AddLayoutDetail(MakeDetail(i, 0, 1, 1, "/pics/old.jpg"));
+        clsLayout copy(stored);
+        std::vector<std::string> expected;
+        for (int i = 0; i < c.copyDetails; ++i) {
+            copy.LayoutDetails()->AddLayoutDetail(MakeDetail(i * 10, 5, 10, 20, "/pics/" + std::to_string(i) + ".jpg"));
+            expected.push_back(Dump(*copy.LayoutDetails()->GetLayoutDetailByIdx(static_cast<int16_t>(i))));
+        }
+        TakeDetails(copy, stored);
+        std::vector<std::string> taken;
+        for (int16_t i = 0; i < stored.LayoutDetails()->LayoutDetailNum(); ++i)
+            taken.push_back(Dump(*stored.LayoutDetails()->GetLayoutDetailByIdx(i)));
+        EXPECT_EQ(taken, expected) << c.copyDetails << " over " << c.storedDetails;
+        EXPECT_EQ(copy.LayoutDetails()->LayoutDetailNum(), c.copyDetails);  // the copy keeps its own
+    }
+    // A record given itself keeps what it has.
+    clsLayout self = MakeLayout(3, "self");
+    self.LayoutDetails()->AddLayoutDetail(MakeDetail(0, 0, 1, 1));
+    TakeDetails(self, self);
+    EXPECT_EQ(self.LayoutDetails()->LayoutDetailNum(), 1);
+}
+
 TEST(LayoutsConfig, WithoutADatabaseFailsWithTheLinkText) {
     testdb::TestDataFolder data(false);
     ASSERT_TRUE(data.Ok());

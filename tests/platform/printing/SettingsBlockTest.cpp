@@ -103,7 +103,7 @@ TEST(SettingsBlock, DamagedBlocksAreRefused) {
         {"other header size", changed([](Bytes& b) { b[36] = 120; })},
         {"no marker", changed([](Bytes& b) { b[kHeaderSize] = 'X'; })},
         {"line without =", changed([](Bytes& b) { b[kHeaderSize + std::strlen(kOptionsMarker) + 5] = ':'; })},
-        {"last line open", changed([](Bytes& b) { b.back() = 'm'; })},
+        {"last line open", changed([](Bytes& b) { if (!b.empty()) b.back() = 'm'; })},
         // Names and values that EncodeSettings never writes (a NUL would cut the name for CUPS).
         {"NUL in a name", changed([](Bytes& b) { b[kHeaderSize + std::strlen(kOptionsMarker) + 2] = '\0'; })},
         {"CR in a value", changed([](Bytes& b) { b[b.size() - 2] = '\r'; })},

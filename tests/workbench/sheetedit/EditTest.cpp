@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "workbench/sheetsupport/SheetFixture.h"
 
 namespace {
@@ -203,4 +205,14 @@ TEST_F(Edit, CornersFollowTheGroupOnlyWhenTheDragEnds) {
     Release(Centre(a) + QPoint(200, 0));
     EXPECT_FALSE(cornerAt(100, 0));
     EXPECT_TRUE(cornerAt(300, 0));
+}
+
+TEST_F(Edit, ARequestBeyond32BitsEndsAtTheHostAndChangesNothing) {
+    // A stored picture far out: its turn would end past the largest pixel position.
+    const int far = Place({INT_MAX - 100, 0, 50, 150});
+    paper_.PbShowPic(far)->SelectThis();
+    emit paper_.PicAskRotation();  // as the sheet raises it: through the one wiring
+    EXPECT_EQ(host_.overflows, 1);
+    EXPECT_EQ(FrameOf(far), cRect(INT_MAX - 100, 0, 50, 150));
+    EXPECT_FALSE(paper_.PbShowPic(far)->HaveRotation());
 }

@@ -15,6 +15,7 @@
 #include "core/mdlMain.h"
 #include "support/TempDir.h"
 #include "workbench/clsSheetEditor.h"
+#include "workbench/frmPicSetNotes.h"
 #include "workbench/ucPbPaper.h"
 
 namespace sheettest {
@@ -63,10 +64,18 @@ struct RecordingHost : SheetEditorHost {
     void DelPicCopy(const std::string& PathFileName) override { deleted.push_back(PathFileName); }
     void ShowLayoutStatus() override { ++statusShown; }
     void ShowMenu(const SheetMenuState& State) override { menus.push_back(State); }
+    // The real note dialog, as the workbench opens it.
+    void AskPicNotes(clsPicNotes& Notes) override {
+        frmPicSetNotes dialog;
+        dialog.SetPicNotes(Notes);
+        dialog.exec();
+    }
+    void ShowSizeOverflow() override { ++overflows; }
 
     std::vector<std::string> deleted;
     int statusShown = 0;
     std::vector<SheetMenuState> menus;
+    int overflows = 0;
 };
 
 // A shown sheet with a real layout engine behind it; pictures are placed at given frames

@@ -47,7 +47,7 @@ protected:
     int PlaceAll(const PicPlacing::Run& run) {
         browser_.selected.clear();
         for (int32_t i = 1; i <= count_; ++i) browser_.selected.push_back(i);
-        return PicPlacing::Place(browser_.selected, browser_, editor_, paper_, run, flag_);
+        return PicPlacing::Place(browser_.selected, browser_, editor_, paper_.Sheet(), run, flag_);
     }
     int32_t AddPic(int w, int h, int16_t dpi = 0, int32_t copies = 0, const std::string& name = "") {
         ++count_;
@@ -100,7 +100,7 @@ TEST_F(Placing, CtrlTurnsAPictureThatFitsBothWays) {
         PicPlacing::Run run = RunOf(1);
         run.Ctrl = ctrl;
         browser_.selected = {count_};
-        PicPlacing::Place(browser_.selected, browser_, editor_, paper_, run, flag_);
+        PicPlacing::Place(browser_.selected, browser_, editor_, paper_.Sheet(), run, flag_);
         EXPECT_EQ(Last().HaveRotation(), ctrl);
         // The sheet turns the upright frame it is given.
         EXPECT_EQ(Last().Frame(), ctrl ? cRect(0, 0, 200, 300) : cRect(0, 0, 300, 200));
@@ -142,7 +142,7 @@ TEST_F(Placing, SizingRulesDecideThePictureSize) {
         };
         flag_ = 7;
         browser_.selected = {count_};
-        ASSERT_EQ(PicPlacing::Place(browser_.selected, browser_, editor_, paper_, run, flag_), 1) << c.what;
+        ASSERT_EQ(PicPlacing::Place(browser_.selected, browser_, editor_, paper_.Sheet(), run, flag_), 1) << c.what;
         EXPECT_EQ(asked, c.asked) << c.what;
         EXPECT_EQ(flag_, c.flag) << c.what;
         EXPECT_EQ(Last().Frame(), c.frame) << c.what;
@@ -156,7 +156,7 @@ TEST_F(Placing, AnUnknownRuleKeepsTheLastDecisionAndScalesNothing) {
     AddPic(600, 400, 72);
     flag_ = 1;
     browser_.selected = {1};
-    PicPlacing::Place(browser_.selected, browser_, editor_, paper_, RunOf(1, 5), flag_);
+    PicPlacing::Place(browser_.selected, browser_, editor_, paper_.Sheet(), RunOf(1, 5), flag_);
     EXPECT_EQ(flag_, 1);
     EXPECT_EQ(Last().Frame(), cRect(0, 0, 600, 400));
 }
@@ -169,14 +169,14 @@ TEST_F(Placing, NoteStripIsPartOfTheFrame) {
     run.NotesLocation = 1;
     run.NotesWidthMm = 5;  // 5 / 25.4 x 300 = 59.06
     browser_.selected = {1};
-    PicPlacing::Place(browser_.selected, browser_, editor_, paper_, run, flag_);
+    PicPlacing::Place(browser_.selected, browser_, editor_, paper_.Sheet(), run, flag_);
     EXPECT_EQ(Last().Frame(), cRect(0, 0, 600, 459));
     EXPECT_EQ(Last().NotesLocation(), 1);
     EXPECT_EQ(Last().NotesWidth(), 59);
     run.NotesLocation = 2;
     run.Ctrl = true;  // turned, the strip stays on the right
     browser_.selected = {2};
-    PicPlacing::Place(browser_.selected, browser_, editor_, paper_, run, flag_);
+    PicPlacing::Place(browser_.selected, browser_, editor_, paper_.Sheet(), run, flag_);
     EXPECT_TRUE(Last().HaveRotation());
     EXPECT_EQ(Last().Frame().Width(), 400 + 59);
     EXPECT_EQ(Last().Frame().Height(), 600);

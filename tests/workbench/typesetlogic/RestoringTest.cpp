@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/engine/clsInsertPointSet.h"
+#include "core/engine/clsPaper.h"
+#include "core/engine/clsSubPicSet.h"
+#include "core/engine/clsTypesetting.h"
+#include "model/clsLayoutDetails.h"
+#include "workbench/LayoutRestoring.h"
+
+namespace {
+
+TEST(LayoutRestoring, StoredCopyNumReadsTheLeadingNumber) {
+    const std::vector<std::pair<std::string, int16_t>> cases = {
+        {"", 0},      {"abc", 0},        {"3", 3},          {" 7 ", 7},         {"2.5", 2},
+        {"3.5", 4},   {"-1.5", -2},      {"12x", 12},       {"99999", 32767}, {"-99999", -32768},
+    };
+    for (const auto& [text, copies] : cases) EXPECT_EQ(LayoutRestoring::StoredCopyNum(text), copies) << text;
+}
+
+clsLayoutDetail Detail(const std::string& picture, int32_t left, int32_t top, int32_t width, int32_t height) {
+    clsLayoutDetail d;
+    d.OPicPathFileName = picture;
+    d.PicPathFileName = picture + ".PC1";
+    d.PicPixelLeft = left;
+    d.PicPixelTop = top;
+    d.PicPixelWidth = width;
+    d.PicPixelHeight = height;
+    return d;
+}
+
+TEST(LayoutRestoring, AFrameMustHaveSizeAndStayIn32Bits) {
+    struct Case {
+        int32_t left, top, width, height;
+        bool fits;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 1, true},           {10, 20, 300, 400, true},    {0, 0, 0, 5, false},
+        {0, 0, 5, 0, false},          {0, 0, -5, 5, false},        {-1, 0, 5, 5, false},
+        {0, -1, 5, 5, false},         {INT_MAX - 5, 0, 5, 5, true}, {INT_MAX - 5, 0, 6, 5, false},
+        {0, INT_MAX - 5, 5, 6, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LayoutRestoring::PixelFrameFits(Detail("p", c.left, c.top, c.width, c.height)), c.fits)
+            << c.left << "," << c.top << " " << c.width << "x" << c.height;
+}
+
+TEST(LayoutRestoring, PreviewSideFollowsTheLongerSideOnScreen) {
+    EXPECT_EQ(LayoutRestoring::PreviewSide(Detail("p", 0, 0, 300, 600), 0.5), 300);
+    EXPECT_EQ(LayoutRestoring::PreviewSide(Detail("p", 0, 0, 301, 100), 0.5), 151);  // rounded up
+    EXPECT_EQ(LayoutRestoring::PreviewSide(Detail("p", 0, 0, 10, 10), 0.0), 1);
+}
+
+// A sheet of 1000 x 1000 in the layout engine.
+struct EngineSheet {
+    EngineSheet() {
+        paper.Create(1000, 1000, 1);
+        points.AddInsertPoint(cPoint(0, 0));
+        engine.Create(paper, points, subPics);
+    }
+    clsPaper paper;
+    clsInsertPointSet points;
+    clsSubPicSet subPics;
+    clsTypesetting engine;
+};
+
+// Previews load for every picture except those in gone; the copy count is the frame's left.
+LayoutRestoring::Sources Sources(std::set<std::string> gone) {
+    LayoutRestoring::Sources s;
+    s.Preview = [gone](const clsLayoutDetail& d, int side) {
+        return gone.count(d.OPicPathFileName) ? QImage() : QImage(side, side, QImage::Format_RGB32);
+    };
+    s.CopyNum = [](const clsLayoutDetail& d) { return static_cast<int16_t>(d.PicPixelLeft); };
+    return s;
+}
+
+TEST(LayoutRestoringRestore, EveryDetailThatCanComeBackIsEnteredInOrder) {
+    struct Case {
+        const char* what;
+        std::vector<clsLayoutDetail> details;
+        std::set<std::string> gone;
+        std::vector<std::string> restored;
+        std::string lost;
+    };
+    const std::vector<Case> cases = {
+        {"nothing stored", {}, {}, {}, ""},
+        {"all come back",
+         {Detail("a", 0, 0, 100, 200), Detail("b", 100, 0, 300, 100)},
+         {},
+         {"a", "b"},
+         ""},
+        {"a damaged row is lost, the rest come back",
+         {Detail("a", 0, 0, 100, 200), Detail("bad", 0, 0, 0, 100), Detail("c", 200, 0, 50, 50)},
+         {},
+         {"a", "c"},
+         "bad\n"},
+        {"a picture without thumbnail and file is lost",
+         {Detail("a", 0, 0, 100, 200), Detail("gone", 100, 0, 300, 100), Detail("far", INT_MAX, 0, 1, 1)},
+         {"gone"},
+         {"a"},
+         "gone\nfar\n"},
+    };
+    for (const Case& c : cases) {
+        EngineSheet sheet;
+        clsLayoutDetails details;
+        for (const clsLayoutDetail& d : c.details) details.AddLayoutDetail(d);
+        const LayoutRestoring::Result r = LayoutRestoring::Restore(details, sheet.engine, 0.5, Sources(c.gone));
+        std::vector<std::string> restored;
+        for (const LayoutRestoring::Restored& p : r.Pics) {
+            restored.push_back(p.Detail.OPicPathFileName);
+            // Each came back under the engine's id, at its stored frame, with its copy count.
+            const clsSubPic* sp = sheet.subPics.GetSubPicByID(p.BaseClsID);
+            ASSERT_NE(sp, nullptr) << c.what;
+            EXPECT_EQ(sp->Rect(), cRect(p.Detail.PicPixelLeft, p.Detail.PicPixelTop, p.Detail.PicPixelWidth,
+                                        p.Detail.PicPixelHeight))
+                << c.what;
+            EXPECT_EQ(p.CopyNum, p.Detail.PicPixelLeft) << c.what;
+            EXPECT_FALSE(p.Image.isNull()) << c.what;
+        }
+        EXPECT_EQ(restored, c.restored) << c.what;
+        EXPECT_EQ(sheet.subPics.Count(), static_cast<int>(c.restored.size())) << c.what;
+        EXPECT_EQ(r.Lost, c.lost) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/clsLayoutDetail.h"
+
+class clsLayoutDetails;
+class clsTypesetting;
+
+// Putting a stored layout's details back into the layout engine, apart from the window: which
+// details can come back, at what preview size, with which stored copy count.
+namespace LayoutRestoring {
+
+// A stored copy count: the number at the start of the text, rounded halves to even and held
+// to 16 bits; "" and text without a number give 0.
+int16_t StoredCopyNum(const std::string& text);
+
+// A stored frame that pixel arithmetic can hold: a positive size whose far edges stay in 32 bits.
+bool PixelFrameFits(const clsLayoutDetail& d);
+
+// The side of the square the detail's preview is read into, at the sheet's on-screen scale.
+int PreviewSide(const clsLayoutDetail& d, double shownScale);
+
+// Where the previews and copy counts come from.
+struct Sources {
+    // The detail's preview fitted into side pixels; null when neither thumbnail nor picture loads.
+    std::function<QImage(const clsLayoutDetail& d, int side)> Preview;
+    // The copy count stored for the detail's picture.
+    std::function<int16_t(const clsLayoutDetail& d)> CopyNum;
+};
+
+// The thumbnails of the picture folders, made again from the pictures when gone, and the copy
+// counts of their folders' picture information.
+Sources StoredSources();
+
+// A detail that came back: the engine's id of its sub-picture, its preview and copy count.
+struct Restored {
+    clsLayoutDetail Detail;
+    QImage Image;
+    int BaseClsID = -1;
+    int16_t CopyNum = 0;
+};
+
+struct Result {
+    std::vector<Restored> Pics;  // in the details' order
+    std::string Lost;            // a damaged row or a picture gone: its picture's name, one a line
+};
+
+// Enters every detail that can come back into the engine, in order; the engine's corners are
+// left for the caller to rebuild.
+Result Restore(const clsLayoutDetails& details, clsTypesetting& engine, double shownScale, const Sources& sources);
+
+}  // namespace LayoutRestoring
