@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Libraries.h"
+#include "SheetFixture.h"
 #include "Sheets.h"
 
 using namespace composertest;
@@ -85,21 +86,7 @@ InkBox UnclippedInk(int pixelSize, int& baseline) {
     });
 }
 
-class NoteText : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(e.StartGdip(), -1);
-        e.SetProcessMode(2);
-        e.SetOutputIccProfile("");
-        e.SetInputIccProfile("");
-    }
-    void TearDown() override {
-        e.FreeCreateBitmap();
-        e.ShutDownGdip();
-    }
-    Ekkolane e;
-    testsupport::TempDir dir;
-};
+class NoteText : public PlainSheet {};
 
 }  // namespace
 

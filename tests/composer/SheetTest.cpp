@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Libraries.h"
+#include "SheetFixture.h"
 #include "Sheets.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
@@ -18,25 +19,13 @@ using kittest::At;
 
 namespace {
 
-class Sheet : public testing::Test {
+class Sheet : public PlainSheet {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(e.StartGdip(), -1);
-        e.SetProcessMode(2);
-        e.SetOutputIccProfile("");
-        e.SetInputIccProfile("");
-    }
-    void TearDown() override {
-        e.FreeCreateBitmap();
-        e.ShutDownGdip();
-    }
     kit::KitBitmap Save(bool turn = false) {
         const std::string out = dir.file("sheet.jpg");
         EXPECT_EQ(e.SaveBitmap(out.c_str(), turn ? -1 : 0, 10), -1);
         return ReadSheet(out);
     }
-    Ekkolane e;
-    testsupport::TempDir dir;
 };
 
 int DarkPixels(const kit::KitBitmap& b, int x0, int y0, int x1, int y1) {
