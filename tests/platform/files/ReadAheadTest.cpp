@@ -85,7 +85,10 @@ TEST(ReadAhead, BringsDroppedFilesBackIntoTheCache) {
     {
         files::BackgroundReadAhead ahead(paths);
     }
-    // The reads finish after the asking; wait for them with a generous bound.
+    // The reads finish after the asking; wait for them with a generous bound. Read-ahead is
+    // advice: under memory or disk pressure (tests running beside this one) the system may drop
+    // part of it, so the files are asked for again now and then while waiting. Without a
+    // working ask the pages never come back.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     auto allCached = [&] {
         for (const auto& p : paths) {
@@ -94,8 +97,12 @@ TEST(ReadAhead, BringsDroppedFilesBackIntoTheCache) {
         }
         return true;
     };
-    while (!allCached() && std::chrono::steady_clock::now() < deadline)
+    for (int round = 1; !allCached() && std::chrono::steady_clock::now() < deadline; ++round) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (round % 200 == 0) {
+            EXPECT_EQ(files::ReadAhead(paths), paths.size());
+        }
+    }
     EXPECT_TRUE(allCached());
 }
 
