@@ -7,7 +7,7 @@
 #include "core/Rounding.h"
 #include "core/engine/clsSubPic.h"
 #include "core/mdlMain.h"
-#include "workbench/clsSheetEditor.h"
+#include "workbench/SheetEngine.h"
 #include "workbench/SheetPics.h"
 
 namespace PicPlacing {
@@ -71,9 +71,9 @@ Frame SizeOf(const PlacingBrowser::Pic& pic, const Run& run, int32_t notesPx, in
 
 }  // namespace
 
-int Place(const std::vector<int32_t>& selected, PlacingBrowser& browser, clsSheetEditor& editor, SheetPics& sheet,
+int Place(const std::vector<int32_t>& selected, PlacingBrowser& browser, SheetEngine* engine, SheetPics& sheet,
           const Run& run, int16_t& TypesettingFlag) {
-    if (!editor.HaveEngine()) return 0;
+    if (!engine) return 0;
     const int32_t notesPx = mdlMain::MmToPixel(run.NotesWidthMm, run.DeviceDpi);
     const double shownScale = sheet.ShownScale();
     int placed = 0;
@@ -86,10 +86,10 @@ int Place(const std::vector<int32_t>& selected, PlacingBrowser& browser, clsShee
             const cRect r(0, 0, f.Width, f.Height);
             bool rotated = false;
             int pointIndex = -1;
-            editor.Typesetting().TestTypesetting(r, rotated, run.NotesLocation, notesPx, -1, run.Ctrl, pointIndex);
+            engine->Typesetting.TestTypesetting(r, rotated, run.NotesLocation, notesPx, -1, run.Ctrl, pointIndex);
             if (pointIndex == -1) break;  // no room: the other copies of this picture are not tried
             // Taken now: placing rebuilds the corners.
-            const std::optional<clsInsertPoint> corner = editor.InsertPoints().Item(pointIndex);
+            const std::optional<clsInsertPoint> corner = engine->InsertPoints.Item(pointIndex);
             if (!corner) break;
             if (!previewRead) {
                 const double side = std::max(f.Width, f.Height) * shownScale;
@@ -101,7 +101,7 @@ int Place(const std::vector<int32_t>& selected, PlacingBrowser& browser, clsShee
             auto sp = std::make_unique<clsSubPic>();
             sp->Create(pic.PathFileName, f.Width, f.Height);
             int id = -1;
-            editor.Typesetting().Typesetting(std::move(sp), pointIndex, rotated, run.NotesLocation, notesPx, id);
+            engine->Typesetting.Typesetting(std::move(sp), pointIndex, rotated, run.NotesLocation, notesPx, id);
             sheet.AddPbPic(pic.PathFileName, cRect(corner->X(), corner->Y(), f.Width, f.Height), preview, id, rotated,
                            pic.RealImageWidth, pic.RealImageHeight, run.NotesLocation, notesPx,
                            static_cast<int16_t>(std::clamp<int32_t>(old, -32768, 32767)), TypesettingFlag, false);

@@ -8,7 +8,7 @@
 #include <vector>
 
 class SheetPics;
-class clsSheetEditor;
+struct SheetEngine;
 
 // What placing reads and changes of the picture browser, by the browser's picture index.
 class PlacingBrowser {
@@ -68,8 +68,8 @@ struct Run {
 
 // Places the selected pictures in order, CopyNum copies each; a copy without room ends that
 // picture's copies. TypesettingFlag holds the last sizing decision (0 own pixels, 1 scaled)
-// between runs. Returns the number of copies placed.
-int Place(const std::vector<int32_t>& selected, PlacingBrowser& browser, clsSheetEditor& editor, SheetPics& sheet,
+// between runs. Returns the number of copies placed; none without an engine.
+int Place(const std::vector<int32_t>& selected, PlacingBrowser& browser, SheetEngine* engine, SheetPics& sheet,
           const Run& run, int16_t& TypesettingFlag);
 
 }  // namespace PicPlacing

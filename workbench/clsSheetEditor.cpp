@@ -28,12 +28,7 @@ clsSheetEditor::~clsSheetEditor() {
 }
 
 void clsSheetEditor::CreateEngine(int PixelWidth, int PixelHeight, int16_t InsertFlag) {
-    engine_ = std::make_unique<Engine>();
-    engine_->InsertPoints.setInsertFlag(InsertFlag);
-    engine_->Paper.Create(static_cast<float>(PixelWidth), static_cast<float>(PixelHeight), 1);
-    const cRect& sheet = engine_->Paper.PaperRect().Rect();
-    engine_->InsertPoints.AddInsertPoint(cPoint(sheet.Left(), sheet.Top()));
-    engine_->Typesetting.Create(engine_->Paper, engine_->InsertPoints, engine_->SubPics);
+    engine_ = std::make_unique<SheetEngine>(PixelWidth, PixelHeight, InsertFlag);
 }
 
 void clsSheetEditor::ReleaseEngine() { engine_.reset(); }

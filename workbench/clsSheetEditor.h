@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine/clsInsertPointSet.h"
-#include "core/engine/clsPaper.h"
-#include "core/engine/clsSubPicSet.h"
-#include "core/engine/clsTypesetting.h"
+#include "workbench/SheetEngine.h"
 #include "workbench/clsPicNotes.h"
 
 class ucPbPaper;
@@ -66,6 +63,8 @@ public:
     void CreateEngine(int PixelWidth, int PixelHeight, int16_t InsertFlag);
     void ReleaseEngine();
     bool HaveEngine() const { return engine_ != nullptr; }
+    // nullptr until CreateEngine.
+    SheetEngine* Engine() { return engine_.get(); }
     clsPaper& Paper() { return engine_->Paper; }
     clsSubPicSet& SubPics() { return engine_->SubPics; }
     clsInsertPointSet& InsertPoints() { return engine_->InsertPoints; }
@@ -96,19 +95,12 @@ public:
     void ApplySelectedPicNotes(const clsPicNotes& Choice, int16_t Dpi);
 
 private:
-    struct Engine {
-        clsPaper Paper;
-        clsInsertPointSet InsertPoints;
-        clsSubPicSet SubPics;
-        clsTypesetting Typesetting;
-    };
-
     std::vector<int> SelectedIndexes() const;
     void Guarded(const std::function<void()>& handler);
     void MoveGroup(const std::vector<int>& Order, int dx, int dy);
 
     ucPbPaper& paper_;
     SheetEditorHost& host_;
-    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<SheetEngine> engine_;
     std::vector<QMetaObject::Connection> connections_;
 };

@@ -46,7 +46,7 @@ void frmTypesetingNew::PicList_DbClick() {
         if (dialog.Answer()) SetReturnTypesettingFlag(*dialog.Answer());
         return dialog.Answer();
     };
-    PicPlacing::Place(selected, *m_Placing, *m_Editor, PbPaper_->Sheet(), run, m_TypesettingFlag);
+    PicPlacing::Place(selected, *m_Placing, m_Editor->Engine(), PbPaper_->Sheet(), run, m_TypesettingFlag);
 
     if (mdlMain::gPicCopyAutoReset) {
         txtCopyNum->setText(QStringLiteral("1"));

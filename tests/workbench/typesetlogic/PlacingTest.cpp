@@ -4,6 +4,8 @@
 #include <map>
 
 #include "workbench/PicPlacing.h"
+#include "workbench/SheetEngine.h"
+#include "workbench/SheetPics.h"
 #include "workbench/sheetsupport/SheetFixture.h"
 
 namespace {
@@ -47,7 +49,7 @@ protected:
     int PlaceAll(const PicPlacing::Run& run) {
         browser_.selected.clear();
         for (int32_t i = 1; i <= count_; ++i) browser_.selected.push_back(i);
-        return PicPlacing::Place(browser_.selected, browser_, editor_, paper_.Sheet(), run, flag_);
+        return PicPlacing::Place(browser_.selected, browser_, editor_.Engine(), paper_.Sheet(), run, flag_);
     }
     int32_t AddPic(int w, int h, int16_t dpi = 0, int32_t copies = 0, const std::string& name = "") {
         ++count_;
@@ -100,7 +102,7 @@ TEST_F(Placing, CtrlTurnsAPictureThatFitsBothWays) {
         PicPlacing::Run run = RunOf(1);
         run.Ctrl = ctrl;
         browser_.selected = {count_};
-        PicPlacing::Place(browser_.selected, browser_, editor_, paper_.Sheet(), run, flag_);
+        PicPlacing::Place(browser_.selected, browser_, editor_.Engine(), paper_.Sheet(), run, flag_);
         EXPECT_EQ(Last().HaveRotation(), ctrl);
         // The sheet turns the upright frame it is given.
         EXPECT_EQ(Last().Frame(), ctrl ? cRect(0, 0, 200, 300) : cRect(0, 0, 300, 200));
@@ -142,7 +144,7 @@ TEST_F(Placing, SizingRulesDecideThePictureSize) {
         };
         flag_ = 7;
         browser_.selected = {count_};
-        ASSERT_EQ(PicPlacing::Place(browser_.selected, browser_, editor_, paper_.Sheet(), run, flag_), 1) << c.what;
+        ASSERT_EQ(PicPlacing::Place(browser_.selected, browser_, editor_.Engine(), paper_.Sheet(), run, flag_), 1) << c.what;
         EXPECT_EQ(asked, c.asked) << c.what;
         EXPECT_EQ(flag_, c.flag) << c.what;
         EXPECT_EQ(Last().Frame(), c.frame) << c.what;
@@ -156,7 +158,7 @@ TEST_F(Placing, AnUnknownRuleKeepsTheLastDecisionAndScalesNothing) {
     AddPic(600, 400, 72);
     flag_ = 1;
     browser_.selected = {1};
-    PicPlacing::Place(browser_.selected, browser_, editor_, paper_.Sheet(), RunOf(1, 5), flag_);
+    PicPlacing::Place(browser_.selected, browser_, editor_.Engine(), paper_.Sheet(), RunOf(1, 5), flag_);
     EXPECT_EQ(flag_, 1);
     EXPECT_EQ(Last().Frame(), cRect(0, 0, 600, 400));
 }
@@ -169,14 +171,14 @@ TEST_F(Placing, NoteStripIsPartOfTheFrame) {
     run.NotesLocation = 1;
     run.NotesWidthMm = 5;  // 5 / 25.4 x 300 = 59.06
     browser_.selected = {1};
-    PicPlacing::Place(browser_.selected, browser_, editor_, paper_.Sheet(), run, flag_);
+    PicPlacing::Place(browser_.selected, browser_, editor_.Engine(), paper_.Sheet(), run, flag_);
     EXPECT_EQ(Last().Frame(), cRect(0, 0, 600, 459));
     EXPECT_EQ(Last().NotesLocation(), 1);
     EXPECT_EQ(Last().NotesWidth(), 59);
     run.NotesLocation = 2;
     run.Ctrl = true;  // turned, the strip stays on the right
     browser_.selected = {2};
-    PicPlacing::Place(browser_.selected, browser_, editor_, paper_.Sheet(), run, flag_);
+    PicPlacing::Place(browser_.selected, browser_, editor_.Engine(), paper_.Sheet(), run, flag_);
     EXPECT_TRUE(Last().HaveRotation());
     EXPECT_EQ(Last().Frame().Width(), 400 + 59);
     EXPECT_EQ(Last().Frame().Height(), 600);
@@ -188,6 +190,64 @@ TEST_F(Placing, PicturesShownWithCopiesAreListedByFileName) {
     AddPic(10, 10, 0, 1, "c");
     EXPECT_EQ(PicPlacing::AlreadyPlacedList(browser_, {3, 1, 2}), "c.jpg\nb.jpg\n");
     EXPECT_EQ(PicPlacing::AlreadyPlacedList(browser_, {1}), "");
+}
+
+// Placing on the sheet's pictures and its engine alone, without a widget: where each copy goes,
+// which way up, and what the browser counts.
+TEST(PlacingRules, CopiesGoToTheFirstCornerWithRoom) {
+    struct Case {
+        const char* what;
+        int sheetWidth, sheetHeight;
+        std::vector<std::pair<int, int>> pics;
+        int16_t copies;
+        bool ctrl;
+        std::vector<cRect> frames;
+        std::vector<bool> turned;
+        std::vector<int32_t> counted;  // the browser's count of each picture afterwards
+    };
+    const Case cases[] = {
+        {"three copies down, then across", 1000, 400, {{300, 200}}, 3, false,
+         {{0, 0, 300, 200}, {0, 200, 300, 200}, {300, 0, 300, 200}}, {false, false, false}, {3}},
+        {"a copy without room ends that picture only", 600, 200, {{250, 200}, {100, 100}}, 3, false,
+         {{0, 0, 250, 200}, {250, 0, 250, 200}, {500, 0, 100, 100}, {500, 100, 100, 100}},
+         {false, false, false, false}, {2, 2}},
+        {"Ctrl turns a picture that fits both ways", 1000, 1000, {{300, 200}}, 1, true, {{0, 0, 200, 300}}, {true}, {1}},
+        {"nothing fits", 100, 100, {{300, 200}}, 2, false, {}, {}, {0}},
+    };
+    for (const Case& c : cases) {
+        SheetEngine engine(c.sheetWidth, c.sheetHeight, 0);
+        SheetPics sheet;
+        sheet.Config(c.sheetWidth, c.sheetHeight, engine.SubPics);
+        ListBrowser browser;
+        for (const auto& [w, h] : c.pics) browser.selected.push_back(browser.Add({"/pics/p.jpg", w, h, 0, 0}));
+        PicPlacing::Run run;
+        run.CopyNum = c.copies;
+        run.Ctrl = c.ctrl;
+        run.Rule = PicPlacing::kOwnPixels;
+        run.DeviceDpi = 300;
+        int16_t flag = 0;
+        EXPECT_EQ(PicPlacing::Place(browser.selected, browser, &engine, sheet, run, flag),
+                  static_cast<int>(c.frames.size()))
+            << c.what;
+        std::vector<cRect> frames;
+        std::vector<bool> turned;
+        for (const auto& [index, pic] : sheet.Pics())
+            if (index != 0) {
+                frames.push_back(pic->Frame());
+                turned.push_back(pic->HaveRotation());
+            }
+        EXPECT_EQ(frames, c.frames) << c.what;
+        EXPECT_EQ(turned, c.turned) << c.what;
+        for (std::size_t i = 0; i < c.counted.size(); ++i)
+            EXPECT_EQ(browser.Pics(static_cast<int32_t>(i + 1)).CopyNum, c.counted[i]) << c.what;
+        EXPECT_EQ(sheet.IsDirty(), !c.frames.empty()) << c.what;
+    }
+    // Without an engine nothing is placed.
+    SheetPics sheet;
+    ListBrowser browser;
+    browser.selected = {browser.Add({"/pics/p.jpg", 10, 10, 0, 0})};
+    int16_t flag = 0;
+    EXPECT_EQ(PicPlacing::Place(browser.selected, browser, nullptr, sheet, PicPlacing::Run{}, flag), 0);
 }
 
 TEST(PlacingRules, SizingByRuleAndResolution) {
