@@ -15,9 +15,11 @@ function(quorvel_folder_library target)
   endif()
 endfunction()
 
-# quorvel_test(<name> DEPS ...): one GoogleTest executable from the .cpp files of the current folder.
+# quorvel_test(<name> DEPS ... [SCREENS WxH ...]): one GoogleTest executable from the .cpp files
+# of the current folder. With SCREENS every test runs once per screen size, named "WxH/Suite.Test",
+# its program given --screen=WxH.
 function(quorvel_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SCREENS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -25,9 +27,20 @@ function(quorvel_test name)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock quorvel_testsupport)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${QUORVEL_BIN}
-    DISCOVERY_MODE PRE_TEST
-    NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(NOT ARG_SCREENS)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${QUORVEL_BIN}
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  foreach(screen ${ARG_SCREENS})
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${QUORVEL_BIN}
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      TEST_PREFIX "${screen}/"
+      EXTRA_ARGS "--screen=${screen}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
 endfunction()

@@ -38,7 +38,9 @@ Frames Arrange(QSize client, int toolbarHeight) {
     const int backHeight = std::max(0, client.height() - backTop);
     f.previewBack = QRect(0, backTop, frameWidth, backHeight);
     const int picTop = Twips(kPreviewPicTop);
-    const int side = std::max(0, backHeight - 2 * picTop);
+    // Its height follows the window's; in a tall window it stops at the background's width, with
+    // the same margin at the sides as above it, so that the preview is never cut.
+    const int side = std::max(0, std::min(backHeight, frameWidth) - 2 * picTop);
     f.previewPic = QRect((frameWidth - side) / 2, picTop, side, side);
 
     const int layoutLeft = frameWidth;

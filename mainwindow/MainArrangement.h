@@ -23,7 +23,7 @@ struct Frames {
 
 // The arrangement for a client area whose top holds the toolbar: the device frame keeps its
 // design width beside the growing layout frame, the preview below it, its picture a centred
-// square.
+// square inside the preview's background.
 Frames Arrange(QSize client, int toolbarHeight);
 
 // Where a w by h thumbnail is drawn in a box: a landscape one spans the box's width, a

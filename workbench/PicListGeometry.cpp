@@ -21,10 +21,15 @@ QString OneDecimal(float value) {
 
 }  // namespace
 
-Browser ForScreen(QSize screen, int width, int height, int vsBarWidth, int stepBarHeight, int labelHeight) {
+Browser ForGrid(QSize area, int width, int height, int vsBarWidth, int stepBarHeight, int labelHeight) {
+    return ForExtent(QSize(Round(area.width() / 1024.0 * width), Round(area.height() / 768.0 * height)), vsBarWidth,
+                     stepBarHeight, labelHeight);
+}
+
+Browser ForExtent(QSize extent, int vsBarWidth, int stepBarHeight, int labelHeight) {
     Browser b;
-    b.ScaleWidth = Round(screen.width() / 1024.0 * width);
-    b.ScaleHeight = Round(screen.height() / 768.0 * height);
+    b.ScaleWidth = extent.width();
+    b.ScaleHeight = extent.height();
     b.PicBack = QRect(0, 0, b.ScaleWidth, b.ScaleHeight);
     b.VsBar = QRect(b.ScaleWidth - vsBarWidth, 0, vsBarWidth, b.ScaleHeight);
     b.PicList = QRect(0, 0, b.VsBar.left(), b.ScaleHeight);

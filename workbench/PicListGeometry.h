@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The sizes and places of the picture browser and its thumbnails, in the browser's units (one
-// unit is one pixel of a screen laid out as a 1024 x 768 grid).
+// unit is one pixel).
 namespace PicListGeometry {
 
 constexpr int kGap = 3;             // between thumbnails and around them
@@ -19,8 +19,12 @@ struct Browser {
     int ThumbWidth = 0, ThumbHeight = 0;
 };
 
-// The browser laid out for a size given in the 1024 x 768 grid of a screen of the given size.
-Browser ForScreen(QSize screen, int width, int height, int vsBarWidth, int stepBarHeight, int labelHeight);
+// The browser laid out over an extent of that many pixels: the visible area covers it, the
+// scroll bar stands at its right edge, the panel beside it; the thumbnails fit four across.
+Browser ForExtent(QSize extent, int vsBarWidth, int stepBarHeight, int labelHeight);
+// The browser for a size given in grid units, where a 1024 x 768 grid spans an area of that many
+// pixels (the inner area of the window that holds the browser).
+Browser ForGrid(QSize area, int width, int height, int vsBarWidth, int stepBarHeight, int labelHeight);
 
 // Top-left corner of the j-th thumbnail (from 0) of a folder whose rows start at y.
 QPoint CellOrigin(int j, int thumbWidth, int thumbHeight, int y);

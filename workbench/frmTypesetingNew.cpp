@@ -117,8 +117,18 @@ QRect frmTypesetingNew::ScreenGeometry() const {
     return shown ? shown->geometry() : QRect(0, 0, 1024, 768);
 }
 
+void frmTypesetingNew::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // Should the window's size change after the set-up (a window manager may insist), the
+    // controls are arranged again and the sheet fitted into its new area, its pictures kept.
+    if (!m_Arranged) return;
+    ArrangeControls();
+    if (m_Layout) PlacePaper(FitPaperIntoArea());
+}
+
 void frmTypesetingNew::Form_Resize() {
     ArrangeControls();
+    m_Arranged = true;
     m_CopyNum = 1;
     txtCopyNum->setText(QStringLiteral("1"));
     FillTypesettingFlagList();
@@ -172,18 +182,26 @@ void frmTypesetingNew::CreateEngine(int PixelWidth, int PixelHeight) {
 
 void frmTypesetingNew::InitPaper() {
     if (!m_Layout) return;
-    const WorkbenchGeometry::PaperFit fit = WorkbenchGeometry::FitPaper(
-        picBack->width(), picBack->height(), m_Layout->DeviceInchWidth, m_Layout->DeviceInchHeight, m_Layout->DeviceDpi);
+    const WorkbenchGeometry::PaperFit fit = FitPaperIntoArea();
     ReleaseEngine();
     CreateEngine(fit.PW, fit.PH);
     ShowDeviceInfo();
     PbPaper_->Dispose();
-    picPaperBack->setGeometry(static_cast<int>(std::floor(fit.FrameLeft)), static_cast<int>(std::floor(fit.FrameTop)),
-                              fit.FrameSide, fit.FrameSide);
-    PbPaper_->setGeometry(fit.PaperOnScreen());
+    PlacePaper(fit);
     PbPaper_->Config(fit.PW, fit.PH, m_Editor->SubPics());
     PbPaper_->BeginNewWork();
     ShowLayoutStatus();
+}
+
+WorkbenchGeometry::PaperFit frmTypesetingNew::FitPaperIntoArea() const {
+    return WorkbenchGeometry::FitPaper(picBack->width(), picBack->height(), m_Layout->DeviceInchWidth,
+                                       m_Layout->DeviceInchHeight, m_Layout->DeviceDpi);
+}
+
+void frmTypesetingNew::PlacePaper(const WorkbenchGeometry::PaperFit& fit) {
+    picPaperBack->setGeometry(static_cast<int>(std::floor(fit.FrameLeft)), static_cast<int>(std::floor(fit.FrameTop)),
+                              fit.FrameSide, fit.FrameSide);
+    PbPaper_->setGeometry(fit.PaperOnScreen());
 }
 
 // ---- Status panels ----

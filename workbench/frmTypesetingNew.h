@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "workbench/WorkbenchGeometry.h"
 #include "workbench/clsPicNotes.h"
 #include "workbench/TypesettingForm.h"
 #include "workbench/clsSheetEditor.h"
@@ -82,6 +83,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,6 +104,9 @@ private:
     void ReleaseEngine();
     void CreateEngine(int PixelWidth, int PixelHeight);
     void InitPaper();
+    // The layout's sheet fitted into the sheet area as it is now, and placed there.
+    WorkbenchGeometry::PaperFit FitPaperIntoArea() const;
+    void PlacePaper(const WorkbenchGeometry::PaperFit& fit);
     void LoadOldLayoutDetails(bool& ok);
     void FillTypesettingFlagList();
     void FillInsertFlagList();
@@ -179,6 +184,7 @@ private:
     bool m_MouseCtrl = false;  // Ctrl held in the last mouse press or double click in the window
     std::string m_LastListPath;
     bool m_SetUp = false;
+    bool m_Arranged = false;  // the set-up has arranged the controls: later sizes rearrange them
     bool m_Closing = false;  // closed by the program: no second question
 
     // ---- Controls ----

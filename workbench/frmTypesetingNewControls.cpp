@@ -331,9 +331,10 @@ void frmTypesetingNew::ArrangeControls() {
     const int h = inner.height();
     const Arrangement a = WorkbenchGeometry::ArrangeControls(HeightToUnits(coolBar0, h), HeightToUnits(coolBar1, h),
                                           HeightToUnits(status, h), HeightToUnits(lblLsJl->sizeHint().height() + 6, h));
-    const QRect list = ToPixels(a.PicList, inner);
     PicList_->InitShow(static_cast<int32_t>(kPicListWidth), static_cast<int32_t>(std::lround(a.PicList.height())));
-    PicList_->move(list.topLeft());
+    // Its place in whole pixels, edge to edge with its neighbours and the status bar: the size
+    // InitShow took from the grid may differ from it by rounding.
+    PicList_->setGeometry(ToPixels(a.PicList, inner));
     lblLsJl->setGeometry(ToPixels(a.lblLsJl, inner));
     lvLsJl->setGeometry(ToPixels(a.lvLsJl, inner));
     picBack->setGeometry(ToPixels(a.picBack, inner));

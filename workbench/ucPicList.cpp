@@ -82,20 +82,49 @@ void ucPicList::SetScale(int32_t Width, int32_t Height) {
 }
 
 void ucPicList::InitShow(int32_t Width, int32_t Height) {
+    const auto layout = PicListGeometry::ForGrid(GridArea(), Width, Height, style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                                                 ucStepBar::kHeight, PicListGeometry::kLabelHeight);
+    resize(layout.ScaleWidth, layout.ScaleHeight);  // one unit is one pixel
+    FitExtent();
+}
+
+QSize ucPicList::GridArea() const {
+    // The grid spans the inner area of the window that holds the browser, which need not be the
+    // screen: a framed window's inner area is smaller. A browser on its own spans the screen.
+    if (const QWidget* holder = window(); holder != this) return holder->size();
     const QScreen* shown = screen();
-    const QSize screenSize = shown ? shown->geometry().size() : QSize(1024, 768);
-    const auto layout =
-        PicListGeometry::ForScreen(screenSize, Width, Height, style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                                   ucStepBar::kHeight, PicListGeometry::kLabelHeight);
+    return shown ? shown->geometry().size() : QSize(1024, 768);
+}
+
+void ucPicList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitExtent();
+}
+
+void ucPicList::FitExtent() {
+    // The window that holds the browser gives it its place in whole pixels, which may differ
+    // from InitShow's size by rounding: the visible area and the scroll bar follow the extent.
+    const auto layout = PicListGeometry::ForExtent(size(), style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                                                   ucStepBar::kHeight, PicListGeometry::kLabelHeight);
     m_ScaleWidth = layout.ScaleWidth;
     m_ScaleHeight = layout.ScaleHeight;
-    resize(m_ScaleWidth, m_ScaleHeight);  // one unit is one pixel
     picBack_->setGeometry(layout.PicBack);
     vsBar_->setGeometry(layout.VsBar);
-    picList_->setGeometry(layout.PicList);
     ucStepBar_->setGeometry(layout.StepBar);
-    lblPath_[0].Rect = layout.Line0;
-    ucPics_[0]->InitShow(layout.ThumbWidth, layout.ThumbHeight);
+    for (FolderLine& line : lblPath_) line.Rect.setSize(layout.Line0.size());
+    const QSize thumb(layout.ThumbWidth, layout.ThumbHeight);
+    if (ucPics_[0]->Geometry().size() != thumb) {
+        // Shown thumbnails take the new width too: four still fit across beside the scroll bar.
+        for (const auto& pic : ucPics_) pic->InitShow(thumb.width(), thumb.height());
+        if (!m_Loading) LayOut();
+    }
+    FitPanel();
+}
+
+void ucPicList::FitPanel() {
+    const int height = std::max(m_ContentHeight, picBack_->height());
+    vsBar_->setRange(0, height - picBack_->height());
+    picList_->setGeometry(0, -vsBar_->value(), vsBar_->x(), height);
     picList_->update();
 }
 
@@ -110,10 +139,9 @@ void ucPicList::Clear() {
     m_PathInfosDimensioned = false;
     m_Select.Reset();
     m_MainPath.clear();
-    picList_->setGeometry(0, 0, vsBar_->x(), picBack_->height());
-    vsBar_->setRange(0, 0);
+    m_ContentHeight = 0;
     vsBar_->setValue(0);
-    picList_->update();
+    FitPanel();
 }
 
 void ucPicList::Dispose() {

@@ -86,6 +86,9 @@ public:
 signals:
     void DbClick(int32_t Index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     friend class PicListPanel;
 
@@ -96,7 +99,13 @@ private:
     void SetSelected(int32_t index, bool selected) override;
 
     void LoadFolderPics(int32_t PathIdx, std::vector<PicFacts>& pics);
+    // The area whose 1024 x 768 grid InitShow's sizes are given in.
+    QSize GridArea() const;
+    // Lays the browser out over its extent, whoever set it.
+    void FitExtent();
     void LayOut();
+    // The panel as tall as its thumbnails and at least the visible area; the scroll range the rest.
+    void FitPanel();
     void ScrollTo(int value);
     void Connect(ucPic* pic);
     void SelectMouseDown(int Shift, float X, float Y, int32_t Index);
@@ -118,6 +127,7 @@ private:
     int32_t m_Gap = 3;
     int32_t m_PicNum = 0;
     int32_t m_RowStep = 0;
+    int32_t m_ContentHeight = 0;  // of the captions and thumbnails laid out, gaps included
     std::vector<PathInfo> m_PathInfos;
     bool m_PathInfosDimensioned = false;
     PicSelectRule m_Select{*this};

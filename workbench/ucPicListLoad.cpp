@@ -89,8 +89,6 @@ void ucPicList::LayOut() {
         y = last.top() + last.height() + m_Gap;
         ++c;
     }
-    y += m_Gap;
-    picList_->resize(picList_->width(), std::max(y, picBack_->height()));
-    vsBar_->setRange(0, picList_->height() - picBack_->height());
-    picList_->update();
+    m_ContentHeight = y + m_Gap;
+    FitPanel();
 }

@@ -1,5 +1,8 @@
 #pragma once
 #include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -19,6 +22,18 @@ inline std::unique_ptr<TempDir> OffscreenScreen(int width, int height) {
                            R"(,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QByteArray::fromStdString(screens));
     return folder;
+}
+
+// The screen size a test program was given as --screen=WxH, or fallback.
+inline QSize ScreenArgument(int argc, char** argv, QSize fallback) {
+    const QString prefix = QStringLiteral("--screen=");
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!arg.startsWith(prefix)) continue;
+        const QStringList sides = arg.mid(prefix.size()).split(QLatin1Char('x'));
+        if (sides.size() == 2 && sides[0].toInt() > 0 && sides[1].toInt() > 0) return {sides[0].toInt(), sides[1].toInt()};
+    }
+    return fallback;
 }
 
 }  // namespace testsupport

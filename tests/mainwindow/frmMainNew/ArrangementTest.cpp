@@ -14,7 +14,7 @@ TEST(Twips, FifteenToAPixelHalvesToEven) {
     EXPECT_EQ(MainArrangement::MinimumSize(), QSize(885, 527));
 }
 
-TEST(Arrange, DeviceFrameKeepsItsWidthPreviewIsACentredSquare) {
+TEST(Arrange, DeviceFrameKeepsItsWidthPreviewIsACentredSquareInsideItsBackground) {
     using MainArrangement::Frames;
     const struct {
         QSize client;
@@ -26,6 +26,11 @@ TEST(Arrange, DeviceFrameKeepsItsWidthPreviewIsACentredSquare) {
         {{900, 501},
          {{0, 40, 408, 230}, {1, 15, 405, 215}, {0, 270, 408, 231}, {100, 12, 207, 207}, {408, 40, 492, 461},
           {1, 15, 490, 446}}},
+        // A tall window: the preview's background is taller than wide; its square keeps the
+        // margin at the sides instead of running past them.
+        {{1280, 1100},
+         {{0, 40, 408, 530}, {1, 15, 405, 515}, {0, 570, 408, 530}, {12, 12, 384, 384}, {408, 40, 872, 1060},
+          {1, 15, 870, 1045}}},
     };
     for (const auto& c : cases) {
         const Frames f = MainArrangement::Arrange(c.client, 32);

@@ -5,9 +5,9 @@
 
 using namespace PicListGeometry;
 
-TEST(PicListGeometry, TheBrowserScalesFromA1024By768Screen) {
+TEST(PicListGeometry, TheBrowserScalesFromA1024By768Grid) {
     struct Case {
-        QSize screen;
+        QSize area;
         int width, height, vsBar;
         int scaleWidth, scaleHeight, thumbWidth;
     } cases[] = {
@@ -17,8 +17,8 @@ TEST(PicListGeometry, TheBrowserScalesFromA1024By768Screen) {
         {{1280, 1024}, 330, 650, 15, 412, 867, 92},   // 412.5 -> 412 (half to even)
     };
     for (const auto& c : cases) {
-        const Browser b = ForScreen(c.screen, c.width, c.height, c.vsBar, 62, 17);
-        SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height());
+        const Browser b = ForGrid(c.area, c.width, c.height, c.vsBar, 62, 17);
+        SCOPED_TRACE(testing::Message() << c.area.width() << "x" << c.area.height());
         EXPECT_EQ(b.ScaleWidth, c.scaleWidth);
         EXPECT_EQ(b.ScaleHeight, c.scaleHeight);
         EXPECT_EQ(b.VsBar, QRect(c.scaleWidth - c.vsBar, 0, c.vsBar, c.scaleHeight));

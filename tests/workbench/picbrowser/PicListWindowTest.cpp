@@ -95,6 +95,39 @@ TEST_F(PicListWindow, LaysItselfOutFromTheScreenSize) {
     list_.grab().save(shot);
 }
 
+// The window that holds the browser gives it its place: the visible area and the scroll bar
+// follow it, the panel keeps all thumbnails, and a place too short for them scrolls to the last
+// row. A narrower place narrows the thumbnails, four still across beside the scroll bar.
+TEST_F(PicListWindow, FollowsThePlaceItIsGiven) {
+    const int vs = list_.vsBar()->width();
+    const auto content = [this] { return list_.Pics(7)->Geometry().bottom() + 1 + 2 * 3; };
+    for (const QSize place : {QSize(619, 300), QSize(400, 250)}) {
+        SCOPED_TRACE(place.width());
+        list_.resize(place);
+        QApplication::processEvents();
+        EXPECT_EQ(list_.picBack()->geometry(), QRect(QPoint(0, 0), place));
+        EXPECT_EQ(list_.vsBar()->geometry(), QRect(place.width() - vs, 0, vs, place.height()));
+        const int W = int(std::nearbyint((place.width() - vs - 15) / 4.0 - 3));
+        for (int32_t k = 1; k <= 7; ++k) EXPECT_EQ(list_.Pics(k)->Geometry().size(), QSize(W, W - 1 + 34)) << k;
+        EXPECT_LE(list_.Pics(4)->Geometry().right(), list_.vsBar()->x());
+        EXPECT_EQ(list_.picList()->size(), QSize(place.width() - vs, content()));
+        EXPECT_EQ(list_.vsBar()->maximum(), content() - place.height());
+        list_.vsBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        EXPECT_EQ(list_.picList()->y() + content(), place.height()) << "the last row ends at the bottom";
+    }
+}
+
+// Inside a window the grid of InitShow's sizes spans the window's inner area, not the screen.
+TEST(PicListInWindow, ScalesFromTheGridOfTheWindowThatHoldsIt) {
+    QWidget window;
+    window.resize(1362, 764);
+    auto* list = new ucPicList(&window);
+    list->InitShow(330, 700);
+    EXPECT_EQ(list->size(), QSize(439, 696));  // 1362 / 1024 x 330 = 438.9, 764 / 768 x 700 = 696.4
+    EXPECT_EQ(list->ScaleHeight(), 696);
+    EXPECT_EQ(list->vsBar()->geometry().bottom(), 695);
+}
+
 TEST_F(PicListWindow, SelectionByClickCtrlClickAndFrame) {
     QTest::mouseClick(panel(), Qt::LeftButton, Qt::NoModifier, Centre(2));
     EXPECT_EQ(list_.SelectedPicIdxArray(), std::vector<int32_t>{2});

@@ -1,0 +1,226 @@
+// The panels of the workbench and of the main window on this program's screen, as the program
+// opens the windows and after they change size: each lies inside its window's client area and
+// none lies over another. Screenshots go to the build folder's shots/ for people to look at.
+#include <QDir>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <sstream>
+
+#include "core/clsLanguage.h"
+#include "mainwindow/frmActivationDevice.h"
+#include "workbench/typesetwindow/WorkbenchFixture.h"
+
+namespace wbtest {
+namespace {
+
+const QColor kCountBack(192, 255, 192);  // a thumbnail's copy count and size, picture not on the sheet
+
+std::string Text(const QRect& r) {
+    std::ostringstream s;
+    s << r.width() << "x" << r.height() << "+" << r.left() << "+" << r.top();
+    return s.str();
+}
+
+// A panel and where it lies in its window.
+struct Panel {
+    std::string name;
+    QRect rect;
+};
+
+Panel InWindow(const QWidget* w) {
+    return {w->objectName().toStdString(), QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size())};
+}
+
+// Each panel lies inside the area, and no two of them share a pixel.
+void ExpectApart(const std::vector<Panel>& panels, const QRect& area) {
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const Panel& p = panels[i];
+        EXPECT_FALSE(p.rect.isEmpty()) << p.name;
+        EXPECT_TRUE(area.contains(p.rect)) << p.name << " " << Text(p.rect) << " outside " << Text(area);
+        for (std::size_t j = i + 1; j < panels.size(); ++j) {
+            const Panel& q = panels[j];
+            EXPECT_FALSE(p.rect.intersects(q.rect))
+                << p.name << " " << Text(p.rect) << " overlaps " << q.name << " " << Text(q.rect);
+        }
+    }
+}
+
+void ExpectInside(const Panel& part, const Panel& whole) {
+    EXPECT_TRUE(whole.rect.contains(part.rect))
+        << part.name << " " << Text(part.rect) << " leaves " << whole.name << " " << Text(whole.rect);
+}
+
+class Panels : public WorkbenchTest {
+protected:
+    void SetUp() override {
+        WorkbenchTest::SetUp();
+        ASSERT_TRUE(gLanguage().LoadLanguage(testdb::ProgramFolder() + "/Language.ini"));
+        screen = QGuiApplication::primaryScreen()->geometry().size();
+        sizeName = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+    }
+
+    // Saves what the window shows under the build folder's shots/.
+    void Shot(QWidget& w, const std::string& name) {
+        const QDir shots(QCoreApplication::applicationDirPath() + "/../shots");
+        ASSERT_TRUE(shots.mkpath("."));
+        const QString file = shots.filePath(QString::fromStdString(name + "-" + sizeName + ".png"));
+        ASSERT_TRUE(w.grab().save(file)) << file.toStdString();
+    }
+
+    // ---- The workbench ----
+
+    static QWidget* Part(QWidget& w, const char* name) { return w.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly); }
+
+    void ExpectWorkbenchApart(frmTypesetingNew& w) {
+        std::vector<Panel> panels;
+        for (const char* name : {"CoolBar0", "CoolBar1", "PicList", "lblLsJl", "lvLsJl", "picBack", "StatusBar"}) {
+            QWidget* part = Part(w, name);
+            ASSERT_TRUE(part) << name;
+            if (part->isVisible()) panels.push_back(InWindow(part));
+        }
+        EXPECT_EQ(panels.size(), 7u);
+        ExpectApart(panels, w.rect());
+        // The browser's visible area and its scroll bar lie inside it.
+        const Panel browser = InWindow(w.PicList());
+        ExpectInside(InWindow(w.PicList()->picBack()), browser);
+        ExpectInside(InWindow(w.PicList()->vsBar()), browser);
+    }
+
+    // The browser scrolled to its end: its last thumbnail lies whole in the visible area, and
+    // the screen shows that thumbnail's copy count and size labels.
+    void ExpectLastRowShown(frmTypesetingNew& w) {
+        ucPicList& list = *w.PicList();
+        ASSERT_GT(list.vsBar()->maximum(), 0) << "the folder is longer than the browser";
+        list.vsBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QApplication::processEvents();
+        const ucPic& last = *list.Pics(list.PicNum());
+        const QRect cell(list.picList()->mapTo(&w, last.Geometry().topLeft()), last.Geometry().size());
+        ExpectInside({"last thumbnail", cell}, InWindow(list.picBack()));
+        const QImage shot = w.grab().toImage();
+        const auto& parts = last.Parts();
+        for (const QRect& label : {parts.Num, parts.WH}) {
+            const QPoint inside = cell.topLeft() + label.topLeft() + QPoint(1, 1);
+            const QPoint bottom = cell.topLeft() + QPoint(label.right() - 1, label.bottom() - 1);
+            EXPECT_EQ(shot.pixelColor(inside), kCountBack) << Text(label.translated(cell.topLeft()));
+            EXPECT_EQ(shot.pixelColor(bottom), kCountBack) << Text(label.translated(cell.topLeft()));
+        }
+    }
+
+    // ---- The main window ----
+
+    // Shows the main window as the start-up does and waits for its first activation, which
+    // starts the devices; their progress list is closed as soon as it can be.
+    void ShowMain() {
+        auto* closer = new QTimer(main.get());
+        closer->setInterval(5);
+        QObject::connect(closer, &QTimer::timeout, [] {
+            auto* progress = qobject_cast<frmActivationDevice*>(QApplication::activeModalWidget());
+            QPushButton* ok = progress ? progress->findChild<QPushButton*>("cmdOk") : nullptr;
+            if (ok && ok->isEnabled()) ok->click();
+        });
+        closer->start();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [this] { return !main->FirstActivatePending() && !QApplication::activeModalWidget(); }, 30s));
+    }
+
+    void ExpectMainApart() {
+        QWidget* client = main->centralWidget();
+        ExpectApart({InWindow(main->menuBar()), InWindow(client)}, main->rect());
+        std::vector<Panel> panels;
+        for (const char* name : {"Toolbar", "FrameDevices", "picLayoutPicBack", "FrameLayouts"})
+            panels.push_back(InWindow(client->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)));
+        ExpectApart(panels, InWindow(client).rect);
+        const auto inside = [this](const char* part, const char* whole) {
+            ExpectInside(InWindow(main->findChild<QWidget*>(part)), InWindow(main->findChild<QWidget*>(whole)));
+        };
+        inside("lvDevices", "FrameDevices");
+        inside("lvLayouts", "FrameLayouts");
+        inside("picLayoutPic", "picLayoutPicBack");
+    }
+
+    QSize screen;
+    std::string sizeName;
+};
+
+// The workbench fills the screen with a folder of 25 photos; scrolled to its end the browser
+// shows its last row whole above the status bar, also once the window has changed size.
+TEST_F(Panels, WorkbenchPanelsLieApartAndTheBrowserEndsAboveTheStatusBar) {
+    for (int i = 1; i <= 25; ++i)
+        Photo("photo" + std::to_string(100 + i) + ".jpg", i % 3 ? 180 : 120, i % 3 ? 120 : 180, 30,
+              {static_cast<uint8_t>(40 + 8 * i), 140, static_cast<uint8_t>(230 - 7 * i)});
+    const int32_t device = AddDevice(100, 8, 10);
+    LoadMain();
+    frmTypesetingNew& w = Open(device);
+    w.LoadPicList(folder.PicPath());
+    ASSERT_EQ(w.PicList()->PicNum(), 25);
+    {
+        SCOPED_TRACE("as opened");
+        EXPECT_LE(w.frameGeometry().width(), screen.width());
+        EXPECT_LE(w.frameGeometry().height(), screen.height());
+        ExpectWorkbenchApart(w);
+        ExpectLastRowShown(w);
+        Shot(w, "workbench-25-photos");
+    }
+    {
+        SCOPED_TRACE("after a resize");
+        w.setFixedSize(screen * 3 / 4);
+        QApplication::processEvents();
+        ExpectWorkbenchApart(w);
+        ExpectLastRowShown(w);
+        // Four thumbnails still fit across beside the scroll bar.
+        const ucPicList& list = *w.PicList();
+        EXPECT_LE(list.Pics(4)->Geometry().right(), list.vsBar()->x());
+        // The sheet fills its area along its longer side (8 x 10 inches: the height).
+        const QRect sheet(w.PbPaper()->mapTo(&w, QPoint(0, 0)), w.PbPaper()->size());
+        const Panel area = InWindow(Part(w, "picBack"));
+        ExpectInside({"sheet", sheet}, area);
+        EXPECT_NEAR(sheet.height(), area.rect.height(), 1);
+        Shot(w, "workbench-resized");
+    }
+}
+
+// The main window as the start-up shows it, maximised, and after a resize.
+TEST_F(Panels, MainWindowPanelsLieApart) {
+    const int32_t first = AddDevice(100, 8, 10, 1);
+    AddDevice(300, 6, 4, 2);
+    Photo("a.jpg", 200, 150);
+    clsLayout stored = jobfixture::LayoutOf(first, jobfixture::ImageDevice(100, 8, 10, folder.OutPath()), "(1)240305-1");
+    const int32_t layout = folder.AddLayout(stored);
+    ASSERT_TRUE(folder.AddDetail(layout, jobfixture::Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150)));
+    LoadMain();
+    ShowMain();
+    {
+        SCOPED_TRACE("as opened");
+        ExpectMainApart();
+        Shot(*main, "main-window");
+    }
+    {
+        SCOPED_TRACE("maximised");
+        const QSize before = main->size();
+        main->showMaximized();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return main->size() != before; }, 10s));
+        QApplication::processEvents();
+        EXPECT_LE(main->frameGeometry().width(), screen.width());
+        EXPECT_LE(main->frameGeometry().height(), screen.height());
+        ExpectMainApart();
+        Shot(*main, "main-window-maximised");
+    }
+    {
+        SCOPED_TRACE("after a resize");
+        main->showNormal();
+        const QSize wanted = screen - QSize(200, 120);
+        main->resize(wanted);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return main->size() == wanted; }, 10s));
+        QApplication::processEvents();
+        ExpectMainApart();
+    }
+}
+
+}  // namespace
+}  // namespace wbtest
