@@ -61,6 +61,7 @@ frmUnTypeSetting::frmUnTypeSetting(QWidget* parent)
     outer->addWidget(stpBar);
     outer->addLayout(bottom);
     setFixedSize(560, 420);
+    mdlWinSys::SetConfirmButton(*this, *cmdExit);
 
     connect(cmdSearch, &QPushButton::clicked, this, &frmUnTypeSetting::cmdSearch_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmUnTypeSetting::cmdExit_Click);
