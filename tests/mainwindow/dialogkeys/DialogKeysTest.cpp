@@ -4,13 +4,8 @@
 // row builds its dialog as the program's windows build it and runs it; the key goes to the
 // widget that has the focus, after the keys the operator typed first.
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSlider>
-#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
