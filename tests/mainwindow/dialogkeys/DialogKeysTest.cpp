@@ -222,6 +222,12 @@ protected:
         const std::string value = mdlCFG::GetIni(mdlMain::gConfigFile, section, key);
         return std::string(key) + "=" + (value.empty() ? "<none>" : value);
     }
+    // Whether the search for unplaced pictures ran: it ends with its one message.
+    std::string Searched() {
+        const bool searched = messages.size() == 1;
+        messages.clear();
+        return searched ? "searched" : "not searched";
+    }
     static std::string Answer() { return "answer " + std::to_string(mdlMain::gDialogAnswer); }
     static std::string Notes(const clsPicNotes& notes) {
         return "notes " + std::to_string(notes.NotesLocation()) + "/" + std::to_string(notes.NotesWidth());
@@ -301,8 +307,19 @@ TEST_F(DialogKeys, ReturnConfirmsAndEscapeCancelsInEveryDialog) {
          }},
         {"about box", "frmSysInfo", [&](KeyDriver&) { Action("MenumHelp_About")->trigger(); return std::string(); },
          "accepted", "rejected"},
-        {"unplaced pictures", "frmUnTypeSetting",
-         [&](KeyDriver&) { Action("MenumCFG_Search")->trigger(); return std::string(); }, "accepted", "rejected"},
+        // Return searches until a search has run, then confirms.
+        {"unplaced pictures, before a search", "frmUnTypeSetting",
+         [&](KeyDriver&) {
+             Action("MenumCFG_Search")->trigger();
+             return Searched();
+         },
+         "open searched", "rejected not searched"},
+        {"unplaced pictures, after a search", "frmUnTypeSetting",
+         [&](KeyDriver&) {
+             Action("MenumCFG_Search")->trigger();
+             return Searched();
+         },
+         "accepted searched", "rejected searched", [](QDialog* d) { Child<QPushButton>(d, "cmdSearch")->click(); }},
         {"layout browser", "frmOldLayoutView",
          [&](KeyDriver&) {
              StandInWorkbench workbench;
