@@ -1,7 +1,6 @@
 #include "core/MsgDialog.h"
 
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -123,12 +122,4 @@ QPushButton* MsgDialog::AddButton(const char* name, QRect rect, const std::strin
     button->setDefault(false);
     buttons_.emplace_back(button, rect);
     return button;
-}
-
-void MsgDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();  // no cancel button: Escape closes nothing
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -13,7 +13,8 @@ class QPushButton;
 
 // What the three message dialogs share: a fixed, non-resizable frame with the product name as
 // caption, the message label lblInfo, the icon placeholder Image1 with the system icon on it,
-// and buttons that Enter presses while they hold the focus. Escape closes nothing.
+// and buttons that Enter presses while they hold the focus. Escape closes the dialog without an
+// answer: for a question that is no.
 // A message longer than the label's design rectangle grows the label and the dialog (the
 // buttons move down, and right when it grows wider) so that the whole text is shown.
 class MsgDialog : public QDialog {
@@ -31,8 +32,6 @@ protected:
     MsgDialog(QSize client, QRect image1, QRect label, int32_t iconPosition);
     // A push button at that rectangle, named and labelled.
     QPushButton* AddButton(const char* name, QRect rect, const std::string& text);
-
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FitText();

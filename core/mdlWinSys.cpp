@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QWidget>
 
@@ -43,6 +44,12 @@ void DrawSysIcon(QWidget* window, int32_t position, int32_t x, int32_t y) {
 void SetUpDialog(QDialog& dialog, const char* objectName) {
     if (objectName) dialog.setObjectName(objectName);
     dialog.setFont(QFont("Tahoma", 9));
+}
+
+void SetConfirmButton(QDialog& dialog, QPushButton& confirm) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->window() == &dialog) button->setAutoDefault(true);
+    confirm.setDefault(true);
 }
 
 }  // namespace mdlWinSys

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class QDialog;
+class QPushButton;
 class QWidget;
 
 // Window-system helpers of the main program.
@@ -26,5 +27,12 @@ inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::CustomizeW
 
 // Gives a dialog its object name (none for nullptr) and the program's dialog font.
 void SetUpDialog(QDialog& dialog, const char* objectName);
+
+// The keys of a dialog that Confirm ends (OK, Yes, Save, Edit): Return presses Confirm wherever
+// the focus is, and nothing while Confirm is disabled, except on another push button, which Return
+// presses as Space does, and in a widget that takes Return for itself (a text box or list that
+// gives it a meaning eats the key). Escape stays the dialog's reject(): its Cancel or close, never
+// a confirmation. Called once the dialog's buttons exist.
+void SetConfirmButton(QDialog& dialog, QPushButton& confirm);
 
 }  // namespace mdlWinSys

@@ -41,7 +41,6 @@ frmActivationDevice::frmActivationDevice(QWidget* parent) : QDialog(parent) {
     lvDevice->setColumnWidth(kState, 200);
     cmdOk = new QPushButton(this);
     cmdOk->setObjectName("cmdOk");
-    cmdOk->setAutoDefault(false);
     cmdOk->setEnabled(false);
 
     auto* buttons = new QHBoxLayout;
@@ -52,6 +51,7 @@ frmActivationDevice::frmActivationDevice(QWidget* parent) : QDialog(parent) {
     outer->addWidget(lvDevice, 1);
     outer->addLayout(buttons);
     resize(540, 320);
+    mdlWinSys::SetConfirmButton(*this, *cmdOk);
 
     connect(cmdOk, &QPushButton::clicked, this, &frmActivationDevice::cmdOk_Click);
     Form_Load();

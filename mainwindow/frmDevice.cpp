@@ -41,6 +41,9 @@ frmDevice::frmDevice(QWidget* parent) : QDialog(parent) {
     CreateControls();
     ArrangeControls();
     SetTabOrder();
+    // The boxes and lists take Return to move on (the event filter eats it), so Return presses OK
+    // only from OK itself or a control without a use for it; Escape is Cancel.
+    mdlWinSys::SetConfirmButton(*this, *cmdArray[0]);
     ConnectControls();
 }
 
@@ -68,8 +71,6 @@ QComboBox* frmDevice::AddList(const char* name) {
 QPushButton* frmDevice::AddButton(const char* name, const QString& text) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setDefault(false);
     return button;
 }
 
@@ -458,15 +459,6 @@ bool frmDevice::eventFilter(QObject* watched, QEvent* event) {
         default: break;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmDevice::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Escape:
-        case Qt::Key_Return:
-        case Qt::Key_Enter: event->accept(); return;
-        default: QDialog::keyPressEvent(event);
-    }
 }
 
 void frmDevice::done(int result) {

@@ -36,7 +36,6 @@ frmExclusive::frmExclusive(QWidget* parent) : QDialog(parent) {
     tvExclusive->setColumnCount(1);
     cmdOk = new QPushButton(this);
     cmdOk->setObjectName("cmdOk");
-    cmdOk->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -46,6 +45,7 @@ frmExclusive::frmExclusive(QWidget* parent) : QDialog(parent) {
     outer->addWidget(tvExclusive, 1);
     outer->addLayout(buttons);
     resize(400, 340);
+    mdlWinSys::SetConfirmButton(*this, *cmdOk);
 
     connect(tvExclusive, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int column) {
         if (column == 0) tvExclusive_NodeCheck(node);

@@ -82,6 +82,7 @@ frmOldLayoutView::frmOldLayoutView(QWidget* parent)
     outer->addWidget(famCaption, 1);
     outer->addLayout(buttons);
     setFixedSize(720, 530);
+    mdlWinSys::SetConfirmButton(*this, *cmdEdit);
 
     connect(lvOldLayouts_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { lvOldLayouts_ItemClick(item); });

@@ -15,6 +15,7 @@
 #include "core/AppPath.h"
 #include "core/clsLanguage.h"
 #include "core/mdlMainKeys.h"
+#include "core/mdlWinSys.h"
 #include "mainwindow/DeviceInput.h"
 #include "mainwindow/frmDevice.h"
 #include "platform/QtText.h"
@@ -33,6 +34,8 @@ frmRGBSeting::frmRGBSeting(frmDevice& editor) : QDialog(&editor), editor_(editor
     setFont(editor.font());
     CreateControls();
     ArrangeControls();
+    // Return in a box normalises it (the box eats the key); anywhere else it is OK.
+    mdlWinSys::SetConfirmButton(*this, *cmdArray[0]);
     Form_Load();
 }
 
@@ -71,7 +74,6 @@ void frmRGBSeting::CreateControls() {
     for (int i = 0; i < 2; ++i) {
         cmdArray[i] = new QPushButton(this);
         cmdArray[i]->setObjectName(QString("cmdArray%1").arg(i));
-        cmdArray[i]->setAutoDefault(false);
         connect(cmdArray[i], &QPushButton::clicked, this, [this, i] { cmdArray_Click(i); });
     }
 }

@@ -8,6 +8,7 @@
 #include <QVersionNumber>
 
 #include "core/clsLanguage.h"
+#include "core/mdlWinSys.h"
 
 frmSysInfo::frmSysInfo(QWidget* parent) : QDialog(parent) {
     setObjectName("frmSysInfo");
@@ -23,7 +24,6 @@ frmSysInfo::frmSysInfo(QWidget* parent) : QDialog(parent) {
     lblVer->setObjectName("lblVer");
     cmdOk = new QPushButton;
     cmdOk->setObjectName("cmdOk");
-    cmdOk->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -38,6 +38,7 @@ frmSysInfo::frmSysInfo(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    mdlWinSys::SetConfirmButton(*this, *cmdOk);
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
 
     const clsLanguage& t = gLanguage();

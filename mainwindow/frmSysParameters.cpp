@@ -65,7 +65,6 @@ frmSysParameters::frmSysParameters(QWidget* parent)
     for (std::size_t i = 0; i < cmdSysSeting_.size(); ++i) {
         cmdSysSeting_[i] = new QPushButton(this);
         cmdSysSeting_[i]->setObjectName(QString("cmdSysSeting%1").arg(i));
-        cmdSysSeting_[i]->setAutoDefault(false);
     }
     values_ = {cboPicNotes_Location, cboPicNotes_Width,   cboPicNotes_Hold,      cboWorkModel,
                cboWorkDisk,          cboPathSelect_Depth, cboAreaFormat_Format,  cboUnits_LenUnit,
@@ -94,6 +93,8 @@ frmSysParameters::frmSysParameters(QWidget* parent)
     outer->addStretch(1);
     outer->addLayout(buttons);
     setFixedSize(460, 440);
+    // Return saves, so it does nothing until Change; Escape closes without saving, as Cancel.
+    mdlWinSys::SetConfirmButton(*this, *cmdSysSeting_[1]);
 
     connect(cboWorkModel, &QComboBox::currentIndexChanged, this, [this] { cboWorkModel_Click(); });
     for (int i = 0; i < int(cmdSysSeting_.size()); ++i)

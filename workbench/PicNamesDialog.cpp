@@ -24,11 +24,10 @@ PicNamesDialog::PicNamesDialog(QWidget* parent, const char* promptName)
         auto* button = new QPushButton(this);
         button->setObjectName(i == 0 ? "cmdArray0" : "cmdArray1");
         button->setGeometry(i == 0 ? 128 : 234, 302, 78, 26);
-        button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdArray_Click(i); });
         cmdArray_[static_cast<std::size_t>(i)] = button;
     }
-    cmdArray_[0]->setDefault(true);
+    mdlWinSys::SetConfirmButton(*this, *cmdArray_[0]);
 }
 
 void PicNamesDialog::setInfo(const std::string& info) { txtInfo_->setPlainText(QString::fromStdString(info)); }

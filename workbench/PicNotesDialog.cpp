@@ -40,11 +40,10 @@ PicNotesDialog::PicNotesDialog(QWidget* parent, const char* locationName, const 
         auto* button = new QPushButton(this);
         button->setObjectName(i == 0 ? "cmdArray0" : "cmdArray1");
         button->setGeometry(i == 0 ? 58 : 154, buttonsTop, 78, 24);
-        button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdArray_Click(i); });
         cmdArray_[static_cast<std::size_t>(i)] = button;
     }
-    cmdArray_[0]->setDefault(true);
+    mdlWinSys::SetConfirmButton(*this, *cmdArray_[0]);
 }
 
 void PicNotesDialog::SetCaptions(const std::string& caption, const std::string& location, const std::string& width) {

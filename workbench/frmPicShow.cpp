@@ -40,7 +40,7 @@ frmPicShow::frmPicShow(QWidget* parent)
     cmdExit_ = new QPushButton(this);
     cmdExit_->setObjectName("cmdExit");
     cmdExit_->setGeometry(12 + kBox - 90, kBox + 50, 90, 26);
-    cmdExit_->setDefault(true);
+    mdlWinSys::SetConfirmButton(*this, *cmdExit_);
     connect(cmdExit_, &QPushButton::clicked, this, &QDialog::accept);
 
     const clsLanguage& t = gLanguage();

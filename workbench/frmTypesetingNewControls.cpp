@@ -106,6 +106,8 @@ void frmTypesetingNew::CreateControls() {
     cmdPath = new QPushButton(QStringLiteral("..."), Toolbar[1]);
     cmdPath->setObjectName("cmdPath");
     cmdPath->setFixedWidth(28);
+    // The workbench has no default button: Return in its boxes and lists must not choose a folder.
+    cmdPath->setAutoDefault(false);
     Toolbar[1]->addWidget(txtOutPathCaption);
     Toolbar[1]->addWidget(txtOutPath);
     Toolbar[1]->addWidget(cmdPath);

@@ -30,7 +30,7 @@ frmTypesettingFlag::frmTypesettingFlag(QWidget* parent)
     cmdOK_ = new QPushButton(QStringLiteral("确定"), this);
     cmdOK_->setObjectName("cmdOK");
     cmdOK_->setGeometry(171, 166, 78, 28);
-    cmdOK_->setDefault(true);
+    mdlWinSys::SetConfirmButton(*this, *cmdOK_);
     connect(cmdOK_, &QPushButton::clicked, this, &frmTypesettingFlag::cmdOK_Click);
     setFileInfo({});
 }

@@ -61,6 +61,8 @@ frmUnTypeSetting::frmUnTypeSetting(QWidget* parent)
     outer->addWidget(stpBar);
     outer->addLayout(bottom);
     setFixedSize(560, 420);
+    // Return searches until a search has run; then it confirms.
+    mdlWinSys::SetConfirmButton(*this, *cmdSearch);
 
     connect(cmdSearch, &QPushButton::clicked, this, &frmUnTypeSetting::cmdSearch_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmUnTypeSetting::cmdExit_Click);
@@ -131,6 +133,7 @@ void frmUnTypeSetting::cmdSearch_Click() {
     const clsLanguage& t = gLanguage();
     mdlMain::ShowInfo(total.empty() ? t.F_UnTypeSetting_TypesetingOK() : t.F_UnTypeSetting_HavePic());
     stpBar->setVisible(false);
+    cmdExit->setDefault(true);
 }
 
 void frmUnTypeSetting::cmdExit_Click() {

@@ -121,18 +121,20 @@ TEST_F(MsgDialogs, CaptionIsTheProductNameInEveryLanguage) {
     }
 }
 
-TEST_F(MsgDialogs, EscapeClosesNoneAndEnterPressesTheFocusedButton) {
+TEST_F(MsgDialogs, EscapeClosesEachWithoutConfirming) {
     for (const auto& shape : Shapes()) {
         SCOPED_TRACE(shape.name);
-        bool openAfterEscape = false;
+        bool openAfterEscape = true;
+        int result = -1;
         OnModal([&](QDialog* d) {
             QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
-            QApplication::processEvents();
             openAfterEscape = d->isVisible();
-            PressEnter(d);
+            result = d->result();
+            if (openAfterEscape) PressEnter(d);
         });
         shape.open("Escape");
-        EXPECT_TRUE(openAfterEscape);
+        EXPECT_FALSE(openAfterEscape);
+        EXPECT_EQ(result, QDialog::Rejected);
     }
 }
 
@@ -154,6 +156,13 @@ TEST_F(MsgDialogs, AnswersOfTheQuestion) {
          },
          1},
         {"closed through the frame after an earlier yes", 1, [](QDialog* d) { d->close(); }, 0},
+        {"Escape answers no", 1, [](QDialog* d) { QTest::keyClick(d->windowHandle(), Qt::Key_Escape); }, 0},
+        {"Escape answers no with yes focused", 1,
+         [](QDialog* d) {
+             QTest::keyClick(d->windowHandle(), Qt::Key_Tab);
+             QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
+         },
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,7 +3,8 @@
 // the device editor, a layout of twenty photos composed, saved and sent to each device (the
 // second device's workbench opened from the main window's keyboard alone), the sheet JPEG and
 // the printed page checked, the layout opened again, the settings looked at,
-// the program closed and started again.
+// the program closed and started again twice (its start-up list closed with Escape, then with
+// Return).
 #include <QImage>
 
 #include <cstdio>
@@ -330,6 +331,21 @@ TEST_F(Workflow, FromFirstStartToPrintedSheetsAndBack) {
         closed = desktop->WaitGone(Pid(), activation, 1s);
     }
     ASSERT_TRUE(closed);
+    mainWindow = Window("Quorvel");
+    ASSERT_FALSE(mainWindow.empty());
+    ASSERT_NO_FATAL_FAILURE(CloseProgram());
+
+    // The third start is answered with Return: it presses OK once the devices are started (until
+    // then OK is disabled and Return does nothing).
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const std::string again = Window("Starting devices");
+    ASSERT_FALSE(again.empty()) << ProgramLog();
+    closed = false;
+    for (int attempt = 0; attempt < 120 && !closed; ++attempt) {
+        desktop->Keys(again, {"Return"});
+        closed = desktop->WaitGone(Pid(), again, 1s);
+    }
+    ASSERT_TRUE(closed) << "Return did not press OK";
     mainWindow = Window("Quorvel");
     ASSERT_FALSE(mainWindow.empty());
     ASSERT_NO_FATAL_FAILURE(CloseProgram());

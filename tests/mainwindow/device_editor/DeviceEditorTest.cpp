@@ -169,9 +169,10 @@ TEST_F(Editor, LeavingABoxNormalisesItAndEnterMovesOn) {
         QTest::keyClick(Find<QWidget>(d, from), Qt::Key_Return);
         EXPECT_EQ(devicetest::FocusName(), to) << from;
     }
-    // Neither Enter nor Escape presses a button or closes the dialog, wherever the focus is.
-    for (const char* at : {"cmdArray0", "cmdArray1", "txtName"})
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    // Enter in a box or a list presses no button and closes nothing (Escape cancels, as in
+    // every dialog).
+    for (const char* at : {"txtName", "txtContrast", "cboCenter"})
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
             QWidget* w = Find<QWidget>(d, at);
             w->setFocus(Qt::TabFocusReason);
             QTest::keyClick(w, key);
