@@ -258,9 +258,11 @@ TEST_F(HalviskJobTest, EachPictureOfAMixedLayoutIsDecodedOnce) {
     }
     const int32_t id = Layout(ImageDevice(100, 23, 14, folder.OutPath()), "mixed", details);
     const std::string counts = tmp.file("decodes.txt");
-    ASSERT_EQ(::setenv("QUORVEL_DECODE_COUNT_FILE", counts.c_str(), 1), 0);
-    const std::string report = Run(id);
-    ::unsetenv("QUORVEL_DECODE_COUNT_FILE");
+    std::string report;
+    {
+        const testsupport::ScopedEnv counting("QUORVEL_DECODE_COUNT_FILE", counts);
+        report = Run(id);
+    }
     ASSERT_EQ(report, "");
     ASSERT_FALSE(ReadSheet(Sheet("mixed")).isNull());
     std::istringstream lines(testsupport::ReadFile(counts));

@@ -109,9 +109,11 @@ TEST_F(MarloskJobTest, EachPrintedPictureIsDecodedOnce) {
     ASSERT_TRUE(WriteJpeg(folder.PicPath() + "a.jpg", 2400, 1800, Uniform(Rgb{200, 60, 40}), kAdobe));
     ASSERT_TRUE(WriteJpeg(folder.PicPath() + "b.jpg", 3000, 2000, Uniform(Rgb{40, 120, 200})));
     const std::string counts = tmp.file("decodes.txt");
-    ASSERT_EQ(::setenv("QUORVEL_DECODE_COUNT_FILE", counts.c_str(), 1), 0);
-    const std::string report = Run();
-    ::unsetenv("QUORVEL_DECODE_COUNT_FILE");
+    std::string report;
+    {
+        const testsupport::ScopedEnv counting("QUORVEL_DECODE_COUNT_FILE", counts);
+        report = Run();
+    }
     ASSERT_EQ(report, "");
     const int job = queue.OnlyJob();
     ASSERT_NE(job, 0);

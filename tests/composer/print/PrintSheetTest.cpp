@@ -98,6 +98,76 @@ TEST_F(PrintSheet, SheetArrivesAsOnePageOfTheCustomSizeWithThePictureInPlace) {
     EXPECT_GT(DarkPixels(strip), 20) << "the note text is on the page";
 }
 
+// On the printed page the note text keeps two white rows from the strip's frame above and
+// below, so that the underscore of a file name stays apart from the frame line.
+TEST_F(PrintSheet, NoteTextKeepsClearOfTheStripFrame) {
+    REQUIRE_CUPS();
+    cupstest::TestQueue queue("Note");
+    ASSERT_TRUE(queue.ok());
+    Dovrine& d = Lib();
+    testsupport::TempDir dir;
+    const Rgb grey{150, 150, 150};
+    const std::string picture = WriteTwoColourPng(dir, "grey.png", 40, 20, grey, grey);
+    constexpr int kDpi300 = 300, kStrip = 35;  // 3 mm
+    cupstest::WithPrivateCupsConfig([&] {
+        std::string error;
+        ASSERT_TRUE(printing::CupsPrinterService().SetDefaultOptions(queue.name(), {{"printer-resolution", "300dpi"}},
+                                                                    error))
+            << error;
+        EXPECT_EQ(d.CreateBitmap(kPaperWidth, kPaperLength), -1);
+        d.SetPrinter(queue.name().c_str());
+        ASSERT_EQ(d.BeginPrint(), -1);
+        ASSERT_EQ(d.Load(picture), -1);
+        EXPECT_EQ(d.BitmapResize(900, 150), -1);
+        EXPECT_EQ(d.CombineBitmap(59, 89, -1, 0), -1);  // 60..959 x 90..239
+        EXPECT_EQ(d.AddCommentText(kStrip, kStrip - 5, "DejaVu Sans", "\xE2\x94\x94IMG_0412.JPG [gjpqy \xC3\x81g]", 0, 0),
+                  -1);
+        EXPECT_EQ(d.EndPrint(), -1);
+    });
+    const int job = queue.OnlyJob();
+    ASSERT_NE(job, 0);
+    ASSERT_EQ(WaitForJobEnd(job), IPP_JSTATE_COMPLETED);
+    const fs::path pdf = PdfOfJob(job);
+    ASSERT_FALSE(pdf.empty());
+    // The page around the strip (rows 239 to 274), clear of its end columns. The page's pixels
+    // land on the PDF's rendering within a row, so a line may spread over two rows.
+    Region page;
+    ASSERT_TRUE(RenderRegion(pdf, kDpi300, 63, 229, 894, kStrip + 21, page));
+    auto dark = [&](int x, int y) {
+        const Rgb p = page.At(x, y);
+        return std::min({p.r, p.g, p.b}) < 100;
+    };
+    auto white = [&](int x, int y) {
+        const Rgb p = page.At(x, y);
+        return std::min({p.r, p.g, p.b}) >= 224;
+    };
+    // The frame's two lines: the first and last rows dark from end to end.
+    std::vector<int> lines;
+    for (int y = 0; y < page.height; ++y) {
+        int across = 0;
+        for (int x = 0; x < page.width; ++x) across += dark(x, y);
+        if (across == page.width) lines.push_back(y);
+    }
+    ASSERT_GE(lines.size(), 2u);
+    const int above = lines.front(), below = lines.back();
+    EXPECT_NEAR(below - above, kStrip, 1);
+    // In every column the text's ink is a run of its own: white lies between it and each line.
+    int inked = 0;
+    for (int x = 0; x < page.width; ++x) {
+        int top = above + 1;
+        while (top < below && !dark(x, top)) ++top;
+        if (top == below) continue;  // no text in this column
+        ++inked;
+        int bottom = below - 1;
+        while (!dark(x, bottom)) --bottom;
+        bool clearAbove = false, clearBelow = false;
+        for (int y = above + 1; y < top; ++y) clearAbove = clearAbove || white(x, y);
+        for (int y = bottom + 1; y < below; ++y) clearBelow = clearBelow || white(x, y);
+        EXPECT_TRUE(clearAbove && clearBelow) << "the text joins the frame at column " << x + 63;
+    }
+    EXPECT_GT(inked, 200) << "the note text is on the page";
+}
+
 TEST_F(PrintSheet, EmptySheetPrintsAndThePrinterStepsKeepTheLastError) {
     REQUIRE_CUPS();
     cupstest::TestQueue queue("Empty");

@@ -253,8 +253,6 @@ TEST_F(MsgDialogs, ALongMessageIsShownWhole) {
                 for (const auto& [name, rect] : shape.buttons) buttons.push_back(Button(d, name)->geometry());
                 const QImage shot = d->grab().toImage();
                 lowestInk = LowestInk(shot, label.left(), label.right(), label.top(), label.bottom());
-                if (message == fourLines)
-                    shot.save(QString("/tmp/quorvel-msg-%1.png").arg(shape.name));
                 PressEnter(d);
             });
             shape.open(message);

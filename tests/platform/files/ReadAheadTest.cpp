@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -19,24 +20,28 @@ namespace {
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
-// Pages of the file in the system's cache, and pages in all.
-std::pair<size_t, size_t> CachedPages(const std::string& path) {
+// Which pages of the file are in the system's cache; empty when the file cannot be mapped.
+std::vector<bool> CachedPages(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size == 0) {
         if (fd >= 0) ::close(fd);
-        return {0, 0};
+        return {};
     }
     void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
     ::close(fd);
-    if (map == MAP_FAILED) return {0, 0};
+    if (map == MAP_FAILED) return {};
     const size_t page = size_t(::sysconf(_SC_PAGESIZE));
     std::vector<unsigned char> in((size_t(st.st_size) + page - 1) / page);
-    size_t cached = 0;
+    std::vector<bool> cached(in.size(), false);
     if (::mincore(map, size_t(st.st_size), in.data()) == 0)
-        for (unsigned char c : in) cached += c & 1;
+        for (size_t i = 0; i < in.size(); ++i) cached[i] = in[i] & 1;
     ::munmap(map, size_t(st.st_size));
-    return {cached, in.size()};
+    return cached;
+}
+
+bool All(const std::vector<bool>& pages) {
+    return !pages.empty() && std::all_of(pages.begin(), pages.end(), [](bool p) { return p; });
 }
 
 // Writes the file to the disk and drops it from the cache.
@@ -80,30 +85,29 @@ TEST(ReadAhead, BringsDroppedFilesBackIntoTheCache) {
         ASSERT_TRUE(WriteFile(paths.back(), std::string(size_t(1) << 20, char('a' + i))));
         DropFromCache(paths.back());
     }
-    const auto before = CachedPages(paths[0]);
-    ASSERT_LT(before.first, before.second) << "the file system keeps the file cached: nothing to show";
+    ASSERT_FALSE(All(CachedPages(paths[0]))) << "the file system keeps the file cached: nothing to show";
     {
         files::BackgroundReadAhead ahead(paths);
     }
-    // The reads finish after the asking; wait for them with a generous bound. Read-ahead is
-    // advice: under memory or disk pressure (tests running beside this one) the system may drop
-    // part of it, so the files are asked for again now and then while waiting. Without a
-    // working ask the pages never come back.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto allCached = [&] {
-        for (const auto& p : paths) {
-            const auto pages = CachedPages(p);
-            if (pages.first != pages.second) return false;
+    // Only the read-ahead reads the files; the reads finish after the asking, so they are waited
+    // for with a generous bound. A page counts once it was seen in the cache: under memory
+    // pressure (tests running beside this one) the system may drop it again before the last
+    // page comes.
+    std::vector<std::vector<bool>> seen(paths.size());
+    auto allSeen = [&] {
+        bool all = true;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            const std::vector<bool> now = CachedPages(paths[i]);
+            if (seen[i].size() != now.size()) seen[i].assign(now.size(), false);
+            for (size_t p = 0; p < now.size(); ++p) seen[i][p] = seen[i][p] || now[p];
+            all = all && All(seen[i]);
         }
-        return true;
+        return all;
     };
-    for (int round = 1; !allCached() && std::chrono::steady_clock::now() < deadline; ++round) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!allSeen() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (round % 200 == 0) {
-            EXPECT_EQ(files::ReadAhead(paths), paths.size());
-        }
-    }
-    EXPECT_TRUE(allCached());
+    EXPECT_TRUE(allSeen());
 }
 
 }  // namespace

@@ -264,7 +264,6 @@ TEST_F(PicListWindow, LargeCopyCountsShowWhole) {
         EXPECT_EQ(At(2, {parts.WH.right() - 1, parts.WH.top() + 1}), kGreen);
         if (copies < 1000) continue;
         const QImage shot = panel()->grab().toImage();
-        if (copies == 1000) shot.copy(pic.Geometry()).scaled(pic.Geometry().size() * 4).save("/tmp/quorvel-tile-1000.png");
         const QRect num = parts.Num.translated(pic.Geometry().topLeft());
         // Ink of the count from the box's left edge over the width the whole number needs.
         const auto [first, last] =

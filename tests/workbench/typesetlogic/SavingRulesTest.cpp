@@ -4,6 +4,7 @@
 
 #include "core/clsLanguage.h"
 #include "model/clsLayoutDetail.h"
+#include "support/KeptLanguage.h"
 #include "support/TempDir.h"
 #include "workbench/LayoutSaving.h"
 #include "workbench/sheetsupport/SheetFixture.h"
@@ -86,6 +87,7 @@ TEST_F(SaveChecks, RefusalsInTheirOrder) {
 
 // Each refused name says what is wrong.
 TEST(SaveTexts, RefusedNamesSayWhy) {
+    const testsupport::KeptLanguage kept;
     testsupport::TempDir dir;
     std::string text = "[LanguageID]\nID=2\n[Language]\n";
     for (std::size_t i = 0; i < clsLanguage::kKeyCount; ++i) {
