@@ -144,6 +144,10 @@ private:
 
     // ---- Placing (frmTypesetingNewPlace.cpp) ----
     void PicList_DbClick();
+    // Return in the browser places its selection as a double click does; true when it was that.
+    bool PicList_KeyEvent(QObject* watched, QEvent* event);
+    // Places the browser's selected pictures; ctrl tries each copy turned first.
+    void PlaceSelectedPics(bool ctrl);
 
     // ---- Saving (frmTypesetingNewSave.cpp) ----
     void SaveLayout(bool onlyInfo);
