@@ -17,8 +17,10 @@ void SelectAllText(QWidget* control) {
     if (auto* inner = control->findChild<QLineEdit*>()) inner->setCursorPosition(0);
 }
 
+bool IsEnterKey(int keyCode) { return keyCode == 13 || keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter; }
+
 void EnterToTab(int& keyCode) {
-    if (keyCode != 13 && keyCode != Qt::Key_Return && keyCode != Qt::Key_Enter) return;
+    if (!IsEnterKey(keyCode)) return;
     keyCode = 0;
     QWidget* target = QApplication::focusWidget();
     if (!target) return;

@@ -149,6 +149,10 @@ private:
 
     // ---- Placing (frmTypesetingNewPlace.cpp) ----
     void PicList_DbClick();
+    // Return in the browser places its selection as a double click does; true when it was that.
+    bool PicList_KeyEvent(QObject* watched, QEvent* event);
+    // Places the browser's selected pictures; ctrl tries each copy turned first.
+    void PlaceSelectedPics(bool ctrl);
 
     // ---- Saving (frmTypesetingNewSave.cpp) ----
     void SaveLayout(bool onlyInfo);
@@ -162,6 +166,16 @@ private:
     // The history list's mouse: a click loads a folder, another button opens menuDel, a move
     // sets the tooltip. False: the list handles the event as usual too.
     bool lvLsJl_MouseEvent(QObject* watched, QEvent* event);
+    // The history list's keys: Return loads the highlighted entry as a click does, while the
+    // arrows only move the highlight; leaving the list puts the highlight back on the folder
+    // shown. True when the event was used up.
+    bool lvLsJl_KeyEvent(QObject* watched, QEvent* event);
+    // LoadPicList but for the highlight, which it sets afterwards.
+    void ShowPicFolder(const std::string& path);
+    // Empties the browser; the next request of any folder loads again.
+    void ClearPicFolder();
+    // Highlights the history entry of the folder the browser shows, or none when it has none.
+    void MarkShownFolder();
     void menuDel_Del_Click();
     void menuDel_DelAll_Click();
     // The search for unplaced pictures, over this window.
@@ -183,6 +197,7 @@ private:
     bool m_CtrlDown = false;
     bool m_MouseCtrl = false;  // Ctrl held in the last mouse press or double click in the window
     std::string m_LastListPath;
+    std::string m_ShownPath;  // the folder the browser shows, as it was asked for; "" when empty
     bool m_SetUp = false;
     bool m_Arranged = false;  // the set-up has arranged the controls: later sizes rearrange them
     bool m_Closing = false;  // closed by the program: no second question

@@ -179,6 +179,7 @@ bool frmTypesetingNew::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) &&
         lvLsJl_MouseEvent(watched, event))
         return true;
+    if (lvLsJl_KeyEvent(watched, event) || PicList_KeyEvent(watched, event)) return true;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         // Keys of this window's controls, not of the dialogs it opens. A key that runs no
         // command passes on to the control (and, through its parents, here again: harmless).

@@ -146,6 +146,7 @@ void frmTypesetingNew::CreateControls() {
 
     PicList_ = new ucPicList(this);
     PicList_->setObjectName("PicList");
+    PicList_->setFocusPolicy(Qt::ClickFocus);  // for Return, which places as a double click
     lblLsJl = new QLabel(this);
     lblLsJl->setObjectName("lblLsJl");
     lblLsJl->setAlignment(Qt::AlignCenter);

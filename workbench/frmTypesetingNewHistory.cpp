@@ -3,6 +3,8 @@
 #include "workbench/frmTypesetingNew.h"
 
 #include <QAction>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -11,6 +13,7 @@
 #include "core/clsLanguage.h"
 #include "core/mdlDirSelect.h"
 #include "core/mdlMain.h"
+#include "core/mdlMainKeys.h"
 #include "core/mdlMainMsg.h"
 #include "model/clsDevices.h"
 #include "workbench/FolderHistory.h"
@@ -38,10 +41,18 @@ bool frmTypesetingNew::PaperIsEmpty() const { return PbPaper_->IsEmpty(); }
 
 bool frmTypesetingNew::PaperIsDirty() const { return PbPaper_->IsDirty(); }
 
+// Every road that loads a folder ends here, so the highlight follows the folder shown whatever
+// came of the request: a click on the entry of a folder gone from the disk leaves the highlight
+// on the folder still shown.
+void frmTypesetingNew::LoadPicList(const std::string& path) {
+    ShowPicFolder(path);
+    MarkShownFolder();
+}
+
 // A folder that does not exist is remembered as asked for, so that asking again is quiet, but
 // never becomes the current folder: the layout would be stored with it and the folder dialog
 // would start there.
-void frmTypesetingNew::LoadPicList(const std::string& path) {
+void frmTypesetingNew::ShowPicFolder(const std::string& path) {
     if (path.empty()) {
         m_LastListPath.clear();
         return;
@@ -53,7 +64,8 @@ void frmTypesetingNew::LoadPicList(const std::string& path) {
         return;
     }
     m_InPath = path;
-    AddLsJl(path);  // a full history does not keep the folder from loading
+    m_ShownPath = path;  // highlighted as it is added, before a long load starts
+    AddLsJl(path);       // a full history does not keep the folder from loading
     PicList_->Clear();
     PicList_->LoadPicFromPath(m_InPath);
     if (PicList_->PicNum() == 0) mdlMain::ShowInfo(gLanguage().F_Typeseting_NoPic());
@@ -70,7 +82,22 @@ bool frmTypesetingNew::AddLsJl(const std::string& path) {
     auto* item = new QTreeWidgetItem(lvLsJl);
     item->setText(0, QString::fromStdString(FolderHistory::ItemText(path)));
     item->setData(0, Qt::UserRole, QString::fromStdString(path));
+    if (path == m_ShownPath) MarkShownFolder();  // shown while the history was full
     return true;
+}
+
+void frmTypesetingNew::ClearPicFolder() {
+    m_ShownPath.clear();
+    LoadPicList("");
+    PicList_->Clear();
+}
+
+void frmTypesetingNew::MarkShownFolder() {
+    QTreeWidgetItem* shown = nullptr;
+    for (int i = 0; i < lvLsJl->topLevelItemCount() && !shown && !m_ShownPath.empty(); ++i)
+        if (Tag(lvLsJl->topLevelItem(i)).toStdString() == m_ShownPath) shown = lvLsJl->topLevelItem(i);
+    lvLsJl->setCurrentItem(shown);
+    if (!shown) lvLsJl->clearSelection();
 }
 
 std::vector<std::string> frmTypesetingNew::LsJlPaths() const {
@@ -154,23 +181,38 @@ bool frmTypesetingNew::lvLsJl_MouseEvent(QObject* watched, QEvent* event) {
     return true;
 }
 
+// The arrows are left to the list: they move the highlight and load nothing, so that passing
+// over a folder of thousands of pictures costs nothing. The highlight is the keyboard's cursor
+// only while the list has the focus; a context menu taking the focus keeps it for its command.
+bool frmTypesetingNew::lvLsJl_KeyEvent(QObject* watched, QEvent* event) {
+    if (watched != lvLsJl) return false;
+    if (event->type() == QEvent::FocusOut) {
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) MarkShownFolder();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!mdlMain::IsEnterKey(key->key())) return false;
+    // Used up even when no entry is highlighted: Return in the list is never a button's.
+    QTreeWidgetItem* item = lvLsJl->currentItem();
+    if (item && item->isSelected() && !key->isAutoRepeat()) LoadPicList(Tag(item).toStdString());
+    return true;
+}
+
 void frmTypesetingNew::menuDel_Del_Click() {
     QTreeWidgetItem* item = lvLsJl->currentItem();
     if (!item || !item->isSelected()) return;
     const std::string tag = Tag(item).toStdString();
     if (!AgreeToLeaveUnplaced(ListUnTypesetPics(tag), gLanguage().F_Typeseting_HaveUnTypesetingPicToDel())) return;
-    if (PicList_->MainPath() == tag) {
-        LoadPicList("");
-        PicList_->Clear();
-    }
+    if (PicList_->MainPath() == tag) ClearPicFolder();
     delete item;
+    MarkShownFolder();
 }
 
 void frmTypesetingNew::menuDel_DelAll_Click() {
     if (lvLsJl->topLevelItemCount() == 0) return;
     if (!AgreeToLeaveUnplaced(ListAllUnTypesetPics(), gLanguage().F_Typeseting_HaveUnTypesetingPicToDelAll())) return;
-    LoadPicList("");
-    PicList_->Clear();
+    ClearPicFolder();
     lvLsJl->clear();
 }
 

@@ -5,10 +5,12 @@
 #include <QPlainTextEdit>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/mdlCFG.h"
 #include "mainwindow/frmOldLayoutView.h"
 #include "support/ModalDriver.h"
+#include "workbench/FolderHistory.h"
 #include "workbench/TypesettingForm.h"
 #include "workbench/frmCheck.h"
 #include "workbench/typesetwindow/WorkbenchFixture.h"
@@ -17,6 +19,26 @@ namespace wbtest {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Rejects and names every modal dialog that opens while it lives, so that a key which should
+// open nothing cannot leave the test waiting.
+class DialogsRefused {
+public:
+    DialogsRefused() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            names_.push_back(dialog->metaObject()->className());
+            dialog->reject();
+        });
+        timer_.start(5);
+    }
+    const std::vector<std::string>& Names() const { return names_; }
+
+private:
+    QTimer timer_;
+    std::vector<std::string> names_;
+};
 
 // The workbench of one device reading the picture folder, which holds two photos never placed;
 // beside it an empty folder and a folder of one photo.
@@ -50,6 +72,26 @@ protected:
         return LsJl(w)->visualItemRect(LsJl(w)->topLevelItem(row)).center();
     }
     QMenu* MenuDel(frmTypesetingNew& w) const { return Child<QMenu>(&w, "menuDel"); }
+    // The tag of the highlighted entry; "" when none is.
+    std::string Highlighted(frmTypesetingNew& w) const {
+        const QList<QTreeWidgetItem*> items = LsJl(w)->selectedItems();
+        if (items.size() > 1) return "<several>";
+        return items.empty() ? std::string() : items[0]->data(0, Qt::UserRole).toString().toStdString();
+    }
+    // Moves the list's keyboard cursor off the highlighted entry, as the operator may have left it.
+    void CursorAway(frmTypesetingNew& w) const {
+        w.activateWindow();  // back from a dialog
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        LsJl(w)->setFocus();
+        QTreeWidgetItem* current = LsJl(w)->currentItem();
+        const bool last = current && LsJl(w)->indexOfTopLevelItem(current) == LsJl(w)->topLevelItemCount() - 1;
+        QTest::keyClick(LsJl(w), last ? Qt::Key_Up : Qt::Key_Down);
+    }
+    // What the operator sees, when QUORVEL_SCREENS names a folder.
+    static void Shot(frmTypesetingNew& w, const char* name) {
+        if (const QByteArray keep = qgetenv("QUORVEL_SCREENS"); !keep.isEmpty())
+            w.grab().save(QString::fromUtf8(keep) + "/" + name + ".png");
+    }
     QAction* DirEntry(frmTypesetingNew& w, const char* key) const { return w.findChild<QAction*>(key); }
     // Answers the folder dialog with a folder ("" cancels).
     static void ChooseFolder(const std::string& chosen) {
@@ -59,6 +101,27 @@ protected:
             if (chosen.empty()) return fd->reject();
             fd->setDirectory(QString::fromStdString(chosen));
             static_cast<QDialog*>(fd)->accept();
+        });
+    }
+    // Answers the folder search: the folder found by text is picked, loaded or not, and the
+    // search closes.
+    void FindFolder(const std::string& text, bool load) {
+        OnDialog("frmPathCx", [=](QDialog* d) {
+            auto* box = d->findChild<QLineEdit*>("txtPathCx");
+            QTest::keyClicks(box, QString::fromStdString(text));
+            QTest::keyClick(box, Qt::Key_Return);
+            d->findChild<QCheckBox*>("chkOption0")->setChecked(load);
+            d->findChild<QCheckBox*>("chkOption1")->setChecked(true);
+            QTest::keyClick(d->findChild<QWidget*>("lvPath"), Qt::Key_Return);
+            if (d->isVisible()) d->reject();
+        });
+    }
+    // Answers the search for unplaced pictures: searches and hands the folders to the history.
+    void HandUnplacedFolders() {
+        OnDialog("frmUnTypeSetting", [](QDialog* d) {
+            d->findChild<QCheckBox*>("chkToLsJl")->setChecked(true);
+            QTest::mouseClick(d->findChild<QPushButton*>("cmdSearch"), Qt::LeftButton);
+            QTest::mouseClick(d->findChild<QPushButton*>("cmdExit"), Qt::LeftButton);
         });
     }
     // Answers the unplaced-picture question; what it listed.
@@ -122,9 +185,7 @@ TEST_F(History, MouseOnTheList) {
     w.LoadPicList(other);
     ASSERT_EQ(w.PicList()->PicNum(), 1);
     QWidget* view = LsJl(w)->viewport();
-    // What the operator sees, when QUORVEL_SCREENS names a folder.
-    if (const QByteArray keep = qgetenv("QUORVEL_SCREENS"); !keep.isEmpty())
-        w.grab().save(QString::fromUtf8(keep) + "/frmTypesetingNew-history.png");
+    Shot(w, "frmTypesetingNew-history");
 
     QTest::mouseMove(view, At(w, 0));
     EXPECT_EQ(LsJl(w)->toolTip().toStdString(), folder.PicPath());
@@ -148,6 +209,111 @@ TEST_F(History, MouseOnTheList) {
     EXPECT_TRUE(w.findChild<QAction*>("menuDel_DelAll")->isEnabled());
     MenuDel(w)->hide();
     EXPECT_EQ(w.PicList()->PicNum(), 2);
+}
+
+// The arrows move the highlight and load nothing (passing over the empty folder would say so);
+// Return and the keypad's Enter load the highlighted folder as a click does. Leaving the list
+// puts the highlight back on the folder shown.
+TEST_F(History, KeysOnTheList) {
+    frmTypesetingNew& w = Open(device);
+    for (const std::string& path : {folder.PicPath(), empty, other}) w.LoadPicList(path);
+    QTest::mouseClick(LsJl(w)->viewport(), Qt::LeftButton, Qt::NoModifier, At(w, 0));
+    ASSERT_EQ(w.InPath(), folder.PicPath());
+    ASSERT_EQ(QApplication::focusWidget(), LsJl(w));
+    messages.clear();
+    const DialogsRefused dialogs;
+
+    QTest::keyClick(LsJl(w), Qt::Key_Down);
+    QTest::keyClick(LsJl(w), Qt::Key_Down);
+    EXPECT_EQ(Highlighted(w), other);
+    EXPECT_EQ(w.InPath(), folder.PicPath());
+    EXPECT_EQ(w.PicList()->PicNum(), 2);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+
+    QTest::keyClick(LsJl(w), Qt::Key_Return);
+    EXPECT_EQ(w.InPath(), other);
+    EXPECT_EQ(w.PicList()->PicNum(), 1);
+    EXPECT_EQ(Highlighted(w), other);
+    Shot(w, "frmTypesetingNew-history-keys");
+
+    QTest::keyClick(LsJl(w), Qt::Key_Up);
+    QTest::keyClick(LsJl(w), Qt::Key_Up);
+    QTest::keyClick(LsJl(w), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(w.InPath(), folder.PicPath());
+    EXPECT_EQ(w.PicList()->PicNum(), 2);
+    EXPECT_EQ(Highlighted(w), folder.PicPath());
+
+    QTest::keyClick(LsJl(w), Qt::Key_Down);
+    EXPECT_EQ(Highlighted(w), empty);
+    Child<QLineEdit>(&w, "txtCopyNum")->setFocus();
+    EXPECT_EQ(Highlighted(w), folder.PicPath());
+    EXPECT_EQ(w.InPath(), folder.PicPath());
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_TRUE(dialogs.Names().empty()) << ::testing::PrintToString(dialogs.Names());
+}
+
+// Whatever road loads a folder, the highlighted entry afterwards is the folder the browser
+// shows, even when the keyboard's cursor had been left on another entry; none when the browser
+// shows no folder of the history.
+TEST_F(History, TheHighlightIsTheFolderShown) {
+    fs::create_directories(folder.PicPath() + "Order7");
+    fs::create_directories(folder.PicPath() + "Order8");
+    frmTypesetingNew& w = OpenAsProgram();
+    w.LoadPicList(folder.PicPath());
+    w.LoadPicList(empty);
+    const std::string order7 = folder.PicPath() + "Order7/", order8 = folder.PicPath() + "Order8/";
+    struct Road {
+        const char* name;
+        std::function<void()> take;
+        std::string highlighted;
+    };
+    const Road roads[] = {
+        {"Choose a folder", [&] { ChooseFolder(other); DirEntry(w, "P2")->trigger(); }, other},
+        {"Find a folder, loaded", [&] { FindFolder("Order8", true); DirEntry(w, "P1")->trigger(); }, order8},
+        {"Find a folder, not loaded", [&] { FindFolder("Order7", false); DirEntry(w, "P1")->trigger(); }, order8},
+        {"a click", [&] { QTest::mouseClick(LsJl(w)->viewport(), Qt::LeftButton, Qt::NoModifier, At(w, 0)); },
+         folder.PicPath()},
+        {"a click on a folder gone from the disk",
+         [&] {
+             fs::remove(order7);
+             QTest::mouseClick(LsJl(w)->viewport(), Qt::LeftButton, Qt::NoModifier, At(w, 4));
+         },
+         folder.PicPath()},
+        {"removing the folder shown",
+         [&] {
+             QTest::mousePress(LsJl(w)->viewport(), Qt::RightButton, Qt::NoModifier, At(w, 0));
+             MenuDel(w)->hide();
+             AnswerCheck(0);
+             w.findChild<QAction*>("menuDel_Del")->trigger();
+         },
+         ""},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        CursorAway(w);
+        road.take();
+        EXPECT_EQ(Highlighted(w), road.highlighted);
+    }
+    EXPECT_EQ(w.LsJlPaths(), (Strings{empty, other, order8, order7}));
+    EXPECT_EQ(messages, (Strings{"info:{F_Typeseting_NoPic}", "info:{F_Typeseting_NoPic}", "info:{F_Typeseting_NoPath}"}));
+}
+
+// A folder shown while the history was full gets the highlight when the search for unplaced
+// pictures hands it over later.
+TEST_F(History, AFolderShownOutsideTheHistoryIsHighlightedOnceAdded) {
+    frmTypesetingNew& w = OpenAsProgram();
+    for (int i = 0; i < FolderHistory::kMaxEntries; ++i) ASSERT_TRUE(w.AddLsJl("/nowhere/" + std::to_string(i) + "/"));
+    w.LoadPicList(folder.PicPath());
+    EXPECT_EQ(Highlighted(w), "");
+    QTest::mousePress(LsJl(w)->viewport(), Qt::RightButton, Qt::NoModifier, At(w, 0));
+    MenuDel(w)->hide();
+    w.findChild<QAction*>("menuDel_Del")->trigger();  // nothing unplaced in a missing folder: no question
+    EXPECT_EQ(Highlighted(w), "");
+
+    HandUnplacedFolders();
+    Child<QToolButton>(&w, "Button_Search")->defaultAction()->trigger();
+    EXPECT_EQ(w.LsJlPaths().back(), folder.PicPath());
+    EXPECT_EQ(Highlighted(w), folder.PicPath());
 }
 
 TEST_F(History, RemovingAFolderWithUnplacedPicturesAsksFirst) {

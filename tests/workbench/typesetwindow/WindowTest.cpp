@@ -112,6 +112,24 @@ TEST_F(Workbench, DoubleClickPlacesTheSelectedPicturesAndCountsThem) {
     EXPECT_EQ(w.PbPaper()->PicNum(), 2);
 }
 
+// A click gives the browser the focus; Return there places the selection as a double click
+// does, the keypad's Enter too, and with Ctrl each copy is tried turned first.
+TEST_F(Workbench, ReturnInTheBrowserPlacesTheSelection) {
+    frmTypesetingNew& w = Ready();
+    Click(w, "a.jpg");
+    ASSERT_EQ(QApplication::focusWidget(), w.PicList());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(w.PbPaper()->PicNum(), 1);
+    EXPECT_EQ(w.PicList()->Pics(IndexOf(w, "a.jpg"))->CopyNum(), 1);
+
+    Click(w, "b.jpg");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    ASSERT_EQ(w.PbPaper()->PicNum(), 2);
+    EXPECT_TRUE(w.PbPaper()->Pics().at(2)->HaveRotation());
+    EXPECT_EQ(w.PicList()->Pics(IndexOf(w, "b.jpg"))->CopyNum(), 1);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+}
+
 TEST_F(Workbench, SizingQuestionWhenResolutionsDifferAndTheRuleAsks) {
     frmTypesetingNew& w = Ready();
     Child<QComboBox>(&w, "cboTypesettingFlag")->setCurrentIndex(0);
