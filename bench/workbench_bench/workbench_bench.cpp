@@ -6,7 +6,8 @@
 //   Save500  - saving and sending the placed roll: the checks, the layout and its 500 detail
 //              rows, the thumbnail, the copy counts in the folder's information file, then the
 //              fresh layout (the device is stopped, so nothing is output);
-//   Save1000 - the same for 1,000 photos on a 12 x 240 inch roll.
+//   Save1000 - the same for 1,000 photos on a 12 x 240 inch roll;
+//   FileCheck1000 - of that save, the look for pictures whose file is gone, alone.
 // The database, the photos and the main window are made once per folder, in a temporary folder.
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include "support/TempDir.h"
 #include "tools/TestDatabase.h"
 #include "workbench/MainForm.h"
+#include "workbench/MissingPicFiles.h"
 #include "workbench/clsPrivateCfg.h"
 #include "workbench/frmTypesetingNew.h"
 #include "workbench/ucPbPaper.h"
@@ -157,9 +159,25 @@ void SaveRoll(benchmark::State& state, Bench& b) {
 void Save500(benchmark::State& state) { SaveRoll(state, TheBench(500, 120)); }
 void Save1000(benchmark::State& state) { SaveRoll(state, TheBench(1000, 240)); }
 
+void FileCheck1000(benchmark::State& state) {
+    Bench& b = TheBench(1000, 240);
+    if (!b.ok) {
+        state.SkipWithError("the workbench could not be set up");
+        return;
+    }
+    b.PlaceAll();
+    std::size_t gone = 0;
+    for (auto _ : state) gone += MissingPicFiles::OfSheet(b.wb->PbPaper()->Sheet()).size();
+    state.counters["pictures"] = b.wb->PbPaper()->PicNum();
+    if (gone != 0) state.SkipWithError("a photo's file counted as gone");
+    b.Save();
+    b.Forget();
+}
+
 BENCHMARK(Place500)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Save500)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Save1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FileCheck1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
