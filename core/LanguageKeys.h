@@ -96,6 +96,7 @@
     TEXT(F_Typeseting_ChangeDeviceAfterSave) FORMAT(F_Typeseting_CopyNTimes0) TEXT(F_Typeseting_Full) \
     TEXT(F_Typeseting_HaveUnTypesetingPicToDel) TEXT(F_Typeseting_HaveUnTypesetingPicToDelAll) \
     TEXT(F_Typeseting_LostPics) TEXT(F_Typeseting_SizeOverflow) \
+    TEXT(F_Typeseting_LostPicsNotSent) \
     TEXT(F_Typeseting_NameControlChar) FORMAT(F_Typeseting_NameChar0) TEXT(F_Typeseting_NameDots) \
     FORMAT(F_Typeseting_NameTooLong0) FORMAT(F_Typeseting_NameUsed0) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
@@ -112,7 +113,9 @@
     OWN(F_Device_BhRange, "The device number must lie between 1 and 9999.") \
     OWN(F_SysParameters_SaveErr, "The settings could not be written to the configuration file:") \
     OWN(F_Typeseting_LostPics, \
-        "These pictures of the stored layout cannot be found; they are left out of the layout:") \
+        "The files of these pictures of the stored layout cannot be found. Those with a thumbnail stay on the sheet, so that you can remove or replace them; the others are left out:") \
+    OWN(F_Typeseting_LostPicsNotSent, \
+        "The files of these pictures cannot be found, so the layout was neither saved nor sent. Remove or replace the pictures, or keep the layout with \"Save only\":") \
     OWN(F_Typeseting_SizeOverflow, "The positions on the sheet are out of range; the action was stopped.") \
     OWN(F_Typeseting_NameControlChar, \
         "The layout name cannot contain control characters such as tabs or line breaks.") \

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <unordered_set>
 
 #include "core/Rounding.h"
 #include "core/TextTrim.h"
@@ -49,22 +50,30 @@ Sources StoredSources() {
         gPrivateCfg->Config(mdlMain::GetFolderPart(d.PicPathFileName) + "PicInfo.ini");
         return StoredCopyNum(gPrivateCfg->ReadPicsInfo(mdlMain::GetPicNameOfPc1(d.PicPathFileName), "CopyNum"));
     };
+    s.FileExists = mdlMain::FileExists;
     return s;
 }
 
 Result Restore(const clsLayoutDetails& details, clsTypesetting& engine, double shownScale, const Sources& sources) {
     Result result;
+    std::unordered_set<std::string> named;
+    const auto name = [&](const std::string& path) {
+        if (named.insert(path).second) result.Lost += path + "\n";
+    };
     for (int16_t i = 0; i < details.LayoutDetailNum(); ++i) {
         const clsLayoutDetail& d = *details.GetLayoutDetailByIdx(i);
         if (!PixelFrameFits(d)) {  // a damaged row
-            result.Lost += d.OPicPathFileName + "\n";
+            name(d.OPicPathFileName);
             continue;
         }
         QImage image = sources.Preview ? sources.Preview(d, PreviewSide(d, shownScale)) : QImage();
         if (image.isNull()) {
-            result.Lost += d.OPicPathFileName + "\n";
+            name(d.OPicPathFileName);
             continue;
         }
+        // Shown from its thumbnail, the picture stays on the sheet, where the operator can remove
+        // or replace it; the layout cannot be output without its file.
+        if (sources.FileExists && !sources.FileExists(d.OPicPathFileName)) name(d.OPicPathFileName);
         auto sp = std::make_unique<clsSubPic>();
         sp->CreateOld(d.OPicPathFileName, d.PicPixelLeft, d.PicPixelTop, d.PicPixelWidth, d.PicPixelHeight, d.Rotation);
         int id = -1;

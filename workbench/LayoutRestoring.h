@@ -31,10 +31,12 @@ struct Sources {
     std::function<QImage(const clsLayoutDetail& d, int side)> Preview;
     // The copy count stored for the detail's picture.
     std::function<int16_t(const clsLayoutDetail& d)> CopyNum;
+    // Whether a picture's own file is there; output reads it, the sheet only its preview.
+    std::function<bool(const std::string& path)> FileExists;
 };
 
-// The thumbnails of the picture folders, made again from the pictures when gone, and the copy
-// counts of their folders' picture information.
+// The thumbnails of the picture folders, made again from the pictures when gone, the copy
+// counts of their folders' picture information, and the pictures' files.
 Sources StoredSources();
 
 // A detail that came back: the engine's id of its sub-picture, its preview and copy count.
@@ -47,7 +49,9 @@ struct Restored {
 
 struct Result {
     std::vector<Restored> Pics;  // in the details' order
-    std::string Lost;            // a damaged row or a picture gone: its picture's name, one a line
+    // The pictures to name to the operator, each once, one a line: those left out (a damaged
+    // row, neither thumbnail nor file) and those back from their thumbnails whose file is gone.
+    std::string Lost;
 };
 
 // Enters every detail that can come back into the engine, in order; the engine's corners are

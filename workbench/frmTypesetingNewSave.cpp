@@ -15,6 +15,7 @@
 #include "model/clsLayout.h"
 #include "workbench/LayoutSaving.h"
 #include "workbench/MainForm.h"
+#include "workbench/MissingPicFiles.h"
 #include "workbench/ucPbPaper.h"
 
 namespace {
@@ -59,6 +60,16 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
             const auto ownerDevice = devices->GetDeviceById(owner->DeviceId);
             mdlMain::ShowInfo(t.F_Typeseting_NameUsed0(owner->Name, ownerDevice ? ownerDevice->Name : std::string()));
             txtLayoutName->setFocus();
+            return;
+        }
+    }
+
+    // Output reads each picture's own file: refused here, nothing is stored or sent, rather than
+    // failing in the worker after sending. Storing only keeps the work.
+    if (!onlyInfo) {
+        const std::vector<std::string> gone = MissingPicFiles::OfSheet(PbPaper_->Sheet());
+        if (!gone.empty()) {
+            mdlMain::ShowErr(t.F_Typeseting_LostPicsNotSent() + "\n" + MissingPicFiles::Lines(gone));
             return;
         }
     }

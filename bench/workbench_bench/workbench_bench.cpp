@@ -3,9 +3,12 @@
 // browser has built before:
 //   Place500 - the 500 photos placed one by one by double-click events on their thumbnails:
 //              selection, preview, engine step, sheet and counts;
-//   Save500  - storing the placed roll: the layout and its 500 detail rows, the thumbnail, the
-//              copy counts in the folder's information file, then the fresh layout.
-// The database, the photos and the main window are made once, in a temporary folder.
+//   Save500  - saving and sending the placed roll: the checks, the layout and its 500 detail
+//              rows, the thumbnail, the copy counts in the folder's information file, then the
+//              fresh layout (the device is stopped, so nothing is output);
+//   Save1000 - the same for 1,000 photos on a 12 x 240 inch roll;
+//   FileCheck1000 - of that save, the look for pictures whose file is gone, alone.
+// The database, the photos and the main window are made once per folder, in a temporary folder.
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -24,6 +27,7 @@
 #include "support/TempDir.h"
 #include "tools/TestDatabase.h"
 #include "workbench/MainForm.h"
+#include "workbench/MissingPicFiles.h"
 #include "workbench/clsPrivateCfg.h"
 #include "workbench/frmTypesetingNew.h"
 #include "workbench/ucPbPaper.h"
@@ -33,9 +37,8 @@
 
 namespace {
 
-constexpr int kPhotos = 500;
-
 struct Bench {
+    const int photoCount;
     testsupport::TempDir tmp;
     testsupport::ScopedEnv xdg{"XDG_DATA_HOME", tmp.str()};
     jobfixture::DataFolder folder{tmp.str()};
@@ -43,7 +46,8 @@ struct Bench {
     std::unique_ptr<frmTypesetingNew> wb;
     bool ok = false;
 
-    Bench() {
+    // That many photos on a roll 12 inches wide and rollInches long.
+    Bench(int photos, float rollInches) : photoCount(photos) {
         mdlMain::CloseConnection();
         if (!folder.Ok() || !testdb::LoadTestLanguage(tmp.str())) return;
         std::filesystem::create_directories(folder.DataPath() + "/Layout");
@@ -51,14 +55,14 @@ struct Bench {
         mdlMain::gTypesettingFlag = 1;
         mdlMain::gAreaFormat = "0.00";
         mdlMain::SetMsgHook([](mdlMain::MsgKind, const std::string&) -> int16_t { return 1; });
-        for (int i = 0; i < kPhotos; ++i) {
+        for (int i = 0; i < photoCount; ++i) {
             const int w = 200 + (i * 37) % 400, h = 200 + (i * 61) % 400;
             const jobfixture::Rgb c{static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 13), static_cast<uint8_t>(i * 3)};
             if (!jobfixture::WriteJpeg(folder.PicPath() + "p" + std::to_string(1000 + i) + ".jpg", w, h,
                                        jobfixture::Uniform(c), jobfixture::kSrgb, 300))
                 return;
         }
-        clsDevice d = jobfixture::ImageDevice(300, 12, 120, folder.OutPath());
+        clsDevice d = jobfixture::ImageDevice(300, 12, rollInches, folder.OutPath());
         d.InPath = folder.PicPath();
         d.NewLayoutName = "(1)240305-1";
         const int32_t device = folder.AddDevice(d);
@@ -69,7 +73,7 @@ struct Bench {
         wb->show();
         if (!QTest::qWaitForWindowExposed(wb.get())) return;
         wb->LoadPicList(folder.PicPath());  // builds the folder cache
-        ok = wb->PicList()->PicNum() == kPhotos;
+        ok = wb->PicList()->PicNum() == photoCount;
     }
     ~Bench() {
         wb.reset();
@@ -88,7 +92,7 @@ struct Bench {
         QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, at);
     }
     void PlaceAll() {
-        for (int32_t k = 1; k <= kPhotos; ++k) DoubleClick(k);
+        for (int32_t k = 1; k <= photoCount; ++k) DoubleClick(k);
     }
     void Save() { wb->findChild<QAction*>("S1")->trigger(); }
     // The photos count as never placed again, and the browser shows them so: the next round
@@ -96,22 +100,25 @@ struct Bench {
     void Forget() {
         clsPrivateCfg info;
         info.Config(mdlMain::GetPicInfoIniOfFolder(folder.PicPath()));
-        for (int i = 0; i < kPhotos; ++i) info.WritePicsInfo("p" + std::to_string(1000 + i) + ".jpg", "CopyNum", "0");
+        for (int i = 0; i < photoCount; ++i) info.WritePicsInfo("p" + std::to_string(1000 + i) + ".jpg", "CopyNum", "0");
         info.Flush();
         wb->LoadPicList("");
         wb->LoadPicList(folder.PicPath());
     }
 };
 
-std::unique_ptr<Bench> gBench;  // made on first use, released before the application
+std::unique_ptr<Bench> gBench;  // made on first use of its folder, released before the application
 
-Bench& TheBench() {
-    if (!gBench) gBench = std::make_unique<Bench>();
+Bench& TheBench(int photos, float rollInches) {
+    if (!gBench || gBench->photoCount != photos) {
+        gBench.reset();
+        gBench = std::make_unique<Bench>(photos, rollInches);
+    }
     return *gBench;
 }
 
 void Place500(benchmark::State& state) {
-    Bench& b = TheBench();
+    Bench& b = TheBench(500, 120);
     if (!b.ok) {
         state.SkipWithError("the workbench could not be set up");
         return;
@@ -128,8 +135,7 @@ void Place500(benchmark::State& state) {
     state.counters["placed"] = placed;
 }
 
-void Save500(benchmark::State& state) {
-    Bench& b = TheBench();
+void SaveRoll(benchmark::State& state, Bench& b) {
     if (!b.ok) {
         state.SkipWithError("the workbench could not be set up");
         return;
@@ -139,6 +145,7 @@ void Save500(benchmark::State& state) {
         state.PauseTiming();
         b.PlaceAll();
         details = b.wb->PbPaper()->PicNum();
+        if (details != b.photoCount) state.SkipWithError("not every photo was placed");
         state.ResumeTiming();
         b.Save();
         state.PauseTiming();
@@ -149,8 +156,28 @@ void Save500(benchmark::State& state) {
     state.counters["details"] = details;
 }
 
+void Save500(benchmark::State& state) { SaveRoll(state, TheBench(500, 120)); }
+void Save1000(benchmark::State& state) { SaveRoll(state, TheBench(1000, 240)); }
+
+void FileCheck1000(benchmark::State& state) {
+    Bench& b = TheBench(1000, 240);
+    if (!b.ok) {
+        state.SkipWithError("the workbench could not be set up");
+        return;
+    }
+    b.PlaceAll();
+    std::size_t gone = 0;
+    for (auto _ : state) gone += MissingPicFiles::OfSheet(b.wb->PbPaper()->Sheet()).size();
+    state.counters["pictures"] = b.wb->PbPaper()->PicNum();
+    if (gone != 0) state.SkipWithError("a photo's file counted as gone");
+    b.Save();
+    b.Forget();
+}
+
 BENCHMARK(Place500)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Save500)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Save1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FileCheck1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

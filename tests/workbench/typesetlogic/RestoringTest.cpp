@@ -68,13 +68,16 @@ struct EngineSheet {
     clsTypesetting engine;
 };
 
-// Previews load for every picture except those in gone; the copy count is the frame's left.
-LayoutRestoring::Sources Sources(std::set<std::string> gone) {
+// Previews load for every picture except those in gone; the files of gone and noFile are not
+// there; the copy count is the frame's left.
+LayoutRestoring::Sources Sources(std::set<std::string> gone, std::set<std::string> noFile) {
     LayoutRestoring::Sources s;
     s.Preview = [gone](const clsLayoutDetail& d, int side) {
         return gone.count(d.OPicPathFileName) ? QImage() : QImage(side, side, QImage::Format_RGB32);
     };
     s.CopyNum = [](const clsLayoutDetail& d) { return static_cast<int16_t>(d.PicPixelLeft); };
+    noFile.insert(gone.begin(), gone.end());
+    s.FileExists = [noFile](const std::string& path) { return noFile.count(path) == 0; };
     return s;
 }
 
@@ -82,33 +85,44 @@ TEST(LayoutRestoringRestore, EveryDetailThatCanComeBackIsEnteredInOrder) {
     struct Case {
         const char* what;
         std::vector<clsLayoutDetail> details;
-        std::set<std::string> gone;
+        std::set<std::string> gone;    // neither thumbnail nor file
+        std::set<std::string> noFile;  // a thumbnail but no file
         std::vector<std::string> restored;
         std::string lost;
     };
     const std::vector<Case> cases = {
-        {"nothing stored", {}, {}, {}, ""},
+        {"nothing stored", {}, {}, {}, {}, ""},
         {"all come back",
          {Detail("a", 0, 0, 100, 200), Detail("b", 100, 0, 300, 100)},
+         {},
          {},
          {"a", "b"},
          ""},
         {"a damaged row is lost, the rest come back",
          {Detail("a", 0, 0, 100, 200), Detail("bad", 0, 0, 0, 100), Detail("c", 200, 0, 50, 50)},
          {},
+         {},
          {"a", "c"},
          "bad\n"},
         {"a picture without thumbnail and file is lost",
          {Detail("a", 0, 0, 100, 200), Detail("gone", 100, 0, 300, 100), Detail("far", INT_MAX, 0, 1, 1)},
          {"gone"},
+         {},
          {"a"},
          "gone\nfar\n"},
+        {"a picture whose file is gone comes back from its thumbnail and is named once",
+         {Detail("a", 0, 0, 100, 200), Detail("nofile", 100, 0, 300, 100), Detail("b", 400, 0, 50, 50),
+          Detail("nofile", 500, 0, 300, 100), Detail("gone", 0, 300, 10, 10), Detail("gone", 10, 300, 10, 10)},
+         {"gone"},
+         {"nofile"},
+         {"a", "nofile", "b", "nofile"},
+         "nofile\ngone\n"},
     };
     for (const Case& c : cases) {
         EngineSheet sheet;
         clsLayoutDetails details;
         for (const clsLayoutDetail& d : c.details) details.AddLayoutDetail(d);
-        const LayoutRestoring::Result r = LayoutRestoring::Restore(details, sheet.engine, 0.5, Sources(c.gone));
+        const LayoutRestoring::Result r = LayoutRestoring::Restore(details, sheet.engine, 0.5, Sources(c.gone, c.noFile));
         std::vector<std::string> restored;
         for (const LayoutRestoring::Restored& p : r.Pics) {
             restored.push_back(p.Detail.OPicPathFileName);
