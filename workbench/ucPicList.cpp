@@ -110,6 +110,7 @@ void ucPicList::Clear() {
     m_PathInfosDimensioned = false;
     m_Select.Reset();
     m_MainPath.clear();
+    m_LeftOut.clear();
     picList_->setGeometry(0, 0, vsBar_->x(), picBack_->height());
     vsBar_->setRange(0, 0);
     vsBar_->setValue(0);
