@@ -2,6 +2,7 @@
 // and output with their exact bytes; a name the browser cannot take is named to the operator.
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "WorkbenchFixture.h"
 #include "platform/kit/KitFile.h"
@@ -20,12 +21,16 @@ class OddNames : public WorkbenchTest {
 protected:
     void SetUp() override {
         WorkbenchTest::SetUp();
-        Photo("a.jpg", 150, 100, 100, kRed);
-        Photo(kOdd, 150, 100, 100, kBlue);
+        Photo("a.jpg", 450, 120, 100, kRed);
+        Photo(kOdd, 450, 120, 100, kBlue);
         ASSERT_TRUE(fs::is_regular_file(fs::path(folder.PicPath() + kOdd)));
         device = AddDevice(100, 6, 4, 1);
         LoadMain();
         ASSERT_TRUE(main->Devices()->SetDeviceStateById(device, 1));
+    }
+    void TearDown() override {
+        mdlMain::gPicNotesHold = 0;
+        WorkbenchTest::TearDown();
     }
     std::vector<std::string> StoredDetails(int32_t id, const char* column) {
         std::vector<std::string> values;
@@ -48,14 +53,27 @@ void ExpectColourAt(const kit::KitBitmap& sheet, const cRect& frame, jobfixture:
     EXPECT_NEAR(px[0], c.b, 12) << what;
 }
 
+// The pixels of text (near black) in the lowest fifth of a frame, where its note strip is.
+int DarkPixelsBelow(const kit::KitBitmap& sheet, const cRect& frame) {
+    int dark = 0;
+    for (int y = frame.Top() + frame.Height() * 4 / 5; y < frame.Top() + frame.Height() && y < sheet.Height; ++y)
+        for (int x = frame.Left(); x < frame.Left() + frame.Width() && x < sheet.Width; ++x) {
+            const uint8_t* px = sheet.Row(y) + 3 * x;
+            dark += px[0] < 80 && px[1] < 80 && px[2] < 80;
+        }
+    return dark;
+}
+
 TEST_F(OddNames, APictureNotNamedInUtf8GoesTheWholeRoad) {
+    mdlMain::gPicNotesLocation = 1;  // the picture's path in a strip below it, its tail kept
+    mdlMain::gPicNotesHold = 1;
     frmTypesetingNew& w = Open(device);
     w.LoadPicList(folder.PicPath());
     ASSERT_EQ(w.PicList()->PicNum(), 2);
     const int32_t k = IndexOf(w, kOdd);
     ASSERT_GT(k, 0);
     EXPECT_EQ(w.PicList()->Pics(k)->lblCaption(), kOddShown);
-    EXPECT_EQ(w.PicList()->Pics(k)->lblWH(), "1.5x1");
+    EXPECT_EQ(w.PicList()->Pics(k)->lblWH(), "4.5x1.2");
 
     DoubleClick(w, "a.jpg");
     DoubleClick(w, kOdd);
@@ -84,6 +102,9 @@ TEST_F(OddNames, APictureNotNamedInUtf8GoesTheWholeRoad) {
     ASSERT_EQ(kit::LoadBitmap(folder.OutPath() + "Odd.Jpg", sheet, 24), kit::KIT_SUCCESS);
     ExpectColourAt(sheet, frames.at(folder.PicPath() + "a.jpg"), kRed, "a.jpg");
     ExpectColourAt(sheet, frames.at(odd), kBlue, "the picture not named in UTF-8");
+    EXPECT_GT(DarkPixelsBelow(sheet, frames.at(odd)), 20) << "no name in the note strip";
+    if (const char* keep = std::getenv("QUORVEL_SCREENS"))  // the sheet, for people to look at
+        fs::copy_file(folder.OutPath() + "Odd.Jpg", fs::path(keep) / "OddNames.jpg", fs::copy_options::overwrite_existing);
 
     // Reopened from the database: the same picture at the same place, marked in the browser.
     wb.reset();
@@ -92,10 +113,10 @@ TEST_F(OddNames, APictureNotNamedInUtf8GoesTheWholeRoad) {
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
     ASSERT_EQ(again.PbPaper()->PicNum(), 2);
     EXPECT_TRUE(again.PbPaper()->ThePicIsIn(odd));
-    for (const auto& [index, pic] : again.PbPaper()->Pics())
-        if (index != 0) {
-            EXPECT_EQ(pic->Frame(), frames.at(pic->PathFileName()));
-        }
+    for (const auto& [index, pic] : again.PbPaper()->Pics()) {
+        if (index == 0) continue;
+        EXPECT_EQ(pic->Frame(), frames.at(pic->PathFileName()));
+    }
     const int32_t shown = IndexOf(again, kOdd);
     ASSERT_GT(shown, 0);
     EXPECT_TRUE(again.PicList()->Pics(shown)->Marked());
