@@ -98,7 +98,7 @@
     TEXT(F_Typeseting_LostPics) TEXT(F_Typeseting_SizeOverflow) \
     TEXT(F_Typeseting_LostPicsNotSent) \
     TEXT(F_Typeseting_NameControlChar) FORMAT(F_Typeseting_NameChar0) TEXT(F_Typeseting_NameDots) \
-    FORMAT(F_Typeseting_NameTooLong0) FORMAT(F_Typeseting_NameUsed0) \
+    FORMAT(F_Typeseting_NameTooLong0) FORMAT(F_Typeseting_NameUsed0) TEXT(F_Typeseting_PicsLeftOut) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
     TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
     FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \
@@ -126,4 +126,6 @@
     OWN(F_Typeseting_NameTooLong0, \
         "The layout name is too long: with \".Jpg\" the file name of the sheet takes &n1 bytes, and the file system allows at most &n2 bytes (a letter outside plain English takes 2 to 4 bytes).") \
     OWN(F_Typeseting_NameUsed0, \
-        "The layout \"&n1\" of the device \"&n2\" already writes its sheet to this file. Please choose another name.")
+        "The layout \"&n1\" of the device \"&n2\" already writes its sheet to this file. Please choose another name.") \
+    OWN(F_Typeseting_PicsLeftOut, \
+        "These pictures of the folder are left out: their file names hold control characters such as tabs. Rename them to place them:")

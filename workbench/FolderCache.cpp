@@ -41,24 +41,36 @@ bool IsRealFolder(const std::string& path) {
 }  // namespace
 
 bool UsableName(const std::string& name) {
-    if (name.empty() || !picinfo::Writable(name)) return false;
+    if (name.empty() || !picinfo::WritableName(name)) return false;
     const QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
     return std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
-std::vector<std::string> ListFiles(const std::string& folder) {
+std::string ShownName(const std::string& name) {
+    QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control) c = QChar::ReplacementCharacter;
+    return text.toStdString();
+}
+
+std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::string>* refused) {
     std::vector<std::string> names;
+    if (refused) refused->clear();
     DIR* dir = ::opendir(WithSlash(folder).c_str());
     if (!dir) return names;
     const int fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.empty() || name.front() == '.' || !UsableName(name)) continue;
+        if (name.empty() || name.front() == '.') continue;
+        const bool usable = UsableName(name);
+        if (!usable && !refused) continue;
         struct stat st {};
-        if (::fstatat(fd, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+        if (::fstatat(fd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+        (usable ? names : *refused).push_back(name);
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end(), LessByName);
+    if (refused) std::sort(refused->begin(), refused->end(), LessByName);
     return names;
 }
 

@@ -13,11 +13,18 @@ namespace FolderCache {
 constexpr const char* kFolderName = "@P$%#";
 
 // The picture candidates of a folder, by name (letter case ignored first): regular files (also
-// through a link), not hidden, whose names are valid UTF-8 without control characters.
-std::vector<std::string> ListFiles(const std::string& folder);
+// through a link), not hidden, with usable names. The names are the file system's bytes, UTF-8
+// or not. When refused is given, it gets the names of the regular files refused for their names.
+std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::string>* refused = nullptr);
 
-// True for a file name the browser shows and records: valid UTF-8 without control characters.
+// True for a file name the browser shows and records: one without control characters (which
+// could forge the lines of the records and lists that hold it). Bytes that are not UTF-8 are
+// taken as they are: a folder copied from an old share names its pictures in another code page.
 bool UsableName(const std::string& name);
+
+// A name or path as text to show: bytes that are not UTF-8 and control characters become the
+// replacement character U+FFFD.
+std::string ShownName(const std::string& name);
 
 // Creates folder/name when folder exists and folder/name does not (a "/" is added to either
 // when missing). True when folder/name is afterwards a real folder, not a symbolic link:

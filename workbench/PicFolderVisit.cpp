@@ -13,6 +13,7 @@
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitThreads.h"
 #include "workbench/FolderCache.h"
+#include "workbench/PicProbe.h"
 #include "workbench/PicThumbs.h"
 #include "workbench/clsPrivateCfg.h"
 
@@ -95,14 +96,20 @@ private:
     Clock::time_point last_ = Clock::now();
 };
 
-// Lists a folder and tests the cache entry of each file.
-Folder Scan(const std::string& path, Pump& pump) {
+// Lists a folder and tests the cache entry of each file. The pictures among the files refused
+// for their names are added to leftOut.
+Folder Scan(const std::string& path, Pump& pump, std::vector<std::string>& leftOut) {
     Folder folder;
     folder.Path = path;
     folder.Ini = mdlMain::GetPicInfoIniOfFolder(path);
     folder.CacheUsable = FolderCache::CacheFolderUsable(path);
     const bool iniExists = folder.CacheUsable && gPrivateCfg && mdlMain::FileExists(folder.Ini);
-    std::vector<std::string> names = FolderCache::ListFiles(path);
+    std::vector<std::string> refused;
+    std::vector<std::string> names = FolderCache::ListFiles(path, &refused);
+    for (const std::string& name : refused) {
+        PicProbe::Header header;
+        if (PicProbe::ProbeHeader(path + name, header) == kit::KIT_SUCCESS) leftOut.push_back(path + name);
+    }
     pump.IfDue();
     if (iniExists) gPrivateCfg->Config(folder.Ini);
     pump.IfDue();
@@ -165,11 +172,12 @@ std::optional<PicFacts> Finish(Folder& folder, Slot& slot, bool writeRecords, Vi
 
 void PicFolderVisit::Run(const std::vector<std::string>& paths, const Events& events) {
     stats_ = {};
+    leftOut_.clear();
     Pump pump;
     std::vector<Folder> folders;
     folders.reserve(paths.size());
     for (const auto& path : paths) {
-        folders.push_back(Scan(path, pump));
+        folders.push_back(Scan(path, pump, leftOut_));
         stats_.Files += int(folders.back().Slots.size());
     }
 

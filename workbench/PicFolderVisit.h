@@ -49,8 +49,12 @@ public:
     void Run(const std::vector<std::string>& folders, const Events& events);
 
     const VisitStats& Stats() const { return stats_; }
+    // The full paths of the pictures left out for their names (see FolderCache::UsableName), in
+    // folder and name order: the operator is told of them, since they are never shown.
+    const std::vector<std::string>& LeftOut() const { return leftOut_; }
 
 private:
     int frameSide_;
     VisitStats stats_;
+    std::vector<std::string> leftOut_;
 };

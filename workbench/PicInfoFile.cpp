@@ -98,9 +98,11 @@ int32_t HighestNumber(const std::vector<std::string>& lines) {
     return highest;
 }
 
-bool Writable(std::string_view text) {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos && ValidUtf8(text);
+bool WritableName(std::string_view name) {
+    return name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
+
+bool Writable(std::string_view text) { return WritableName(text) && ValidUtf8(text); }
 
 std::string RecordText(int32_t num, const std::string& fileName, const std::string& realWidth,
                        const std::string& realHeight, const std::string& copyNum, const std::string& dpi,

@@ -34,6 +34,10 @@ int32_t HighestNumber(const std::vector<std::string>& lines);
 
 // True when the text can stand in a record's line: valid UTF-8 without CR, LF or NUL.
 bool Writable(std::string_view text);
+// True when a file name can stand in a record's FileName line: without CR, LF or NUL. Its bytes
+// are written as the file system gives them, so that a name that is not UTF-8 (from an old
+// share) still finds its record.
+bool WritableName(std::string_view name);
 
 // The seven lines of a new record, each ended by CR LF.
 std::string RecordText(int32_t num, const std::string& fileName, const std::string& realWidth,

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QImageReader>
-#include <QString>
 
 #include <cerrno>
 #include <cmath>
@@ -196,7 +196,11 @@ int ProbeFile(const std::string& path, Header& out, std::vector<uint8_t>& jpegBy
         return WithinKitLimits(out.Width, out.Height) ? kit::KIT_SUCCESS : kit::KIT_ERR_IMAGE_TOO_LARGE;
     }
     jpegBytes.clear();
-    QImageReader reader(QString::fromStdString(path));
+    // Through the open file, not its name: a name that is not UTF-8 does not pass through a
+    // QString. The format is told by the content, as the kit's loading does.
+    QFile file;
+    if (!file.open(fd.Get(), QIODevice::ReadOnly, QFile::DontCloseHandle)) return kit::KIT_ERR_FILE_READ;
+    QImageReader reader(&file);
     reader.setAutoTransform(false);
     if (!reader.canRead()) return kit::KIT_ERR_FILE_FORMAT;
     const QSize size = reader.size();

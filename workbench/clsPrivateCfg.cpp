@@ -104,7 +104,8 @@ void clsPrivateCfg::BuildPicsInfo(const std::string& fileName, const std::string
                                   const std::string& realHeight, const std::string& copyNum, const std::string& dpi,
                                   const std::string& verInfo) {
     if (!writable_) return;
-    for (const std::string* text : {&fileName, &realWidth, &realHeight, &copyNum, &dpi, &verInfo})
+    if (!picinfo::WritableName(fileName)) return;
+    for (const std::string* text : {&realWidth, &realHeight, &copyNum, &dpi, &verInfo})
         if (!picinfo::Writable(*text)) return;
     if (const picinfo::Record* record = Find(fileName)) {
         const picinfo::Record at = *record;

@@ -23,7 +23,7 @@ public:
     bool HaveTheShortFileName(const std::string& fileName) const;
     // Rewrites the five values of the picture's record, or appends a new record numbered one
     // above the highest number in the file. A name or value that could forge lines (CR, LF,
-    // NUL, invalid UTF-8) is never written.
+    // NUL) is never written, nor a value that is not UTF-8; a name is written as its bytes are.
     void BuildPicsInfo(const std::string& fileName, const std::string& realWidth, const std::string& realHeight,
                        const std::string& copyNum, const std::string& dpi, const std::string& verInfo);
     // The trimmed value of Key in the picture's record; "" without a record or key.

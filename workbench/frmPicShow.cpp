@@ -1,5 +1,6 @@
 #include "workbench/frmPicShow.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 #include "core/clsLanguage.h"
 #include "core/mdlMain.h"
 #include "core/mdlWinSys.h"
+#include "platform/kit/KitCodes.h"
+#include "platform/kit/KitFile.h"
 
 QRect PicShowRect(QSize preview) {
     const double W = preview.width();
@@ -55,8 +58,12 @@ void frmPicShow::setPicPathFileName(const std::string& PicPathFileName) {
     shown_.fill(Qt::white);
     // A missing or unreadable preview leaves the box empty.
     const std::string pc1 = PicPathFileName.empty() ? std::string() : mdlMain::GetPc1FileName(PicPathFileName);
-    if (!pc1.empty() && mdlMain::FileExists(pc1)) {
-        QImageReader reader(QString::fromStdString(pc1));
+    std::vector<uint8_t> bytes;
+    // Read by the kit: a picture name that is not UTF-8 does not pass through a QString.
+    if (!pc1.empty() && mdlMain::FileExists(pc1) && kit::ReadWholeFile(pc1, bytes) == kit::KIT_SUCCESS) {
+        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        QBuffer buffer(&data);
+        QImageReader reader(&buffer);
         const QImage preview = reader.read();
         if (!preview.isNull()) {
             QPainter painter(&shown_);

@@ -16,6 +16,7 @@
 #include "core/mdlMainKeys.h"
 #include "core/mdlMainMsg.h"
 #include "model/clsDevices.h"
+#include "workbench/FolderCache.h"
 #include "workbench/FolderHistory.h"
 #include "workbench/MainForm.h"
 #include "workbench/UnTypesetPics.h"
@@ -68,6 +69,11 @@ void frmTypesetingNew::ShowPicFolder(const std::string& path) {
     AddLsJl(path);       // a full history does not keep the folder from loading
     PicList_->Clear();
     PicList_->LoadPicFromPath(m_InPath);
+    if (const auto& leftOut = PicList_->LeftOutPics(); !leftOut.empty()) {
+        std::string names;
+        for (const std::string& path : leftOut) names += FolderCache::ShownName(path) + "\n";
+        mdlMain::ShowInfo(gLanguage().F_Typeseting_PicsLeftOut() + "\n" + names);
+    }
     if (PicList_->PicNum() == 0) mdlMain::ShowInfo(gLanguage().F_Typeseting_NoPic());
 }
 

@@ -140,6 +140,7 @@ void ucPicList::Clear() {
     m_Select.Reset();
     m_MainPath.clear();
     m_ContentHeight = 0;
+    m_LeftOut.clear();
     vsBar_->setValue(0);
     FitPanel();
 }

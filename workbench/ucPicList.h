@@ -82,6 +82,8 @@ public:
     int32_t ScaleHeight() const { return m_ScaleHeight; }
     // What the last load did (files, cache reads, decodes).
     const VisitStats& LastVisitStats() const { return m_LastVisit; }
+    // The pictures the last load left out for their names (full paths); empty after Clear.
+    const std::vector<std::string>& LeftOutPics() const { return m_LeftOut; }
 
 signals:
     void DbClick(int32_t Index);
@@ -139,4 +141,5 @@ private:
     int32_t m_ScaleHeight = 0;
     bool m_Loading = false;
     VisitStats m_LastVisit;
+    std::vector<std::string> m_LeftOut;
 };

@@ -45,6 +45,7 @@ void ucPicList::LoadPicFromPath(const std::string& Path) {
     };
     visit.Run(folders, events);
     m_LastVisit = visit.Stats();
+    m_LeftOut = visit.LeftOut();
     ucStepBar_->hide();
     m_Loading = false;
     LayOut();

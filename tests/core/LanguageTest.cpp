@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 322u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 323u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -77,8 +77,8 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Typeseting_LostPics",     "F_Typeseting_SizeOverflow",
                                         "F_Typeseting_NameControlChar", "F_Typeseting_NameChar0",
                                         "F_Typeseting_NameDots",     "F_Typeseting_NameTooLong0",
-                                        "F_Typeseting_NameUsed0",
-                                        "F_Typeseting_LostPicsNotSent"};
+                                        "F_Typeseting_NameUsed0",    "F_Typeseting_LostPicsNotSent",
+                                        "F_Typeseting_PicsLeftOut"};
 
 TEST_F(LanguageTest, EveryListedKeyIsRequired) {
     const std::string text = Delivered();
@@ -111,7 +111,8 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Typeseting_NameDots(),
                                         t.F_Typeseting_NameTooLong0(300, 255),
                                         t.F_Typeseting_NameUsed0("a", "b"),
-                                        t.F_Typeseting_LostPicsNotSent()};
+                                        t.F_Typeseting_LostPicsNotSent(),
+                                        t.F_Typeseting_PicsLeftOut()};
     };
     for (const std::string& text : ownTexts(delivered)) EXPECT_FALSE(text.empty());
 

@@ -226,16 +226,48 @@ TEST_F(PicFolder, NothingIsWrittenOrReadThroughALinkedCacheFolder) {
     EXPECT_TRUE(fs::is_symlink(folder() + "@P$%#"));
 }
 
-TEST_F(PicFolder, ListingIsByNameWithoutHiddenFoldersOrUnsafeNames) {
-    for (const char* name : {"b.jpg", "A.jpg", "c.jpg", "a.jpg", ".hidden.jpg", "ctl\x01.jpg", "bad\xff.jpg",
-                             "tab\t.jpg", "del\x7f.jpg", "\xc2\x85next.jpg", "résumé.jpg"})
+// Names that are not UTF-8 (from an old share) are the file system's bytes all the way: listed,
+// decoded, cached and recorded under them, and shown with replacement characters. Names with
+// control characters are refused, and the pictures among them named as left out.
+TEST_F(PicFolder, ListingIsByNameWithoutHiddenFoldersOrControlCharacters) {
+    const std::string oddJpeg = "bad\xff.jpg", oddPng = "bad\xfe\xff.png";
+    for (const std::string name : {"b.jpg", "A.jpg", "c.jpg", "a.jpg", ".hidden.jpg", "ctl\x01.jpg", "tab\t.jpg",
+                                   "del\x7f.jpg", "\xc2\x85next.jpg", "résumé.jpg", oddJpeg.c_str()})
         picfix::WriteJpeg(folder() + name, 32, 24, 72);
+    picfix::WritePng(folder() + oddPng, 30, 20, 0);
+    picfix::WriteText(folder() + "notes\x01.txt");  // no picture: not named
     fs::create_directory(folder() + "sub.jpg");
     fs::create_symlink(folder() + "c.jpg", folder() + "link.jpg");
-    const std::vector<std::string> expected{"A.jpg", "a.jpg", "b.jpg", "c.jpg", "link.jpg", "résumé.jpg"};
-    EXPECT_EQ(FolderCache::ListFiles(folder()), expected);
-    Visit(folder());
-    EXPECT_EQ(Shown(), expected);
+    const std::vector<std::string> expected{"A.jpg", "a.jpg", "b.jpg", oddPng, oddJpeg, "c.jpg", "link.jpg", "résumé.jpg"};
+    std::vector<std::string> refused{"left from before"};
+    EXPECT_EQ(FolderCache::ListFiles(folder(), &refused), expected);
+    EXPECT_EQ(refused, (std::vector<std::string>{"ctl\x01.jpg", "del\x7f.jpg", "notes\x01.txt", "tab\t.jpg",
+                                                 "\xc2\x85next.jpg"}));
+    for (int visit = 0; visit < 2; ++visit) {
+        Visit(folder());
+        EXPECT_EQ(Shown(), expected);
+        EXPECT_EQ(list_.LastVisitStats().CacheLoads, visit == 0 ? 0 : int(expected.size()));
+        EXPECT_EQ(list_.LeftOutPics(), (std::vector<std::string>{folder() + "ctl\x01.jpg", folder() + "del\x7f.jpg",
+                                                                 folder() + "tab\t.jpg", folder() + "\xc2\x85next.jpg"}));
+    }
+    EXPECT_EQ(list_.Pics(4)->lblCaption(), QString::fromUtf8("bad\xef\xbf\xbd\xef\xbf\xbd.png"));
+    EXPECT_EQ(list_.Pics(4)->lblWH(), "30x20");
+    EXPECT_EQ(list_.Pics(5)->lblCaption(), QString::fromUtf8("bad\xef\xbf\xbd.jpg"));
+    EXPECT_NE(ReadFile(ini()).find("\r\nFileName=" + oddJpeg + "\r\nRealWidth=32\r\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(cache() + oddPng + ".PC1")));
+    list_.Clear();
+    EXPECT_TRUE(list_.LeftOutPics().empty());
+}
+
+TEST(ShownName, BytesThatAreNotUtf8AndControlCharactersBecomeReplacementCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/pics/a.jpg", "/pics/a.jpg"},
+        {"/pics/r\xc3\xa9sum\xc3\xa9.jpg", "/pics/r\xc3\xa9sum\xc3\xa9.jpg"},
+        {"/pics/bad\xff\xfename.jpg", "/pics/bad\xef\xbf\xbd\xef\xbf\xbdname.jpg"},
+        {"/pics/tab\t\x01.jpg", "/pics/tab\xef\xbf\xbd\xef\xbf\xbd.jpg"},
+        {"/pics/half\xe4\xb8", "/pics/half\xef\xbf\xbd\xef\xbf\xbd"},  // each byte of a cut character
+    };
+    for (const auto& [name, shown] : cases) EXPECT_EQ(FolderCache::ShownName(name), shown) << name;
 }
 
 TEST_F(PicFolder, FolderTreeDepthCaptionsAndRefusedFolders) {

@@ -142,12 +142,14 @@ TEST_F(PrivateCfg, NamesAndValuesThatCouldForgeLinesAreNeverWritten) {
     clsPrivateCfg cfg;
     cfg.Config(ini());
     for (const std::string& name : {std::string("x\r\n[1]\r\nFileName=a.jpg"), std::string("b\n.jpg"),
-                                   std::string("nul\0.jpg", 8), std::string("bad\xff.jpg"),
-                                   std::string("half\xe4\xb8.jpg")}) {
+                                   std::string("nul\0.jpg", 8)}) {
         cfg.BuildPicsInfo(name, "1", "1", "0", "72", "y");
         EXPECT_FALSE(cfg.HaveTheShortFileName(name));
     }
+    cfg.BuildPicsInfo("b.jpg", "1", "1", "0", "72", "bad\xff");  // values are UTF-8
+    EXPECT_FALSE(cfg.HaveTheShortFileName("b.jpg"));
     EXPECT_FALSE(cfg.WritePicsInfo("a.jpg", "CopyNum", "1\r\n[9]"));
+    EXPECT_FALSE(cfg.WritePicsInfo("a.jpg", "CopyNum", "1\xff"));
     EXPECT_FALSE(cfg.WritePicsInfo("a.jpg", "Copy=Num", "1"));
     ASSERT_TRUE(cfg.Flush());
     EXPECT_EQ(ReadFile(ini()), before);
@@ -155,6 +157,27 @@ TEST_F(PrivateCfg, NamesAndValuesThatCouldForgeLinesAreNeverWritten) {
     cfg.BuildPicsInfo("ok \xe5\x86\x99\xe7\x9c\x9f.jpg", "1", "1", "0", "72", "y");  // valid UTF-8 is fine
     ASSERT_TRUE(cfg.Flush());
     EXPECT_NE(ReadFile(ini()).find("[2]\r\nFileName=ok \xe5\x86\x99\xe7\x9c\x9f.jpg\r\n"), std::string::npos);
+}
+
+// A name that is not UTF-8 (a picture from an old share) is recorded as its bytes are and found
+// by them again, after a new read of the file too.
+TEST_F(PrivateCfg, NamesThatAreNotUtf8AreRecordedAsTheirBytes) {
+    const std::string names[] = {"bad\xff\xfename.jpg", "half\xe4\xb8.jpg", "latin \xe9t\xe9.jpg"};
+    {
+        clsPrivateCfg cfg;
+        cfg.Config(ini());
+        for (const std::string& name : names) cfg.BuildPicsInfo(name, "3", "2", "0", "72", "v");
+        ASSERT_TRUE(cfg.WritePicsInfo(names[0], "CopyNum", "4"));
+    }
+    const std::string text = ReadFile(ini());
+    EXPECT_NE(text.find("[1]\r\nFileName=bad\xff\xfename.jpg\r\nRealWidth=3\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[3]\r\nFileName=latin \xe9t\xe9.jpg\r\n"), std::string::npos);
+    clsPrivateCfg again;
+    again.Config(ini());
+    for (const std::string& name : names) EXPECT_TRUE(again.HaveTheShortFileName(name)) << name;
+    EXPECT_EQ(again.ReadPicsInfo(names[0], "CopyNum"), "4");
+    EXPECT_EQ(again.ReadPicsInfo(names[2], "RealHeight"), "2");
+    EXPECT_FALSE(again.HaveTheShortFileName("bad\xef\xbf\xbd\xef\xbf\xbdname.jpg"));  // not the name as shown
 }
 
 TEST_F(PrivateCfg, AppendsAfterALastLineWithoutLineBreak) {

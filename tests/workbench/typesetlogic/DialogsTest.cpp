@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/mdlMainMsg.h"
 #include "support/ModalDriver.h"
@@ -121,19 +123,27 @@ TEST_F(WorkbenchDialogs, PictureViewerDrawsTheCachedPreview) {
     std::filesystem::create_directories(folder + "@P$%#");
     QImage preview(1000, 750, QImage::Format_RGB32);
     preview.fill(QColor(0, 0, 255));
-    ASSERT_TRUE(preview.save(QString::fromStdString(folder + "@P$%#/a.jpg.PC1"), "JPEG", 90));
-
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && preview.save(&buffer, "JPEG", 90));
+    // A picture named in UTF-8, and one named in an old code page, its name shown with U+FFFD.
+    const std::pair<std::string, QString> pictures[] = {
+        {"a.jpg", QString::fromStdString(folder + "a.jpg")},
+        {"bad\xff\xfename.jpg", QString::fromStdString(folder + "bad\xef\xbf\xbd\xef\xbf\xbdname.jpg")}};
     frmPicShow dialog;
-    dialog.setPicPathFileName(folder + "a.jpg");
+    for (const auto& [name, text] : pictures) {
+        std::ofstream(folder + "@P$%#/" + name + ".PC1", std::ios::binary).write(jpeg.constData(), jpeg.size());
+        dialog.setPicPathFileName(folder + name);
+        EXPECT_EQ(dialog.txtInfo()->text(), text);
+        const QImage shown = dialog.Shown();
+        EXPECT_EQ(shown.pixelColor(300, 50), QColor(Qt::white)) << name;
+        EXPECT_EQ(shown.pixelColor(300, 550), QColor(Qt::white)) << name;
+        const QColor inside = shown.pixelColor(300, 300);
+        EXPECT_LT(inside.red(), 20) << name;
+        EXPECT_GT(inside.blue(), 230) << name;
+    }
     EXPECT_EQ(dialog.windowTitle(), "{F_PicShow_Caption}");
     EXPECT_EQ(dialog.cmdExit()->text(), "{G_Retrun}");
-    EXPECT_EQ(dialog.txtInfo()->text().toStdString(), folder + "a.jpg");
-    const QImage shown = dialog.Shown();
-    EXPECT_EQ(shown.pixelColor(300, 50), QColor(Qt::white));
-    EXPECT_EQ(shown.pixelColor(300, 550), QColor(Qt::white));
-    const QColor inside = shown.pixelColor(300, 300);
-    EXPECT_LT(inside.red(), 20);
-    EXPECT_GT(inside.blue(), 230);
     OnModal([](QDialog* d) {
         Keep(d, "frmPicShow.png");
         Button(d, "cmdExit")->click();

@@ -38,6 +38,8 @@ const std::vector<FileCase> kFolder = {
     {"f.jpg", Content::Jpeg, {"0", "2"}, true},      // the first record decides, as in the browser
     {"g.jpg", Content::Jpeg, {"1", "0"}, false},
     {"h.jpg", Content::Jpeg, {"40000"}, false},      // beyond 16 bits, still a count
+    {"i\xff.jpg", Content::Jpeg, {"0"}, true},      // a name that is not UTF-8, by its bytes
+    {"j\xe9.jpg", Content::Jpeg, {"1"}, false},
     {"notes.txt", Content::Text, {"0"}, false},      // never a picture by its extension
     {"Thumbs.db", Content::Junk, {}, false},         // no picture by its content
     {"fake.jpg", Content::Text, {}, false},
@@ -91,7 +93,7 @@ TEST_F(UnplacedFolder, WithoutAnInformationFileEveryPictureIsListed) {
     fs::remove(root_ + "@P$%#/PicInfo.ini");
     EXPECT_EQ(UnTypesetPics::InFolder(root_),
               (Strings{root_ + "a.jpg", root_ + "b.jpg", root_ + "c.jpg", root_ + "d.jpg", root_ + "e.png",
-                       root_ + "f.jpg", root_ + "g.jpg", root_ + "h.jpg"}));
+                       root_ + "f.jpg", root_ + "g.jpg", root_ + "h.jpg", root_ + "i\xff.jpg", root_ + "j\xe9.jpg"}));
 }
 
 // Records are found by their sections: a broken or short record costs only itself, and an
