@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QTreeWidget>
 
+#include <vector>
+
 #include "core/clsLanguage.h"
 #include "core/clsPath.h"
 #include "core/mdlMain.h"
@@ -191,25 +193,32 @@ void frmMainNew::DrawLayoutThumbnail() {
 // ---- Units ----
 
 void frmMainNew::RefreshUnitsShow() {
-    if (m_ShowUnit == mdlMain::gLenUnit || !m_Devices || !m_Layouts) return;
+    if (!m_Devices || !m_Layouts) return;
     using namespace MainListTexts;
     const int16_t unit = mdlMain::gLenUnit;
+    const std::string& areaFormat = mdlMain::gAreaFormat;
+    const bool sizes = m_ShowUnit != unit, areas = m_ShowAreaFormat != areaFormat;
+    if (!sizes && !areas) return;
     // Written from the records, so a size keeps its exact value through any number of changes.
-    for (int i = 0; i < lvDevices->topLevelItemCount(); ++i) {
+    for (int i = 0; sizes && i < lvDevices->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvDevices->topLevelItem(i);
         if (const auto dev = m_Devices->GetDeviceById(RowId(row))) {
             row->setText(kDeviceWidthColumn, QString::fromStdString(LengthText(dev->InchWidth, unit)));
             row->setText(kDeviceHeightColumn, QString::fromStdString(LengthText(dev->InchHeight, unit)));
         }
     }
+    std::vector<int> columns;
+    if (sizes) columns.insert(columns.end(), {kLayoutWidthColumn, kLayoutHeightColumn});
+    if (areas) columns.insert(columns.end(), {kLayoutPicAreaColumn, kLayoutSheetAreaColumn});
     for (int i = 0; i < lvLayouts->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvLayouts->topLevelItem(i);
         if (const auto l = m_Layouts->GetLayoutById(RowId(row))) {
-            row->setText(kLayoutWidthColumn, QString::fromStdString(LengthText(l->DeviceInchWidth, unit)));
-            row->setText(kLayoutHeightColumn, QString::fromStdString(LengthText(l->DeviceInchHeight, unit)));
+            const auto texts = LayoutRow(*l, unit, areaFormat);
+            for (int column : columns) row->setText(column, QString::fromStdString(texts[column]));
         }
     }
-    WidenColumnsToFit(lvDevices);
+    if (sizes) WidenColumnsToFit(lvDevices);
     WidenColumnsToFit(lvLayouts);
     m_ShowUnit = unit;
+    m_ShowAreaFormat = areaFormat;
 }
