@@ -194,7 +194,6 @@ private:
     void SetMenuCaptions();
     void SetToolbarTexts();
     void SetListColumnHeaders();
-    static void WidenColumnsToFit(QTreeWidget* list);
     void Form_Resize();
 
     // ---- The model, in the window's own order ----

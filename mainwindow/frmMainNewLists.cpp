@@ -3,6 +3,7 @@
 #include "mainwindow/frmMainNew.h"
 
 #include <QImageReader>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
 #include "mainwindow/LayoutPreviewBox.h"
+#include "mainwindow/ListColumnFit.h"
 #include "mainwindow/MainArrangement.h"
 #include "mainwindow/MainIcons.h"
 #include "mainwindow/MainListTexts.h"
@@ -51,16 +53,31 @@ QTreeWidgetItem* frmMainNew::RowById(QTreeWidget* list, int32_t id) {
 
 void frmMainNew::FillDeviceItem(QTreeWidgetItem* row, const clsDevice& dev) {
     WriteRow(row, MainListTexts::DeviceRow(dev, mdlMain::gLenUnit));
-    // A device's state changes while the window is open; the few device rows are refitted.
-    WidenColumnsToFit(lvDevices);
+    // A device's state changes while the window is open: the row written is shown uncut.
+    ListColumnFit::ToRow(lvDevices, row);
 }
 
 void frmMainNew::FillDevicesList() {
+    // Rows are made first and added in one step, and the columns fitted once to all of them.
+    QList<QTreeWidgetItem*> rows;
     const auto& all = m_Devices->AllDevices();
-    for (std::size_t i = 0; i < all.Count(); ++i) AddDeviceToList(*all.At(i));
+    for (std::size_t i = 0; i < all.Count(); ++i) {
+        const clsDevice& dev = *all.At(i);
+        auto* row = new QTreeWidgetItem;
+        row->setData(0, Qt::UserRole, dev.DeviceId);
+        WriteRow(row, MainListTexts::DeviceRow(dev, mdlMain::gLenUnit));
+        rows.append(row);
+    }
+    lvDevices->addTopLevelItems(rows);
+    ListColumnFit::ToRows(lvDevices);
+    if (rows.isEmpty()) return;
+    UpdateDeviceMenus();
     // The list makes its first row the selected one, so the layouts of a device show at once.
-    if (lvDevices->topLevelItemCount() > 0 && !SelectedRow(lvDevices))
+    // The load lists them next itself: the window does not follow this selection as well.
+    if (!SelectedRow(lvDevices)) {
+        const QSignalBlocker quiet(lvDevices);
         lvDevices->setCurrentItem(lvDevices->topLevelItem(0));
+    }
 }
 
 void frmMainNew::AddDeviceToList(const clsDevice& dev) {
@@ -96,7 +113,7 @@ void frmMainNew::FillLayoutsList() {
         rows.append(row);
     }
     lvLayouts->addTopLevelItems(rows);
-    WidenColumnsToFit(lvLayouts);
+    ListColumnFit::ToRows(lvLayouts);
 }
 
 void frmMainNew::AddLayoutToList(const clsLayout& l) {
@@ -113,7 +130,7 @@ void frmMainNew::FillLayoutItem(QTreeWidgetItem* row, const clsLayout& l) {
     WriteRow(row, MainListTexts::LayoutRow(l, mdlMain::gLenUnit, mdlMain::gAreaFormat));
     SetLayoutItemIcon(row, l.State);
     // A state or a sheet file written by a progress report may be longer than the column.
-    WidenColumnsToFit(lvLayouts);
+    ListColumnFit::ToRow(lvLayouts, row);
     if (row == SelectedRow(lvLayouts)) UpdateMenus();
 }
 
@@ -217,8 +234,8 @@ void frmMainNew::RefreshUnitsShow() {
             for (int column : columns) row->setText(column, QString::fromStdString(texts[column]));
         }
     }
-    if (sizes) WidenColumnsToFit(lvDevices);
-    WidenColumnsToFit(lvLayouts);
+    if (sizes) ListColumnFit::ToRows(lvDevices);
+    ListColumnFit::ToRows(lvLayouts);
     m_ShowUnit = unit;
     m_ShowAreaFormat = areaFormat;
 }
