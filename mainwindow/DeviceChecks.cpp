@@ -1,6 +1,5 @@
 #include "mainwindow/DeviceChecks.h"
 
-#include <cmath>
 #include <sstream>
 
 #include "core/TextTrim.h"
@@ -28,21 +27,10 @@ std::size_t Characters(const std::string& utf8) {
     return n;
 }
 
-bool SizeWithin(double size, int16_t lenUnit) {
-    const float inches = DeviceInput::StoredInches(size, lenUnit);
-    return inches >= kMinInches && inches <= kMaxInches;
-}
-
-// A limit as the operator types it: in inches as it is; in centimetres the last size of one
-// decimal that is still stored within the limit (12.6 cm is stored as 5.0 in).
-std::string LimitText(float inches, int16_t lenUnit, bool lower) {
-    if (lenUnit == 0) return DeviceInput::FormatShortest(inches);
-    long tenths = std::lround(mdlMain::ConvertLength(inches, 0, 1) * 10);
-    const long step = lower ? -1 : 1;
-    for (int i = 0; i < 50 && SizeWithin((tenths + step) / 10.0, lenUnit); ++i) tenths += step;
-    while (!SizeWithin(tenths / 10.0, lenUnit) && std::labs(tenths) < 100000) tenths -= step;
-    return DeviceInput::FormatShortest(static_cast<float>(tenths / 10.0));
-}
+// A size limit in the unit shown, as the message writes it: 5 and 120 inches, or 12.7 and
+// 304.8 centimetres. The size typed is compared with this very number, so a size the message
+// calls outside is refused, and every size let through is stored within 5 and 120 inches.
+std::string LimitText(float inches, int16_t lenUnit) { return DeviceInput::FormatShortest(DeviceInput::ShownSize(inches, lenUnit)); }
 
 Result Fail(const std::string& message, Field focus, bool information = false) { return {false, message, information, focus}; }
 
@@ -52,9 +40,10 @@ void EndWithSlash(std::string& folder) {
 }
 
 Result CheckSize(const std::string& text, const Entries& e, bool width) {
-    if (SizeWithin(ReadNumber(text), e.lenUnit)) return {};
+    const std::string lo = LimitText(kMinInches, e.lenUnit), hi = LimitText(kMaxInches, e.lenUnit);
+    const double size = ReadNumber(text);
+    if (size >= ReadNumber(lo) && size <= ReadNumber(hi)) return {};
     const clsLanguage& t = gLanguage();
-    const std::string lo = LimitText(kMinInches, e.lenUnit, true), hi = LimitText(kMaxInches, e.lenUnit, false);
     const std::string& unit = e.lenUnit == 0 ? t.G_In() : t.G_Cm();
     const Field focus = e.printerMode ? Field::None : (width ? Field::Width : Field::Height);
     return Fail(width ? t.F_Device_WRange0(lo, hi, unit) : t.F_Device_HRange0(lo, hi, unit), focus);

@@ -17,6 +17,9 @@ constexpr int kDeviceWidthColumn = 4;
 constexpr int kDeviceHeightColumn = 5;
 constexpr int kLayoutWidthColumn = 7;
 constexpr int kLayoutHeightColumn = 8;
+// The layout columns of the pictures' area and the sheet's area (columns 4 and 5).
+constexpr int kLayoutPicAreaColumn = 3;
+constexpr int kLayoutSheetAreaColumn = 4;
 constexpr int kDeviceStateColumn = 2;
 constexpr int kDeviceNameColumn = 1;
 

@@ -164,6 +164,7 @@ bool frmMainNew::Form_Load() {
     });
     TimerSave->start();
     m_ShowUnit = mdlMain::gLenUnit;
+    m_ShowAreaFormat = mdlMain::gAreaFormat;
     UpdateMenus();
     ApplyLanguage();
     return true;

@@ -47,6 +47,8 @@ public:
     void BeginOldTypeseting() override;
     bool LoadOldLayout(int32_t LayoutId) override;
     bool SaveCurLayout() override;
+    // Rewrites the size columns in the configured length unit and the area columns in the
+    // configured area format, where either differs from what the lists show.
     void RefreshUnitsShow() override;
     bool SavePic(int32_t LayoutId, int32_t DeviceId) override;
     void FreeCurImage() override;
@@ -192,7 +194,6 @@ private:
     void SetMenuCaptions();
     void SetToolbarTexts();
     void SetListColumnHeaders();
-    static void WidenColumnsToFit(QTreeWidget* list);
     void Form_Resize();
 
     // ---- The model, in the window's own order ----
@@ -203,6 +204,7 @@ private:
     std::unique_ptr<clsPrinters> m_Printers;
     QImage m_LayoutImage;  // the selected layout's thumbnail
     int16_t m_ShowUnit = 0;
+    std::string m_ShowAreaFormat;  // the area format the area columns are written in at present
     bool m_FirstActivate = false;
     clsActivationDeviceArray m_ActivationDeviceArray;
     std::unique_ptr<clsSave> m_Save;

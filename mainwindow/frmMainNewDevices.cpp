@@ -9,6 +9,7 @@
 
 #include "core/clsLanguage.h"
 #include "core/mdlMainMsg.h"
+#include "mainwindow/ListColumnFit.h"
 #include "mainwindow/MainListTexts.h"
 #include "mainwindow/frmDevice.h"
 #include "model/clsDevices.h"
@@ -56,7 +57,7 @@ bool frmMainNew::SetDeviceState(int32_t DeviceId, int16_t State) {
     if (!m_Devices->SetDeviceStateById(DeviceId, State)) return false;
     if (QTreeWidgetItem* row = RowById(lvDevices, DeviceId)) {
         row->setText(MainListTexts::kDeviceStateColumn, QString::fromStdString(MainListTexts::DeviceStateText(State)));
-        WidenColumnsToFit(lvDevices);
+        ListColumnFit::ToRow(lvDevices, row);
     }
     UpdateMenus();
     return true;

@@ -3,13 +3,17 @@
 #include "mainwindow/frmMainNew.h"
 
 #include <QImageReader>
+#include <QSignalBlocker>
 #include <QTreeWidget>
+
+#include <vector>
 
 #include "core/clsLanguage.h"
 #include "core/clsPath.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
 #include "mainwindow/LayoutPreviewBox.h"
+#include "mainwindow/ListColumnFit.h"
 #include "mainwindow/MainArrangement.h"
 #include "mainwindow/MainIcons.h"
 #include "mainwindow/MainListTexts.h"
@@ -49,16 +53,31 @@ QTreeWidgetItem* frmMainNew::RowById(QTreeWidget* list, int32_t id) {
 
 void frmMainNew::FillDeviceItem(QTreeWidgetItem* row, const clsDevice& dev) {
     WriteRow(row, MainListTexts::DeviceRow(dev, mdlMain::gLenUnit));
-    // A device's state changes while the window is open; the few device rows are refitted.
-    WidenColumnsToFit(lvDevices);
+    // A device's state changes while the window is open: the row written is shown uncut.
+    ListColumnFit::ToRow(lvDevices, row);
 }
 
 void frmMainNew::FillDevicesList() {
+    // Rows are made first and added in one step, and the columns fitted once to all of them.
+    QList<QTreeWidgetItem*> rows;
     const auto& all = m_Devices->AllDevices();
-    for (std::size_t i = 0; i < all.Count(); ++i) AddDeviceToList(*all.At(i));
+    for (std::size_t i = 0; i < all.Count(); ++i) {
+        const clsDevice& dev = *all.At(i);
+        auto* row = new QTreeWidgetItem;
+        row->setData(0, Qt::UserRole, dev.DeviceId);
+        WriteRow(row, MainListTexts::DeviceRow(dev, mdlMain::gLenUnit));
+        rows.append(row);
+    }
+    lvDevices->addTopLevelItems(rows);
+    ListColumnFit::ToRows(lvDevices);
+    if (rows.isEmpty()) return;
+    UpdateDeviceMenus();
     // The list makes its first row the selected one, so the layouts of a device show at once.
-    if (lvDevices->topLevelItemCount() > 0 && !SelectedRow(lvDevices))
+    // The load lists them next itself: the window does not follow this selection as well.
+    if (!SelectedRow(lvDevices)) {
+        const QSignalBlocker quiet(lvDevices);
         lvDevices->setCurrentItem(lvDevices->topLevelItem(0));
+    }
 }
 
 void frmMainNew::AddDeviceToList(const clsDevice& dev) {
@@ -94,7 +113,7 @@ void frmMainNew::FillLayoutsList() {
         rows.append(row);
     }
     lvLayouts->addTopLevelItems(rows);
-    WidenColumnsToFit(lvLayouts);
+    ListColumnFit::ToRows(lvLayouts);
 }
 
 void frmMainNew::AddLayoutToList(const clsLayout& l) {
@@ -111,7 +130,7 @@ void frmMainNew::FillLayoutItem(QTreeWidgetItem* row, const clsLayout& l) {
     WriteRow(row, MainListTexts::LayoutRow(l, mdlMain::gLenUnit, mdlMain::gAreaFormat));
     SetLayoutItemIcon(row, l.State);
     // A state or a sheet file written by a progress report may be longer than the column.
-    WidenColumnsToFit(lvLayouts);
+    ListColumnFit::ToRow(lvLayouts, row);
     if (row == SelectedRow(lvLayouts)) UpdateMenus();
 }
 
@@ -191,25 +210,32 @@ void frmMainNew::DrawLayoutThumbnail() {
 // ---- Units ----
 
 void frmMainNew::RefreshUnitsShow() {
-    if (m_ShowUnit == mdlMain::gLenUnit || !m_Devices || !m_Layouts) return;
+    if (!m_Devices || !m_Layouts) return;
     using namespace MainListTexts;
     const int16_t unit = mdlMain::gLenUnit;
+    const std::string& areaFormat = mdlMain::gAreaFormat;
+    const bool sizes = m_ShowUnit != unit, areas = m_ShowAreaFormat != areaFormat;
+    if (!sizes && !areas) return;
     // Written from the records, so a size keeps its exact value through any number of changes.
-    for (int i = 0; i < lvDevices->topLevelItemCount(); ++i) {
+    for (int i = 0; sizes && i < lvDevices->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvDevices->topLevelItem(i);
         if (const auto dev = m_Devices->GetDeviceById(RowId(row))) {
             row->setText(kDeviceWidthColumn, QString::fromStdString(LengthText(dev->InchWidth, unit)));
             row->setText(kDeviceHeightColumn, QString::fromStdString(LengthText(dev->InchHeight, unit)));
         }
     }
+    std::vector<int> columns;
+    if (sizes) columns.insert(columns.end(), {kLayoutWidthColumn, kLayoutHeightColumn});
+    if (areas) columns.insert(columns.end(), {kLayoutPicAreaColumn, kLayoutSheetAreaColumn});
     for (int i = 0; i < lvLayouts->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvLayouts->topLevelItem(i);
         if (const auto l = m_Layouts->GetLayoutById(RowId(row))) {
-            row->setText(kLayoutWidthColumn, QString::fromStdString(LengthText(l->DeviceInchWidth, unit)));
-            row->setText(kLayoutHeightColumn, QString::fromStdString(LengthText(l->DeviceInchHeight, unit)));
+            const auto texts = LayoutRow(*l, unit, areaFormat);
+            for (int column : columns) row->setText(column, QString::fromStdString(texts[column]));
         }
     }
-    WidenColumnsToFit(lvDevices);
-    WidenColumnsToFit(lvLayouts);
+    if (sizes) ListColumnFit::ToRows(lvDevices);
+    ListColumnFit::ToRows(lvLayouts);
     m_ShowUnit = unit;
+    m_ShowAreaFormat = areaFormat;
 }

@@ -2,7 +2,6 @@
 #include "mainwindow/frmMainNew.h"
 
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -10,6 +9,7 @@
 
 #include "core/clsLanguage.h"
 #include "mainwindow/LayoutPreviewBox.h"
+#include "mainwindow/ListColumnFit.h"
 #include "mainwindow/MainArrangement.h"
 #include "mainwindow/MainListTexts.h"
 
@@ -119,8 +119,9 @@ void frmMainNew::SetListColumnHeaders() {
     headers.clear();
     for (Text key : layout) headers.append(Caption(key));
     lvLayouts->setHeaderLabels(headers);
-    WidenColumnsToFit(lvDevices);
-    WidenColumnsToFit(lvLayouts);
+    // The rows were fitted when they were written; the new headers are fitted here.
+    ListColumnFit::ToHeaders(lvDevices);
+    ListColumnFit::ToHeaders(lvLayouts);
 }
 
 void frmMainNew::Form_Resize() {
@@ -135,15 +136,4 @@ void frmMainNew::Form_Resize() {
     FrameLayouts->setGeometry(f.layoutFrame);
     lvLayouts->setGeometry(f.layoutList);
     DrawLayoutThumbnail();
-}
-
-// The design's widths were measured for a smaller font: a column grows to show its header and,
-// up to a limit, the texts of the rows listed now; it never shrinks below its design width.
-void frmMainNew::WidenColumnsToFit(QTreeWidget* list) {
-    constexpr int kLongestFitted = 400;
-    const QAbstractItemView* view = list;
-    for (int i = 0; i < list->columnCount(); ++i) {
-        const int wanted = std::max(list->header()->sectionSizeHint(i), std::min(view->sizeHintForColumn(i), kLongestFitted));
-        if (wanted > list->columnWidth(i)) list->setColumnWidth(i, wanted);
-    }
 }

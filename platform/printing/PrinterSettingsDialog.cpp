@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/QtText.h"
@@ -104,17 +105,38 @@ private:
         }
     }
 
+    // The size fields show the chosen paper's size; only a custom size is typed in them.
     void AddCustomRows() {
         media_->addItem("Custom size", kCustomEntry);
         width_ = AddSize("Paper width", "customWidth", caps_.customMinWidth, caps_.customMaxWidth);
         length_ = AddSize("Paper length", "customLength", caps_.customMinLength, caps_.customMaxLength);
-        auto enable = [this] {
-            const bool custom = media_->currentData().toString() == kCustomEntry;
-            width_->setEnabled(custom);
-            length_->setEnabled(custom);
-        };
-        connect(media_, &QComboBox::currentIndexChanged, this, enable);
-        enable();
+        connect(media_, &QComboBox::currentIndexChanged, this, &PrinterSettingsDialog::FollowMedia);
+        FollowMedia();
+    }
+
+    void FollowMedia() {
+        const QString chosen = media_->currentData().toString();
+        const bool custom = chosen == kCustomEntry;
+        width_->setEnabled(custom);
+        length_->setEnabled(custom);
+        if (custom) {
+            // Starts from the paper shown, held to what the printer takes.
+            width_->setRange(caps_.customMinWidth / 100.0, caps_.customMaxWidth / 100.0);
+            length_->setRange(caps_.customMinLength / 100.0, caps_.customMaxLength / 100.0);
+            return;
+        }
+        for (const auto& m : caps_.media)
+            if (Q(m.name) == chosen) {
+                ShowSize(width_, m.width);
+                ShowSize(length_, m.length);
+            }
+    }
+
+    // A listed paper may lie outside the custom limits: the field shows it as it is.
+    static void ShowSize(QDoubleSpinBox* spin, int hundredthsOfMm) {
+        const double mm = hundredthsOfMm / 100.0;
+        spin->setRange(std::min(spin->minimum(), mm), std::max(spin->maximum(), mm));
+        spin->setValue(mm);
     }
 
     void AddChoiceRows(const CupsOptions& options) {

@@ -193,7 +193,7 @@ TEST_F(Editor, OkChecksTheEntriesInOrder) {
         std::vector<std::pair<const char*, std::string>> typed;
         std::string message;  // "" for a row that stores the device
         const char* focus;
-        float storedWidth = 0;
+        float storedWidth = 0, storedHeight = 0;  // inches; 0: not looked at
     };
     const std::vector<Row> rows{
         {"number 0", 0, {{"txtBh", "0"}}, "err: {F_Device_BhRange}", "txtBh"},
@@ -202,18 +202,25 @@ TEST_F(Editor, OkChecksTheEntriesInOrder) {
         {"dpi 100", 0, {{"txtDpi", "100"}}, "", nullptr},
         {"dpi 300", 0, {{"txtDpi", "300"}}, "", nullptr},
         {"dpi 301", 0, {{"txtDpi", "301"}}, "err: {F_Device_DPIRange0}100|300|&n3", "txtDpi"},
+        // The limits the message gives are those applied, in the unit shown, both allowed.
         {"width 4.9 in", 0, {{"txtWidth", "4.9"}}, "err: {F_Device_WRange0}5|120|{G_In}", "txtWidth"},
         {"width 5.0 in", 0, {{"txtWidth", "5.0"}}, "", nullptr, 5.0f},
         {"width 120.0 in", 0, {{"txtWidth", "120.0"}}, "", nullptr, 120.0f},
         {"width 120.1 in", 0, {{"txtWidth", "120.1"}}, "err: {F_Device_WRange0}5|120|{G_In}", "txtWidth"},
         {"height 4.9 in", 0, {{"txtHeight", "4.9"}}, "err: {F_Device_HRange0}5|120|{G_In}", "txtHeight"},
-        // Centimetres are checked on the inches stored: 12.0 cm would be 4.7 in.
-        {"width 12.0 cm", 1, {{"txtWidth", "12.0"}, {"txtHeight", "25.4"}}, "err: {F_Device_WRange0}12.6|304.9|{G_Cm}", "txtWidth"},
-        {"width 12.6 cm", 1, {{"txtWidth", "12.6"}, {"txtHeight", "25.4"}}, "", nullptr, 5.0f},
-        {"width 304.0 cm", 1, {{"txtWidth", "304.0"}, {"txtHeight", "25.4"}}, "", nullptr, 119.7f},
-        {"width 304.5 cm", 1, {{"txtWidth", "304.5"}, {"txtHeight", "25.4"}}, "", nullptr, 119.9f},
-        {"width 305.0 cm", 1, {{"txtWidth", "305.0"}, {"txtHeight", "25.4"}}, "err: {F_Device_WRange0}12.6|304.9|{G_Cm}", "txtWidth"},
-        {"height 12.0 cm", 1, {{"txtWidth", "25.4"}, {"txtHeight", "12.0"}}, "err: {F_Device_HRange0}12.6|304.9|{G_Cm}", "txtHeight"},
+        {"height 5.0 in", 0, {{"txtHeight", "5.0"}}, "", nullptr, 0, 5.0f},
+        {"height 120.0 in", 0, {{"txtHeight", "120.0"}}, "", nullptr, 0, 120.0f},
+        {"height 120.1 in", 0, {{"txtHeight", "120.1"}}, "err: {F_Device_HRange0}5|120|{G_In}", "txtHeight"},
+        {"width 12.0 cm", 1, {{"txtWidth", "12.0"}}, "err: {F_Device_WRange0}12.7|304.8|{G_Cm}", "txtWidth"},
+        {"width 12.6 cm", 1, {{"txtWidth", "12.6"}}, "err: {F_Device_WRange0}12.7|304.8|{G_Cm}", "txtWidth"},
+        {"width 12.7 cm", 1, {{"txtWidth", "12.7"}}, "", nullptr, 5.0f},
+        {"width 304.0 cm", 1, {{"txtWidth", "304.0"}}, "", nullptr, 119.7f},
+        {"width 304.8 cm", 1, {{"txtWidth", "304.8"}}, "", nullptr, 120.0f},
+        {"width 304.9 cm", 1, {{"txtWidth", "304.9"}}, "err: {F_Device_WRange0}12.7|304.8|{G_Cm}", "txtWidth"},
+        {"height 12.6 cm", 1, {{"txtHeight", "12.6"}}, "err: {F_Device_HRange0}12.7|304.8|{G_Cm}", "txtHeight"},
+        {"height 12.7 cm", 1, {{"txtHeight", "12.7"}}, "", nullptr, 0, 5.0f},
+        {"height 304.8 cm", 1, {{"txtHeight", "304.8"}}, "", nullptr, 0, 120.0f},
+        {"height 304.9 cm", 1, {{"txtHeight", "304.9"}}, "err: {F_Device_HRange0}12.7|304.8|{G_Cm}", "txtHeight"},
         {"no device profile", 0, {{"txtIccFile", pics_.file("none.icc")}}, "err: {F_Device_IccFileNoExists}", "txtIccFile"},
         {"no picture profile", 0, {{"txtIccFile", icc}, {"txtPicIccFile", pics_.file("none.icc")}}, "err: {F_Device_PicIccFileNoExists}", "txtPicIccFile"},
         {"profiles", 0, {{"txtIccFile", icc}, {"txtPicIccFile", icc}}, "", nullptr},
@@ -254,6 +261,9 @@ TEST_F(Editor, OkChecksTheEntriesInOrder) {
         EXPECT_EQ(stored->OutPath, out);
         if (row.storedWidth) {
             EXPECT_FLOAT_EQ(stored->InchWidth, row.storedWidth);
+        }
+        if (row.storedHeight) {
+            EXPECT_FLOAT_EQ(stored->InchHeight, row.storedHeight);
         }
     }
 }

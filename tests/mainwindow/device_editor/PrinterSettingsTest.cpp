@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QDoubleSpinBox>
 
 #include <functional>
 
@@ -158,6 +160,47 @@ TEST_F(PrinterEditor, APrinterDeviceTakesPaperAndResolutionFromItsSettings) {
     // The new device works alone on its printer, so its settings are the printer's defaults.
     EXPECT_EQ(host_.devices.GetDeviceStateById(dev->DeviceId), 1);
     EXPECT_EQ(DefaultMedia(), kA4);
+}
+
+// The settings dialog of a printer device on the A4 paper of the PDF queue: the greyed size
+// fields show the paper chosen, and only a custom size makes them editable.
+TEST_F(PrinterEditor, TheSizeFieldsShowThePaperChosen) {
+    const int32_t id = AddPrinterDevice(1, kA4);
+    ASSERT_NE(id, 0);
+    auto dialog = OpenEdit(id);
+    QWidget& d = *dialog;
+    struct Shown {
+        std::string media;
+        double width, length;  // millimetres
+        bool editable;
+    };
+    std::vector<Shown> seen;
+    PrinterSettings(d, [&](QDialog* s) {
+        auto note = [&] {
+            auto* width = s->findChild<QDoubleSpinBox*>("customWidth");
+            auto* length = s->findChild<QDoubleSpinBox*>("customLength");
+            ASSERT_TRUE(width && length);
+            seen.push_back({Choice(s, "media")->currentData().toString().toStdString(), width->value(), length->value(),
+                            width->isEnabled() && length->isEnabled()});
+        };
+        note();
+        // The look, for a person to judge: saved beside the test program.
+        s->grab().save(QDir::currentPath() + "/PrinterSettings-A4.png");
+        Choice(s, "media")->setCurrentIndex(Choice(s, "media")->findData(Q(kA3)));
+        note();
+        Choice(s, "media")->setCurrentIndex(Choice(s, "media")->findData("custom"));
+        note();
+        s->reject();
+    });
+    ASSERT_EQ(seen.size(), 3u);
+    const Shown expected[] = {{kA4, 210, 297, false}, {kA3, 297, 420, false}, {"custom", 297, 420, true}};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(expected[i].media);
+        EXPECT_EQ(seen[i].media, expected[i].media);
+        EXPECT_DOUBLE_EQ(seen[i].width, expected[i].width);
+        EXPECT_DOUBLE_EQ(seen[i].length, expected[i].length);
+        EXPECT_EQ(seen[i].editable, expected[i].editable);
+    }
 }
 
 TEST_F(PrinterEditor, PaperSizesShowInCentimetres) {

@@ -99,6 +99,36 @@ TEST_F(MainLists, UnitChangeRewritesTheSizesFromTheRecords) {
     EXPECT_EQ(widths(), (Strings{"8.25", "4"}));  // not 8.3: the record's value, not the text's
 }
 
+// Every column is at least as wide as the list's own measure of its cells asks (up to the
+// limit of 400 pixels): after the fill, and after one row is written again.
+TEST_F(MainWindowTest, ColumnsFitTheWidestCellOfTheirRows) {
+    const int32_t dev = AddImageDevice(1);
+    // Fewer letters may be the wider text; equal texts follow each other.
+    for (const char* name : {"iiiiiiiiiiiiiiiiiiiiiiiiiiiiii", "WWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWW", "Mid name", "l"})
+        AddLayout(dev, name);
+    AddLayout(dev, "short", "Save Err! -5, the worker's text of an error");
+    const auto fits = [](QTreeWidget* list) {
+        std::vector<int> narrow;
+        const QAbstractItemView* view = list;
+        for (int i = 0; i < list->columnCount(); ++i)
+            if (list->columnWidth(i) < std::min(view->sizeHintForColumn(i), 400)) narrow.push_back(i);
+        return narrow;
+    };
+    Load();
+    EXPECT_EQ(fits(Devices()), std::vector<int>{});
+    EXPECT_EQ(fits(Layouts()), std::vector<int>{});
+    const int nameWidth = Layouts()->columnWidth(0);
+    // One row written again with a wider name: the column follows it, and only it.
+    const int32_t last = Layouts()->topLevelItem(5)->data(0, Qt::UserRole).toInt();
+    ASSERT_TRUE(window->LoadOldLayout(last));
+    window->CurLayout()->Name = "WWWWWWWWWWWWWWWWWWWWWWWWW";
+    ASSERT_TRUE(window->SaveCurLayout());
+    EXPECT_GT(Layouts()->columnWidth(0), nameWidth);
+    EXPECT_EQ(fits(Layouts()), std::vector<int>{});
+    ASSERT_TRUE(window->SetDeviceState(dev, 1));
+    EXPECT_EQ(fits(Devices()), std::vector<int>{});
+}
+
 TEST_F(MainLists, ThumbnailsAreFittedIntoThePreview) {
     const struct {
         QSize size;

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <map>
 
 #include "MainWindowFixture.h"
 #include "mainwindow/LayoutProgress.h"
@@ -38,6 +39,26 @@ TEST_F(MainWindowTest, LoadFillsTheListsAndMakesTheModel) {
     // The look, for a person to judge: saved beside the test program.
     ShowWindow();
     window->grab().save(QDir::currentPath() + "/frmMainNew-load.png");
+}
+
+// The load writes each row once: the first device row it selects is not followed by a second
+// listing of that device's layouts.
+TEST_F(MainWindowTest, LoadFillsEachListOnce) {
+    const int32_t one = AddImageDevice(1, "/pics/one/");
+    AddImageDevice(2, "/pics/two/");
+    for (const char* name : {"(1)240305-1", "(1)240305-2", "(1)240305-3"}) AddLayout(one, name);
+    window = std::make_unique<frmMainNew>();
+    gMainForm = window.get();
+    std::map<std::string, int> added;  // rows added to each list, by its name
+    for (QTreeWidget* list : {Devices(), Layouts()})
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted,
+                         [&added, name = list->objectName().toStdString()](const QModelIndex&, int first, int last) {
+                             added[name] += last - first + 1;
+                         });
+    ASSERT_TRUE(window->Form_Load());
+    EXPECT_EQ(added, (std::map<std::string, int>{{"lvDevices", 2}, {"lvLayouts", 3}}));
+    EXPECT_EQ(Devices()->currentItem(), Devices()->topLevelItem(0));
+    EXPECT_EQ(Layouts()->topLevelItemCount(), 3);
 }
 
 TEST_F(MainWindowTest, LoadWithoutADatabaseShowsOneErrorAndUnloads) {

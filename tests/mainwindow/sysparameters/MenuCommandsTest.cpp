@@ -46,6 +46,40 @@ TEST_F(MenuCommands, SettingsSavedInCentimetresShowAtOnce) {
     EXPECT_EQ(WidthShown().toStdString(), MainListTexts::LengthText(4, 1));
 }
 
+// The area columns take the decimals saved at once, as the size columns take the unit, without
+// a click on a device row.
+TEST_F(MenuCommands, SettingsSavedWithOtherDecimalsShowAtOnce) {
+    const int32_t device = AddImageDevice(1);
+    clsLayout l = jobfixture::LayoutOf(device, jobfixture::ImageDevice(100, 4, 3, folder.OutPath()), "(1)240305-1");
+    l.PicInchArea = 1000;
+    l.PicInchAreaN = 1200;
+    l.LayoutInchArea = 1550;
+    ASSERT_GT(folder.AddLayout(l), 0);
+    Load();
+    const struct {
+        int decimals;
+        const char* pictures;
+        const char* sheet;
+    } steps[] = {{2, "0.65(0.77){G_M2}", "1.00{G_M2}"}, {3, "0.645(0.774){G_M2}", "1.000{G_M2}"}, {0, "1(1){G_M2}", "1{G_M2}"}};
+    ASSERT_EQ(Layouts()->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = Layouts()->topLevelItem(0);
+    EXPECT_EQ(row->text(MainListTexts::kLayoutPicAreaColumn), "1(1){G_M2}");
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.decimals);
+        dialogtest::OnModal([&](QDialog* dialog) {
+            QTest::mouseClick(dialogtest::Button(dialog, "cmdSysSeting0"), Qt::LeftButton);
+            dialog->findChild<QComboBox*>("cboAreaFormat_Format")->setCurrentIndex(step.decimals);
+            QTest::mouseClick(dialogtest::Button(dialog, "cmdSysSeting1"), Qt::LeftButton);
+        });
+        Action("MenumParameters")->trigger();
+        EXPECT_EQ(mdlCFG::GetIni(mdlMain::gConfigFile, "AreaFormat", "Format"), std::to_string(step.decimals));
+        ASSERT_EQ(Layouts()->topLevelItem(0), row);
+        EXPECT_EQ(row->text(MainListTexts::kLayoutPicAreaColumn).toStdString(), step.pictures);
+        EXPECT_EQ(row->text(MainListTexts::kLayoutSheetAreaColumn).toStdString(), step.sheet);
+        EXPECT_EQ(row->text(MainListTexts::kLayoutWidthColumn), "4");
+    }
+}
+
 TEST_F(MenuCommands, SearchOpensForTheMainWindowWhenThereAreDevices) {
     Load();
     {

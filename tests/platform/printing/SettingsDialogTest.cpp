@@ -88,6 +88,58 @@ TEST(SettingsDialog, CustomPaperSize) {
     EXPECT_EQ(s.paperLength, 2540);
 }
 
+// The size fields show the size of the paper chosen, greyed; a custom size starts from the
+// paper shown and is typed within the printer's limits.
+TEST(SettingsDialog, SizeFieldsShowTheChosenPaper) {
+    struct Step {
+        QString media;
+        double width, length;
+        bool editable;
+    };
+    const Step steps[] = {
+        {"iso_a4_210x297mm", 210.0, 297.0, false},
+        {"iso_a5_148x210mm", 148.0, 210.0, false},
+        {"custom", 148.0, 210.0, true},
+        {"iso_a4_210x297mm", 210.0, 297.0, false},
+    };
+    PrinterSettings s;
+    s.options = {{"media", "iso_a4_210x297mm"}};
+    RunDialog(s, [&](QDialog* d) {
+        auto* width = d->findChild<QDoubleSpinBox*>("customWidth");
+        auto* length = d->findChild<QDoubleSpinBox*>("customLength");
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.media.toStdString());
+            Choose(d, "media", step.media);
+            EXPECT_DOUBLE_EQ(width->value(), step.width);
+            EXPECT_DOUBLE_EQ(length->value(), step.length);
+            EXPECT_EQ(width->isEnabled(), step.editable);
+            EXPECT_EQ(length->isEnabled(), step.editable);
+        }
+        Choose(d, "media", "custom");
+        width->setValue(5.0);  // below the printer's 10 mm
+        EXPECT_DOUBLE_EQ(width->value(), 10.0);
+        d->reject();
+    });
+}
+
+// A paper of the list larger than any custom size the printer takes still shows its own size.
+TEST(SettingsDialog, ListedPaperOutsideTheCustomLimitsShowsItsSize) {
+    PrinterSettings s;
+    s.options = {{"media", "iso_a0_841x1189mm"}};
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->findChild<QComboBox*>("media")->currentData().toString(), "iso_a0_841x1189mm");
+        EXPECT_DOUBLE_EQ(d->findChild<QDoubleSpinBox*>("customWidth")->value(), 841.0);
+        EXPECT_DOUBLE_EQ(d->findChild<QDoubleSpinBox*>("customLength")->value(), 1189.0);
+        d->reject();
+    });
+    PrinterCapabilities caps = Caps();
+    caps.media.push_back({"iso_a0_841x1189mm", "A0", 84100, 118900});
+    caps.customMaxWidth = caps.customMaxLength = 50000;
+    EXPECT_EQ(ShowPrinterSettingsDialog(nullptr, "Lab", caps, s), kDialogCancelled);
+}
+
 TEST(SettingsDialog, CancelLeavesSettingsAlone) {
     PrinterSettings s;
     s.options = {{"printer-resolution", "300dpi"}};
