@@ -7,7 +7,7 @@ namespace kit {
 constexpr int KIT_SUCCESS = 1;
 
 constexpr int KIT_ERR_FAILURE = -1;          // unexpected failure inside the kit
-constexpr int KIT_ERR_NO_MEMORY = -2;        // not enough memory (or disk) for the bitmap
+constexpr int KIT_ERR_NO_MEMORY = -2;        // not enough memory (or disk) for the bitmap; no room for a file written
 constexpr int KIT_ERR_NO_BITMAP = -3;        // the bitmap is not allocated
 constexpr int KIT_ERR_INV_PARAMETER = -4;    // an argument is out of range (size, bits per pixel, angle, value)
 constexpr int KIT_ERR_FILE_NOT_FOUND = -5;   // the file does not exist
