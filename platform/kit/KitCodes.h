@@ -23,4 +23,8 @@ constexpr int KIT_ERR_ICC_TRANSFORM = -14;   // no colour transform can be made 
 constexpr int KIT_ERR_TEMP_FOLDER = -15;     // the temporary folder does not exist or is not writable
 constexpr int KIT_ERR_NOT_AVAILABLE = -16;   // the operation is not available in this build
 
+// Causes of a print that the composition library's printer steps record as its last error.
+constexpr int KIT_ERR_PRINTER_MISSING = -17; // the printer (its CUPS queue) does not exist
+constexpr int KIT_ERR_PRINTER_REFUSES = -18; // the printer does not accept jobs
+
 }  // namespace kit
