@@ -1,7 +1,9 @@
 // Dovrine: printing a sheet as one page of one print document. The pictures are placed on a
 // white page in printer pixels; P_EndPrint sends the page as one JPEG document of the custom
 // paper size. The job is made only then, so a sheet that fails half-way leaves no job behind.
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "composer/Exports.h"
@@ -30,10 +32,24 @@ kit::KitBitmap* OpenPage(LibraryState& state) {
 // Drops the printer and its page; nothing was sent, so nothing is left in the printer's queue.
 void ReleasePrinter(LibraryState& state) { state.Printer.reset(); }
 
-// A printer that refuses jobs or is gone cannot start a document; a paused one still queues it.
-bool PrinterTakesJobs(const std::string& name) {
-    const std::int32_t code = printing::CurrentPrinterService().QueryStatus(name).state;
-    return code >= 0 && (code & printing::kStatusNotAvailable) == 0;
+// Why the printer cannot take a document now: 0 when it can (a paused printer still queues
+// it); KIT_ERR_PRINTER_MISSING when the printing system has no printer of that name;
+// KIT_ERR_PRINTER_REFUSES when it does not accept jobs; KIT_ERR_FAILURE when it cannot be asked.
+int32_t PrinterRefusal(const std::string& name) {
+    printing::PrinterService& service = printing::CurrentPrinterService();
+    const std::int32_t code = service.QueryStatus(name).state;
+    if (code >= 0) return (code & printing::kStatusNotAvailable) == 0 ? 0 : kit::KIT_ERR_PRINTER_REFUSES;
+    std::vector<std::string> names;
+    if (service.ListPrinters(names) && std::find(names.begin(), names.end(), name) == names.end())
+        return kit::KIT_ERR_PRINTER_MISSING;
+    return kit::KIT_ERR_FAILURE;
+}
+
+// A printer step that failed records the printer's cause when it is one the operator can mend
+// (the printer is gone or refuses jobs); otherwise the last error stays the last kit result.
+void NotePrinterCause(LibraryState& state, const std::string& name) {
+    const int32_t cause = PrinterRefusal(name);
+    if (cause == kit::KIT_ERR_PRINTER_MISSING || cause == kit::KIT_ERR_PRINTER_REFUSES) state.LastErr = cause;
 }
 
 // The white page in printer pixels: a file of the work folder when one was set, else memory.
@@ -94,13 +110,16 @@ COMPOSER_API int32_t P_CreateBitmap(int32_t paperWidth, int32_t paperLength) {
     return kDone;
 }
 
-// Without a usable printer no printer is kept, and P_BeginPrint fails.
+// Without a usable printer no printer is kept, and P_BeginPrint fails; a printer that is gone
+// or refuses jobs leaves that cause as the last error.
 COMPOSER_API void P_SetPrinter(const char* name) {
     GuardedVoid([&] {
         LibraryState& state = State();
         ReleasePrinter(state);
+        const std::string printer = name ? name : "";
         auto job = std::make_shared<PrintJob>();
-        if (OpenPrinter(name ? name : "", state.PaperWidth, state.PaperLength, *job)) state.Printer = std::move(job);
+        if (OpenPrinter(printer, state.PaperWidth, state.PaperLength, *job)) state.Printer = std::move(job);
+        else if (!printer.empty()) NotePrinterCause(state, printer);
     });
 }
 
@@ -108,7 +127,11 @@ COMPOSER_API int32_t P_BeginPrint() {
     LibraryState& state = State();
     const int32_t result = Guarded([&] {
         if (!state.Printer) return kFailed;
-        return PrinterTakesJobs(state.Printer->PrinterName) && MakePage(state, *state.Printer) ? kDone : kFailed;
+        if (PrinterRefusal(state.Printer->PrinterName) != 0) {
+            NotePrinterCause(state, state.Printer->PrinterName);
+            return kFailed;
+        }
+        return MakePage(state, *state.Printer) ? kDone : kFailed;
     });
     if (result == kFailed) ReleasePrinter(state);
     return result;
@@ -134,12 +157,16 @@ COMPOSER_API int32_t P_CombineBitmap(int32_t x, int32_t y, int32_t addBorder, in
     return result;
 }
 
-// Sends the page; the printer is released whatever happens.
+// Sends the page; the printer is released whatever happens. A page the printer would not take
+// because it has gone or refuses jobs leaves that cause as the last error.
 COMPOSER_API int32_t P_EndPrint() {
     LibraryState& state = State();
     const int32_t result = Guarded([&] {
         const kit::KitBitmap* page = OpenPage(state);
-        return page && SendPage(*state.Printer) ? kDone : kFailed;
+        if (!page) return kFailed;
+        if (SendPage(*state.Printer)) return kDone;
+        NotePrinterCause(state, state.Printer->PrinterName);
+        return kFailed;
     });
     ReleasePrinter(state);
     return result;

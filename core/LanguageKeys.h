@@ -8,6 +8,8 @@
     TEXT(G_Retrun) TEXT(G_Exit) TEXT(G_Changes) TEXT(G_Edit) TEXT(G_Save) TEXT(G_Mm) TEXT(G_Cm) TEXT(G_M) \
     TEXT(G_In) TEXT(G_Cm2) TEXT(G_M2) TEXT(G_In2) TEXT(G_SysTips) TEXT(G_Mdl) TEXT(G_Fun) TEXT(G_Err) \
     TEXT(G_DBLinkErr) TEXT(G_State_Working) TEXT(G_State_Wait) TEXT(G_State_Stop) TEXT(G_State_PicOver) \
+    TEXT(G_DBLinkErr_NoDataFolder) FORMAT(G_DBLinkErr_Missing0) FORMAT(G_DBLinkErr_Folder0) \
+    FORMAT(G_DBLinkErr_NotADatabase0) FORMAT(G_DBLinkErr_NoAccess0) FORMAT(G_DBLinkErr_DiskFull0) \
     TEXT(G_State_LayoutOver) TEXT(G_State_Interrupt) TEXT(G_PicNum) TEXT(G_PicArea) TEXT(G_LayoutArea) \
     TEXT(G_Notes_No) TEXT(G_Notes_Bottom) TEXT(G_Notes_Right) \
     TEXT(M_Main_IsRuning) \
@@ -110,6 +112,12 @@
 // older file) still loads: a missing or empty value gives this English text, the same as the
 // delivered file holds.
 #define QUORVEL_LANGUAGE_OWN_TEXTS(OWN) \
+    OWN(G_DBLinkErr_NoDataFolder, "The data folder is not known, so the database file cannot be found.") \
+    OWN(G_DBLinkErr_Missing0, "The database file does not exist: &n1") \
+    OWN(G_DBLinkErr_Folder0, "A folder stands where the database file should be: &n1") \
+    OWN(G_DBLinkErr_NotADatabase0, "The file is not a database, or it was made with another key: &n1") \
+    OWN(G_DBLinkErr_NoAccess0, "No permission to read and write the database file or its folder: &n1") \
+    OWN(G_DBLinkErr_DiskFull0, "The disk is full: &n1") \
     OWN(F_Device_BhRange, "The device number must lie between 1 and 9999.") \
     OWN(F_SysParameters_SaveErr, "The settings could not be written to the configuration file:") \
     OWN(F_Typeseting_LostPics, \

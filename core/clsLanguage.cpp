@@ -74,6 +74,21 @@ std::string Fill(const std::string& text, const std::string& n1, const std::stri
 
 const char* clsLanguage::KeyName(std::size_t index) { return index < kKeyCount ? kKeyNames[index] : ""; }
 
+std::string clsLanguage::G_DBLinkErr_Missing0(const std::string& n1) const {
+    return Fill(Text(Key::G_DBLinkErr_Missing0), n1);
+}
+std::string clsLanguage::G_DBLinkErr_Folder0(const std::string& n1) const {
+    return Fill(Text(Key::G_DBLinkErr_Folder0), n1);
+}
+std::string clsLanguage::G_DBLinkErr_NotADatabase0(const std::string& n1) const {
+    return Fill(Text(Key::G_DBLinkErr_NotADatabase0), n1);
+}
+std::string clsLanguage::G_DBLinkErr_NoAccess0(const std::string& n1) const {
+    return Fill(Text(Key::G_DBLinkErr_NoAccess0), n1);
+}
+std::string clsLanguage::G_DBLinkErr_DiskFull0(const std::string& n1) const {
+    return Fill(Text(Key::G_DBLinkErr_DiskFull0), n1);
+}
 std::string clsLanguage::F_Device_DPIRange0(int16_t n1, int16_t n2) const {
     return Fill(Text(Key::F_Device_DPIRange0), std::to_string(n1), std::to_string(n2));
 }

@@ -37,20 +37,21 @@ std::shared_ptr<db::Connection> GetConnection() {
 }
 
 std::string DbLinkErr() {
-    std::string text = gLanguage().G_DBLinkErr();
+    const clsLanguage& t = gLanguage();
+    const std::string& text = t.G_DBLinkErr();
     if (!gConnection) return text;
     const std::string& file = gConnection->File();
     switch (gConnection->LastOpenFailure()) {
     case db::OpenFailure::None: return text;
     case db::OpenFailure::Missing:
-        return text + "\nThe database file does not exist: " + (file.empty() ? "(no data folder)" : file);
-    case db::OpenFailure::NotADatabase:
-        return text + "\nThe file is not a database, or it was made with another key: " + file;
-    case db::OpenFailure::NoAccess:
-        return text + "\nNo permission to read and write the database file or its folder: " + file;
-    case db::OpenFailure::DiskFull: return text + "\nThe disk is full: " + file;
+        return text + "\n" + (file.empty() ? t.G_DBLinkErr_NoDataFolder() : t.G_DBLinkErr_Missing0(file));
+    case db::OpenFailure::Folder: return text + "\n" + t.G_DBLinkErr_Folder0(file);
+    case db::OpenFailure::NotADatabase: return text + "\n" + t.G_DBLinkErr_NotADatabase0(file);
+    case db::OpenFailure::NoAccess: return text + "\n" + t.G_DBLinkErr_NoAccess0(file);
+    case db::OpenFailure::DiskFull: return text + "\n" + t.G_DBLinkErr_DiskFull0(file);
     case db::OpenFailure::Other: break;
     }
+    // No cause the program knows: the database's own words.
     return text + "\n" + gConnection->LastError();
 }
 

@@ -29,8 +29,8 @@ std::shared_ptr<db::Connection> NewConnection(const std::string& file);
 std::shared_ptr<db::Connection> GetConnection();
 
 // The text for a shared connection that cannot be opened: the catalogue's G_DBLinkErr and, on a
-// second line, why the last try failed (missing file, not a database or another key, no access,
-// disk full), with the file's path.
+// second line, why the last try failed (missing file, a folder in its place, not a database or
+// another key, no access, disk full) in the catalogue's words, with the file's path.
 std::string DbLinkErr();
 
 // Closes the shared connection if it is open and drops it; the next GetConnection makes a new

@@ -9,10 +9,12 @@
 #include "core/clsPath.h"
 #include "core/mdlGdip.h"
 #include "core/mdlMain.h"
+#include "core/mdlMainDb.h"
 #include "core/mdlMainMsg.h"
 #include "model/LayoutFile.h"
 #include "model/clsDevices.h"
 #include "model/clsLayout.h"
+#include "model/clsLayouts.h"
 #include "workbench/LayoutSaving.h"
 #include "workbench/MainForm.h"
 #include "workbench/MissingPicFiles.h"
@@ -97,12 +99,17 @@ bool frmTypesetingNew::BuildLayoutRecord() {
     values.InPath = m_InPath;
     values.OutPath = txtOutPath->text().toStdString();
     values.AreaFormat = mdlMain::gAreaFormat;
+    // Every failure leaves its own reason for the message, so no failed save reads bare.
     std::string reason;
     if (!LayoutSaving::FillLayout(*m_Layout, PbPaper_->Sheet(), values, reason)) {
-        if (!reason.empty()) m_ErrInfo = reason;
+        // Without a reason the details could not be had: the database cannot be reached.
+        m_ErrInfo = reason.empty() ? mdlMain::DbLinkErr() : reason;
         return false;
     }
-    if (!gMainForm->SaveCurLayout()) return false;
+    if (!gMainForm->SaveCurLayout()) {
+        m_ErrInfo = gMainForm->Layouts() ? gMainForm->Layouts()->ErrInfo() : std::string();
+        return false;
+    }
     // A thumbnail that cannot be written does not fail the save.
     const QImage sheet = PbPaper_->CtImage();
     const std::string data = gPath().MyDataPath();

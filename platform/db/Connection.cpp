@@ -43,6 +43,7 @@ OpenFailure Classify(const std::string& file, int code, int sysErrno) {
         if (errno == EACCES) return OpenFailure::NoAccess;
         return OpenFailure::Other;
     }
+    if (S_ISDIR(st.st_mode)) return OpenFailure::Folder;
     if (!S_ISREG(st.st_mode)) return OpenFailure::NotADatabase;
     const bool full = sysErrno == ENOSPC || sysErrno == EDQUOT;
     const bool barred = sysErrno == EACCES || sysErrno == EPERM || sysErrno == EROFS;

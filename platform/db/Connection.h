@@ -26,6 +26,7 @@ enum class OpenFailure {
     None,          // the last Open succeeded, or none was tried
     Missing,       // the file (or its folder) does not exist, or no file is set
     NotADatabase,  // the file is not a database, or it was made with another key
+    Folder,        // a folder stands where the file should be
     NoAccess,      // the file or its folder may not be read or written
     DiskFull,      // the disk (or the quota) is full
     Other,

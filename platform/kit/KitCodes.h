@@ -7,7 +7,7 @@ namespace kit {
 constexpr int KIT_SUCCESS = 1;
 
 constexpr int KIT_ERR_FAILURE = -1;          // unexpected failure inside the kit
-constexpr int KIT_ERR_NO_MEMORY = -2;        // not enough memory (or disk) for the bitmap
+constexpr int KIT_ERR_NO_MEMORY = -2;        // not enough memory (or disk) for the bitmap; no room for a file written
 constexpr int KIT_ERR_NO_BITMAP = -3;        // the bitmap is not allocated
 constexpr int KIT_ERR_INV_PARAMETER = -4;    // an argument is out of range (size, bits per pixel, angle, value)
 constexpr int KIT_ERR_FILE_NOT_FOUND = -5;   // the file does not exist
@@ -22,5 +22,9 @@ constexpr int KIT_ERR_ICC_INVALID = -13;     // the ICC profile cannot be read o
 constexpr int KIT_ERR_ICC_TRANSFORM = -14;   // no colour transform can be made between the two profiles
 constexpr int KIT_ERR_TEMP_FOLDER = -15;     // the temporary folder does not exist or is not writable
 constexpr int KIT_ERR_NOT_AVAILABLE = -16;   // the operation is not available in this build
+
+// Causes of a print that the composition library's printer steps record as its last error.
+constexpr int KIT_ERR_PRINTER_MISSING = -17; // the printer (its CUPS queue) does not exist
+constexpr int KIT_ERR_PRINTER_REFUSES = -18; // the printer does not accept jobs
 
 }  // namespace kit

@@ -42,6 +42,8 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 // Writes the parts one after another to a file without a name in the target's folder and
 // gives it the target's name only when complete: a process that ends at any moment leaves
 // no partial or temporary file behind, and the target is untouched when anything fails.
+// KIT_ERR_NO_MEMORY when the disk or the quota is full, or the file is beyond the process's
+// file-size limit (for a process that does not end on that).
 int WriteFileAtomic(const std::string& path, const std::vector<std::pair<const uint8_t*, size_t>>& parts);
 
 }  // namespace kit

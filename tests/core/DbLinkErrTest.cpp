@@ -1,44 +1,78 @@
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "core/clsLanguage.h"
 #include "core/mdlMainDb.h"
 #include "support/TempDir.h"
 #include "tools/TestDataFolder.h"
 
 namespace fs = std::filesystem;
 
-// A database that cannot be opened is told by the catalogue's text and, on a second line, why.
-TEST(DbLinkErr, NamesTheCauseBelowTheLinkText) {
+namespace {
+
+// The keys that name why the database cannot be opened.
+const std::set<std::string> kCauseKeys = {"G_DBLinkErr_NoDataFolder", "G_DBLinkErr_Missing0",
+                                          "G_DBLinkErr_Folder0",      "G_DBLinkErr_NotADatabase0",
+                                          "G_DBLinkErr_NoAccess0",    "G_DBLinkErr_DiskFull0"};
+
+// A complete catalogue of "{Key}" texts; the cause keys hold "<Key> &n1", or are left out.
+bool LoadLanguage(const std::string& folder, bool withCauses) {
+    std::string text = "[LanguageID]\nID=2\n[Language]\n";
+    for (std::size_t i = 0; i < clsLanguage::kKeyCount; ++i) {
+        const std::string key = clsLanguage::KeyName(i);
+        if (!kCauseKeys.count(key)) text += key + "={" + key + "}\n";
+        else if (withCauses) text += key + "=" + key + " &n1\n";
+    }
+    const std::string file = folder + "/Causes.ini";
+    return testsupport::WriteFile(file, text) && gLanguage().LoadLanguage(file);
+}
+
+}  // namespace
+
+// A database that cannot be opened is told by the catalogue's text and, on a second line, why:
+// in the language file's words when it has them, else in the program's English.
+TEST(DbLinkErr, NamesTheCauseBelowTheLinkTextInTheCataloguesWords) {
     struct Case {
         const char* what;
         void (*make)(testdb::TestDataFolder& data);
-        const char* cause;
+        const char* key;
+        const char* english;
     };
     const Case cases[] = {
-        {"missing file", [](testdb::TestDataFolder&) {}, "The database file does not exist: "},
-        {"not a database", [](testdb::TestDataFolder& d) {
+        {"missing file", [](testdb::TestDataFolder&) {}, "G_DBLinkErr_Missing0", "The database file does not exist: "},
+        {"a folder in its place", [](testdb::TestDataFolder& d) { fs::create_directories(d.DbFile()); },
+         "G_DBLinkErr_Folder0", "A folder stands where the database file should be: "},
+        {"not a database",
+         [](testdb::TestDataFolder& d) {
              fs::create_directories(d.DataPath() + "/data");
              testsupport::WriteFile(d.DbFile(), std::string(4096, '\x5a'));
          },
-         "The file is not a database, or it was made with another key: "},
+         "G_DBLinkErr_NotADatabase0", "The file is not a database, or it was made with another key: "},
         // A real database made by an installation whose key setting differs.
-        {"another key", [](testdb::TestDataFolder& d) {
+        {"another key",
+         [](testdb::TestDataFolder& d) {
              testsupport::TempDir program;
              fs::copy_file(testdb::ProgramFolder() + "/quorvel-initdb", program.file("quorvel-initdb"));
              testsupport::WriteFile(program.file("Database.ini"), "[Database]\nPassword=other\n");
              testdb::RunInitDb(d.DataPath(), program.str());
          },
-         "The file is not a database, or it was made with another key: "},
+         "G_DBLinkErr_NotADatabase0", "The file is not a database, or it was made with another key: "},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        testdb::TestDataFolder data(false);
-        ASSERT_TRUE(data.Ok());
-        c.make(data);
-        EXPECT_FALSE(mdlMain::GetConnection());
-        EXPECT_EQ(mdlMain::DbLinkErr(), "{G_DBLinkErr}\n" + std::string(c.cause) + data.DbFile());
+        for (const bool withCauses : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (withCauses ? ", the file's words" : ", English"));
+            testdb::TestDataFolder data(false);
+            ASSERT_TRUE(data.Ok());
+            testsupport::TempDir texts;
+            ASSERT_TRUE(LoadLanguage(texts.str(), withCauses));
+            c.make(data);
+            EXPECT_FALSE(mdlMain::GetConnection());
+            const std::string cause = withCauses ? std::string(c.key) + " " : c.english;
+            EXPECT_EQ(mdlMain::DbLinkErr(), "{G_DBLinkErr}\n" + cause + data.DbFile());
+        }
     }
 }
 

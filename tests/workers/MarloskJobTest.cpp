@@ -62,6 +62,33 @@ TEST_F(MarloskJobTest, WithoutStoredPrinterSettingsTheJobEndsWithAText) {
     EXPECT_EQ(Run(), "Read Printer Settings Err!");
 }
 
+// The device's printer is read when the job starts: one removed from the printing system after
+// the job was handed to the worker, or one that refuses jobs, ends the job with a code naming
+// that cause, and nothing is printed.
+TEST_F(MarloskJobTest, APrinterGoneOrRefusingWhenTheJobStartsIsNamedInTheState) {
+    cupstest::TestQueue gone{"MarloskGone"};
+    ASSERT_TRUE(gone.ok());
+    struct Case {
+        const char* what;
+        std::string printer;
+        std::string command;  // makes the printer unusable
+        int code;
+    };
+    const Case cases[] = {
+        {"removed", gone.name(), "lpadmin -x '" + gone.name() + "'", kit::KIT_ERR_PRINTER_MISSING},
+        {"rejecting jobs", queue.name(), "cupsreject '" + queue.name() + "'", kit::KIT_ERR_PRINTER_REFUSES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(folder.Db().Execute("UPDATE Devices SET Printer=? WHERE DeviceId=?", {c.printer, deviceId}));
+        ASSERT_TRUE(WritePrinterSettings(folder, deviceId, c.printer, 1524, 1016, 300));
+        ASSERT_TRUE(cupstest::Run(c.command));
+        EXPECT_EQ(Run(), "Start Printer Err-" + std::to_string(c.code));
+        EXPECT_TRUE(cupstest::JobIds(queue.name(), CUPS_WHICHJOBS_ALL).empty());
+        ASSERT_TRUE(cupstest::Run("cupsaccept '" + queue.name() + "'"));
+    }
+}
+
 TEST_F(MarloskJobTest, PrintsTheLayoutAtThePrintersResolution) {
     WriteSettings(300);
     const std::string report = Run();

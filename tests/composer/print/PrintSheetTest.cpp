@@ -263,19 +263,21 @@ TEST_F(PrintSheet, FailedSheetLeavesNoJobInTheQueue) {
              EXPECT_EQ(d.GetLastErr(), kit::KIT_ERR_IMAGE_TOO_LARGE);
              EXPECT_EQ(d.EndPrint(), 0);
          }},
-        {"a printer that refuses jobs cannot start the sheet",
+        {"a printer that refuses jobs cannot start the sheet, and says so",
          [&](Dovrine& d) {
              ASSERT_TRUE(cupstest::Run("cupsreject '" + name + "'"));
              EXPECT_EQ(d.BeginPrint(), 0);
+             EXPECT_EQ(d.GetLastErr(), kit::KIT_ERR_PRINTER_REFUSES);
              EXPECT_EQ(d.EndPrint(), 0);
          }},
-        {"a printer that stops taking jobs before the sheet is sent",
+        {"a printer that stops taking jobs before the sheet is sent, and says so",
          [&](Dovrine& d) {
              ASSERT_EQ(d.BeginPrint(), -1);
              ASSERT_EQ(d.Load(picture), -1);
              ASSERT_EQ(d.CombineBitmap(10, 10, -1, 0), -1);
              ASSERT_TRUE(cupstest::Run("cupsreject '" + name + "'"));
              EXPECT_EQ(d.EndPrint(), 0);
+             EXPECT_EQ(d.GetLastErr(), kit::KIT_ERR_PRINTER_REFUSES);
              EXPECT_EQ(d.EndPrint(), 0);
          }},
     };
@@ -290,25 +292,29 @@ TEST_F(PrintSheet, FailedSheetLeavesNoJobInTheQueue) {
     }
 }
 
-// A printer that cannot be used gives no printer, and the sheet cannot begin.
+// A printer that cannot be used gives no printer, and the sheet cannot begin; a printer that
+// does not exist is named as the cause; otherwise the last kit result stays.
 TEST_F(PrintSheet, UnusablePrinterOrPaperCannotBegin) {
     REQUIRE_CUPS();
     struct Case {
         const char* printer;
         int32_t width, length;
+        bool missing;
     };
     const Case cases[] = {
-        {"QuorvelNoSuchPrinter", 1520, 2032},
-        {"", 1520, 2032},
-        {"QuorvelPDF", 0, 2032},
-        {"QuorvelPDF", 1520, 32768},  // beyond the settings' 16-bit paper fields
+        {"", 1520, 2032, false},
+        {"QuorvelPDF", 0, 2032, false},
+        {"QuorvelPDF", 1520, 32768, false},  // beyond the settings' 16-bit paper fields
+        {"QuorvelNoSuchPrinter", 1520, 2032, true},
     };
     Dovrine& d = Lib();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.printer) + " " + std::to_string(c.width) + "x" + std::to_string(c.length));
+        ASSERT_EQ(d.Load("/no/such/picture.jpg"), 0);
         d.CreateBitmap(c.width, c.length);
         d.SetPrinter(c.printer);
         EXPECT_EQ(d.BeginPrint(), 0);
+        EXPECT_EQ(d.GetLastErr(), c.missing ? kit::KIT_ERR_PRINTER_MISSING : kit::KIT_ERR_FILE_NOT_FOUND);
         EXPECT_EQ(d.EndPrint(), 0);
     }
 }

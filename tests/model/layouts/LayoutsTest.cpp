@@ -135,7 +135,7 @@ TEST(LayoutsConfig, WithoutADatabaseFailsWithTheLinkText) {
     clsLayouts layouts;
     EXPECT_FALSE(layouts.Config());
     EXPECT_EQ(layouts.ErrInfo(),
-              Err("clsLayouts", "Config", "{G_DBLinkErr}\nThe database file does not exist: " + data.DbFile()));
+              Err("clsLayouts", "Config", "{G_DBLinkErr}\n{G_DBLinkErr_Missing0}"));
     EXPECT_EQ(layouts.LayoutNum(), 0);
 }
 

@@ -75,7 +75,7 @@ TEST_F(ConnectionTest, FailedOpensLeaveTheConnectionClosedAndTheFileAsItWas) {
         {"wrong password", File(), "mqzr7#blavonK", "not a database", F::NotADatabase},
         {"empty password", File(), "", "not a database", F::NotADatabase},
         {"not a database", garbage, kPassword, "not a database", F::NotADatabase},
-        {"a folder", tmp.file("data"), kPassword, "not a regular file", F::NotADatabase},
+        {"a folder", tmp.file("data"), kPassword, "not a regular file", F::Folder},
         {"a FIFO, which would hold a reader", fifo, kPassword, "not a regular file", F::NotADatabase},
         {"no file at all", "", kPassword, "no database file", F::Missing},
     };

@@ -387,7 +387,8 @@ TEST_F(Workbench, AFailedStoreLeavesTheStoredLayoutAsItWas) {
     again.findChild<QAction*>("S2")->trigger();
     ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
     EXPECT_EQ(messages[0].rfind("err:{F_Main_EditLayoutErr}", 0), 0u) << messages[0];
-    EXPECT_EQ(messages[1], "err:{F_Typeseting_SaveErr}\n");
+    EXPECT_EQ(messages[1], "err:{F_Typeseting_SaveErr}\n" + main->Layouts()->ErrInfo());
+    EXPECT_NE(messages[1].find("refused"), std::string::npos);
     const auto stored = main->Layouts()->GetLayoutById(id);
     EXPECT_EQ(stored->Name, name);
     EXPECT_EQ(stored->PicNum, 2);
@@ -395,6 +396,66 @@ TEST_F(Workbench, AFailedStoreLeavesTheStoredLayoutAsItWas) {
     EXPECT_EQ(Count("SELECT COUNT(*) AS n FROM LayoutDetails WHERE LayoutId=" + std::to_string(id)), 2);
     EXPECT_EQ(again.PbPaper()->PicNum(), 1);  // the sheet stays for another try
     EXPECT_EQ(again.Layout()->LayoutId, id);
+}
+
+// Another program holds the database: the save fails and every message of it says why; once
+// the other writer has ended, the very next save stores the layout whole.
+TEST_F(Workbench, ASaveRefusedByAnotherWritersLockSaysWhyAndTheNextSaveStores) {
+    struct Case {
+        const char* what;
+        const char* storedBefore;  // the photo of a stored layout opened again; none: a new layout
+        const char* added;
+    };
+    for (const Case c : {Case{"new layout", nullptr, "a.jpg"}, Case{"stored layout", "b.jpg", "c.jpg"}}) {
+        SCOPED_TRACE(c.what);
+        int32_t id = 0;
+        if (c.storedBefore) {
+            frmTypesetingNew& first = Ready();
+            DoubleClick(first, c.storedBefore);
+            id = StoreOnly(first);
+            ASSERT_GT(id, 0);
+            wb.reset();
+            OpenStored(id).LoadPicList(folder.PicPath());
+        } else {
+            Ready();
+        }
+        frmTypesetingNew& w = *wb;
+        DoubleClick(w, c.added);
+        const int placed = w.PbPaper()->PicNum();
+        const std::string name = c.storedBefore ? "Relocked" : "Locked";
+        Child<QLineEdit>(&w, "txtLayoutName")->setText(QString::fromStdString(name));
+        const int rows = LayoutRows();
+        const int details = Count("SELECT COUNT(*) AS n FROM LayoutDetails");
+
+        db::Connection other({folder.DbFile(), mdlMain::DatabasePassword()});
+        ASSERT_TRUE(other.Open()) << other.LastError();
+        ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE")) << other.LastError();
+        messages.clear();
+        CtrlKey(w, Qt::Key_S);
+        ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
+        const char* store = c.storedBefore ? "err:{F_Main_EditLayoutErr}\n" : "err:{F_Main_SaveLayoutErr}\n";
+        EXPECT_EQ(messages[0].rfind(store, 0), 0u) << messages[0];
+        EXPECT_EQ(messages[1].rfind("err:{F_Typeseting_SaveErr}\n", 0), 0u) << messages[1];
+        for (const std::string& m : messages) EXPECT_NE(m.find("database is locked"), std::string::npos) << m;
+        EXPECT_EQ(w.PbPaper()->PicNum(), placed);  // the sheet stays for another try
+        ASSERT_TRUE(other.Execute("COMMIT")) << other.LastError();
+        other.Close();
+        EXPECT_EQ(LayoutRows(), rows);
+        EXPECT_EQ(Count("SELECT COUNT(*) AS n FROM LayoutDetails"), details);
+
+        messages.clear();
+        CtrlKey(w, Qt::Key_S);
+        EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+        EXPECT_EQ(w.PbPaper()->PicNum(), 0);  // a fresh sheet after the save
+        if (!c.storedBefore) {
+            EXPECT_EQ(LayoutRows(), rows + 1);
+            id = LastLayoutId();
+        }
+        EXPECT_EQ(Stored(id, "Name"), name);
+        EXPECT_EQ(Count("SELECT COUNT(*) AS n FROM LayoutDetails WHERE LayoutId=" + std::to_string(id)), placed);
+        EXPECT_EQ(Count("SELECT COUNT(*) AS n FROM LayoutDetails"), details + (c.storedBefore ? 1 : placed));
+        wb.reset();
+    }
 }
 
 TEST_F(Workbench, AMissingThumbnailIsMadeAgainAndALostPictureIsNamed) {
