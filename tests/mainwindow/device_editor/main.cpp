@@ -1,3 +1,3 @@
-#include "mainwindow/DeviceTestMain.h"
+#include "mainwindow/WindowTestMain.h"
 
-int main(int argc, char** argv) { return RunDeviceTests(argc, argv); }
+int main(int argc, char** argv) { return RunWindowTests(argc, argv); }

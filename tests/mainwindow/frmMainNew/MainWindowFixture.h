@@ -23,7 +23,7 @@
 #include "core/mdlMainDb.h"
 #include "core/mdlMainMsg.h"
 #include "core/mdlMainTypesetting.h"
-#include "mainwindow/frmActivationDevice.h"
+#include "mainwindow/StartedWindow.h"
 #include "mainwindow/frmMainNew.h"
 #include "model/clsDevices.h"
 #include "model/clsLayouts.h"
@@ -113,23 +113,10 @@ protected:
         gMainForm = window.get();
         ASSERT_TRUE(window->Form_Load()) << ::testing::PrintToString(messages);
     }
-    // Shows the window at 1280 x 800 and waits for its first activation, which starts the
-    // devices; the progress list of that start is closed as soon as it can be.
+    // Shows the window at 1280 x 800 as the start-up does, its devices started.
     void ShowWindow() {
-        auto* closer = new QTimer(window.get());
-        closer->setInterval(5);
-        QObject::connect(closer, &QTimer::timeout, [] {
-            auto* progress = qobject_cast<frmActivationDevice*>(QApplication::activeModalWidget());
-            QPushButton* ok = progress ? progress->findChild<QPushButton*>("cmdOk") : nullptr;
-            if (ok && ok->isEnabled()) ok->click();
-        });
-        closer->start();
         window->resize(1280, 800);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(testsupport::WaitUntil(
-            [this] { return !window->FirstActivatePending() && !QApplication::activeModalWidget(); }, 30s));
+        ShowStarted(*window);
     }
     QTreeWidget* Devices() const { return window->findChild<QTreeWidget*>("lvDevices"); }
     QTreeWidget* Layouts() const { return window->findChild<QTreeWidget*>("lvLayouts"); }

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "core/clsLanguage.h"
-#include "mainwindow/frmActivationDevice.h"
+#include "mainwindow/StartedWindow.h"
 #include "workbench/typesetwindow/WorkbenchFixture.h"
 
 namespace wbtest {
@@ -111,23 +111,7 @@ protected:
 
     // ---- The main window ----
 
-    // Shows the main window as the start-up does and waits for its first activation, which
-    // starts the devices; their progress list is closed as soon as it can be.
-    void ShowMain() {
-        auto* closer = new QTimer(main.get());
-        closer->setInterval(5);
-        QObject::connect(closer, &QTimer::timeout, [] {
-            auto* progress = qobject_cast<frmActivationDevice*>(QApplication::activeModalWidget());
-            QPushButton* ok = progress ? progress->findChild<QPushButton*>("cmdOk") : nullptr;
-            if (ok && ok->isEnabled()) ok->click();
-        });
-        closer->start();
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        ASSERT_TRUE(testsupport::WaitUntil(
-            [this] { return !main->FirstActivatePending() && !QApplication::activeModalWidget(); }, 30s));
-    }
+    void ShowMain() { mainwindowtest::ShowStarted(*main); }
 
     void ExpectMainApart() {
         QWidget* client = main->centralWidget();
