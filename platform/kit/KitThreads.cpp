@@ -164,9 +164,13 @@ private:
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return stop_ || JobOpen(seen) || !tasks_.empty(); });
                 if (stop_) return;
+                // The caller takes chunks without the lock, so the job seen open when woken may
+                // be finished by now; then there may be no task either, and the wait starts over.
                 if (JobOpen(seen)) {  // a job in progress comes before work ahead of need
                     seen = generation_;
                     ++active_;
+                } else if (tasks_.empty()) {
+                    continue;
                 } else {
                     task = std::move(tasks_.front());
                     tasks_.pop_front();

@@ -195,3 +195,16 @@ TEST(KitThreads, SerialWorkRunsInOrderAndStopsAtAFailure) {
         EXPECT_EQ(ran, (std::vector<int>{1, 7}));
     }
 }
+
+// Short jobs one after another while no background task waits: a helper woken for a job that
+// the caller finishes meanwhile goes back to sleep instead of taking a task that is not there.
+// The moment is narrow, so the test makes it often: many jobs, each over before most helpers wake.
+TEST(KitThreads, HelpersWokenForAFinishedJobTakeNoTask) {
+    std::atomic<long long> items{0};
+    const auto body = [&](int begin, int end) { items += end - begin; };
+    constexpr int kJobs = 100'000;
+    for (int i = 0; i < kJobs; ++i) ASSERT_EQ(kit::ParallelFor(2, body, 200'000), KIT_SUCCESS);
+    EXPECT_EQ(items.load(), 2LL * kJobs);
+    // Work ahead of need still runs afterwards.
+    EXPECT_EQ(kit::StartBackground([] { return 7; })->Wait(), 7);
+}
