@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <set>
 
@@ -82,6 +83,18 @@ protected:
         else Command(w, command == 1 ? "S1" : "Menu_SaveAll");
     }
     void StoreOnly(frmTypesetingNew& w) { Command(w, "S2"); }
+    // A layout of the named pictures stored (composed) and the workbench closed; then a.jpg's
+    // own file goes, its thumbnail stays. Gives the layout's id.
+    int32_t StoredThenAGone(std::initializer_list<const char*> names) {
+        frmTypesetingNew& w = Ready();
+        for (const char* name : names) DoubleClick(w, name);
+        StoreOnly(w);
+        const int32_t id = LastLayoutId();
+        wb.reset();
+        EXPECT_TRUE(fs::remove(folder.PicPath() + "a.jpg"));
+        EXPECT_TRUE(fs::is_regular_file(mdlMain::GetPc1FileName(folder.PicPath() + "a.jpg")));
+        return id;
+    }
     const ucPbShowPic* OnSheet(frmTypesetingNew& w, const std::string& name) {
         for (const auto& [index, pic] : w.PbPaper()->Pics())
             if (index != 0 && pic->PathFileName() == folder.PicPath() + name) return pic.get();
@@ -130,17 +143,9 @@ TEST_F(MissingFiles, ANewLayoutIsNotSentWithAPictureFileGoneButCanBeStored) {
 }
 
 TEST_F(MissingFiles, AReopenedLayoutNamesAPictureWhoseFileIsGoneAndKeepsItOnTheSheet) {
-    frmTypesetingNew& w = Ready();
-    DoubleClick(w, "a.jpg");
-    DoubleClick(w, "b.jpg");
-    DoubleClick(w, "d.jpg");
-    StoreOnly(w);
-    const int32_t id = LastLayoutId();
+    const int32_t id = StoredThenAGone({"a.jpg", "b.jpg", "d.jpg"});
     ASSERT_GT(id, 0);
-    wb.reset();
     const std::string p = folder.PicPath();
-    ASSERT_TRUE(fs::remove(p + "a.jpg"));
-    ASSERT_TRUE(fs::is_regular_file(mdlMain::GetPc1FileName(p + "a.jpg")));
 
     frmTypesetingNew& again = OpenStored(id);
     EXPECT_EQ(messages, Strings{"err:{F_Typeseting_LostPics}\n" + p + "a.jpg\n"});
@@ -183,15 +188,9 @@ TEST_F(MissingFiles, AReopenedLayoutNamesAPictureWhoseFileIsGoneAndKeepsItOnTheS
 // written to the build folder for people to look at.
 TEST_F(MissingFiles, TheMessagesAsTheOperatorReadsThem) {
     ASSERT_TRUE(gLanguage().LoadLanguage(testdb::ProgramFolder() + "/Language.ini"));
-    frmTypesetingNew& w = Ready();
-    DoubleClick(w, "a.jpg");
-    DoubleClick(w, "b.jpg");
-    StoreOnly(w);
-    const int32_t id = LastLayoutId();
+    const int32_t id = StoredThenAGone({"a.jpg", "b.jpg"});
     ASSERT_GT(id, 0);
-    wb.reset();
     const std::string p = folder.PicPath();
-    ASSERT_TRUE(fs::remove(p + "a.jpg"));
 
     mdlMain::SetMsgHook(nullptr);
     std::vector<std::string> shown;
