@@ -47,8 +47,7 @@ int32_t PrinterRefusal(const std::string& name) {
 
 // A printer step that failed records the printer's cause when it is one the operator can mend
 // (the printer is gone or refuses jobs); otherwise the last error stays the last kit result.
-void NotePrinterCause(LibraryState& state, const std::string& name) {
-    const int32_t cause = PrinterRefusal(name);
+void NoteCause(LibraryState& state, int32_t cause) {
     if (cause == kit::KIT_ERR_PRINTER_MISSING || cause == kit::KIT_ERR_PRINTER_REFUSES) state.LastErr = cause;
 }
 
@@ -119,7 +118,7 @@ COMPOSER_API void P_SetPrinter(const char* name) {
         const std::string printer = name ? name : "";
         auto job = std::make_shared<PrintJob>();
         if (OpenPrinter(printer, state.PaperWidth, state.PaperLength, *job)) state.Printer = std::move(job);
-        else if (!printer.empty()) NotePrinterCause(state, printer);
+        else if (!printer.empty()) NoteCause(state, PrinterRefusal(printer));
     });
 }
 
@@ -127,8 +126,8 @@ COMPOSER_API int32_t P_BeginPrint() {
     LibraryState& state = State();
     const int32_t result = Guarded([&] {
         if (!state.Printer) return kFailed;
-        if (PrinterRefusal(state.Printer->PrinterName) != 0) {
-            NotePrinterCause(state, state.Printer->PrinterName);
+        if (const int32_t refusal = PrinterRefusal(state.Printer->PrinterName); refusal != 0) {
+            NoteCause(state, refusal);
             return kFailed;
         }
         return MakePage(state, *state.Printer) ? kDone : kFailed;
@@ -165,7 +164,7 @@ COMPOSER_API int32_t P_EndPrint() {
         const kit::KitBitmap* page = OpenPage(state);
         if (!page) return kFailed;
         if (SendPage(*state.Printer)) return kDone;
-        NotePrinterCause(state, state.Printer->PrinterName);
+        NoteCause(state, PrinterRefusal(state.Printer->PrinterName));
         return kFailed;
     });
     ReleasePrinter(state);

@@ -5,10 +5,8 @@
 #include <QLabel>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <set>
 
 #include "WorkbenchFixture.h"
@@ -20,11 +18,6 @@ namespace wbtest {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Every field of every row, one row a line.
 std::string Rows(const db::RecordSet& rs) {
@@ -74,8 +67,8 @@ protected:
         std::set<fs::path> thumbnails;
         for (const auto& entry : fs::directory_iterator(folder.DataPath() + "/Layout")) thumbnails.insert(entry.path());
         for (const fs::path& file : thumbnails)
-            all += file.filename().string() + ": " + std::to_string(std::hash<std::string>{}(Bytes(file))) + "\n";
-        return all + Bytes(mdlMain::GetPicInfoIniOfFolder(folder.PicPath()));
+            all += file.filename().string() + ": " + std::to_string(std::hash<std::string>{}(testsupport::ReadFile(file.string()))) + "\n";
+        return all + testsupport::ReadFile(mdlMain::GetPicInfoIniOfFolder(folder.PicPath()));
     }
     // The three commands that store and send.
     void SaveAndSend(frmTypesetingNew& w, int command) {

@@ -1,8 +1,6 @@
 // Layout names in the workbench: the file-name rule where the name becomes a file, one sheet file
 // per stored layout (with the real image-saving worker), and the proposed names.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "WorkbenchFixture.h"
 
@@ -10,11 +8,6 @@ namespace wbtest {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Two image-file devices writing into one output folder, and a printer device (never started:
 // its layouts are marked stopped, nothing is printed).
@@ -104,7 +97,7 @@ TEST_F(WorkbenchNames, ASecondLayoutCannotTakeTheSheetFileOfAStoredOne) {
     ASSERT_TRUE(OutputDone(first));
     ASSERT_EQ(Stored(first, "State"), "2");
     const std::string sheet = folder.OutPath() + "Same.Jpg";
-    const std::string bytes = Bytes(sheet);
+    const std::string bytes = testsupport::ReadFile(sheet);
     ASSERT_FALSE(bytes.empty());
 
     // The same file however the folder is written, and from the other device of that folder;
@@ -130,7 +123,7 @@ TEST_F(WorkbenchNames, ASecondLayoutCannotTakeTheSheetFileOfAStoredOne) {
         EXPECT_EQ(LayoutRows(), 1) << c.out;
     }
     EXPECT_TRUE(testsupport::WaitUntil([&] { return main->ObjSave()->IsEmpty(); }, 60s));
-    EXPECT_EQ(Bytes(sheet), bytes);
+    EXPECT_EQ(testsupport::ReadFile(sheet), bytes);
 
     // Another name is another file: names differ by case on this file system.
     messages.clear();
