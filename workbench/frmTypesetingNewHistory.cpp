@@ -71,7 +71,7 @@ void frmTypesetingNew::ShowPicFolder(const std::string& path) {
     PicList_->LoadPicFromPath(m_InPath);
     if (const auto& leftOut = PicList_->LeftOutPics(); !leftOut.empty()) {
         std::string names;
-        for (const std::string& path : leftOut) names += FolderCache::ShownName(path) + "\n";
+        for (const std::string& picture : leftOut) names += FolderCache::ShownName(picture) + "\n";
         mdlMain::ShowInfo(gLanguage().F_Typeseting_PicsLeftOut() + "\n" + names);
     }
     if (PicList_->PicNum() == 0) mdlMain::ShowInfo(gLanguage().F_Typeseting_NoPic());

@@ -51,11 +51,7 @@ protected:
         LoadMain();
         ASSERT_TRUE(main->Devices()->SetDeviceStateById(device, 1));
     }
-    frmTypesetingNew& Ready() {
-        frmTypesetingNew& w = Open(device);
-        w.LoadPicList(folder.PicPath());
-        return w;
-    }
+    frmTypesetingNew& Ready() { return OpenOnFolder(device); }
     // Everything a save writes: the layouts and their details, the layouts' thumbnails and the
     // folder's picture information.
     std::string Written() {

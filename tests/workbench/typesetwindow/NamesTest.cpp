@@ -22,11 +22,7 @@ protected:
         printer = AddDevice(100, 6, 4, 3, "QuorvelNoQueue");
         LoadMain();
     }
-    frmTypesetingNew& Ready(int32_t deviceId) {
-        frmTypesetingNew& w = Open(deviceId);
-        w.LoadPicList(folder.PicPath());
-        return w;
-    }
+    frmTypesetingNew& Ready(int32_t deviceId) { return OpenOnFolder(deviceId); }
     QLineEdit* NameBox(frmTypesetingNew& w) { return Child<QLineEdit>(&w, "txtLayoutName"); }
     // Places a photo not placed before on an empty sheet, names the sheet and saves it with
     // Ctrl+S (or stores it only).

@@ -67,8 +67,7 @@ int DarkPixelsBelow(const kit::KitBitmap& sheet, const cRect& frame) {
 TEST_F(OddNames, APictureNotNamedInUtf8GoesTheWholeRoad) {
     mdlMain::gPicNotesLocation = 1;  // the picture's path in a strip below it, its tail kept
     mdlMain::gPicNotesHold = 1;
-    frmTypesetingNew& w = Open(device);
-    w.LoadPicList(folder.PicPath());
+    frmTypesetingNew& w = OpenOnFolder(device);
     ASSERT_EQ(w.PicList()->PicNum(), 2);
     const int32_t k = IndexOf(w, kOdd);
     ASSERT_GT(k, 0);
@@ -127,8 +126,7 @@ TEST_F(OddNames, APictureNotNamedInUtf8GoesTheWholeRoad) {
 TEST_F(OddNames, APictureLeftOutForItsNameIsNamed) {
     Photo("tab\t\xff.jpg", 80, 80);
     ASSERT_TRUE(testsupport::WriteFile(folder.PicPath() + "notes\x01.txt", "no picture"));
-    frmTypesetingNew& w = Open(device);
-    w.LoadPicList(folder.PicPath());
+    frmTypesetingNew& w = OpenOnFolder(device);
     EXPECT_EQ(w.PicList()->PicNum(), 2);
     EXPECT_EQ(messages, Strings{"info:{F_Typeseting_PicsLeftOut}\n" + folder.PicPath() +
                                 "tab\xef\xbf\xbd\xef\xbf\xbd.jpg\n"});

@@ -36,8 +36,7 @@ TEST_F(Screens, WorkbenchWithAPlacedSheet) {
     Gradient("snow.jpg", 180, 180, {230, 240, 250}, {120, 150, 190});
     const int32_t device = AddDevice(100, 8, 10);
     LoadMain();
-    frmTypesetingNew& w = Open(device);
-    w.LoadPicList(folder.PicPath());
+    frmTypesetingNew& w = OpenOnFolder(device);
     Type(w, "txtCopyNum", "2");
     for (const char* photo : {"beach.jpg", "forest.jpg", "sunset.jpg"}) DoubleClick(w, photo);
     Click(w, "snow.jpg");
@@ -67,8 +66,7 @@ TEST_F(Screens, WorkbenchWithARoll) {
                  {static_cast<uint8_t>(20 * i % 255), 120, 200}, {250, static_cast<uint8_t>(9 * i % 255), 60});
     const int32_t device = AddDevice(100, 12, 40);
     LoadMain();
-    frmTypesetingNew& w = Open(device);
-    w.LoadPicList(folder.PicPath());
+    frmTypesetingNew& w = OpenOnFolder(device);
     for (int i = 1; i <= 24; ++i) DoubleClick(w, "p" + std::to_string(i) + ".jpg");
     EXPECT_EQ(w.PbPaper()->PicNum(), 24);
     ASSERT_TRUE(w.grab().save(QDir::current().filePath("workbench-roll.png")));

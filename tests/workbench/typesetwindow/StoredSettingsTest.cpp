@@ -50,8 +50,7 @@ TEST_F(StoredSettings, OpeningShowsAndUsesTheStoredChoicesAndWritesNothing) {
         SCOPED_TRACE(::testing::Message() << "direction " << c.direction << ", rule " << c.rule
                                           << (c.stored ? ", stored layout" : ", new layout"));
         if (c.stored && storedId == 0) {
-            frmTypesetingNew& w = Open(device);
-            w.LoadPicList(folder.PicPath());
+            frmTypesetingNew& w = OpenOnFolder(device);
             DoubleClick(w, "d.jpg");
             w.findChild<QAction*>("S2")->trigger();
             storedId = LastLayoutId();

@@ -21,11 +21,7 @@ protected:
         device = AddDevice(100, 6, 4, 1);
         LoadMain();
     }
-    frmTypesetingNew& Ready() {
-        frmTypesetingNew& w = Open(device);
-        w.LoadPicList(folder.PicPath());
-        return w;
-    }
+    frmTypesetingNew& Ready() { return OpenOnFolder(device); }
     // Runs act, which is to open the named list, and answers the list with answer; the list's
     // text, or "<not shown>".
     QString OnList(const char* name, const std::function<void(QDialog*)>& answer, const std::function<void()>& act) {

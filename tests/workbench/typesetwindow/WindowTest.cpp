@@ -37,11 +37,7 @@ protected:
         LoadMain();
     }
     // Opens a new layout of the first device with the folder shown.
-    frmTypesetingNew& Ready() {
-        frmTypesetingNew& w = Open(device);
-        w.LoadPicList(folder.PicPath());
-        return w;
-    }
+    frmTypesetingNew& Ready() { return OpenOnFolder(device); }
     // The frames on the sheet, in sheet order.
     static std::vector<cRect> Frames(frmTypesetingNew& w) {
         std::vector<cRect> frames;

@@ -130,6 +130,12 @@ protected:
         EXPECT_TRUE(main->BuildLayout(main->Devices()->GetDeviceById(deviceId).get()));
         return Show();
     }
+    // The workbench on a new layout of the device, its browser showing the test's folder.
+    frmTypesetingNew& OpenOnFolder(int32_t deviceId) {
+        frmTypesetingNew& w = Open(deviceId);
+        w.LoadPicList(folder.PicPath());
+        return w;
+    }
     // The workbench on a stored layout, as the main window's Edit road gives it.
     frmTypesetingNew& OpenStored(int32_t layoutId) {
         EXPECT_TRUE(main->LoadOldLayout(layoutId)) << ::testing::PrintToString(messages);
