@@ -33,6 +33,7 @@
     TEXT(F_Device_MastOutPath) TEXT(F_Device_AllowedSame) TEXT(F_Device_AllowedIccFileLen) \
     TEXT(F_Device_IccFileNoExists) TEXT(F_Device_AllowedPicIccFileLen) TEXT(F_Device_PicIccFileNoExists) \
     TEXT(F_Device_MastSelectPrinter) TEXT(F_Device_ErrSetPrinter) TEXT(F_Device_MastSetPrinter) TEXT(F_Device_BhRange) \
+    FORMAT(F_Device_IccUnreadable0) FORMAT(F_Device_IccNotRgb0) FORMAT(F_Device_PicIccNotRgb0) \
     TEXT(F_Err_Caption) \
     TEXT(F_Info_Caption) \
     TEXT(F_YesNo_Caption) \
@@ -119,6 +120,11 @@
     OWN(G_DBLinkErr_NoAccess0, "No permission to read and write the database file or its folder: &n1") \
     OWN(G_DBLinkErr_DiskFull0, "The disk is full: &n1") \
     OWN(F_Device_BhRange, "The device number must lie between 1 and 9999.") \
+    OWN(F_Device_IccUnreadable0, "This file cannot be read as an ICC profile: &n1") \
+    OWN(F_Device_IccNotRgb0, \
+        "The device profile must be an RGB profile that pictures can be converted to, not a CMYK, Lab or grey one: &n1") \
+    OWN(F_Device_PicIccNotRgb0, \
+        "The profile for pictures without one must be an RGB profile that pictures can be converted from, not a CMYK, Lab or grey one: &n1") \
     OWN(F_SysParameters_SaveErr, "The settings could not be written to the configuration file:") \
     OWN(F_Typeseting_LostPics, \
         "The files of these pictures of the stored layout cannot be found. Those with a thumbnail stay on the sheet, so that you can remove or replace them; the others are left out:") \

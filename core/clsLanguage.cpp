@@ -98,6 +98,15 @@ std::string clsLanguage::F_Device_WRange0(const std::string& n1, const std::stri
 std::string clsLanguage::F_Device_HRange0(const std::string& n1, const std::string& n2, const std::string& n3) const {
     return Fill(Text(Key::F_Device_HRange0), n1, n2, n3);
 }
+std::string clsLanguage::F_Device_IccUnreadable0(const std::string& n1) const {
+    return Fill(Text(Key::F_Device_IccUnreadable0), n1);
+}
+std::string clsLanguage::F_Device_IccNotRgb0(const std::string& n1) const {
+    return Fill(Text(Key::F_Device_IccNotRgb0), n1);
+}
+std::string clsLanguage::F_Device_PicIccNotRgb0(const std::string& n1) const {
+    return Fill(Text(Key::F_Device_PicIccNotRgb0), n1);
+}
 std::string clsLanguage::F_OldLayoutView_Title0(const std::string& n1) const {
     return Fill(Text(Key::F_OldLayoutView_Title0), n1);
 }

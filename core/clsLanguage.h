@@ -41,6 +41,9 @@ public:
     std::string F_Device_DPIRange0(int16_t n1, int16_t n2) const;
     std::string F_Device_WRange0(const std::string& n1, const std::string& n2, const std::string& n3) const;
     std::string F_Device_HRange0(const std::string& n1, const std::string& n2, const std::string& n3) const;
+    std::string F_Device_IccUnreadable0(const std::string& n1) const;
+    std::string F_Device_IccNotRgb0(const std::string& n1) const;
+    std::string F_Device_PicIccNotRgb0(const std::string& n1) const;
     std::string F_OldLayoutView_Title0(const std::string& n1) const;
     std::string F_Main_ToDelLayout0(const std::string& n1) const;
     std::string F_Typeseting_CopyNTimes0(const std::string& n1) const;

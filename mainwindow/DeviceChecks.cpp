@@ -7,6 +7,7 @@
 #include "core/mdlMain.h"
 #include "mainwindow/DeviceInput.h"
 #include "model/clsDevice.h"
+#include "platform/icc/IccProfileCheck.h"
 
 namespace DeviceChecks {
 namespace {
@@ -66,16 +67,32 @@ Result CheckDevice(const Entries& e) {
     return {};
 }
 
+// A profile the workers could not use would give sheets without colour management that
+// still count as finished.
+Result CheckProfileUse(const std::string& file, icc::ProfileUse use, Field focus) {
+    if (file.empty()) return {};
+    const clsLanguage& t = gLanguage();
+    switch (icc::CheckProfileFile(file, use)) {
+        case icc::ProfileFault::None: return {};
+        case icc::ProfileFault::Unreadable: return Fail(t.F_Device_IccUnreadable0(file), focus);
+        case icc::ProfileFault::Unusable:
+            return Fail(use == icc::ProfileUse::Device ? t.F_Device_IccNotRgb0(file) : t.F_Device_PicIccNotRgb0(file),
+                        focus);
+    }
+    return {};
+}
+
 Result CheckProfiles(Entries& e) {
     const clsLanguage& t = gLanguage();
     const std::string icc = TrimBlanks(e.icc);
     if (!icc.empty() && !mdlMain::FileExists(icc)) return Fail(t.F_Device_IccFileNoExists(), Field::Icc);
     if (icc.empty()) e.picIcc.clear();
     if (Characters(icc) > kMaxIccLength) return Fail(t.F_Device_AllowedIccFileLen(), Field::Icc);
+    if (Result r = CheckProfileUse(icc, icc::ProfileUse::Device, Field::Icc); !r.passed) return r;
     const std::string picIcc = TrimBlanks(e.picIcc);
     if (!picIcc.empty() && !mdlMain::FileExists(picIcc)) return Fail(t.F_Device_PicIccFileNoExists(), Field::PicIcc);
     if (Characters(picIcc) > kMaxIccLength) return Fail(t.F_Device_AllowedPicIccFileLen(), Field::PicIcc);
-    return {};
+    return CheckProfileUse(picIcc, icc::ProfileUse::Picture, Field::PicIcc);
 }
 
 Result CheckFolders(Entries& e) {

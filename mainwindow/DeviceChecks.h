@@ -36,7 +36,9 @@ constexpr int16_t kMaxBh = 9999;
 
 // Runs the checks in order and stops at the first that fails. Mends the entries as the
 // editor's boxes are mended, also when a later check fails: an empty device profile empties
-// the picture profile, and the folders are trimmed and end in "/".
+// the picture profile, and the folders are trimmed and end in "/". A profile must be one the
+// workers can use: the device's an RGB profile pictures convert to, the pictures' one an RGB
+// profile they convert from.
 Result Validate(Entries& entries);
 
 // True for "/" and for the mount point of a local disk (a folder ending in "/").

@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 329u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 332u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -67,7 +67,9 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     for (const std::string& s : {t.F_Typeseting_NameChar0("X9"), t.F_Typeseting_NameTooLong0(9, 8),
                                  t.F_Typeseting_NameUsed0("X9", "Y8"), t.G_DBLinkErr_Missing0("X9"),
                                  t.G_DBLinkErr_Folder0("X9"), t.G_DBLinkErr_NotADatabase0("X9"),
-                                 t.G_DBLinkErr_NoAccess0("X9"), t.G_DBLinkErr_DiskFull0("X9")}) {
+                                 t.G_DBLinkErr_NoAccess0("X9"), t.G_DBLinkErr_DiskFull0("X9"),
+                                 t.F_Device_IccUnreadable0("X9"), t.F_Device_IccNotRgb0("X9"),
+                                 t.F_Device_PicIccNotRgb0("X9")}) {
         EXPECT_EQ(s.find("&n"), std::string::npos) << s;
         EXPECT_NE(s.find("9"), std::string::npos) << s;
     }
@@ -81,6 +83,8 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Typeseting_NameDots",     "F_Typeseting_NameTooLong0",
                                         "F_Typeseting_NameUsed0",    "F_Typeseting_LostPicsNotSent",
                                         "F_Typeseting_PicsLeftOut",
+                                        "F_Device_IccUnreadable0",   "F_Device_IccNotRgb0",
+                                        "F_Device_PicIccNotRgb0",
                                         "G_DBLinkErr_NoDataFolder",  "G_DBLinkErr_Missing0",
                                         "G_DBLinkErr_Folder0",       "G_DBLinkErr_NotADatabase0",
                                         "G_DBLinkErr_NoAccess0",     "G_DBLinkErr_DiskFull0"};
@@ -118,6 +122,9 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Typeseting_NameUsed0("a", "b"),
                                         t.F_Typeseting_LostPicsNotSent(),
                                         t.F_Typeseting_PicsLeftOut(),
+                                        t.F_Device_IccUnreadable0("f"),
+                                        t.F_Device_IccNotRgb0("f"),
+                                        t.F_Device_PicIccNotRgb0("f"),
                                         t.G_DBLinkErr_NoDataFolder(),
                                         t.G_DBLinkErr_Missing0("f"),
                                         t.G_DBLinkErr_Folder0("f"),

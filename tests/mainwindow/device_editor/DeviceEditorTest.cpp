@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "support/ProfileFiles.h"
 
 using namespace editortest;
 
@@ -185,8 +186,7 @@ TEST_F(Editor, LeavingABoxNormalisesItAndEnterMovesOn) {
 // Each row starts from a complete image-file device, types its changes and presses OK.
 TEST_F(Editor, OkChecksTheEntriesInOrder) {
     const std::string in = In(), out = Out(), missing = pics_.file("missing") + "/";
-    testsupport::WriteFile(pics_.file("device.icc"), "profile");
-    const std::string icc = pics_.file("device.icc");
+    const std::string icc = testsupport::kSrgbProfile;
     struct Row {
         const char* name;
         int16_t unit;
@@ -265,6 +265,54 @@ TEST_F(Editor, OkChecksTheEntriesInOrder) {
         if (row.storedHeight) {
             EXPECT_FLOAT_EQ(stored->InchHeight, row.storedHeight);
         }
+    }
+}
+
+// Each row starts from a complete image-file device, gives its profiles and presses OK.
+TEST_F(Editor, OkRefusesProfilesTheWorkersCannotUse) {
+    const testsupport::ProfileFiles files(pics_);
+    ASSERT_TRUE(files.ok);
+    const std::string srgb = testsupport::kSrgbProfile, adobe = testsupport::kAdobeRgbProfile;
+    const std::string cmyk = testsupport::kCmykProfile;
+    struct Row {
+        std::string icc, picIcc;
+        std::string message;  // "" for a row that stores the device
+        const char* focus;
+    };
+    const std::vector<Row> rows{
+        {files.junk, "", "err: {F_Device_IccUnreadable0}" + files.junk + "|&n2|&n3", "txtIccFile"},
+        {files.empty, "", "err: {F_Device_IccUnreadable0}" + files.empty + "|&n2|&n3", "txtIccFile"},
+        {cmyk, "", "err: {F_Device_IccNotRgb0}" + cmyk + "|&n2|&n3", "txtIccFile"},
+        {files.lab, "", "err: {F_Device_IccNotRgb0}" + files.lab + "|&n2|&n3", "txtIccFile"},
+        {files.grey, "", "err: {F_Device_IccNotRgb0}" + files.grey + "|&n2|&n3", "txtIccFile"},
+        {srgb, files.junk, "err: {F_Device_IccUnreadable0}" + files.junk + "|&n2|&n3", "txtPicIccFile"},
+        {srgb, files.empty, "err: {F_Device_IccUnreadable0}" + files.empty + "|&n2|&n3", "txtPicIccFile"},
+        {srgb, cmyk, "err: {F_Device_PicIccNotRgb0}" + cmyk + "|&n2|&n3", "txtPicIccFile"},
+        {srgb, files.lab, "err: {F_Device_PicIccNotRgb0}" + files.lab + "|&n2|&n3", "txtPicIccFile"},
+        {srgb, files.grey, "err: {F_Device_PicIccNotRgb0}" + files.grey + "|&n2|&n3", "txtPicIccFile"},
+        {srgb, adobe, "", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.icc + " | " + row.picIcc);
+        log_.Clear();
+        auto dialog = OpenAdd();
+        QWidget& d = *dialog;
+        FillValid(d);
+        Type(d, "txtIccFile", row.icc);
+        Type(d, "txtPicIccFile", row.picIcc);
+        ClickOk(d);
+        EXPECT_EQ(log_.Text(), row.message);
+        if (row.focus) {
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(devicetest::FocusName(), row.focus);
+            EXPECT_EQ(host_.devices.DeviceNum(), 0);
+            continue;
+        }
+        EXPECT_FALSE(d.isVisible());
+        const auto stored = StoredByBh(1);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->Icc, srgb);
+        EXPECT_EQ(stored->PicDefaultIcc, adobe);
     }
 }
 

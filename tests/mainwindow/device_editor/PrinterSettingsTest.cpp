@@ -13,6 +13,7 @@
 #include "platform/printing/CupsTestSupport.h"
 #include "platform/printing/PrinterSettingsBlock.h"
 #include "support/ModalDriver.h"
+#include "support/ProfileFiles.h"
 
 using namespace editortest;
 
@@ -315,5 +316,36 @@ TEST_F(PrinterEditor, AnotherPrinterNeedsItsOwnSettings) {
     log_.Clear();
     ClickOk(d);
     EXPECT_EQ(log_.Text(), "info: {F_Device_MastSetPrinter}");
+    EXPECT_EQ(host_.devices.DeviceNum(), 0);
+}
+
+// A printer device converts its pictures through its profiles as an image-file device does.
+TEST_F(PrinterEditor, APrinterDeviceIsRefusedProfilesTheWorkersCannotUse) {
+    const testsupport::ProfileFiles files(pics_);
+    ASSERT_TRUE(files.ok);
+    auto dialog = OpenAdd();
+    QWidget& d = *dialog;
+    FillPrinterDevice(d, kA4);
+    ASSERT_TRUE(devicetest::ShowActive(d));  // the settings dialog took the activation along
+    const struct {
+        std::string icc, picIcc, message;
+        const char* focus;
+    } rows[] = {
+        {testsupport::kCmykProfile, "", "err: {F_Device_IccNotRgb0}" + std::string(testsupport::kCmykProfile) + "|&n2|&n3",
+         "txtIccFile"},
+        {testsupport::kSrgbProfile, files.junk, "err: {F_Device_IccUnreadable0}" + files.junk + "|&n2|&n3",
+         "txtPicIccFile"},
+        {testsupport::kSrgbProfile, files.grey, "err: {F_Device_PicIccNotRgb0}" + files.grey + "|&n2|&n3",
+         "txtPicIccFile"},
+    };
+    for (const auto& row : rows) {
+        log_.Clear();
+        Type(d, "txtIccFile", row.icc);
+        Type(d, "txtPicIccFile", row.picIcc);
+        ClickOk(d);
+        EXPECT_EQ(log_.Text(), row.message);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(devicetest::FocusName(), row.focus);
+    }
     EXPECT_EQ(host_.devices.DeviceNum(), 0);
 }
