@@ -252,7 +252,7 @@ const Road kRoads[] = {
              QTest::mouseClick(editor->findChild<QPushButton*>("cmdInPath"), Qt::LeftButton);
          });
          t.EditDevice([](QDialog* editor) {
-             EXPECT_EQ(editor->findChild<QLineEdit*>("txtInPath")->text().endsWith(kFolderShown + "/"), true);
+             EXPECT_TRUE(editor->findChild<QLineEdit*>("txtInPath")->text().endsWith(kFolderShown + "/"));
          });
          EXPECT_TRUE(t.messages.empty()) << ::testing::PrintToString(t.messages);
          ASSERT_EQ(t.main->Devices()->GetDeviceById(t.device)->InPath, t.odd);
