@@ -1,27 +1,43 @@
 #include "core/mdlDirSelect.h"
 
-#include <QDir>
-#include <QFileDialog>
+#include <QLineEdit>
 
+#include "core/PathText.h"
 #include "core/TextTrim.h"
+#include "core/frmDirSelect.h"
 
 namespace mdlDirSelect {
+namespace {
+
+constexpr const char* kKeptPath = "keptPath";
+
+std::string WithSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+}  // namespace
 
 std::string BrowseForFolder(QWidget* owner, const std::string& initialPath) {
-    std::string start = TrimBlanks(initialPath);
-    if (start.empty() || start.back() != '/') start += '/';
+    frmDirSelect dialog(owner);
+    dialog.SelectFolder(initialPath);
+    if (dialog.exec() != QDialog::Accepted) return "";
+    return dialog.Chosen();
+}
 
-    QFileDialog dialog(owner);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setWindowTitle(QString());
-    const QString startDir = QString::fromStdString(start);
-    if (QDir(startDir).exists()) dialog.setDirectory(startDir);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
+void ShowFolder(QLineEdit* box, const std::string& path) {
+    box->setProperty(kKeptPath, PathText::Keep(path));
+    box->setText(PathText::Shown(path));
+}
 
-    std::string chosen = TrimBlanks(QDir::cleanPath(dialog.selectedFiles().first()).toStdString());
-    if (!chosen.empty() && chosen.back() != '/') chosen += '/';
-    return chosen;
+std::string FolderOf(const QLineEdit* box) {
+    const std::string kept = TrimBlanks(PathText::Kept(box->property(kKeptPath)));
+    const std::string typed = TrimBlanks(box->text().toStdString());
+    if (!kept.empty() && WithSlash(TrimBlanks(PathText::Shown(kept).toStdString())) == WithSlash(typed)) {
+        // The box may have gained the "/" that folders end in.
+        return typed.back() == '/' ? WithSlash(kept) : kept;
+    }
+    return typed;
 }
 
 }  // namespace mdlDirSelect

@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "core/clsLanguage.h"
+#include "core/mdlDirSelect.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainKeys.h"
 #include "core/mdlWinSys.h"
@@ -349,7 +350,7 @@ void frmDevice::ShowDevice() {
     cboPrinter->setCurrentIndex(cboPrinter->findText(Q(d.Printer), Qt::MatchExactly | Qt::MatchCaseSensitive));
     txtIccFile->setText(Q(d.Icc));
     txtPicIccFile->setText(Q(d.PicDefaultIcc));
-    txtInPath->setText(Q(d.InPath));
+    mdlDirSelect::ShowFolder(txtInPath, d.InPath);
     txtOutPath->setText(Q(d.OutPath));
     txtR->setText(QString::number(d.r));
     txtG->setText(QString::number(d.G));

@@ -13,9 +13,10 @@ namespace {
 // Profiles are named in either letter case on a case-sensitive file system.
 const QStringList kIccFilters = {"ICC File(*.Icc *.icc *.ICC)", "ICM File(*.Icm *.icm *.ICM)", "All Files(*)"};
 
+// The box keeps the chosen folder's bytes, whatever code page names it.
 void BrowseInto(QWidget* owner, QLineEdit* box) {
-    const std::string chosen = mdlDirSelect::BrowseForFolder(owner, TrimBlanks(box->text().toStdString()));
-    if (!chosen.empty()) box->setText(QString::fromStdString(chosen));
+    const std::string chosen = mdlDirSelect::BrowseForFolder(owner, mdlDirSelect::FolderOf(box));
+    if (!chosen.empty()) mdlDirSelect::ShowFolder(box, chosen);
 }
 
 }  // namespace

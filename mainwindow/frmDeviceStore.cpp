@@ -5,6 +5,7 @@
 
 #include "core/TextTrim.h"
 #include "core/clsLanguage.h"
+#include "core/mdlDirSelect.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
 #include "mainwindow/DeviceHost.h"
@@ -31,7 +32,7 @@ DeviceChecks::Entries frmDevice::ReadEntries() const {
     e.dmPrinter = m_DmPrinter;
     e.icc = S(txtIccFile->text());
     e.picIcc = S(txtPicIccFile->text());
-    e.inPath = S(txtInPath->text());
+    e.inPath = mdlDirSelect::FolderOf(txtInPath);
     e.outPath = S(txtOutPath->text());
     e.r = S(txtR->text());
     e.g = S(txtG->text());

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "core/NameOrder.h"
+#include "core/PathText.h"
 #include "core/Rounding.h"
 #include "core/TextTrim.h"
 #include "core/mdlMain.h"
@@ -46,12 +47,7 @@ bool UsableName(const std::string& name) {
     return std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
-std::string ShownName(const std::string& name) {
-    QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
-    for (QChar& c : text)
-        if (c.category() == QChar::Other_Control) c = QChar::ReplacementCharacter;
-    return text.toStdString();
-}
+std::string ShownName(const std::string& name) { return PathText::Shown(name).toStdString(); }
 
 std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::string>* refused) {
     std::vector<std::string> names;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/PathText.h"
 #include "core/TextTrim.h"
 #include "core/clsLanguage.h"
 #include "core/mdlMain.h"
@@ -118,9 +119,9 @@ void frmPathCx::txtPathCx_Search() {
 
 void frmPathCx::AddMatchingFolders(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        auto* item = new QListWidgetItem(Q(FolderHistory::ItemText(path)), lvPath_);
-        item->setData(Qt::UserRole, Q(path));
-        item->setToolTip(Q(path));
+        auto* item = new QListWidgetItem(PathText::Shown(FolderHistory::ItemText(path)), lvPath_);
+        item->setData(Qt::UserRole, PathText::Keep(path));
+        item->setToolTip(PathText::Shown(path));
     }
 }
 
@@ -128,7 +129,7 @@ void frmPathCx::lvPath_Pick() {
     QListWidgetItem* item = lvPath_->currentItem();
     TypesettingForm* workbench = CurTypesettingForm();
     if (!item || !item->isSelected() || !workbench) return;
-    const std::string path = item->data(Qt::UserRole).toString().toStdString();
+    const std::string path = PathText::Kept(item->data(Qt::UserRole));
     if (chkOption_[0]->isChecked()) workbench->LoadPicList(path);
     if (workbench->AddLsJl(path)) delete item;
     if (chkOption_[1]->isChecked()) {

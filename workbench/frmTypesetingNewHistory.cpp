@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "core/clsLanguage.h"
+#include "core/PathText.h"
 #include "core/mdlDirSelect.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainKeys.h"
@@ -28,7 +29,8 @@
 
 namespace {
 
-QString Tag(const QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toString(); }
+// The folder's bytes: a folder named in an old code page keeps its name.
+std::string Tag(const QTreeWidgetItem* item) { return PathText::Kept(item->data(0, Qt::UserRole)); }
 
 }  // namespace
 
@@ -86,8 +88,8 @@ bool frmTypesetingNew::AddLsJl(const std::string& path) {
         case FolderHistory::AddResult::Added: break;
     }
     auto* item = new QTreeWidgetItem(lvLsJl);
-    item->setText(0, QString::fromStdString(FolderHistory::ItemText(path)));
-    item->setData(0, Qt::UserRole, QString::fromStdString(path));
+    item->setText(0, PathText::Shown(FolderHistory::ItemText(path)));
+    item->setData(0, Qt::UserRole, PathText::Keep(path));
     if (path == m_ShownPath) MarkShownFolder();  // shown while the history was full
     return true;
 }
@@ -101,14 +103,14 @@ void frmTypesetingNew::ClearPicFolder() {
 void frmTypesetingNew::MarkShownFolder() {
     QTreeWidgetItem* shown = nullptr;
     for (int i = 0; i < lvLsJl->topLevelItemCount() && !shown && !m_ShownPath.empty(); ++i)
-        if (Tag(lvLsJl->topLevelItem(i)).toStdString() == m_ShownPath) shown = lvLsJl->topLevelItem(i);
+        if (Tag(lvLsJl->topLevelItem(i)) == m_ShownPath) shown = lvLsJl->topLevelItem(i);
     lvLsJl->setCurrentItem(shown);
     if (!shown) lvLsJl->clearSelection();
 }
 
 std::vector<std::string> frmTypesetingNew::LsJlPaths() const {
     std::vector<std::string> paths;
-    for (int i = 0; i < lvLsJl->topLevelItemCount(); ++i) paths.push_back(Tag(lvLsJl->topLevelItem(i)).toStdString());
+    for (int i = 0; i < lvLsJl->topLevelItemCount(); ++i) paths.push_back(Tag(lvLsJl->topLevelItem(i)));
     return paths;
 }
 
@@ -169,7 +171,7 @@ bool frmTypesetingNew::lvLsJl_MouseEvent(QObject* watched, QEvent* event) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     QTreeWidgetItem* item = lvLsJl->itemAt(mouse->position().toPoint());
     if (event->type() == QEvent::MouseMove) {
-        lvLsJl->setToolTip(item ? Tag(item) : QString());
+        lvLsJl->setToolTip(item ? PathText::Shown(Tag(item)) : QString());
         return false;
     }
     if (event->type() != QEvent::MouseButtonPress) return false;
@@ -183,7 +185,7 @@ bool frmTypesetingNew::lvLsJl_MouseEvent(QObject* watched, QEvent* event) {
     if (!item) return false;
     lvLsJl->setCurrentItem(item);
     lvLsJl->viewport()->repaint();
-    LoadPicList(Tag(item).toStdString());
+    LoadPicList(Tag(item));
     return true;
 }
 
@@ -201,14 +203,14 @@ bool frmTypesetingNew::lvLsJl_KeyEvent(QObject* watched, QEvent* event) {
     if (!mdlMain::IsEnterKey(key->key())) return false;
     // Used up even when no entry is highlighted: Return in the list is never a button's.
     QTreeWidgetItem* item = lvLsJl->currentItem();
-    if (item && item->isSelected() && !key->isAutoRepeat()) LoadPicList(Tag(item).toStdString());
+    if (item && item->isSelected() && !key->isAutoRepeat()) LoadPicList(Tag(item));
     return true;
 }
 
 void frmTypesetingNew::menuDel_Del_Click() {
     QTreeWidgetItem* item = lvLsJl->currentItem();
     if (!item || !item->isSelected()) return;
-    const std::string tag = Tag(item).toStdString();
+    const std::string tag = Tag(item);
     if (!AgreeToLeaveUnplaced(ListUnTypesetPics(tag), gLanguage().F_Typeseting_HaveUnTypesetingPicToDel())) return;
     if (PicList_->MainPath() == tag) ClearPicFolder();
     delete item;

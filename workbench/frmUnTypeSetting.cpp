@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/PathText.h"
 #include "core/clsLanguage.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
@@ -96,7 +97,7 @@ void frmUnTypeSetting::Form_Load() {
         m_MainInPaths->InitIdx();
         for (std::string path = m_MainInPaths->GetNextMainInPath(); !path.empty();
              path = m_MainInPaths->GetNextMainInPath())
-            cboPaths->addItem(Q(path));
+            cboPaths->addItem(PathText::Shown(path), PathText::Keep(path));
     }
     cboPaths->setCurrentIndex(0);
 }
@@ -115,6 +116,7 @@ std::string frmUnTypeSetting::SearchUnTypesetPics(const std::string& root) {
 
 void frmUnTypeSetting::cmdSearch_Click() {
     txtList->clear();
+    found_.clear();
     stpBar->setRange(0, 1);
     stpBar->setValue(0);
     stpBar->setVisible(true);
@@ -127,9 +129,10 @@ void frmUnTypeSetting::cmdSearch_Click() {
                 total += SearchUnTypesetPics(path);
         }
     } else {
-        total = SearchUnTypesetPics(cboPaths->currentText().toStdString());
+        total = SearchUnTypesetPics(PathText::Kept(cboPaths->currentData()));
     }
     txtList->setPlainText(Q(total));
+    found_ = total;
     const clsLanguage& t = gLanguage();
     mdlMain::ShowInfo(total.empty() ? t.F_UnTypeSetting_TypesetingOK() : t.F_UnTypeSetting_HavePic());
     stpBar->setVisible(false);
@@ -143,7 +146,7 @@ void frmUnTypeSetting::cmdExit_Click() {
     }
     TypesettingForm* workbench = CurTypesettingForm();
     if (chkToLsJl->isChecked() && workbench && m_MainInPaths) {
-        for (const std::string& pic : UnTypesetPics::SplitLines(txtList->toPlainText().toStdString()))
+        for (const std::string& pic : UnTypesetPics::SplitLines(found_))
             if (!workbench->AddLsJl(UnTypesetPics::HistoryFolderOf(*m_MainInPaths, pic))) break;
     }
     Form_Unload();

@@ -41,6 +41,7 @@ private:
     bool loaded_ = false;
     bool toLsJlTag_ = false;  // the box's value when the window loaded
     clsDeviceMainInPaths* m_MainInPaths = nullptr;
+    std::string found_;  // the pictures listed, as their paths' bytes, for the history
 
     QLabel* lblTitle = nullptr;
     QLabel* lblPath = nullptr;

@@ -6,6 +6,7 @@
 
 #include "EditorFixture.h"
 #include "core/AppPath.h"
+#include "core/frmDirSelect.h"
 #include "support/ModalDriver.h"
 
 using namespace editortest;
@@ -23,6 +24,20 @@ void Choose(QWidget& d, const char* button, std::function<void(QFileDialog*)> ac
         ASSERT_NE(files, nullptr);
         act(files);
         if (files->isVisible()) files->reject();
+    });
+    QTest::mouseClick(d.findChild<QAbstractButton*>(button), Qt::LeftButton);
+    EXPECT_TRUE(shown) << button;
+}
+
+// Presses the button; Act answers the folder dialog that opens.
+void PickFolder(QWidget& d, const char* button, std::function<void(frmDirSelect*)> act) {
+    bool shown = false;
+    dialogtest::OnModal([&](QDialog* dialog) {
+        shown = true;
+        auto* folders = qobject_cast<frmDirSelect*>(dialog);
+        ASSERT_NE(folders, nullptr);
+        act(folders);
+        if (folders->isVisible()) folders->reject();
     });
     QTest::mouseClick(d.findChild<QAbstractButton*>(button), Qt::LeftButton);
     EXPECT_TRUE(shown) << button;
@@ -63,21 +78,21 @@ TEST_F(Chooser, FoldersArePickedFromTheBoxesFolder) {
     auto dialog = OpenAdd();
     QWidget& d = *dialog;
     Type(d, "txtInPath", In());
-    Choose(d, "cmdInPath", [&](QFileDialog* files) {
-        EXPECT_EQ(files->directory().absolutePath().toStdString() + "/", In());
-        files->setDirectory(Q(In() + "2010"));
-        static_cast<QDialog*>(files)->accept();  // the dialog's OK
+    PickFolder(d, "cmdInPath", [&](frmDirSelect* folders) {
+        EXPECT_EQ(folders->findChild<QLineEdit*>("txtPath")->text().toStdString(), In());
+        ASSERT_TRUE(folders->SelectFolder(In() + "2010"));
+        QTest::mouseClick(folders->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     });
     EXPECT_EQ(Text(d, "txtInPath"), In() + "2010/");
     for (const char* button : {"cmdInPath", "cmdOutPath"}) {
         const std::string box = button == std::string("cmdInPath") ? "txtInPath" : "txtOutPath";
         const std::string before = Text(d, box.c_str());
-        Choose(d, button, [](QFileDialog* files) { files->reject(); });
+        PickFolder(d, button, [](frmDirSelect* folders) { folders->reject(); });
         EXPECT_EQ(Text(d, box.c_str()), before) << button;
     }
-    Choose(d, "cmdOutPath", [&](QFileDialog* files) {
-        files->setDirectory(Q(Out()));
-        static_cast<QDialog*>(files)->accept();  // the dialog's OK
+    PickFolder(d, "cmdOutPath", [&](frmDirSelect* folders) {
+        ASSERT_TRUE(folders->SelectFolder(Out()));
+        QTest::mouseClick(folders->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     });
     EXPECT_EQ(Text(d, "txtOutPath"), Out());
 }

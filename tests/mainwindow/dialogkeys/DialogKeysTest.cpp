@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/mdlCFG.h"
+#include "core/mdlDirSelect.h"
 #include "mainwindow/DeviceActivation.h"
 #include "mainwindow/DeviceTestHost.h"
 #include "mainwindow/frmDevice.h"
@@ -408,6 +409,14 @@ TEST_F(DialogKeys, ReturnConfirmsAndEscapeCancelsInEveryDialog) {
              return std::string();
          },
          "open", "rejected"},
+        // Return takes the folder shown, from the path box or from the folder tree alike.
+        {"folder dialog, path box", "frmDirSelect",
+         [&](KeyDriver&) { return mdlDirSelect::BrowseForFolder(owner, folder.PicPath()); },
+         "accepted " + folder.PicPath(), "rejected"},
+        {"folder dialog, folder tree", "frmDirSelect",
+         [&](KeyDriver&) { return mdlDirSelect::BrowseForFolder(owner, folder.PicPath()); },
+         "accepted " + folder.PicPath(), "rejected",
+         [](QDialog* d) { d->findChild<QWidget*>("tvFolders")->setFocus(); }},
     };
 
     // Escape first: it must change nothing, so Return meets the row's starting point again.

@@ -129,6 +129,24 @@ TEST_F(UnTypeSetting, OkPutsTheFirstLevelFoldersIntoTheHistory) {
     EXPECT_EQ(Config(), before);  // the box was not changed
 }
 
+// An input folder named in an old code page (Latin-1) is searched as chosen in the list, and its
+// folders go into the history under their own bytes, shown with replacement characters.
+TEST_F(UnTypeSetting, AnInputFolderNamedInLatin1IsSearchedAndHandedOverAsItsBytes) {
+    const std::string latin1 = dir.str() + "/Fotos_\xe9t\xe9/";
+    fs::create_directories(fs::path(latin1 + "Mai\xe9/"));
+    picfix::WriteJpeg(latin1 + "Mai\xe9/e.jpg", 40, 30, 0);
+    UseInputFolders({latin1});  // after the two of every test
+    WriteConfig("[PathSelect]\r\nDepth=5\r\n[UnTypeSetting]\r\nToLsJl=1\r\n");
+    Open(false);
+    auto* roots = Child<QComboBox>("cboPaths");
+    ASSERT_EQ(roots->count(), 4);
+    EXPECT_EQ(roots->itemText(3), QString::fromStdString(dir.str()) + QString::fromUtf8("/Fotos_\xef\xbf\xbdt\xef\xbf\xbd/"));
+    Search(3);
+    EXPECT_EQ(messages, (Strings{"info:{F_UnTypeSetting_HavePic}"}));
+    Ok();
+    EXPECT_EQ(workbench.history.Paths(), (Strings{latin1 + "Mai\xe9/"}));
+}
+
 TEST_F(UnTypeSetting, AFullHistoryEndsTheImport) {
     WriteConfig("[PathSelect]\r\nDepth=5\r\n[UnTypeSetting]\r\nToLsJl=1\r\n");
     for (int i = 0; i < FolderHistory::kMaxEntries - 1; ++i) workbench.history.Add("/h/" + std::to_string(i) + "/");

@@ -1,12 +1,12 @@
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
 
 #include <filesystem>
 #include <functional>
 
+#include "core/frmDirSelect.h"
 #include "core/mdlCFG.h"
 #include "mainwindow/frmOldLayoutView.h"
 #include "support/ModalDriver.h"
@@ -96,11 +96,11 @@ protected:
     // Answers the folder dialog with a folder ("" cancels).
     static void ChooseFolder(const std::string& chosen) {
         dialogtest::OnModal([chosen](QDialog* d) {
-            auto* fd = qobject_cast<QFileDialog*>(d);
+            auto* fd = qobject_cast<frmDirSelect*>(d);
             ASSERT_NE(fd, nullptr);
             if (chosen.empty()) return fd->reject();
-            fd->setDirectory(QString::fromStdString(chosen));
-            static_cast<QDialog*>(fd)->accept();
+            ASSERT_TRUE(fd->SelectFolder(chosen));
+            QTest::mouseClick(fd->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
         });
     }
     // Answers the folder search: the folder found by text is picked, loaded or not, and the
