@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -166,7 +167,7 @@ bool JobBegun(const std::string& infoFolder) {
 class ProgramKilled : public ::testing::Test {
 protected:
     static constexpr int kSide = 1800;
-    static constexpr int kPictures = 4;
+    static constexpr int kPictures = 8;
 
     void SetUp() override {
         ASSERT_TRUE(folder.Ok());
@@ -195,10 +196,10 @@ protected:
         return id;
     }
 
-    // Starts the job in a queue child, holds its worker once the sheet is begun, kills the
-    // child and lets the worker go on; true when the worker then ends.
+    // Starts the job in a queue child, holds its worker once its job has begun (before any
+    // output), kills the child and lets the worker go on; expects the worker to end.
     void KillTheProgramDuringTheJob(int32_t layoutId, int32_t deviceId, const std::string& printer,
-                                    const std::string& workerName) {
+                                    const std::string& workerName, const std::function<bool()>& output) {
         QueueProcess program(layoutId, deviceId, printer);
         ASSERT_GT(program.Pid(), 0);
         const std::string working = std::to_string(layoutId) + ":" + std::to_string(deviceId) + ":3";
@@ -208,6 +209,7 @@ protected:
         ASSERT_TRUE(Within(std::chrono::seconds(60), [&] { return JobBegun(folder.DataPath() + "/Info"); }));
         // Held in the middle of its sheet while the program goes.
         ASSERT_EQ(::kill(worker, SIGSTOP), 0);
+        ASSERT_FALSE(output()) << "the worker was held only after its output";
         program.Kill();
         ::kill(worker, SIGCONT);
         EXPECT_TRUE(Within(std::chrono::seconds(60), [&] { return Ended(worker); }, std::chrono::milliseconds(20)))
@@ -225,9 +227,12 @@ protected:
 TEST_F(ProgramKilled, ImageWorkerEndsWithItAndWritesNoSheet) {
     int32_t device = 0;
     const int32_t id = Layout("", &device);
-    KillTheProgramDuringTheJob(id, device, "", "Halvisk");
-    std::error_code ec;
-    EXPECT_TRUE(fs::is_empty(folder.OutPath(), ec)) << "a sheet was written";
+    const auto sheet = [&] {
+        std::error_code ec;
+        return !fs::is_empty(folder.OutPath(), ec);
+    };
+    KillTheProgramDuringTheJob(id, device, "", "Halvisk", sheet);
+    EXPECT_FALSE(sheet()) << "a sheet was written";
 }
 
 TEST_F(ProgramKilled, PrintWorkerEndsWithItAndLeavesNoJob) {
@@ -236,6 +241,7 @@ TEST_F(ProgramKilled, PrintWorkerEndsWithItAndLeavesNoJob) {
     ASSERT_TRUE(printer.ok());
     int32_t device = 0;
     const int32_t id = Layout(printer.name(), &device);
-    KillTheProgramDuringTheJob(id, device, printer.name(), "Marlosk");
-    EXPECT_TRUE(cupstest::JobIds(printer.name(), CUPS_WHICHJOBS_ALL).empty()) << "a job reached the printer";
+    const auto job = [&] { return !cupstest::JobIds(printer.name(), CUPS_WHICHJOBS_ALL).empty(); };
+    KillTheProgramDuringTheJob(id, device, printer.name(), "Marlosk", job);
+    EXPECT_FALSE(job()) << "a job reached the printer";
 }
