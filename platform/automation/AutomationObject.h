@@ -29,9 +29,10 @@ public:
     using EventHandler = std::function<void(const std::string& name, const Values& values)>;
 
     // Starts programFolder + "/" + exeName with "--automation-fd 3 --automation-client <this
-    // process>" and waits until the server is ready. A server that ties itself to its
-    // client (AutomationServer::EndWithClient) ends when the calling thread ends. Null, with a reason in *errInfo, when the program cannot be started,
-    // ends before it is ready or stays silent for 15 s.
+    // process>" and waits until the server is ready. A server that ties itself to its client
+    // (AutomationServer::EndWithClient) ends when the calling thread ends. Null, with a reason
+    // in *errInfo, when the program cannot be started, ends before it is ready or stays silent
+    // for 15 s.
     static std::shared_ptr<AutomationObject> Create(const std::string& programFolder, const std::string& exeName,
                                                     std::string* errInfo = nullptr);
     ~AutomationObject();  // Release()
