@@ -79,9 +79,6 @@ TEST(DbLinkErr, NamesTheCauseBelowTheLinkTextInTheCataloguesWords) {
 }
 
 TEST(DbLinkErr, IsTheLinkTextAloneWhileTheDatabaseOpens) {
-    const testsupport::KeptLanguage kept;
-    testsupport::TempDir texts;
-    ASSERT_TRUE(LoadLanguage(texts.str(), true));
     testdb::TestDataFolder data;
     ASSERT_TRUE(data.Ok());
     EXPECT_EQ(mdlMain::DbLinkErr(), "{G_DBLinkErr}");
