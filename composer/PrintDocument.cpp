@@ -27,17 +27,20 @@ private:
     cups_option_t* options_ = nullptr;
 };
 
-bool SendBody(http_t* http, const std::string& printer, int jobId, const std::string& title, const char* format,
-              const DocumentWriter& writer) {
-    if (cupsStartDocument(http, printer.c_str(), jobId, title.c_str(), format, 1) != HTTP_STATUS_CONTINUE) return false;
-    if (!writer(http)) return false;
-    return cupsFinishDocument(http, printer.c_str()) <= IPP_STATUS_OK_CONFLICTING;
-}
-
-// On a connection of its own: the one that failed may be in the middle of a request.
-void CancelJob(const std::string& printer, int jobId) {
-    printing::HttpPtr http = printing::ConnectToDaemon();
-    if (http) cupsCancelJob2(http.get(), printer.c_str(), jobId, 0);
+// The Print-Job request of a document for the printer, with the job's options.
+printing::IppPtr PrintRequest(const std::string& printer, const std::string& title, const char* format,
+                              const OptionArray& options) {
+    printing::IppPtr request(ippNewRequest(IPP_OP_PRINT_JOB));
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     printer.c_str());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
+    for (const ipp_tag_t group : {IPP_TAG_OPERATION, IPP_TAG_JOB, IPP_TAG_SUBSCRIPTION})
+        cupsEncodeOptions2(request.get(), options.count(), options.data(), group);
+    return request;
 }
 
 }  // namespace
@@ -47,17 +50,18 @@ SentDocument SendDocument(const std::string& printer, const std::string& title, 
     SentDocument sent;
     printing::HttpPtr http = printing::ConnectToDaemon();
     if (!http) return sent;
-    const OptionArray cupsOptions(options);
-    sent.jobId = cupsCreateJob(http.get(), printer.c_str(), title.c_str(), cupsOptions.count(), cupsOptions.data());
-    if (sent.jobId <= 0) {
-        sent.jobId = 0;
+    const printing::IppPtr request = PrintRequest(printer, title, format, OptionArray(options));
+    const std::string resource = "/printers/" + printer;
+    // Sent in pieces of unknown total length; closing the connection before the last piece
+    // abandons the request.
+    if (cupsSendRequest(http.get(), request.get(), resource.c_str(), CUPS_LENGTH_VARIABLE) != HTTP_STATUS_CONTINUE ||
+        !writer(http.get()))
         return sent;
-    }
-    sent.ok = SendBody(http.get(), printer, sent.jobId, title, format, writer);
-    if (!sent.ok) {
-        http.reset();
-        CancelJob(printer, sent.jobId);
-    }
+    const printing::IppPtr response(cupsGetResponse(http.get(), resource.c_str()));
+    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) return sent;
+    ipp_attribute_t* id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
+    sent.jobId = id ? ippGetInteger(id, 0) : 0;
+    sent.ok = sent.jobId > 0;
     return sent;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// One print document sent to a CUPS printer as one job. A job whose document does not arrive
-// whole is cancelled, so that no broken job stays in the printer's queue.
+// One print document sent to a CUPS printer as one job, in one request: the printing system
+// makes the job only once the whole document has arrived, so a document that breaks off (a
+// failed write, a sender that ends half-way) leaves no job in the printer's queue.
 #include <cups/cups.h>
 
 #include <cstdint>
@@ -20,8 +21,8 @@ struct SentDocument {
     int jobId = 0;    // the job made for it, 0 when none was made
 };
 
-// Creates the job, sends the document of the given MIME type and closes it; on any failure
-// after the job was made the job is cancelled.
+// Sends the document of the given MIME type as a new job; a failed write abandons the request,
+// so that no job is made.
 SentDocument SendDocument(const std::string& printer, const std::string& title, const printing::CupsOptions& options,
                           const char* format, const DocumentWriter& writer);
 

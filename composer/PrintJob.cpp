@@ -12,14 +12,14 @@ std::string Millimetres(int32_t tenths) {
     return text;
 }
 
-bool ValidPaper(int32_t tenths) { return tenths > 0 && tenths <= kMaxPaperTenths; }
-
 // Options that choose another paper or scale the page; the sheet has its own paper and is
 // printed at its size.
 constexpr const char* kReplacedOptions[] = {"PageSize", "PageRegion", "media-size", "media-col", "fit-to-page",
                                             "fitplot",  "fill",       "crop-to-fit", "scaling",  "natural-scaling"};
 
 }  // namespace
+
+bool ValidPaper(int32_t tenths) { return tenths > 0 && tenths <= kMaxPaperTenths; }
 
 std::string CustomPaperName(int32_t widthTenths, int32_t lengthTenths) {
     return "Custom." + Millimetres(widthTenths) + "x" + Millimetres(lengthTenths) + "mm";

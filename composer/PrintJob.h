@@ -28,6 +28,9 @@ struct PrintJob {
     kit::KitBitmap Page;            // white page in printer pixels; allocated while the page is open
 };
 
+// A paper side the settings' fields hold.
+bool ValidPaper(int32_t tenths);
+
 // "Custom.152x203.2mm": the custom paper of the sizes in tenths of a millimetre.
 std::string CustomPaperName(int32_t widthTenths, int32_t lengthTenths);
 

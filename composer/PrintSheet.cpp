@@ -45,10 +45,17 @@ int32_t PrinterRefusal(const std::string& name) {
     return kit::KIT_ERR_FAILURE;
 }
 
-// A printer step that failed records the printer's cause when it is one the operator can mend
-// (the printer is gone or refuses jobs); otherwise the last error stays the last kit result.
-void NoteCause(LibraryState& state, int32_t cause) {
-    if (cause == kit::KIT_ERR_PRINTER_MISSING || cause == kit::KIT_ERR_PRINTER_REFUSES) state.LastErr = cause;
+// A printer step that failed records its cause: the printer gone or refusing jobs, else the
+// kit's general failure (the printing system does not answer, or fails the job for a reason
+// of its own), never an earlier, unrelated kit result.
+void NoteCause(LibraryState& state, int32_t cause) { state.LastErr = cause != 0 ? cause : kit::KIT_ERR_FAILURE; }
+
+// Why no printer could be opened: no name given (the general failure), a paper the settings
+// cannot hold, or the printer's own cause.
+int32_t NoPrinterCause(const std::string& name, int32_t paperWidth, int32_t paperLength) {
+    if (name.empty()) return kit::KIT_ERR_FAILURE;
+    if (!ValidPaper(paperWidth) || !ValidPaper(paperLength)) return kit::KIT_ERR_INV_PARAMETER;
+    return PrinterRefusal(name);
 }
 
 // The white page in printer pixels: a file of the work folder when one was set, else memory.
@@ -76,10 +83,15 @@ bool PrintPicture(LibraryState& state, kit::KitBitmap& page, int32_t x, int32_t 
     return Kit(state, kit::CombineBitmap(page, x, y, picture.Width, picture.Height, picture, 0, 0));
 }
 
-bool SendPage(const PrintJob& job) {
+// KIT_SUCCESS, the kit's code of a page that could not be encoded, or the cause of a page the
+// printer did not take.
+int32_t SendPage(const PrintJob& job) {
     std::vector<std::uint8_t> jpeg;
-    if (kit::EncodeJpeg(job.Page, kPageQuality, nullptr, jpeg) != kit::KIT_SUCCESS) return false;
-    return SendDocument(job.PrinterName, kPrintTitle, job.Options, "image/jpeg", BytesWriter(jpeg)).ok;
+    if (const int rc = kit::EncodeJpeg(job.Page, kPageQuality, nullptr, jpeg); rc != kit::KIT_SUCCESS) return rc;
+    if (SendDocument(job.PrinterName, kPrintTitle, job.Options, "image/jpeg", BytesWriter(jpeg)).ok)
+        return kit::KIT_SUCCESS;
+    const int32_t cause = PrinterRefusal(job.PrinterName);
+    return cause != 0 ? cause : kit::KIT_ERR_FAILURE;
 }
 
 }  // namespace
@@ -109,8 +121,8 @@ COMPOSER_API int32_t P_CreateBitmap(int32_t paperWidth, int32_t paperLength) {
     return kDone;
 }
 
-// Without a usable printer no printer is kept, and P_BeginPrint fails; a printer that is gone
-// or refuses jobs leaves that cause as the last error.
+// Without a usable printer no printer is kept, and P_BeginPrint fails; the cause stays as the
+// last error.
 COMPOSER_API void P_SetPrinter(const char* name) {
     GuardedVoid([&] {
         LibraryState& state = State();
@@ -118,7 +130,7 @@ COMPOSER_API void P_SetPrinter(const char* name) {
         const std::string printer = name ? name : "";
         auto job = std::make_shared<PrintJob>();
         if (OpenPrinter(printer, state.PaperWidth, state.PaperLength, *job)) state.Printer = std::move(job);
-        else if (!printer.empty()) NoteCause(state, PrinterRefusal(printer));
+        else NoteCause(state, NoPrinterCause(printer, state.PaperWidth, state.PaperLength));
     });
 }
 
@@ -156,15 +168,16 @@ COMPOSER_API int32_t P_CombineBitmap(int32_t x, int32_t y, int32_t addBorder, in
     return result;
 }
 
-// Sends the page; the printer is released whatever happens. A page the printer would not take
-// because it has gone or refuses jobs leaves that cause as the last error.
+// Sends the page; the printer is released whatever happens. A page that was not sent leaves
+// its cause as the last error.
 COMPOSER_API int32_t P_EndPrint() {
     LibraryState& state = State();
     const int32_t result = Guarded([&] {
         const kit::KitBitmap* page = OpenPage(state);
         if (!page) return kFailed;
-        if (SendPage(*state.Printer)) return kDone;
-        NoteCause(state, PrinterRefusal(state.Printer->PrinterName));
+        const int32_t rc = SendPage(*state.Printer);
+        if (rc == kit::KIT_SUCCESS) return kDone;
+        state.LastErr = rc;
         return kFailed;
     });
     ReleasePrinter(state);

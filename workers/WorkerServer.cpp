@@ -119,6 +119,9 @@ int Serve(AutomationServer& server) {
 }  // namespace
 
 int Run(int argc, char** argv, Worker worker) {
+    // A job of a program that has ended is not finished: its sheet is not written, its page
+    // not sent (the layout's state at the next start is then the truth).
+    if (!AutomationServer::EndWithClient(argc, argv)) return 3;
     PrepareEnvironment();
     auto server = AutomationServer::FromArguments(argc, argv);
     if (!server) {

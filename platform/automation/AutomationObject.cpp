@@ -1,6 +1,7 @@
 #include "platform/automation/AutomationObject.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -33,7 +34,9 @@ std::shared_ptr<AutomationObject> AutomationObject::Create(const std::string& pr
     }
     UniqueFd mine(sv[0]);
     UniqueFd theirs(sv[1]);
-    auto child = ChildProcess::Spawn(path, {"--automation-fd", std::to_string(ChildProcess::kPassedFd)},
+    auto child = ChildProcess::Spawn(path,
+                                     {"--automation-fd", std::to_string(ChildProcess::kPassedFd),
+                                      "--automation-client", std::to_string(::getpid())},
                                      theirs.Get(), errInfo);
     theirs.Reset();  // only the child may hold the other end, or its end would never be seen
     if (!child) return nullptr;

@@ -28,9 +28,11 @@ class AutomationObject : public std::enable_shared_from_this<AutomationObject> {
 public:
     using EventHandler = std::function<void(const std::string& name, const Values& values)>;
 
-    // Starts programFolder + "/" + exeName with "--automation-fd 3" and waits until the
-    // server is ready. Null, with a reason in *errInfo, when the program cannot be started,
-    // ends before it is ready or stays silent for 15 s.
+    // Starts programFolder + "/" + exeName with "--automation-fd 3 --automation-client <this
+    // process>" and waits until the server is ready. A server that ties itself to its client
+    // (AutomationServer::EndWithClient) ends when the calling thread ends. Null, with a reason
+    // in *errInfo, when the program cannot be started, ends before it is ready or stays silent
+    // for 15 s.
     static std::shared_ptr<AutomationObject> Create(const std::string& programFolder, const std::string& exeName,
                                                     std::string* errInfo = nullptr);
     ~AutomationObject();  // Release()

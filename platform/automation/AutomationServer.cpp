@@ -1,7 +1,10 @@
 #include "platform/automation/AutomationServer.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstring>
@@ -13,27 +16,47 @@ namespace automation {
 namespace {
 
 constexpr std::string_view kFdOption = "--automation-fd";
+constexpr std::string_view kClientOption = "--automation-client";
 
-int ParseFd(std::string_view text) {
-    int fd = -1;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), fd);
-    if (ec != std::errc() || end != text.data() + text.size() || fd < 0) return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return -1;
-    return fd;
+// The whole text as a number of at least 0; -1 otherwise.
+long long ParseNumber(std::string_view text) {
+    long long n = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return ec == std::errc() && end == text.data() + text.size() && n >= 0 ? n : -1;
+}
+
+// The number given as "option N" or "option=N"; -1 when the option is missing or no number.
+long long OptionNumber(int argc, const char* const* argv, std::string_view option) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == option) return i + 1 < argc ? ParseNumber(argv[i + 1]) : -1;
+        if (arg.size() > option.size() && arg.substr(0, option.size()) == option && arg[option.size()] == '=')
+            return ParseNumber(arg.substr(option.size() + 1));
+    }
+    return -1;
 }
 
 }  // namespace
 
 int AutomationServer::FdFromArguments(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == kFdOption) return i + 1 < argc ? ParseFd(argv[i + 1]) : -1;
-        if (arg.size() > kFdOption.size() && arg.substr(0, kFdOption.size()) == kFdOption &&
-            arg[kFdOption.size()] == '=')
-            return ParseFd(arg.substr(kFdOption.size() + 1));
-    }
-    return -1;
+    const long long n = OptionNumber(argc, argv, kFdOption);
+    if (n < 0 || n > std::numeric_limits<int>::max()) return -1;
+    const int fd = static_cast<int>(n);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return -1;
+    return fd;
+}
+
+pid_t AutomationServer::ClientFromArguments(int argc, const char* const* argv) {
+    const long long n = OptionNumber(argc, argv, kClientOption);
+    return n > 0 && n <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(n) : 0;
+}
+
+bool AutomationServer::EndWithClient(int argc, const char* const* argv) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A client that died before the line above is no longer this process's parent.
+    const pid_t client = ClientFromArguments(argc, argv);
+    return client == 0 || ::getppid() == client;
 }
 
 std::unique_ptr<AutomationServer> AutomationServer::FromArguments(int argc, const char* const* argv) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +23,14 @@ public:
     // The descriptor given as "--automation-fd N" (or "--automation-fd=N"), when N names an
     // open socket; -1 otherwise.
     static int FdFromArguments(int argc, const char* const* argv);
+    // The client's process id given as "--automation-client N"; 0 when none is given.
+    static pid_t ClientFromArguments(int argc, const char* const* argv);
+    // Has the kernel kill this process when the client ends, however it ends and whatever
+    // the server is doing then (a long method or job is not finished). Call it first in main:
+    // false when the client named in the arguments has already ended, and the process should
+    // end at once. The kernel watches the client's thread that started this process, which
+    // is the thread that owns the object on the client's side.
+    static bool EndWithClient(int argc, const char* const* argv);
     // A server on that descriptor; null when the arguments name none.
     static std::unique_ptr<AutomationServer> FromArguments(int argc, const char* const* argv);
 

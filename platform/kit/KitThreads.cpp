@@ -164,6 +164,7 @@ private:
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return stop_ || JobOpen(seen) || !tasks_.empty(); });
                 if (stop_) return;
+                if (holdWoken_.load(std::memory_order_relaxed) && JobOpen(seen)) LetCallerTakeAll(lock);
                 // The caller takes chunks without the lock, so the job seen open when woken may
                 // be finished by now; then there may be no task either, and the wait starts over.
                 if (JobOpen(seen)) {  // a job in progress comes before work ahead of need
@@ -187,6 +188,19 @@ private:
         }
     }
 
+    // The test seam of HoldWokenHelpers.
+    void LetCallerTakeAll(std::unique_lock<std::mutex>& lock) {
+        for (const unsigned job = generation_; !stop_ && generation_ == job && next_.load() < chunks_;) {
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        }
+    }
+
+public:
+    static inline std::atomic<bool> holdWoken_{false};
+
+private:
     std::vector<std::thread> threads_;
     std::mutex runMutex_;
     std::mutex mutex_;
@@ -241,6 +255,8 @@ int ParallelFor(int count, const std::function<void(int, int)>& body, long long 
     };
     return ThePool().Run(chunks, chunk);
 }
+
+void HoldWokenHelpers(bool hold) { Pool::holdWoken_ = hold; }
 
 std::shared_ptr<BackgroundTask> StartBackground(std::function<int()> work) {
     return ThePool().Start(std::move(work));

@@ -58,4 +58,9 @@ private:
 // most 16.
 int WorkerCount();
 
+// For tests: while set, a helper woken for a job waits, without the pool's lock, until the
+// caller has taken every chunk, and only then looks at the job again; it then finds the job
+// it was woken for finished, which otherwise happens only now and then.
+void HoldWokenHelpers(bool hold);
+
 }  // namespace kit

@@ -6,6 +6,7 @@
 
 #include "core/clsLanguage.h"
 #include "core/mdlMainDb.h"
+#include "support/KeptLanguage.h"
 #include "support/TempDir.h"
 #include "tools/TestDataFolder.h"
 
@@ -61,6 +62,7 @@ TEST(DbLinkErr, NamesTheCauseBelowTheLinkTextInTheCataloguesWords) {
          },
          "G_DBLinkErr_NotADatabase0", "The file is not a database, or it was made with another key: "},
     };
+    const testsupport::KeptLanguage kept;
     for (const auto& c : cases) {
         for (const bool withCauses : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (withCauses ? ", the file's words" : ", English"));

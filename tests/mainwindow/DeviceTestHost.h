@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QAbstractButton>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -22,6 +21,7 @@
 #include "model/clsDevices.h"
 #include "model/clsPrinter.h"
 #include "model/clsPrinters.h"
+#include "support/Screens.h"
 #include "support/TempDir.h"
 
 namespace devicetest {
@@ -139,11 +139,9 @@ inline bool ShowActive(QWidget& window) {
     return QTest::qWaitForWindowActive(&window);
 }
 
-// Saves what the window shows as build/screenshots/<name>.png, for looking at it.
+// Keeps what the window shows as <name>.png, for looking at it, when asked.
 inline void SaveScreenshot(QWidget& window, const std::string& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/../screenshots";
-    QDir().mkpath(folder);
-    window.grab().save(folder + "/" + QString::fromStdString(name) + ".png");
+    testsupport::KeepScreen(window, QString::fromStdString(name));
 }
 
 // The name of the widget holding the focus.

@@ -64,7 +64,8 @@ TEST_F(MarloskJobTest, WithoutStoredPrinterSettingsTheJobEndsWithAText) {
 
 // The device's printer is read when the job starts: one removed from the printing system after
 // the job was handed to the worker, or one that refuses jobs, ends the job with a code naming
-// that cause, and nothing is printed.
+// that cause, and nothing is printed; a device without a printer name ends it with the kit's
+// general failure.
 TEST_F(MarloskJobTest, APrinterGoneOrRefusingWhenTheJobStartsIsNamedInTheState) {
     cupstest::TestQueue gone{"MarloskGone"};
     ASSERT_TRUE(gone.ok());
@@ -77,6 +78,7 @@ TEST_F(MarloskJobTest, APrinterGoneOrRefusingWhenTheJobStartsIsNamedInTheState) 
     const Case cases[] = {
         {"removed", gone.name(), "lpadmin -x '" + gone.name() + "'", kit::KIT_ERR_PRINTER_MISSING},
         {"rejecting jobs", queue.name(), "cupsreject '" + queue.name() + "'", kit::KIT_ERR_PRINTER_REFUSES},
+        {"no printer name", "", "true", kit::KIT_ERR_FAILURE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,9 +1,15 @@
-// The document sender against the real daemon: a document that breaks off half-way is
-// cancelled, so the printer's queue keeps no broken job.
+// The document sender against the real daemon: a document that breaks off half-way, by a
+// failed write or by the end of its sender, leaves no job in the printer's queue.
 #include <cups/cups.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QImage>
+#include <cerrno>
+#include <filesystem>
 
 #include "PrintTestSupport.h"
 #include "composer/PrintDocument.h"
@@ -23,21 +29,42 @@ std::vector<uint8_t> SmallJpeg() {
     return {bytes.begin(), bytes.end()};
 }
 
-TEST(PrintDocument, DocumentBrokenOffHalfWayIsCancelled) {
-    REQUIRE_CUPS();
-    cupstest::TestQueue queue("Doc");
-    ASSERT_TRUE(queue.ok());
+// Sends half of a document to the queue, then fails the write (how "fail") or ends the
+// process at once (how "die").
+int SendHalf(const std::string& queue, const std::string& how) {
     const std::vector<uint8_t> jpeg = SmallJpeg();
-    const auto halfThenFail = [&](http_t* http) {
+    const auto half = [&](http_t* http) {
         cupsWriteRequestData(http, reinterpret_cast<const char*>(jpeg.data()), jpeg.size() / 2);
+        if (how == "die") ::raise(SIGKILL);
         return false;
     };
     const composer::SentDocument sent =
-        composer::SendDocument(queue.name(), "PrintBitmap", {{"media", "Custom.100x150mm"}}, "image/jpeg", halfThenFail);
-    EXPECT_FALSE(sent.ok);
-    ASSERT_GT(sent.jobId, 0) << "the job was made before the document failed";
-    EXPECT_EQ(WaitForJobEnd(sent.jobId, std::chrono::seconds(30)), IPP_JSTATE_CANCELED);
-    EXPECT_TRUE(JobIds(queue.name(), CUPS_WHICHJOBS_ACTIVE).empty());
+        composer::SendDocument(queue, "PrintBitmap", {{"media", "Custom.100x150mm"}}, "image/jpeg", half);
+    return !sent.ok && sent.jobId == 0 ? 0 : 1;
+}
+
+// The same in a new start of this program; its wait status.
+int SendHalfInChild(const std::string& queue, const std::string& how) {
+    std::error_code ec;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    std::string child = "--child", q = queue, h = how;
+    char* argv[] = {self.data(), child.data(), q.data(), h.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+TEST(PrintDocument, DocumentBrokenOffHalfWayMakesNoJob) {
+    REQUIRE_CUPS();
+    cupstest::TestQueue queue("Doc");
+    ASSERT_TRUE(queue.ok());
+    EXPECT_EQ(SendHalf(queue.name(), "fail"), 0);
+    const int status = SendHalfInChild(queue.name(), "die");
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_TRUE(JobIds(queue.name(), CUPS_WHICHJOBS_ALL).empty());
 }
 
 TEST(PrintDocument, WholeDocumentPrintsAsOneJob) {
@@ -63,3 +90,5 @@ TEST(PrintDocument, NoJobForAnUnknownPrinter) {
 }
 
 }  // namespace
+
+int PrintDocumentChild(int argc, char** argv) { return argc == 4 ? SendHalf(argv[2], argv[3]) : 2; }

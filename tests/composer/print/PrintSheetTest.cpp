@@ -292,29 +292,38 @@ TEST_F(PrintSheet, FailedSheetLeavesNoJobInTheQueue) {
     }
 }
 
-// A printer that cannot be used gives no printer, and the sheet cannot begin; a printer that
-// does not exist is named as the cause; otherwise the last kit result stays.
+// A printer that cannot be used gives no printer, and the sheet cannot begin. The last error
+// names the cause: a printer that does not exist, a paper the settings cannot hold, else the
+// kit's general failure (no name, the printing system down), never the earlier kit result.
 TEST_F(PrintSheet, UnusablePrinterOrPaperCannotBegin) {
     REQUIRE_CUPS();
     struct Case {
         const char* printer;
         int32_t width, length;
-        bool missing;
+        bool cupsDown;
+        int32_t cause;
     };
     const Case cases[] = {
-        {"", 1520, 2032, false},
-        {"QuorvelPDF", 0, 2032, false},
-        {"QuorvelPDF", 1520, 32768, false},  // beyond the settings' 16-bit paper fields
-        {"QuorvelNoSuchPrinter", 1520, 2032, true},
+        {"", 1520, 2032, false, kit::KIT_ERR_FAILURE},
+        {"QuorvelPDF", 1520, 2032, true, kit::KIT_ERR_FAILURE},
+        {"QuorvelPDF", 0, 2032, false, kit::KIT_ERR_INV_PARAMETER},
+        {"QuorvelPDF", 1520, 32768, false, kit::KIT_ERR_INV_PARAMETER},  // beyond the settings' 16-bit paper fields
+        {"QuorvelNoSuchPrinter", 1520, 2032, false, kit::KIT_ERR_PRINTER_MISSING},
     };
+    testsupport::TempDir dir;
     Dovrine& d = Lib();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.printer) + " " + std::to_string(c.width) + "x" + std::to_string(c.length));
+        SCOPED_TRACE(std::string(c.printer) + " " + std::to_string(c.width) + "x" + std::to_string(c.length) +
+                     (c.cupsDown ? " CUPS down" : ""));
         ASSERT_EQ(d.Load("/no/such/picture.jpg"), 0);
+        ASSERT_EQ(d.GetLastErr(), kit::KIT_ERR_FILE_NOT_FOUND);
+        // This thread's printing system: a socket where no daemon listens.
+        if (c.cupsDown) cupsSetServer(dir.file("no-cupsd.sock").c_str());
         d.CreateBitmap(c.width, c.length);
         d.SetPrinter(c.printer);
         EXPECT_EQ(d.BeginPrint(), 0);
-        EXPECT_EQ(d.GetLastErr(), c.missing ? kit::KIT_ERR_PRINTER_MISSING : kit::KIT_ERR_FILE_NOT_FOUND);
+        cupsSetServer(nullptr);
+        EXPECT_EQ(d.GetLastErr(), c.cause);
         EXPECT_EQ(d.EndPrint(), 0);
     }
 }

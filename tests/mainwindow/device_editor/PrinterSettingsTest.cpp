@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QDoubleSpinBox>
 
 #include <functional>
@@ -14,6 +13,7 @@
 #include "platform/printing/PrinterSettingsBlock.h"
 #include "support/ModalDriver.h"
 #include "support/ProfileFiles.h"
+#include "support/Screens.h"
 
 using namespace editortest;
 
@@ -185,8 +185,8 @@ TEST_F(PrinterEditor, TheSizeFieldsShowThePaperChosen) {
                             width->isEnabled() && length->isEnabled()});
         };
         note();
-        // The look, for a person to judge: saved beside the test program.
-        s->grab().save(QDir::currentPath() + "/PrinterSettings-A4.png");
+        // The look, for a person to judge.
+        testsupport::KeepScreen(*s, "PrinterSettings-A4");
         Choice(s, "media")->setCurrentIndex(Choice(s, "media")->findData(Q(kA3)));
         note();
         Choice(s, "media")->setCurrentIndex(Choice(s, "media")->findData("custom"));

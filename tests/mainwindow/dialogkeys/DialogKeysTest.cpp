@@ -4,7 +4,6 @@
 // row builds its dialog as the program's windows build it and runs it; the key goes to the
 // widget that has the focus, after the keys the operator typed first.
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +22,7 @@
 #include "mainwindow/frmRGBSeting.h"
 #include "platform/printing/PrinterSettingsBlock.h"
 #include "platform/printing/PrinterSettingsDialog.h"
+#include "support/Screens.h"
 #include "workbench/TypesettingForm.h"
 #include "workbench/clsPicNotes.h"
 #include "workbench/frmChangePicNotes.h"
@@ -73,11 +73,8 @@ private:
     }
     void Press(QDialog* dialog) {
         if (before_) before_(dialog);
-        if (key_ == Qt::Key_Return) {
-            const QString folder = QCoreApplication::applicationDirPath() + "/../screenshots";
-            QDir().mkpath(folder);
-            dialog->grab().save(folder + "/keys-" + dialog->metaObject()->className() + ".png");
-        }
+        if (key_ == Qt::Key_Return)
+            testsupport::KeepScreen(*dialog, QString("keys-") + dialog->metaObject()->className());
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus && focus->window() == dialog ? focus : dialog, key_);
         taken_ = dialog->isVisible() ? "open" : dialog->result() == QDialog::Accepted ? "accepted" : "rejected";

@@ -1,5 +1,4 @@
 // Loading the main window, and the rule by which job progress changes a layout record.
-#include <QDir>
 #include <QTest>
 
 #include <filesystem>
@@ -7,6 +6,7 @@
 
 #include "MainWindowFixture.h"
 #include "mainwindow/LayoutProgress.h"
+#include "support/Screens.h"
 #include "workbench/clsDeviceMainInPaths.h"
 #include "workbench/clsPrivateCfg.h"
 
@@ -36,9 +36,9 @@ TEST_F(MainWindowTest, LoadFillsTheListsAndMakesTheModel) {
     EXPECT_EQ(LayoutRow(layoutB)->text(1).toStdString(), "Save Err! -5");
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 
-    // The look, for a person to judge: saved beside the test program.
+    // The look, for a person to judge.
     ShowWindow();
-    window->grab().save(QDir::currentPath() + "/frmMainNew-load.png");
+    testsupport::KeepScreen(*window, "frmMainNew-load");
 }
 
 // The load writes each row once: the first device row it selects is not followed by a second

@@ -1,6 +1,5 @@
 // The main window's texts from the language file, its arrangement on resizing, and the about box.
 #include <QCoreApplication>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +14,7 @@
 #include "MainWindowFixture.h"
 #include "mainwindow/LayoutPreviewBox.h"
 #include "mainwindow/MainArrangement.h"
+#include "support/Screens.h"
 #include "mainwindow/frmSysInfo.h"
 #include "support/ModalDriver.h"
 
@@ -169,7 +169,7 @@ TEST_F(MainTexts, AboutBoxShowsNameCopyrightAndVersion) {
         for (const char* name : {"lblName", "lblCopyright", "lblVer"})
             shown[name] = box->findChild<QLabel*>(name)->text().toStdString();
         shown["cmdOk"] = dialogtest::Button(box, "cmdOk")->text().toStdString();
-        box->grab().save(QCoreApplication::applicationDirPath() + "/frmSysInfo.png");
+        testsupport::KeepScreen(*box, "frmSysInfo");
         QTest::mouseClick(dialogtest::Button(box, "cmdOk"), Qt::LeftButton);
         closed = !box->isVisible();
     });
@@ -188,8 +188,8 @@ TEST_F(MainTexts, AboutBoxShowsNameCopyrightAndVersion) {
 namespace mainwindowtest {
 namespace {
 
-// The window as an operator sees it, with the delivered texts: saved beside the test program
-// for a person to look at.
+// The window as an operator sees it, with the delivered texts: kept for a person to look at
+// when asked (QUORVEL_SCREENS).
 TEST_F(MainWindowTest, ScreenshotWithDevicesAndLayouts) {
     ASSERT_TRUE(gLanguage().LoadLanguage(QCoreApplication::applicationDirPath().toStdString() + "/Language.ini"));
     mdlMain::gAreaFormat = "0.00";
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, ScreenshotWithDevicesAndLayouts) {
     ShowWindow();
     SelectLayoutRow(layouts[0]);
     QTest::qWait(0);
-    window->grab().save(QCoreApplication::applicationDirPath() + "/frmMainNew-1280x800.png");
+    testsupport::KeepScreen(*window, "frmMainNew-1280x800");
     EXPECT_TRUE(window->HasLayoutImage());
 }
 

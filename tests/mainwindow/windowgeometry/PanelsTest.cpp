@@ -1,7 +1,6 @@
 // The panels of the workbench and of the main window on this program's screen, as the program
 // opens the windows and after they change size: each lies inside its window's client area and
-// none lies over another. Screenshots go to the build folder's shots/ for people to look at.
-#include <QDir>
+// none lies over another. Screenshots are kept for people to look at when asked (QUORVEL_SCREENS).
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QScreen>
@@ -11,6 +10,7 @@
 
 #include "core/clsLanguage.h"
 #include "mainwindow/StartedWindow.h"
+#include "support/Screens.h"
 #include "workbench/typesetwindow/WorkbenchFixture.h"
 
 namespace wbtest {
@@ -62,12 +62,9 @@ protected:
         sizeName = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
     }
 
-    // Saves what the window shows under the build folder's shots/.
+    // Keeps what the window shows, when asked.
     void Shot(QWidget& w, const std::string& name) {
-        const QDir shots(QCoreApplication::applicationDirPath() + "/../shots");
-        ASSERT_TRUE(shots.mkpath("."));
-        const QString file = shots.filePath(QString::fromStdString(name + "-" + sizeName + ".png"));
-        ASSERT_TRUE(w.grab().save(file)) << file.toStdString();
+        testsupport::KeepScreen(w, QString::fromStdString(name + "-" + sizeName));
     }
 
     // ---- The workbench ----

@@ -186,6 +186,42 @@ TEST_F(RealWorkers, JobForAPrinterNotInstalledKeepsWaiting) {
     EXPECT_TRUE(queue.IsEmpty());
 }
 
+// A print job waits, as Waiting and without a worker, while its CUPS queue is gone, stopped or
+// rejects jobs, and goes out once the queue takes jobs again.
+TEST_F(RealWorkers, PrintJobWaitsUntilItsQueueTakesJobsAgain) {
+    REQUIRE_CUPS();
+    cupstest::TestQueue printer("Waits");
+    ASSERT_TRUE(printer.ok());
+    printers.LoadPrinters({printer.name()});
+    const std::string q = "'" + printer.name() + "'";
+    struct Case {
+        const char* what;
+        std::string stop, go;
+    };
+    const Case cases[] = {
+        {"gone", "lpadmin -x " + q, "lpadmin -p " + q + " -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"},
+        {"stopped", "cupsdisable " + q, "cupsenable " + q},
+        {"rejecting jobs", "cupsreject " + q, "cupsaccept " + q},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t device = 0;
+        const int32_t id = Layout("(8)241215-" + std::to_string(++n), printer.name(), &device);
+        ASSERT_TRUE(cupstest::Run(c.stop));
+        events.list.clear();
+        maxWorkers = 0;
+        ASSERT_TRUE(queue.Add(id, device, printer.name()));
+        TickUntil([] { return false; }, 6);  // three print turns
+        EXPECT_EQ(events.list, (Strings{E(id, device, "4")}));
+        EXPECT_EQ(maxWorkers, 0u);
+        EXPECT_FALSE(queue.IsEmpty());
+        ASSERT_TRUE(cupstest::Run(c.go));
+        ASSERT_GT(TickUntil([&] { return queue.IsEmpty(); }), 0) << ::testing::PrintToString(events.list);
+        EXPECT_EQ(events.list, (Strings{E(id, device, "4"), E(id, device, "3"), E(id, device, "2")}));
+    }
+}
+
 TEST_F(RealWorkers, KilledWorkerEndsAsInterruptWithinTwoTicks) {
     int32_t device = 0;
     const int32_t first = Layout("(1)240305-5", "", &device);

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "platform/automation/AutomationObject.h"
+#include "platform/automation/Channel.h"
+#include "platform/automation/ChildProcess.h"
 #include "support/TempDir.h"
 
 using namespace automation;
@@ -317,4 +320,28 @@ TEST_F(AutomationObjectTest, CreateFailsCleanly) {
     // A folder given with its trailing "/" works as well.
     std::string err;
     EXPECT_TRUE(AutomationObject::Create(ProgramFolder() + "/", kServer, &err)) << err;
+}
+
+// A server started for a client that has already ended (its parent is then another process)
+// ends at once, before it says it is ready; started for its parent, it serves.
+TEST_F(AutomationObjectTest, ServerWhoseClientHasEndedEndsAtOnce) {
+    for (const pid_t client : {pid_t(1), ::getpid()}) {
+        SCOPED_TRACE(client);
+        int sv[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+        Channel mine{UniqueFd(sv[0])};
+        std::string err;
+        auto child = ChildProcess::Spawn(ProgramFolder() + "/" + kServer,
+                                         {"--automation-fd", "3", "--automation-client", std::to_string(client)}, sv[1],
+                                         &err);
+        ::close(sv[1]);
+        ASSERT_TRUE(child) << err;
+        Message hello;
+        ASSERT_TRUE(mine.WaitReadable(60000));
+        const bool ready = mine.TryRead(hello) == Channel::ReadResult::Message && hello.kind == MessageKind::Hello;
+        EXPECT_EQ(ready, client == ::getpid());
+        if (!ready) {
+            EXPECT_TRUE(child->WaitExit(60000));
+        }
+    }
 }

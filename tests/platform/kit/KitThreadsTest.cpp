@@ -198,12 +198,15 @@ TEST(KitThreads, SerialWorkRunsInOrderAndStopsAtAFailure) {
 
 // Short jobs one after another while no background task waits: a helper woken for a job that
 // the caller finishes meanwhile goes back to sleep instead of taking a task that is not there.
-// The moment is narrow, so the test makes it often: many jobs, each over before most helpers wake.
+// The moment is narrow: the kit's test seam holds every woken helper until the caller has taken
+// every chunk, so each wake-up meets it.
 TEST(KitThreads, HelpersWokenForAFinishedJobTakeNoTask) {
+    kit::HoldWokenHelpers(true);
     std::atomic<long long> items{0};
     const auto body = [&](int begin, int end) { items += end - begin; };
     constexpr int kJobs = 100'000;
     for (int i = 0; i < kJobs; ++i) ASSERT_EQ(kit::ParallelFor(2, body, 200'000), KIT_SUCCESS);
+    kit::HoldWokenHelpers(false);
     EXPECT_EQ(items.load(), 2LL * kJobs);
     // Work ahead of need still runs afterwards.
     EXPECT_EQ(kit::StartBackground([] { return 7; })->Wait(), 7);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -17,6 +16,7 @@
 #include "PicFixtures.h"
 #include "BrowserSheet.h"
 #include "core/mdlMain.h"
+#include "support/Screens.h"
 #include "support/TempDir.h"
 #include "workbench/clsPrivateCfg.h"
 #include "workbench/ucPic.h"
@@ -89,10 +89,9 @@ TEST_F(PicListWindow, LaysItselfOutFromTheScreenSize) {
         EXPECT_EQ(list_.Pics(k)->Geometry().size(), QSize(W, W - 1 + 34)) << k;
         EXPECT_EQ(list_.Pics(k)->Geometry().left(), lefts[k - 1]) << k;
     }
-    const QString shot = QCoreApplication::applicationDirPath() + "/picbrowser-window.png";  // the build folder
     list_.Pics(2)->SelectThis();
     list_.AddPicCopy(3);
-    list_.grab().save(shot);
+    testsupport::KeepScreen(list_, "picbrowser-window");
 }
 
 // The window that holds the browser gives it its place: the visible area and the scroll bar
@@ -302,7 +301,7 @@ TEST_F(PicListWindow, ProgressBarsShowWhileAFolderTreeLoadsAndMarksComeBack) {
         seen = list_.StepBar()->isVisible();
         mainMax = list_.StepBar()->StepMainBar()->maximum();
         caption = list_.StepBar()->lblCaption()->text();
-        list_.grab().save(QCoreApplication::applicationDirPath() + "/picbrowser-loading.png");
+        testsupport::KeepScreen(list_, "picbrowser-loading");
     });
     list_.Clear();
     list_.LoadPicFromPath(folder());

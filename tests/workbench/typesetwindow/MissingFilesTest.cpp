@@ -1,7 +1,6 @@
 // Pictures whose own file went away after they were placed (their thumbnails stay): reopening
 // names them at once and keeps them on the sheet, drawn from their thumbnails; saving and
 // sending refuses the layout before anything is stored or sent; storing only keeps the work.
-#include <QDir>
 #include <QLabel>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "core/clsLanguage.h"
 #include "core/frmErr.h"
 #include "support/ModalDriver.h"
+#include "support/Screens.h"
 
 namespace wbtest {
 namespace {
@@ -174,7 +174,7 @@ TEST_F(MissingFiles, AReopenedLayoutNamesAPictureWhoseFileIsGoneAndKeepsItOnTheS
 }
 
 // Both messages in the real dialogs with the delivered texts, answered here; the shots are
-// written to the build folder for people to look at.
+// kept for people to look at when asked (QUORVEL_SCREENS).
 TEST_F(MissingFiles, TheMessagesAsTheOperatorReadsThem) {
     ASSERT_TRUE(gLanguage().LoadLanguage(testdb::ProgramFolder() + "/Language.ini"));
     const int32_t id = StoredThenAGone({"a.jpg", "b.jpg"});
@@ -188,14 +188,14 @@ TEST_F(MissingFiles, TheMessagesAsTheOperatorReadsThem) {
             auto* err = qobject_cast<frmErr*>(d);
             if (!err) return d->reject();
             shown.push_back(err->lblInfo()->text().toStdString());
-            err->grab().save(QDir::current().filePath(shot));
+            testsupport::KeepScreen(*err, shot);
             err->cmdYes()->click();
         });
     };
-    answer("missing-picture-reopened.png");
+    answer("missing-picture-reopened");
     frmTypesetingNew& again = OpenStored(id);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.size() == 1; }, 10s));
-    answer("missing-picture-not-sent.png");
+    answer("missing-picture-not-sent");
     CtrlKey(again, Qt::Key_S);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.size() == 2; }, 10s));
     EXPECT_EQ(shown, (Strings{gLanguage().F_Typeseting_LostPics() + "\n" + p + "a.jpg\n",

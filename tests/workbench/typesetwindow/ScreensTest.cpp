@@ -1,9 +1,9 @@
-// The workbench as its operator sees it, with the delivered texts, written to the build folder
-// for people to look at.
-#include <QDir>
+// The workbench as its operator sees it, with the delivered texts, kept for people to look at
+// when asked (QUORVEL_SCREENS).
 
 #include "WorkbenchFixture.h"
 #include "core/clsLanguage.h"
+#include "support/Screens.h"
 
 namespace wbtest {
 namespace {
@@ -51,8 +51,7 @@ TEST_F(Screens, WorkbenchWithAPlacedSheet) {
 
     const QImage shot = w.grab().toImage();
     EXPECT_EQ(shot.size(), w.size());
-    const QString file = QDir::current().filePath("workbench-window.png");
-    ASSERT_TRUE(shot.save(file)) << file.toStdString();
+    testsupport::KeepScreen(w, "workbench-window");
     // The sheet shows the first picture's colours where it was placed.
     const QPoint inFirst = w.PbPaper()->mapTo(&w, w.PbPaper()->SheetTransform().map(QPointF(5, 5)).toPoint());
     const QColor c = shot.pixelColor(inFirst);
@@ -69,7 +68,7 @@ TEST_F(Screens, WorkbenchWithARoll) {
     frmTypesetingNew& w = OpenOnFolder(device);
     for (int i = 1; i <= 24; ++i) DoubleClick(w, "p" + std::to_string(i) + ".jpg");
     EXPECT_EQ(w.PbPaper()->PicNum(), 24);
-    ASSERT_TRUE(w.grab().save(QDir::current().filePath("workbench-roll.png")));
+    testsupport::KeepScreen(w, "workbench-roll");
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ void AddMethods(AutomationServer& server, Behaviour& behaviour) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!AutomationServer::EndWithClient(argc, argv)) return 3;
     auto server = AutomationServer::FromArguments(argc, argv);
     if (!server) return 2;
     QCoreApplication app(argc, argv);
