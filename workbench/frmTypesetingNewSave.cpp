@@ -76,10 +76,12 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
         }
     }
 
+    storeFailShown_ = false;
     const bool ok = BuildLayoutRecord();
     if (ok && !onlyInfo) SaveLayoutPicture();
     if (!ok) {
-        mdlMain::ShowErr(t.F_Typeseting_SaveErr() + "\n" + m_ErrInfo);
+        // A store the main window refused was told already, with its cause: one message a failure.
+        if (!storeFailShown_) mdlMain::ShowErr(t.F_Typeseting_SaveErr() + "\n" + m_ErrInfo);
         return;
     }
     ResetPicNotes();
@@ -108,6 +110,9 @@ bool frmTypesetingNew::BuildLayoutRecord() {
     }
     if (!gMainForm->SaveCurLayout()) {
         m_ErrInfo = gMainForm->Layouts() ? gMainForm->Layouts()->ErrInfo() : std::string();
+        // The main window tells a store its layouts refused, with the cause; without layouts or
+        // a current layout it refuses silently.
+        storeFailShown_ = gMainForm->Layouts() && gMainForm->CurLayout();
         return false;
     }
     // A thumbnail that cannot be written does not fail the save.
