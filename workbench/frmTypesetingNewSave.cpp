@@ -17,7 +17,7 @@
 #include "model/clsLayouts.h"
 #include "workbench/LayoutSaving.h"
 #include "workbench/MainForm.h"
-#include "workbench/MissingPicFiles.h"
+#include "workbench/PlacedPicFiles.h"
 #include "workbench/ucPbPaper.h"
 
 namespace {
@@ -66,12 +66,15 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
         }
     }
 
-    // Output reads each picture's own file: refused here, nothing is stored or sent, rather than
-    // failing in the worker after sending. Storing only keeps the work.
+    // Output reads each picture's own file, and never stretches it: a file gone or changed to
+    // other proportions is refused here, nothing is stored or sent, rather than failing in the
+    // worker after sending. Storing only keeps the work.
     if (!onlyInfo) {
-        const std::vector<std::string> gone = MissingPicFiles::OfSheet(PbPaper_->Sheet());
-        if (!gone.empty()) {
-            mdlMain::ShowErr(t.F_Typeseting_LostPicsNotSent() + "\n" + MissingPicFiles::Lines(gone));
+        const PlacedPicFiles::Found found = PlacedPicFiles::OfSheet(PbPaper_->Sheet());
+        if (!found.Empty()) {
+            mdlMain::ShowErr(PlacedPicFiles::Message(t.F_Typeseting_LostPicsNotSent(), PlacedPicFiles::Lines(found.Gone),
+                                                     t.F_Typeseting_ChangedPicsNotSent(),
+                                                     PlacedPicFiles::Lines(found.Changed)));
             return;
         }
     }
