@@ -2,7 +2,6 @@
 
 #include "core/PicProportions.h"
 #include "model/clsLayoutDetail.h"
-#include "workbench/LayoutSaving.h"
 #include "workbench/SheetPics.h"
 
 namespace PlacedPicFiles {
@@ -32,8 +31,17 @@ Checker::Verdict Checker::Check(const clsLayoutDetail& d) {
 
 Found OfSheet(const SheetPics& sheet, const HeaderLookup& lookup) {
     Checker checker(lookup);
-    for (const auto& [index, pic] : sheet.Pics())
-        if (index != 0) checker.Check(LayoutSaving::DetailOf(*pic));
+    clsLayoutDetail d;
+    for (const auto& [index, pic] : sheet.Pics()) {
+        if (index == 0) continue;
+        d.OPicPathFileName = pic->PathFileName();
+        d.PicPixelWidth = pic->zbxWidth();
+        d.PicPixelHeight = pic->zbxHeight();
+        d.Rotation = pic->HaveRotation();
+        d.NotesLocation = pic->NotesLocation();
+        d.NotesWidth = pic->NotesWidth();
+        checker.Check(d);
+    }
     return checker.Result();
 }
 

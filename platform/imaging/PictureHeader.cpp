@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace imaging {
 namespace {
@@ -16,29 +17,47 @@ namespace {
 // A JPEG with more segments than this before its frame is not one to trust.
 constexpr int kMaxSegments = 4096;
 
+// Reads through a small window onto the file: a JPEG's segments before its frame mostly lie in
+// its first few kilobytes, and a large metadata segment costs one more read past it.
 class FileReader {
 public:
     explicit FileReader(int fd) : fd_(fd) {}
     // count bytes at offset; false when they are not all there.
-    bool At(int64_t offset, uint8_t* out, int count) const {
-        int done = 0;
-        while (done < count) {
-            const ssize_t r = ::pread(fd_, out + done, size_t(count - done), offset + done);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) return false;
-            done += int(r);
+    bool At(int64_t offset, uint8_t* out, int count) {
+        if (offset < start_ || offset + count > start_ + length_) {
+            if (count > kWindow || !Fill(offset)) return false;
+            if (offset + count > start_ + length_) return false;
         }
+        std::memcpy(out, window_ + (offset - start_), size_t(count));
         return true;
     }
 
 private:
+    static constexpr int kWindow = 4096;
+
+    bool Fill(int64_t offset) {
+        start_ = offset;
+        length_ = 0;
+        while (length_ < kWindow) {
+            const ssize_t r = ::pread(fd_, window_ + length_, size_t(kWindow - length_), start_ + length_);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return false;
+            length_ += int(r);
+            if (r < kWindow - (length_ - int(r))) break;  // the file's end
+        }
+        return true;
+    }
+
     int fd_;
+    int64_t start_ = 0;
+    int length_ = 0;
+    uint8_t window_[kWindow];
 };
 
 bool IsFrameMarker(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 
 // The frame header's size, walking the segments from marker to marker.
-bool JpegSize(const FileReader& file, PictureHeader& out) {
+bool JpegSize(FileReader& file, PictureHeader& out) {
     int64_t pos = 2;
     for (int segments = 0; segments < kMaxSegments; ++segments) {
         uint8_t head[4];
@@ -84,7 +103,7 @@ PictureHeader ReadPictureHeader(const std::string& path) {
     }
     out.Exists = true;
     if (S_ISREG(st.st_mode)) {
-        const FileReader file(fd);
+        FileReader file(fd);
         uint8_t sig[3];
         if (file.At(0, sig, 3) && sig[0] == 0xFF && sig[1] == 0xD8 && sig[2] == 0xFF) {
             if (!JpegSize(file, out)) out.Width = out.Height = 0;
