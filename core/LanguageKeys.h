@@ -99,7 +99,7 @@
     TEXT(F_Typeseting_ChangeDeviceAfterSave) FORMAT(F_Typeseting_CopyNTimes0) TEXT(F_Typeseting_Full) \
     TEXT(F_Typeseting_HaveUnTypesetingPicToDel) TEXT(F_Typeseting_HaveUnTypesetingPicToDelAll) \
     TEXT(F_Typeseting_LostPics) TEXT(F_Typeseting_SizeOverflow) \
-    TEXT(F_Typeseting_LostPicsNotSent) \
+    TEXT(F_Typeseting_LostPicsNotSent) TEXT(F_Typeseting_ChangedPics) TEXT(F_Typeseting_ChangedPicsNotSent) \
     TEXT(F_Typeseting_NameControlChar) FORMAT(F_Typeseting_NameChar0) TEXT(F_Typeseting_NameDots) \
     FORMAT(F_Typeseting_NameTooLong0) FORMAT(F_Typeseting_NameUsed0) TEXT(F_Typeseting_PicsLeftOut) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
@@ -130,6 +130,10 @@
         "The files of these pictures of the stored layout cannot be found. Those with a thumbnail stay on the sheet, so that you can remove or replace them; the others are left out:") \
     OWN(F_Typeseting_LostPicsNotSent, \
         "The files of these pictures cannot be found, so the layout was neither saved nor sent. Remove or replace the pictures, or keep the layout with \"Save only\":") \
+    OWN(F_Typeseting_ChangedPics, \
+        "The files of these pictures of the stored layout were changed since they were placed: their proportions no longer fit their places, and a picture is never stretched. They stay on the sheet as placed, so that you can remove or replace them; until then the layout cannot be output:") \
+    OWN(F_Typeseting_ChangedPicsNotSent, \
+        "The files of these pictures were changed since they were placed and their proportions no longer fit their places, so the layout was neither saved nor sent. Remove or replace the pictures, or keep the layout with \"Save only\":") \
     OWN(F_Typeseting_SizeOverflow, "The positions on the sheet are out of range; the action was stopped.") \
     OWN(F_Typeseting_NameControlChar, \
         "The layout name cannot contain control characters such as tabs or line breaks.") \

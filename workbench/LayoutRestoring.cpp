@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
 #include "core/Rounding.h"
@@ -13,6 +14,7 @@
 #include "core/engine/clsTypesetting.h"
 #include "core/mdlMain.h"
 #include "model/clsLayoutDetails.h"
+#include "workbench/PlacedPicFiles.h"
 #include "workbench/PlacedPreview.h"
 #include "workbench/clsPrivateCfg.h"
 
@@ -50,13 +52,15 @@ Sources StoredSources() {
         gPrivateCfg->Config(mdlMain::GetFolderPart(d.PicPathFileName) + "PicInfo.ini");
         return StoredCopyNum(gPrivateCfg->ReadPicsInfo(mdlMain::GetPicNameOfPc1(d.PicPathFileName), "CopyNum"));
     };
-    s.FileExists = mdlMain::FileExists;
+    s.File = imaging::ReadPictureHeader;
     return s;
 }
 
 Result Restore(const clsLayoutDetails& details, clsTypesetting& engine, double shownScale, const Sources& sources) {
     Result result;
-    std::unordered_set<std::string> named;
+    std::unordered_set<std::string> named, changed;
+    std::optional<PlacedPicFiles::Checker> files;
+    if (sources.File) files.emplace(sources.File);
     const auto name = [&](const std::string& path) {
         if (named.insert(path).second) result.Lost += path + "\n";
     };
@@ -71,9 +75,15 @@ Result Restore(const clsLayoutDetails& details, clsTypesetting& engine, double s
             name(d.OPicPathFileName);
             continue;
         }
-        // Shown from its thumbnail, the picture stays on the sheet, where the operator can remove
-        // or replace it; the layout cannot be output without its file.
-        if (sources.FileExists && !sources.FileExists(d.OPicPathFileName)) name(d.OPicPathFileName);
+        // Shown from its thumbnail, the picture stays on the sheet as it was placed, where the
+        // operator can remove or replace it; the layout cannot be output without its file, nor
+        // with a file of other proportions.
+        if (files) {
+            const PlacedPicFiles::Checker::Verdict verdict = files->Check(d);
+            if (verdict == PlacedPicFiles::Checker::Verdict::Gone) name(d.OPicPathFileName);
+            if (verdict == PlacedPicFiles::Checker::Verdict::Changed && changed.insert(d.OPicPathFileName).second)
+                result.Changed += d.OPicPathFileName + "\n";
+        }
         auto sp = std::make_unique<clsSubPic>();
         sp->CreateOld(d.OPicPathFileName, d.PicPixelLeft, d.PicPixelTop, d.PicPixelWidth, d.PicPixelHeight, d.Rotation);
         int id = -1;

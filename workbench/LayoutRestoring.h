@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/clsLayoutDetail.h"
+#include "platform/imaging/PictureHeader.h"
 
 class clsLayoutDetails;
 class clsTypesetting;
@@ -31,12 +32,13 @@ struct Sources {
     std::function<QImage(const clsLayoutDetail& d, int side)> Preview;
     // The copy count stored for the detail's picture.
     std::function<int16_t(const clsLayoutDetail& d)> CopyNum;
-    // Whether a picture's own file is there; output reads it, the sheet only its preview.
-    std::function<bool(const std::string& path)> FileExists;
+    // A picture's own file: whether it is there and its header's size. Output reads the file,
+    // the sheet only its preview.
+    std::function<imaging::PictureHeader(const std::string& path)> File;
 };
 
 // The thumbnails of the picture folders, made again from the pictures when gone, the copy
-// counts of their folders' picture information, and the pictures' files.
+// counts of their folders' picture information, and the headers of the pictures' files.
 Sources StoredSources();
 
 // A detail that came back: the engine's id of its sub-picture, its preview and copy count.
@@ -52,6 +54,8 @@ struct Result {
     // The pictures to name to the operator, each once, one a line: those left out (a damaged
     // row, neither thumbnail nor file) and those back from their thumbnails whose file is gone.
     std::string Lost;
+    // Those back from their thumbnails whose file now has other proportions than their place.
+    std::string Changed;
 };
 
 // Enters every detail that can come back into the engine, in order; the engine's corners are

@@ -32,6 +32,7 @@
 #include "workbench/LayoutRestoring.h"
 #include "workbench/MainForm.h"
 #include "workbench/PicListPlacing.h"
+#include "workbench/PlacedPicFiles.h"
 #include "workbench/WorkbenchGeometry.h"
 #include "workbench/WorkbenchTexts.h"
 #include "workbench/clsPrivateCfg.h"
@@ -338,12 +339,14 @@ void frmTypesetingNew::LoadOldLayoutDetails(bool& ok) {
         PbPaper_->AddPbPic(d.OPicPathFileName, r, p.Image, p.BaseClsID, d.Rotation, d.OPicPixelWidth,
                            d.OPicPixelHeight, d.NotesLocation, d.NotesWidth, p.CopyNum, d.TypesettingFlag, true);
     }
-    const std::string& lost = restored.Lost;
     m_Editor->Typesetting().BuildInsertPoints(-1);
     ShowLayoutStatus();
     PicList_->RefreshMark();
     ok = true;
-    if (!lost.empty()) mdlMain::ShowErr(gLanguage().F_Typeseting_LostPics() + "\n" + lost);
+    const clsLanguage& t = gLanguage();
+    const std::string named =
+        PlacedPicFiles::Message(t.F_Typeseting_LostPics(), restored.Lost, t.F_Typeseting_ChangedPics(), restored.Changed);
+    if (!named.empty()) mdlMain::ShowErr(named);
 }
 
 void frmTypesetingNew::ClearPaper(bool ask) {

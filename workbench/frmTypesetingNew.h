@@ -193,6 +193,7 @@ private:
     int16_t m_CurDeviceIdx = 0;
     int16_t m_TypesettingFlag = 0;
     std::string m_ErrInfo;
+    bool storeFailShown_ = false;  // the last save's failed store was told by the main window
     std::unique_ptr<clsPicNotes> m_PicNotes;
     bool m_CtrlDown = false;
     bool m_MouseCtrl = false;  // Ctrl held in the last mouse press or double click in the window

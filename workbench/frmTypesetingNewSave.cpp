@@ -17,7 +17,7 @@
 #include "model/clsLayouts.h"
 #include "workbench/LayoutSaving.h"
 #include "workbench/MainForm.h"
-#include "workbench/MissingPicFiles.h"
+#include "workbench/PlacedPicFiles.h"
 #include "workbench/ucPbPaper.h"
 
 namespace {
@@ -66,20 +66,25 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
         }
     }
 
-    // Output reads each picture's own file: refused here, nothing is stored or sent, rather than
-    // failing in the worker after sending. Storing only keeps the work.
+    // Output reads each picture's own file, and never stretches it: a file gone or changed to
+    // other proportions is refused here, nothing is stored or sent, rather than failing in the
+    // worker after sending. Storing only keeps the work.
     if (!onlyInfo) {
-        const std::vector<std::string> gone = MissingPicFiles::OfSheet(PbPaper_->Sheet());
-        if (!gone.empty()) {
-            mdlMain::ShowErr(t.F_Typeseting_LostPicsNotSent() + "\n" + MissingPicFiles::Lines(gone));
+        const PlacedPicFiles::Found found = PlacedPicFiles::OfSheet(PbPaper_->Sheet());
+        if (!found.Empty()) {
+            mdlMain::ShowErr(PlacedPicFiles::Message(t.F_Typeseting_LostPicsNotSent(), PlacedPicFiles::Lines(found.Gone),
+                                                     t.F_Typeseting_ChangedPicsNotSent(),
+                                                     PlacedPicFiles::Lines(found.Changed)));
             return;
         }
     }
 
+    storeFailShown_ = false;
     const bool ok = BuildLayoutRecord();
     if (ok && !onlyInfo) SaveLayoutPicture();
     if (!ok) {
-        mdlMain::ShowErr(t.F_Typeseting_SaveErr() + "\n" + m_ErrInfo);
+        // A store the main window refused was told already, with its cause: one message a failure.
+        if (!storeFailShown_) mdlMain::ShowErr(t.F_Typeseting_SaveErr() + "\n" + m_ErrInfo);
         return;
     }
     ResetPicNotes();
@@ -108,6 +113,9 @@ bool frmTypesetingNew::BuildLayoutRecord() {
     }
     if (!gMainForm->SaveCurLayout()) {
         m_ErrInfo = gMainForm->Layouts() ? gMainForm->Layouts()->ErrInfo() : std::string();
+        // The main window tells a store its layouts refused, with the cause; without layouts or
+        // a current layout it refuses silently.
+        storeFailShown_ = gMainForm->Layouts() && gMainForm->CurLayout();
         return false;
     }
     // A thumbnail that cannot be written does not fail the save.

@@ -136,6 +136,8 @@ void frmUnTypeSetting::cmdSearch_Click() {
     const clsLanguage& t = gLanguage();
     mdlMain::ShowInfo(total.empty() ? t.F_UnTypeSetting_TypesetingOK() : t.F_UnTypeSetting_HavePic());
     stpBar->setVisible(false);
+    // From now on Return confirms, also while the search button keeps the focus a click gave it.
+    cmdSearch->setAutoDefault(false);
     cmdExit->setDefault(true);
 }
 

@@ -1,22 +1,19 @@
 #include "workers/RenderRoad.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
-#include <QImageReader>
-#include <QString>
 #include <ctime>
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
+#include "core/PicProportions.h"
 #include "model/LayoutFile.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
 #include "platform/files/ReadAhead.h"
+#include "platform/imaging/PictureHeader.h"
+#include "platform/kit/KitCodes.h"
 #include "platform/pictureuse/PictureUse.h"
 #include "platform/printing/PrinterSettingsBlock.h"
 #include "workers/DayLog.h"
@@ -31,22 +28,6 @@
 namespace {
 
 constexpr int kRecordError = 13;  // a record's value could not be read
-
-// The pixel size of a picture file as stored (before any turn); empty when unknown. Only a
-// regular file is read: the open does not wait, so a FIFO cannot hold the worker.
-QSize FilePixelSize(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return {};
-    struct stat st {};
-    QFile file;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
-    }
-    QImageReader reader(&file);
-    reader.setAutoTransform(false);
-    return reader.size();
-}
 
 template <bool kPrint>
 class Road {
@@ -114,6 +95,7 @@ private:
         }
         ReadPicturesAhead();
         sheet_ = RenderGeometry::ComputeSheet(SheetInput());
+        if (!EveryPictureFits()) return false;
         if (!StartSheet()) return false;
         for (int16_t i = 0; i < details_.LayoutDetailNum(); ++i)
             if (!RenderPicture(i)) return false;
@@ -127,6 +109,37 @@ private:
         for (int16_t i = 0; i < details_.LayoutDetailNum(); ++i)
             if (const clsLayoutDetail* p = details_.GetLayoutDetailByIdx(i)) files.push_back(p->OPicPathFileName);
         readAhead_ = files::BackgroundReadAhead(std::move(files));
+    }
+
+    // A picture is never stretched: one whose file no longer has the proportions of its place
+    // (it was replaced after placing) ends the job before anything is drawn, sent or written.
+    bool EveryPictureFits() {
+        for (int16_t i = 0; i < details_.LayoutDetailNum(); ++i) {
+            const clsLayoutDetail* p = details_.GetLayoutDetailByIdx(i);
+            if (!p) continue;
+            const RenderGeometry::Place place = PlaceOf(*p);
+            const imaging::PictureHeader& file = Header(p->OPicPathFileName);
+            if (!PicProportions::Keeps(file.Width, file.Height, p->Rotation, place.PicW, place.PicH)) {
+                Log("         Proportions " + std::to_string(file.Width) + "x" + std::to_string(file.Height) + " in " +
+                    std::to_string(place.PicW) + "x" + std::to_string(place.PicH));
+                return Fail("SubPic '" + p->OPicPathFileName + "' proportions changed since placing err:" +
+                            std::to_string(kit::KIT_ERR_PROPORTIONS));
+            }
+        }
+        return true;
+    }
+
+    RenderGeometry::Place PlaceOf(const clsLayoutDetail& p) const {
+        return RenderGeometry::ComputePlace(p.PicPixelLeft, p.PicPixelTop, p.PicPixelWidth, p.PicPixelHeight,
+                                            p.NotesLocation, p.NotesWidth, layout_.ZoomRate, sheet_.OffsetX,
+                                            sheet_.OffsetY);
+    }
+
+    // The picture's header, read once per file of the job.
+    const imaging::PictureHeader& Header(const std::string& file) {
+        auto found = headers_.find(file);
+        if (found == headers_.end()) found = headers_.emplace(file, imaging::ReadPictureHeader(file)).first;
+        return found->second;
     }
 
     RenderGeometry::SheetInput SheetInput() const {
@@ -167,9 +180,7 @@ private:
         const clsLayoutDetail* detail = details_.GetLayoutDetailByIdx(i);
         if (!detail) throw RunTimeError(kRecordError, "no layout detail " + std::to_string(i));
         const clsLayoutDetail& p = *detail;
-        const auto place = RenderGeometry::ComputePlace(p.PicPixelLeft, p.PicPixelTop, p.PicPixelWidth, p.PicPixelHeight,
-                                                        p.NotesLocation, p.NotesWidth, layout_.ZoomRate,
-                                                        sheet_.OffsetX, sheet_.OffsetY);
+        const auto place = PlaceOf(p);
         const std::string& file = p.OPicPathFileName;
         const bool resize = NeedsResize(p, place);
         AnnounceUse(p, place, resize);
@@ -198,7 +209,7 @@ private:
 
     // Whether the picture is sized to its place: always on paper; on an image sheet when it is
     // scaled by resolution or its file no longer has its place's size.
-    static bool NeedsResize(const clsLayoutDetail& p, const RenderGeometry::Place& place) {
+    bool NeedsResize(const clsLayoutDetail& p, const RenderGeometry::Place& place) {
         if constexpr (kPrint) return true;
         return p.TypesettingFlag == 1 || ChangedSince(p, place);
     }
@@ -231,12 +242,14 @@ private:
     }
 
     // A picture copied at its own pixel size whose file no longer has the size of its place
-    // (it was replaced after placing) is fitted to its place instead of covering its neighbours.
-    static bool ChangedSince(const clsLayoutDetail& p, const RenderGeometry::Place& place) {
-        QSize size = FilePixelSize(p.OPicPathFileName);
-        if (!size.isValid()) return false;
-        if (p.Rotation) size.transpose();
-        return size.width() != place.PicW || size.height() != place.PicH;
+    // (a copy of it at another size was saved over it) is fitted to its place instead of
+    // covering its neighbours.
+    bool ChangedSince(const clsLayoutDetail& p, const RenderGeometry::Place& place) {
+        const imaging::PictureHeader& file = Header(p.OPicPathFileName);
+        if (file.Width <= 0 || file.Height <= 0) return false;
+        const int32_t width = p.Rotation ? file.Height : file.Width;
+        const int32_t height = p.Rotation ? file.Width : file.Height;
+        return width != place.PicW || height != place.PicH;
     }
 
     bool AddNote(const clsLayoutDetail& p, const RenderGeometry::Place& place, const std::string& label) {
@@ -276,6 +289,7 @@ private:
     RenderGeometry::Sheet sheet_;
     bool balanceOn_ = false;
     std::string outFile_;
+    std::unordered_map<std::string, imaging::PictureHeader> headers_;
 };
 
 }  // namespace

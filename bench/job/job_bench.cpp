@@ -67,13 +67,11 @@ struct Reference {
             photos.push_back(file);
             const bool turned = i % 2 == 1;
             const int left = (i % kAcross) * kCellW, top = (i / kAcross) * kCellH;
-            // The reference fills its cells; the mixed sheet keeps each picture's shape, in
-            // two sizes: nearly the cell's width or half of it.
-            int width = kCellW, height = kCellH - kNotes;
-            if (mixed) {
-                width = i / 2 % 2 == 0 ? kCellW * 9 / 10 : kCellW / 2;
-                height = turned ? width * fileW / fileH : width * fileH / fileW;
-            }
+            // Each picture keeps its shape, as the worker never stretches one: the reference at
+            // its cell's width, the mixed sheet in two sizes, nearly the cell's width or half of it.
+            int width = kCellW;
+            if (mixed) width = i / 2 % 2 == 0 ? kCellW * 9 / 10 : kCellW / 2;
+            const int height = turned ? width * fileW / fileH : width * fileH / fileW;
             if (!folder.AddDetail(layoutId, Placed(file, fileW, fileH, left, top, width, height, turned, 1, kNotes, 1)))
                 return false;
         }

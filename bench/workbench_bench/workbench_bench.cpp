@@ -7,7 +7,8 @@
 //              rows, the thumbnail, the copy counts in the folder's information file, then the
 //              fresh layout (the device is stopped, so nothing is output);
 //   Save1000 - the same for 1,000 photos on a 12 x 240 inch roll;
-//   FileCheck1000 - of that save, the look for pictures whose file is gone, alone.
+//   FileCheck1000 - of that save, the look for pictures whose file is gone or changed, alone
+//              (one header read a photo).
 // The database, the photos and the main window are made once per folder, in a temporary folder.
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,7 @@
 #include "support/TempDir.h"
 #include "tools/TestDatabase.h"
 #include "workbench/MainForm.h"
-#include "workbench/MissingPicFiles.h"
+#include "workbench/PlacedPicFiles.h"
 #include "workbench/clsPrivateCfg.h"
 #include "workbench/frmTypesetingNew.h"
 #include "workbench/ucPbPaper.h"
@@ -167,9 +168,12 @@ void FileCheck1000(benchmark::State& state) {
     }
     b.PlaceAll();
     std::size_t gone = 0;
-    for (auto _ : state) gone += MissingPicFiles::OfSheet(b.wb->PbPaper()->Sheet()).size();
+    for (auto _ : state) {
+        const PlacedPicFiles::Found found = PlacedPicFiles::OfSheet(b.wb->PbPaper()->Sheet());
+        gone += found.Gone.size() + found.Changed.size();
+    }
     state.counters["pictures"] = b.wb->PbPaper()->PicNum();
-    if (gone != 0) state.SkipWithError("a photo's file counted as gone");
+    if (gone != 0) state.SkipWithError("a photo's file counted as gone or changed");
     b.Save();
     b.Forget();
 }

@@ -27,4 +27,8 @@ constexpr int KIT_ERR_NOT_AVAILABLE = -16;   // the operation is not available i
 constexpr int KIT_ERR_PRINTER_MISSING = -17; // the printer (its CUPS queue) does not exist
 constexpr int KIT_ERR_PRINTER_REFUSES = -18; // the printer does not accept jobs
 
+// A picture the workers refuse to draw: its file's proportions differ from its place on the
+// sheet (it was replaced after placing), so it would be stretched.
+constexpr int KIT_ERR_PROPORTIONS = -19;
+
 }  // namespace kit

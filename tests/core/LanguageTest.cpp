@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 332u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 334u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -82,7 +82,8 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Typeseting_NameControlChar", "F_Typeseting_NameChar0",
                                         "F_Typeseting_NameDots",     "F_Typeseting_NameTooLong0",
                                         "F_Typeseting_NameUsed0",    "F_Typeseting_LostPicsNotSent",
-                                        "F_Typeseting_PicsLeftOut",
+                                        "F_Typeseting_PicsLeftOut",  "F_Typeseting_ChangedPics",
+                                        "F_Typeseting_ChangedPicsNotSent",
                                         "F_Device_IccUnreadable0",   "F_Device_IccNotRgb0",
                                         "F_Device_PicIccNotRgb0",
                                         "G_DBLinkErr_NoDataFolder",  "G_DBLinkErr_Missing0",
@@ -122,6 +123,8 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Typeseting_NameUsed0("a", "b"),
                                         t.F_Typeseting_LostPicsNotSent(),
                                         t.F_Typeseting_PicsLeftOut(),
+                                        t.F_Typeseting_ChangedPics(),
+                                        t.F_Typeseting_ChangedPicsNotSent(),
                                         t.F_Device_IccUnreadable0("f"),
                                         t.F_Device_IccNotRgb0("f"),
                                         t.F_Device_PicIccNotRgb0("f"),

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "WorkerTestSupport.h"
+#include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
 #include "support/Bounded.h"
 
@@ -218,22 +219,52 @@ TEST_F(HalviskJobTest, TheNoteRuleKeepsTheHeadOrTheTailOfALongPath) {
     EXPECT_NE(strips["0"], strips["1"]);
 }
 
-TEST_F(HalviskJobTest, AReplacedPictureIsFittedToItsPlace) {
-    ASSERT_TRUE(WriteJpeg(Pic("red.jpg"), 100, 100, Uniform(kRed), kSrgb));
-    ASSERT_TRUE(WriteJpeg(Pic("blue.jpg"), 100, 100, Uniform(kBlue), kSrgb));
-    clsDevice device = ImageDevice(100, 3, 1, folder.OutPath());
-    const int32_t id = Layout(device, "fit", {Placed(Pic("red.jpg"), 100, 100, 0, 0, 100, 100),
-                                              Placed(Pic("blue.jpg"), 100, 100, 100, 0, 100, 100)});
-    // Placed at its pixel size, then replaced by a larger file before the job runs.
-    ASSERT_TRUE(WriteJpeg(Pic("red.jpg"), 250, 100, Uniform(kRed), kSrgb));
-    ASSERT_EQ(Run(id), "");
-    const QImage sheet = ReadSheet(Sheet("fit"));
-    ASSERT_FALSE(sheet.isNull());
-    EXPECT_TRUE(Near(Probe(sheet, 50, 50), kRed, 4));
-    EXPECT_TRUE(Near(Probe(sheet, 150, 50), kBlue, 4)) << Show(Probe(sheet, 150, 50));
-    EXPECT_TRUE(Near(Probe(sheet, 250, 50), Rgb{255, 255, 255}, 2)) << Show(Probe(sheet, 250, 50));
+// A picture replaced after placing: a copy of the same proportions at another size is fitted
+// to its place; one of other proportions (a crop, a turned copy) would be stretched, so the job
+// ends naming it with its code and writes no sheet.
+TEST_F(HalviskJobTest, AReplacedPictureIsFittedToItsPlaceUnlessItWouldBeStretched) {
+    struct Case {
+        const char* what;
+        int width, height;  // the file saved over red.jpg after placing
+        bool turned;        // red.jpg placed turned
+        bool output;
+    };
+    const Case cases[] = {
+        {"a larger copy", 250, 100, false, true},
+        {"a smaller copy", 50, 20, false, true},
+        {"a larger copy, placed turned", 250, 100, true, true},
+        {"a crop", 230, 100, false, false},
+        {"a portrait in place of a landscape", 100, 250, false, false},
+        {"a copy turned on its side, placed turned", 100, 250, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("fit ") + c.what;
+        ASSERT_TRUE(WriteJpeg(Pic("red.jpg"), 100, 40, Uniform(kRed), kSrgb));
+        ASSERT_TRUE(WriteJpeg(Pic("blue.jpg"), 100, 40, Uniform(kBlue), kSrgb));
+        const clsLayoutDetail red = c.turned ? Placed(Pic("red.jpg"), 100, 40, 0, 0, 40, 100, true)
+                                             : Placed(Pic("red.jpg"), 100, 40, 0, 0, 100, 40);
+        const int32_t id =
+            Layout(ImageDevice(100, 3, 1, folder.OutPath()), name, {red, Placed(Pic("blue.jpg"), 100, 40, 150, 0, 100, 40)});
+        // Placed at its pixel size, then replaced before the job runs.
+        ASSERT_TRUE(WriteJpeg(Pic("red.jpg"), c.width, c.height, Uniform(kRed), kSrgb));
+        const std::string report = Run(id);
+        const QImage sheet = ReadSheet(Sheet(name));
+        if (!c.output) {
+            EXPECT_EQ(report, "SubPic '" + Pic("red.jpg") + "' proportions changed since placing err:" +
+                                  std::to_string(kit::KIT_ERR_PROPORTIONS));
+            EXPECT_FALSE(std::filesystem::exists(Sheet(name)));
+            continue;
+        }
+        ASSERT_EQ(report, "");
+        ASSERT_FALSE(sheet.isNull());
+        EXPECT_TRUE(Near(Probe(sheet, 20, 20), kRed, 4)) << Show(Probe(sheet, 20, 20));
+        EXPECT_TRUE(Near(Probe(sheet, 200, 20), kBlue, 4)) << Show(Probe(sheet, 200, 20));
+        EXPECT_TRUE(Near(Probe(sheet, 120, 20), Rgb{255, 255, 255}, 2)) << Show(Probe(sheet, 120, 20));
+        EXPECT_TRUE(Near(Probe(sheet, 20, 80), c.turned ? kRed : Rgb{255, 255, 255}, 4)) << Show(Probe(sheet, 20, 80));
+    }
     const auto lines = LogLines(folder.DataPath(), "PicSave.txt");
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "         ResizePic"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "         ResizePic"), 3);
 }
 
 // Turned and upright pictures of two place sizes and three source sizes, mixed so that each

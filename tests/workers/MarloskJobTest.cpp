@@ -1,10 +1,12 @@
 // Whole jobs of the print worker on a cups-pdf queue of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include "WorkerTestSupport.h"
+#include "platform/kit/KitCodes.h"
 #include "platform/printing/CupsTestSupport.h"
 #include "workers/clsPicPrint.h"
 
@@ -89,6 +91,18 @@ TEST_F(MarloskJobTest, APrinterGoneOrRefusingWhenTheJobStartsIsNamedInTheState) 
         EXPECT_TRUE(cupstest::JobIds(queue.name(), CUPS_WHICHJOBS_ALL).empty());
         ASSERT_TRUE(cupstest::Run("cupsaccept '" + queue.name() + "'"));
     }
+}
+
+// b.jpg, placed turned, replaced by a copy turned on its side: printed, it would be stretched.
+// The job ends naming it with its code, and nothing reaches the printer.
+TEST_F(MarloskJobTest, APictureWhoseProportionsChangedSincePlacingPrintsNothing) {
+    WriteSettings(300);
+    ASSERT_TRUE(WriteJpeg(folder.PicPath() + "b.jpg", 100, 150, Uniform(Rgb{40, 120, 200})));
+    EXPECT_EQ(Run(), "SubPic '" + folder.PicPath() + "b.jpg' proportions changed since placing err:" +
+                         std::to_string(kit::KIT_ERR_PROPORTIONS));
+    EXPECT_TRUE(cupstest::JobIds(queue.name(), CUPS_WHICHJOBS_ALL).empty());
+    const auto lines = LogLines(folder.DataPath(), "PicPrint.txt");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "3-SetPrinter"), 0);  // ended before the printer
 }
 
 TEST_F(MarloskJobTest, PrintsTheLayoutAtThePrintersResolution) {

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -6,6 +7,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 
 #include "DialogHosts.h"
 #include "workbench/UnTypesetPics.h"
@@ -178,6 +180,41 @@ TEST_F(UnTypeSetting, TheBoxIsSavedWhenChangedAndConfirmed) {
         EXPECT_EQ(mdlMain::gUnTypeSettingToLsJl, c.checked);
         if (c.saved) EXPECT_NE(Config().find(std::string("ToLsJl=") + (c.checked ? "1" : "0")), std::string::npos);
         else EXPECT_EQ(Config(), before);
+    }
+}
+
+// However the search was started, Return after it confirms: it never searches again.
+TEST_F(UnTypeSetting, AfterASearchReturnConfirms) {
+    const struct {
+        const char* how;
+        std::function<void(frmUnTypeSetting&)> search;
+    } cases[] = {
+        {"a click on the button", [this](frmUnTypeSetting&) { QTest::mouseClick(Child<QPushButton>("cmdSearch"), Qt::LeftButton); }},
+        {"Return in the list of roots",
+         [this](frmUnTypeSetting&) {
+             Child<QComboBox>("cboPaths")->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         }},
+        {"Space on the button reached by Tab",
+         [this](frmUnTypeSetting&) {
+             Child<QPushButton>("cmdSearch")->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Open(true);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        messages.clear();
+        c.search(*window);
+        ASSERT_EQ(messages, (Strings{"info:{F_UnTypeSetting_HavePic}"}));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == window.get() ? focus : window.get(), Qt::Key_Return);
+        EXPECT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);  // no second search
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->result(), QDialog::Accepted);
+        window.reset();
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/engine/clsSubPicSet.h"
 #include "core/engine/clsTypesetting.h"
 #include "model/clsLayoutDetails.h"
+#include "platform/imaging/PictureHeader.h"
 #include "workbench/LayoutRestoring.h"
 
 namespace {
@@ -69,15 +71,24 @@ struct EngineSheet {
 };
 
 // Previews load for every picture except those in gone; the files of gone and noFile are not
-// there; the copy count is the frame's left.
-LayoutRestoring::Sources Sources(std::set<std::string> gone, std::set<std::string> noFile) {
+// there, those of changed are the frame turned on its side, the others the frame's size; the
+// copy count is the frame's left. Each file is looked up once.
+LayoutRestoring::Sources Sources(std::set<std::string> gone, std::set<std::string> noFile, std::set<std::string> changed,
+                                 std::map<std::string, int>& lookups) {
     LayoutRestoring::Sources s;
     s.Preview = [gone](const clsLayoutDetail& d, int side) {
         return gone.count(d.OPicPathFileName) ? QImage() : QImage(side, side, QImage::Format_RGB32);
     };
     s.CopyNum = [](const clsLayoutDetail& d) { return static_cast<int16_t>(d.PicPixelLeft); };
     noFile.insert(gone.begin(), gone.end());
-    s.FileExists = [noFile](const std::string& path) { return noFile.count(path) == 0; };
+    s.File = [noFile, changed, &lookups](const std::string& path) {
+        ++lookups[path];
+        imaging::PictureHeader h;
+        h.Exists = noFile.count(path) == 0;
+        if (h.Exists) h.Width = 300, h.Height = 100;
+        if (changed.count(path)) std::swap(h.Width, h.Height);
+        return h;
+    };
     return s;
 }
 
@@ -85,44 +96,64 @@ TEST(LayoutRestoringRestore, EveryDetailThatCanComeBackIsEnteredInOrder) {
     struct Case {
         const char* what;
         std::vector<clsLayoutDetail> details;
-        std::set<std::string> gone;    // neither thumbnail nor file
-        std::set<std::string> noFile;  // a thumbnail but no file
+        std::set<std::string> gone;     // neither thumbnail nor file
+        std::set<std::string> noFile;   // a thumbnail but no file
+        std::set<std::string> changed;  // a file of other proportions than its frame
         std::vector<std::string> restored;
-        std::string lost;
+        std::string lost, changedNamed;
     };
     const std::vector<Case> cases = {
-        {"nothing stored", {}, {}, {}, {}, ""},
+        {"nothing stored", {}, {}, {}, {}, {}, "", ""},
         {"all come back",
-         {Detail("a", 0, 0, 100, 200), Detail("b", 100, 0, 300, 100)},
+         {Detail("a", 0, 0, 300, 100), Detail("b", 300, 0, 150, 50)},
+         {},
          {},
          {},
          {"a", "b"},
+         "",
          ""},
         {"a damaged row is lost, the rest come back",
-         {Detail("a", 0, 0, 100, 200), Detail("bad", 0, 0, 0, 100), Detail("c", 200, 0, 50, 50)},
+         {Detail("a", 0, 0, 300, 100), Detail("bad", 0, 0, 0, 100), Detail("c", 300, 0, 30, 10)},
+         {},
          {},
          {},
          {"a", "c"},
-         "bad\n"},
+         "bad\n",
+         ""},
         {"a picture without thumbnail and file is lost",
-         {Detail("a", 0, 0, 100, 200), Detail("gone", 100, 0, 300, 100), Detail("far", INT_MAX, 0, 1, 1)},
+         {Detail("a", 0, 0, 300, 100), Detail("gone", 100, 0, 300, 100), Detail("far", INT_MAX, 0, 1, 1)},
          {"gone"},
          {},
+         {},
          {"a"},
-         "gone\nfar\n"},
+         "gone\nfar\n",
+         ""},
         {"a picture whose file is gone comes back from its thumbnail and is named once",
-         {Detail("a", 0, 0, 100, 200), Detail("nofile", 100, 0, 300, 100), Detail("b", 400, 0, 50, 50),
+         {Detail("a", 0, 0, 300, 100), Detail("nofile", 100, 0, 300, 100), Detail("b", 400, 0, 300, 100),
           Detail("nofile", 500, 0, 300, 100), Detail("gone", 0, 300, 10, 10), Detail("gone", 10, 300, 10, 10)},
          {"gone"},
          {"nofile"},
+         {},
          {"a", "nofile", "b", "nofile"},
-         "nofile\ngone\n"},
+         "nofile\ngone\n",
+         ""},
+        {"a picture whose file changed its proportions comes back as placed and is named once",
+         {Detail("a", 0, 0, 300, 100), Detail("turned", 300, 0, 300, 100), Detail("nofile", 0, 100, 300, 100),
+          Detail("turned", 300, 100, 300, 100)},
+         {},
+         {"nofile"},
+         {"turned"},
+         {"a", "turned", "nofile", "turned"},
+         "nofile\n",
+         "turned\n"},
     };
     for (const Case& c : cases) {
         EngineSheet sheet;
         clsLayoutDetails details;
         for (const clsLayoutDetail& d : c.details) details.AddLayoutDetail(d);
-        const LayoutRestoring::Result r = LayoutRestoring::Restore(details, sheet.engine, 0.5, Sources(c.gone, c.noFile));
+        std::map<std::string, int> lookups;
+        const LayoutRestoring::Result r =
+            LayoutRestoring::Restore(details, sheet.engine, 0.5, Sources(c.gone, c.noFile, c.changed, lookups));
         std::vector<std::string> restored;
         for (const LayoutRestoring::Restored& p : r.Pics) {
             restored.push_back(p.Detail.OPicPathFileName);
@@ -138,6 +169,8 @@ TEST(LayoutRestoringRestore, EveryDetailThatCanComeBackIsEnteredInOrder) {
         EXPECT_EQ(restored, c.restored) << c.what;
         EXPECT_EQ(sheet.subPics.Count(), static_cast<int>(c.restored.size())) << c.what;
         EXPECT_EQ(r.Lost, c.lost) << c.what;
+        EXPECT_EQ(r.Changed, c.changedNamed) << c.what;
+        for (const auto& [path, n] : lookups) EXPECT_EQ(n, 1) << c.what << " " << path;
     }
 }
 

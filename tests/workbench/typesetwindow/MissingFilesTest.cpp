@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <set>
+#include <tuple>
 
 #include "WorkbenchFixture.h"
 #include "core/clsLanguage.h"
@@ -171,6 +172,90 @@ TEST_F(MissingFiles, AReopenedLayoutNamesAPictureWhoseFileIsGoneAndKeepsItOnTheS
     EXPECT_EQ(Stored(id, "State"), "1");
     EXPECT_EQ(Count("SELECT COUNT(*) AS n FROM LayoutDetails WHERE LayoutId=" + std::to_string(id)), 3);
     EXPECT_TRUE(main->ObjSave()->IsEmpty());
+}
+
+// A picture whose file was replaced by one of other proportions after the layout was stored:
+// reopening names it in the message that names the missing ones and keeps it as placed; saving
+// and sending refuses the layout, naming both kinds; storing only keeps it.
+TEST_F(MissingFiles, AReopenedLayoutNamesAPictureWhoseProportionsChangedAndKeepsItAsPlaced) {
+    Photo("e.jpg", 60, 90, 100, {200, 200, 40});
+    frmTypesetingNew& w = Ready();
+    for (const char* name : {"a.jpg", "b.jpg", "d.jpg", "e.jpg"}) DoubleClick(w, name);
+    StoreOnly(w);
+    const int32_t id = LastLayoutId();
+    ASSERT_GT(id, 0);
+    wb.reset();
+    const std::string p = folder.PicPath();
+    Photo("b.jpg", 150, 100, 100, {40, 120, 200});  // a landscape saved over the portrait
+    Photo("d.jpg", 80, 76, 100, {60, 160, 60});     // a crop, 5% less high
+    Photo("e.jpg", 120, 180, 100, {200, 200, 40});  // the same proportions at another size
+    ASSERT_TRUE(fs::remove(p + "a.jpg"));
+
+    messages.clear();
+    frmTypesetingNew& again = OpenStored(id);
+    EXPECT_EQ(messages, Strings{"err:{F_Typeseting_LostPics}\n" + p + "a.jpg\n\n{F_Typeseting_ChangedPics}\n" + p +
+                                "b.jpg\n" + p + "d.jpg\n"});
+    // All four stay on the sheet where they were placed, at their placed sizes.
+    EXPECT_EQ(again.PbPaper()->PicNum(), 4);
+    for (const auto& [name, width, height] : {std::tuple{"b.jpg", 100, 150}, std::tuple{"d.jpg", 80, 80}}) {
+        const ucPbShowPic* pic = OnSheet(again, name);
+        ASSERT_NE(pic, nullptr) << name;
+        EXPECT_EQ(pic->Frame().Width(), width) << name;
+        EXPECT_EQ(pic->Frame().Height(), height) << name;
+    }
+
+    // Sending is refused, naming both kinds in one message, and changes nothing stored.
+    const std::string before = Written();
+    for (int command : {0, 1, 2}) {
+        messages.clear();
+        SaveAndSend(again, command);
+        EXPECT_EQ(messages, Strings{"err:{F_Typeseting_LostPicsNotSent}\n" + p + "a.jpg\n\n" +
+                                    "{F_Typeseting_ChangedPicsNotSent}\n" + p + "b.jpg\n" + p + "d.jpg\n"})
+            << command;
+        EXPECT_EQ(Written(), before) << command;
+        EXPECT_TRUE(main->ObjSave()->IsEmpty()) << command;
+        EXPECT_EQ(again.PbPaper()->PicNum(), 4) << command;
+    }
+    // With the missing file back, the changed ones alone are named.
+    Photo("a.jpg", 150, 100);
+    messages.clear();
+    SaveAndSend(again, 0);
+    EXPECT_EQ(messages, Strings{"err:{F_Typeseting_ChangedPicsNotSent}\n" + p + "b.jpg\n" + p + "d.jpg\n"});
+    EXPECT_EQ(Written(), before);
+
+    // Storing only keeps it, as placed.
+    messages.clear();
+    StoreOnly(again);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_EQ(LastLayoutId(), id);
+    EXPECT_EQ(Count("SELECT COUNT(*) AS n FROM LayoutDetails WHERE LayoutId=" + std::to_string(id)), 4);
+    EXPECT_EQ(Count("SELECT COUNT(*) AS n FROM LayoutDetails WHERE LayoutId=" + std::to_string(id) +
+                    " AND PicPixelWidth=100 AND PicPixelHeight=150"),
+              1);
+    EXPECT_TRUE(main->ObjSave()->IsEmpty());
+}
+
+// Copies saved over the pictures at other sizes, with the proportions they had, turned
+// placings among them: reopening names nothing and saving sends the layout.
+TEST_F(MissingFiles, ALayoutWhosePicturesWereResizedKeepingTheirProportionsIsSent) {
+    frmTypesetingNew& w = Ready();
+    DoubleClick(w, "a.jpg");
+    DoubleClick(w, "b.jpg");
+    StoreOnly(w);
+    const int32_t id = LastLayoutId();
+    ASSERT_GT(id, 0);
+    wb.reset();
+    Photo("a.jpg", 300, 200);
+    Photo("b.jpg", 50, 75, 100, {40, 120, 200});
+
+    messages.clear();
+    frmTypesetingNew& again = OpenStored(id);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    ASSERT_EQ(again.PbPaper()->PicNum(), 2);
+    CtrlKey(again, Qt::Key_S);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_FALSE(main->ObjSave()->IsEmpty());  // queued for output
+    EXPECT_EQ(again.PbPaper()->PicNum(), 0);   // a fresh layout
 }
 
 // Both messages in the real dialogs with the delivered texts, answered here; the shots are

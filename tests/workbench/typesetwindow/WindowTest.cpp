@@ -381,10 +381,9 @@ TEST_F(Workbench, AFailedStoreLeavesTheStoredLayoutAsItWas) {
     ASSERT_TRUE(folder.Db().Execute(
         "CREATE TRIGGER RefuseLayouts BEFORE UPDATE ON Layouts BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     again.findChild<QAction*>("S2")->trigger();
-    ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
-    EXPECT_EQ(messages[0].rfind("err:{F_Main_EditLayoutErr}", 0), 0u) << messages[0];
-    EXPECT_EQ(messages[1], "err:{F_Typeseting_SaveErr}\n" + main->Layouts()->ErrInfo());
-    EXPECT_NE(messages[1].find("refused"), std::string::npos);
+    // One box, with the cause.
+    EXPECT_EQ(messages, Strings{"err:{F_Main_EditLayoutErr}\n" + main->Layouts()->ErrInfo()});
+    EXPECT_NE(main->Layouts()->ErrInfo().find("refused"), std::string::npos);
     const auto stored = main->Layouts()->GetLayoutById(id);
     EXPECT_EQ(stored->Name, name);
     EXPECT_EQ(stored->PicNum, 2);
@@ -394,8 +393,8 @@ TEST_F(Workbench, AFailedStoreLeavesTheStoredLayoutAsItWas) {
     EXPECT_EQ(again.Layout()->LayoutId, id);
 }
 
-// Another program holds the database: the save fails and every message of it says why; once
-// the other writer has ended, the very next save stores the layout whole.
+// Another program holds the database: the save fails with one message that says why; once the
+// other writer has ended, the very next save stores the layout whole.
 TEST_F(Workbench, ASaveRefusedByAnotherWritersLockSaysWhyAndTheNextSaveStores) {
     struct Case {
         const char* what;
@@ -428,11 +427,10 @@ TEST_F(Workbench, ASaveRefusedByAnotherWritersLockSaysWhyAndTheNextSaveStores) {
         ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE")) << other.LastError();
         messages.clear();
         CtrlKey(w, Qt::Key_S);
-        ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
+        ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);  // one box
         const char* store = c.storedBefore ? "err:{F_Main_EditLayoutErr}\n" : "err:{F_Main_SaveLayoutErr}\n";
         EXPECT_EQ(messages[0].rfind(store, 0), 0u) << messages[0];
-        EXPECT_EQ(messages[1].rfind("err:{F_Typeseting_SaveErr}\n", 0), 0u) << messages[1];
-        for (const std::string& m : messages) EXPECT_NE(m.find("database is locked"), std::string::npos) << m;
+        EXPECT_NE(messages[0].find("database is locked"), std::string::npos) << messages[0];
         EXPECT_EQ(w.PbPaper()->PicNum(), placed);  // the sheet stays for another try
         ASSERT_TRUE(other.Execute("COMMIT")) << other.LastError();
         other.Close();
