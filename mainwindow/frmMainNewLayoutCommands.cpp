@@ -3,6 +3,7 @@
 #include "mainwindow/frmMainNew.h"
 
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -113,7 +114,7 @@ void frmMainNew::MenuLayouts_Del_Click() {
     FreeCurImage();
     ClearPreview();
     DeleteThumbnail(id);
-    AfterLayoutsDeleted();
+    AfterLayoutsDeleted(id);
 }
 
 void frmMainNew::MenuLayouts_DDelAllPicHaveSave_Click() { DeleteFinishedLayouts(true); }
@@ -127,6 +128,7 @@ void frmMainNew::DeleteFinishedLayouts(bool selectedDeviceOnly) {
     const clsLanguage& t = gLanguage();
     if (mdlMain::AskYesNo(selectedDeviceOnly ? t.F_Main_ToDelAllDLayout() : t.F_Main_ToDelAllLayout()) != 1) return;
     const int32_t deviceId = RowId(device);
+    const int32_t selected = RowId(SelectedRow(lvLayouts));
     std::vector<int32_t> ids;
     const auto& all = m_Layouts->AllLayouts();
     for (std::size_t i = 0; i < all.Count(); ++i) {
@@ -140,22 +142,30 @@ void frmMainNew::DeleteFinishedLayouts(bool selectedDeviceOnly) {
         DeleteThumbnail(id);
     }
     ClearPreview();
-    AfterLayoutsDeleted();
+    AfterLayoutsDeleted(selected);
 }
 
 void frmMainNew::RemoveLayoutRow(int32_t LayoutId) {
     QTreeWidgetItem* row = RowById(lvLayouts, LayoutId);
     if (!row) return;
-    // The list would make the next row current and selected, while the preview is cleared.
+    // The list would make the next row current and selected; the first row is, after the fill.
     if (row == lvLayouts->currentItem()) lvLayouts->setCurrentItem(nullptr);
     delete row;
 }
 
-void frmMainNew::AfterLayoutsDeleted() {
+void frmMainNew::AfterLayoutsDeleted(int32_t Before) {
     // The current layout must not name a deleted record.
     if (m_CurLayout && m_CurLayout->LayoutId != 0 && !m_Layouts->GetLayoutById(m_CurLayout->LayoutId))
         m_CurLayout.reset();
-    UpdateMenus();
+    // The window follows the row selected now, as after a click: its picture in the cleared preview.
+    {
+        const QSignalBlocker quiet(lvLayouts);
+        SelectRowAfterFill(lvLayouts, Before);
+    }
+    if (QTreeWidgetItem* row = SelectedRow(lvLayouts))
+        lvLayouts_ItemClick(row);
+    else
+        UpdateMenus();
 }
 
 // ---- Help ----
