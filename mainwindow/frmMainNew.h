@@ -25,6 +25,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class clsPrivateCfg;
+class DeletedLayoutCopies;
 
 // The main window: owns the devices, the layouts, the printer list and the job queue for the
 // whole run, drives the job queue once a second, opens the workbench for a new or a stored
@@ -164,6 +165,8 @@ private:
     void MenuLayouts_DDelAllPicHaveSave_Click();
     void MenuLayouts_DelAllPicHaveSave_Click();
     void DeleteFinishedLayouts(bool selectedDeviceOnly);
+    // The copies of the deleted layouts that were never output come off their pictures' counts.
+    void GiveBackCopies(DeletedLayoutCopies& copies);
     // Removes the layout's row, if listed; no other row becomes the selected one in its place.
     void RemoveLayoutRow(int32_t LayoutId);
     // Before: the layout row selected before the deletion.

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "model/clsDevices.h"
 #include "model/clsLayouts.h"
 #include "model/clsSave.h"
+#include "workbench/DeletedLayoutCopies.h"
 
 namespace {
 
@@ -106,10 +108,14 @@ void frmMainNew::MenuLayouts_Del_Click() {
     }
     if (mdlMain::AskYesNo(gLanguage().F_Main_ToDelLayout0(l->Name)) != 1) return;
     const int32_t id = l->LayoutId;
+    DeletedLayoutCopies copies;
+    const std::vector<std::string> placed = DeletedLayoutCopies::CopiesOf(id, l->State);  // before its details go
     if (!m_Layouts->DelLayout(id)) {
         mdlMain::ShowErr(m_Layouts->ErrInfo());
         return;
     }
+    copies.Note(placed);
+    GiveBackCopies(copies);
     RemoveLayoutRow(id);
     FreeCurImage();
     ClearPreview();
@@ -136,13 +142,24 @@ void frmMainNew::DeleteFinishedLayouts(bool selectedDeviceOnly) {
         if (l.State == gState().PicOver() && (!selectedDeviceOnly || l.DeviceId == deviceId)) ids.push_back(l.LayoutId);
     }
     FreeCurImage();
+    DeletedLayoutCopies copies;
     for (int32_t id : ids) {
+        const auto l = m_Layouts->GetLayoutById(id);
+        const std::vector<std::string> placed = DeletedLayoutCopies::CopiesOf(id, l ? l->State : std::string());
         if (!m_Layouts->DelLayout(id)) continue;  // the others still go
+        copies.Note(placed);
         RemoveLayoutRow(id);
         DeleteThumbnail(id);
     }
+    GiveBackCopies(copies);
     ClearPreview();
     AfterLayoutsDeleted(selected);
+}
+
+void frmMainNew::GiveBackCopies(DeletedLayoutCopies& copies) {
+    // The layouts are deleted whatever becomes of the counts: a folder that is gone or cannot be
+    // written keeps its counts, without a message.
+    if (m_PrivateCfg && !copies.Empty()) copies.Subtract(*m_PrivateCfg);
 }
 
 void frmMainNew::RemoveLayoutRow(int32_t LayoutId) {
