@@ -159,7 +159,9 @@ protected:
     // places each selected photo Copies times.
     void PlaceAllPhotos(int copies) {
         ASSERT_TRUE(desktop->Click(workbench, kCopies.x, kCopies.y));
-        ASSERT_NO_FATAL_FAILURE(Press({Text{std::to_string(copies)}, Key{"Tab"}}));
+        // The box selects its text just after the click; on a busy machine the keys may come
+        // first, so the old count is erased by the keys themselves.
+        ASSERT_NO_FATAL_FAILURE(Press({Key{"End"}, Key{"BackSpace", 4}, Text{std::to_string(copies)}, Key{"Tab"}}));
         ASSERT_TRUE(desktop->Drag(workbench, kBelowThumbnails.x, kBelowThumbnails.y, kBrowserTopLeft.x, kBrowserTopLeft.y));
         ASSERT_TRUE(desktop->Click(workbench, kFirstThumbnail.x, kFirstThumbnail.y, 2));
     }
