@@ -165,7 +165,7 @@ bool frmMainNew::Form_Load() {
     TimerSave->start();
     m_ShowUnit = mdlMain::gLenUnit;
     m_ShowAreaFormat = mdlMain::gAreaFormat;
-    UpdateMenus();
+    RefreshAfterActivation();  // the selected layout row followed, as a click on it
     ApplyLanguage();
     return true;
 }

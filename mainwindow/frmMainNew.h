@@ -25,6 +25,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class clsPrivateCfg;
+class DeletedLayoutCopies;
 
 // The main window: owns the devices, the layouts, the printer list and the job queue for the
 // whole run, drives the job queue once a second, opens the workbench for a new or a stored
@@ -135,6 +136,13 @@ private:
     // per row.
     void FollowDeviceRow();
     void FollowLayoutRow();
+    // After a fill, a list with rows has a selected row (current and selected, so the keys move
+    // from it): the row of Before while it is listed, else the first. False when the list had a
+    // selected row already or has no rows.
+    static bool SelectRowAfterFill(QTreeWidget* list, int32_t Before);
+    // The device list after a row came or went: a row selected as after every fill, and the
+    // layout list, the preview and the menus following it as after a click on it.
+    void FollowDevicesFill(int32_t Before);
     void LoadLayoutThumbnail(int32_t LayoutId);
     void DrawLayoutThumbnail();
     void ClearPreview();
@@ -157,9 +165,12 @@ private:
     void MenuLayouts_DDelAllPicHaveSave_Click();
     void MenuLayouts_DelAllPicHaveSave_Click();
     void DeleteFinishedLayouts(bool selectedDeviceOnly);
+    // The copies of the deleted layouts that were never output come off their pictures' counts.
+    void GiveBackCopies(DeletedLayoutCopies& copies);
     // Removes the layout's row, if listed; no other row becomes the selected one in its place.
     void RemoveLayoutRow(int32_t LayoutId);
-    void AfterLayoutsDeleted();
+    // Before: the layout row selected before the deletion.
+    void AfterLayoutsDeleted(int32_t Before);
     void MenumHelp_About_Click();
     void lvLayouts_MouseDown(const QPoint& pos);
     // Every enabling, after every change.

@@ -3,6 +3,7 @@
 #include "mainwindow/frmMainNew.h"
 
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <vector>
@@ -109,7 +110,13 @@ void frmMainNew::MenumDevices_Del_Click() {
         mdlMain::ShowErr(mdlMain::WithReason(gLanguage().F_Main_DelDeviceErr(), m_Devices->ErrInfo()));
         return;
     }
-    delete row;
+    {
+        // Qt would select the next row in its place: the first one is selected after the fill.
+        const QSignalBlocker quiet(lvDevices);
+        lvDevices->setCurrentItem(nullptr);
+        delete row;
+    }
+    FollowDevicesFill(0);
     MainInPaths()->BiuldInPaths(*m_Devices);
     RebuildNewLayoutDeviceMenu();
     if (m_Printers) m_Printers->LoadPrinters();

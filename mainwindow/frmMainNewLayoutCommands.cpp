@@ -3,9 +3,11 @@
 #include "mainwindow/frmMainNew.h"
 
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "model/clsDevices.h"
 #include "model/clsLayouts.h"
 #include "model/clsSave.h"
+#include "workbench/DeletedLayoutCopies.h"
 
 namespace {
 
@@ -105,15 +108,19 @@ void frmMainNew::MenuLayouts_Del_Click() {
     }
     if (mdlMain::AskYesNo(gLanguage().F_Main_ToDelLayout0(l->Name)) != 1) return;
     const int32_t id = l->LayoutId;
+    DeletedLayoutCopies copies;
+    const std::vector<std::string> placed = DeletedLayoutCopies::CopiesOf(id, l->State);  // before its details go
     if (!m_Layouts->DelLayout(id)) {
         mdlMain::ShowErr(m_Layouts->ErrInfo());
         return;
     }
+    copies.Note(placed);
+    GiveBackCopies(copies);
     RemoveLayoutRow(id);
     FreeCurImage();
     ClearPreview();
     DeleteThumbnail(id);
-    AfterLayoutsDeleted();
+    AfterLayoutsDeleted(id);
 }
 
 void frmMainNew::MenuLayouts_DDelAllPicHaveSave_Click() { DeleteFinishedLayouts(true); }
@@ -127,6 +134,7 @@ void frmMainNew::DeleteFinishedLayouts(bool selectedDeviceOnly) {
     const clsLanguage& t = gLanguage();
     if (mdlMain::AskYesNo(selectedDeviceOnly ? t.F_Main_ToDelAllDLayout() : t.F_Main_ToDelAllLayout()) != 1) return;
     const int32_t deviceId = RowId(device);
+    const int32_t selected = RowId(SelectedRow(lvLayouts));
     std::vector<int32_t> ids;
     const auto& all = m_Layouts->AllLayouts();
     for (std::size_t i = 0; i < all.Count(); ++i) {
@@ -134,28 +142,47 @@ void frmMainNew::DeleteFinishedLayouts(bool selectedDeviceOnly) {
         if (l.State == gState().PicOver() && (!selectedDeviceOnly || l.DeviceId == deviceId)) ids.push_back(l.LayoutId);
     }
     FreeCurImage();
+    DeletedLayoutCopies copies;
     for (int32_t id : ids) {
+        const auto l = m_Layouts->GetLayoutById(id);
+        const std::vector<std::string> placed = DeletedLayoutCopies::CopiesOf(id, l ? l->State : std::string());
         if (!m_Layouts->DelLayout(id)) continue;  // the others still go
+        copies.Note(placed);
         RemoveLayoutRow(id);
         DeleteThumbnail(id);
     }
+    GiveBackCopies(copies);
     ClearPreview();
-    AfterLayoutsDeleted();
+    AfterLayoutsDeleted(selected);
+}
+
+void frmMainNew::GiveBackCopies(DeletedLayoutCopies& copies) {
+    // The layouts are deleted whatever becomes of the counts: a folder that is gone or cannot be
+    // written keeps its counts, without a message.
+    if (m_PrivateCfg && !copies.Empty()) copies.Subtract(*m_PrivateCfg);
 }
 
 void frmMainNew::RemoveLayoutRow(int32_t LayoutId) {
     QTreeWidgetItem* row = RowById(lvLayouts, LayoutId);
     if (!row) return;
-    // The list would make the next row current and selected, while the preview is cleared.
+    // The list would make the next row current and selected; the first row is, after the fill.
     if (row == lvLayouts->currentItem()) lvLayouts->setCurrentItem(nullptr);
     delete row;
 }
 
-void frmMainNew::AfterLayoutsDeleted() {
+void frmMainNew::AfterLayoutsDeleted(int32_t Before) {
     // The current layout must not name a deleted record.
     if (m_CurLayout && m_CurLayout->LayoutId != 0 && !m_Layouts->GetLayoutById(m_CurLayout->LayoutId))
         m_CurLayout.reset();
-    UpdateMenus();
+    // The window follows the row selected now, as after a click: its picture in the cleared preview.
+    {
+        const QSignalBlocker quiet(lvLayouts);
+        SelectRowAfterFill(lvLayouts, Before);
+    }
+    if (QTreeWidgetItem* row = SelectedRow(lvLayouts))
+        lvLayouts_ItemClick(row);
+    else
+        UpdateMenus();
 }
 
 // ---- Help ----

@@ -12,6 +12,7 @@
 #include "core/clsPath.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
+#include "core/mdlMainTypesetting.h"
 #include "mainwindow/LayoutPreviewBox.h"
 #include "mainwindow/ListColumnFit.h"
 #include "mainwindow/MainArrangement.h"
@@ -49,6 +50,15 @@ QTreeWidgetItem* frmMainNew::RowById(QTreeWidget* list, int32_t id) {
     return nullptr;
 }
 
+bool frmMainNew::SelectRowAfterFill(QTreeWidget* list, int32_t Before) {
+    if (SelectedRow(list) || list->topLevelItemCount() == 0) return false;
+    QTreeWidgetItem* row = Before != 0 ? RowById(list, Before) : nullptr;
+    if (!row) row = list->topLevelItem(0);
+    list->setCurrentItem(row);  // a single-selection list selects its current row too
+    row->setSelected(true);
+    return true;
+}
+
 // ---- Device rows ----
 
 void frmMainNew::FillDeviceItem(QTreeWidgetItem* row, const clsDevice& dev) {
@@ -72,19 +82,27 @@ void frmMainNew::FillDevicesList() {
     ListColumnFit::ToRows(lvDevices);
     if (rows.isEmpty()) return;
     UpdateDeviceMenus();
-    // The list makes its first row the selected one, so the layouts of a device show at once.
-    // The load lists them next itself: the window does not follow this selection as well.
-    if (!SelectedRow(lvDevices)) {
-        const QSignalBlocker quiet(lvDevices);
-        lvDevices->setCurrentItem(lvDevices->topLevelItem(0));
-    }
+    // The first row is the selected one, so the layouts of a device show at once. The load
+    // lists them next itself: the window does not follow this selection as well.
+    const QSignalBlocker quiet(lvDevices);
+    SelectRowAfterFill(lvDevices, 0);
 }
 
 void frmMainNew::AddDeviceToList(const clsDevice& dev) {
+    const int32_t before = RowId(SelectedRow(lvDevices));
     auto* row = new QTreeWidgetItem(lvDevices);
     row->setData(0, Qt::UserRole, dev.DeviceId);
     FillDeviceItem(row, dev);
     if (lvDevices->topLevelItemCount() == 1) UpdateDeviceMenus();
+    FollowDevicesFill(before);
+}
+
+void frmMainNew::FollowDevicesFill(int32_t Before) {
+    SelectRowAfterFill(lvDevices, Before);  // the window follows the new selection as it moves
+    m_FollowedDeviceClick = 0;              // no mouse press made it
+    // Without a device left the layout list and the preview are emptied as well.
+    QTreeWidgetItem* row = SelectedRow(lvDevices);
+    if (RowId(row) != m_ListedDeviceId) lvDevices_ItemClick(row);
 }
 
 void frmMainNew::UpdateSelectedDeviceInList(const clsDevice& dev) {
@@ -94,6 +112,7 @@ void frmMainNew::UpdateSelectedDeviceInList(const clsDevice& dev) {
 // ---- Layout rows ----
 
 void frmMainNew::FillLayoutsList() {
+    const int32_t before = RowId(SelectedRow(lvLayouts));
     lvLayouts->clear();  // reports no change of the current row
     m_FollowedLayoutId = 0;
     QTreeWidgetItem* device = SelectedRow(lvDevices);
@@ -114,12 +133,19 @@ void frmMainNew::FillLayoutsList() {
     }
     lvLayouts->addTopLevelItems(rows);
     ListColumnFit::ToRows(lvLayouts);
+    // Followed by the caller's click on the selected row, as the activation step makes it.
+    const QSignalBlocker quiet(lvLayouts);
+    SelectRowAfterFill(lvLayouts, before);
 }
 
 void frmMainNew::AddLayoutToList(const clsLayout& l) {
     auto* row = new QTreeWidgetItem(lvLayouts);
     row->setData(0, Qt::UserRole, l.LayoutId);
     FillLayoutItem(row, l);
+    // The first row of an empty list becomes the selected one. While the workbench is open it
+    // owns the current layout: the window follows the row once it is active again.
+    const QSignalBlocker quiet(lvLayouts);
+    if (SelectRowAfterFill(lvLayouts, 0) && !mdlMain::gTypesettingForm) lvLayouts_ItemClick(SelectedRow(lvLayouts));
 }
 
 void frmMainNew::UpdateLayoutInList(const clsLayout& l) {

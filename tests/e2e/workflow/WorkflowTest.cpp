@@ -1,6 +1,6 @@
 // An operator's first day with the program, on a real X display and driven only through it:
-// the first start on an empty data folder, an image-file device and a printer device added in
-// the device editor, a layout of twenty photos composed, saved and sent to each device (the
+// the first start on an empty data folder, an image-file device added in the device editor and
+// its workbench opened at once with Ctrl+N, a printer device added, a layout of twenty photos composed, saved and sent to each device (the
 // second device's workbench opened from the main window's keyboard alone), the sheet JPEG and
 // the printed page checked, the layout opened again, the settings looked at,
 // the program closed and started again twice (its start-up list closed with Escape, then with
@@ -159,7 +159,9 @@ protected:
     // places each selected photo Copies times.
     void PlaceAllPhotos(int copies) {
         ASSERT_TRUE(desktop->Click(workbench, kCopies.x, kCopies.y));
-        ASSERT_NO_FATAL_FAILURE(Press({Text{std::to_string(copies)}, Key{"Tab"}}));
+        // The box selects its text just after the click; on a busy machine the keys may come
+        // first, so the old count is erased by the keys themselves.
+        ASSERT_NO_FATAL_FAILURE(Press({Key{"End"}, Key{"BackSpace", 4}, Text{std::to_string(copies)}, Key{"Tab"}}));
         ASSERT_TRUE(desktop->Drag(workbench, kBelowThumbnails.x, kBelowThumbnails.y, kBrowserTopLeft.x, kBrowserTopLeft.y));
         ASSERT_TRUE(desktop->Click(workbench, kFirstThumbnail.x, kFirstThumbnail.y, 2));
     }
@@ -227,6 +229,15 @@ TEST_F(Workflow, FromFirstStartToPrintedSheetsAndBack) {
     ASSERT_EQ(WritePhotos(photos, 20).size(), 20u);
     ASSERT_NO_FATAL_FAILURE(FirstStart());
     ASSERT_NO_FATAL_FAILURE(AddImageDevice());
+    // The first device's row is the selected one: Ctrl+N at once, the list untouched, opens its
+    // workbench.
+    ASSERT_NO_FATAL_FAILURE(Do(mainWindow, {Key{"ctrl+n"}}));
+    workbench = Window("Quorvel", {mainWindow});
+    ASSERT_FALSE(workbench.empty()) << "Ctrl+N after the first device opened no workbench";
+    // The workbench fills the screen; a message box ("Please select a device.") would not.
+    EXPECT_GT(desktop->WindowGeometry(workbench).width, 1000) << "Ctrl+N answered with a message";
+    Shot("05-first-device-workbench");
+    ASSERT_NO_FATAL_FAILURE(ExitWorkbench());
     ASSERT_NO_FATAL_FAILURE(AddPrinterDevice());
     Shot("05-devices", mainWindow);
 

@@ -171,13 +171,15 @@ TEST_F(LayoutCommands, DeleteAsksAndThenForgetsTheLayout) {
     EXPECT_EQ(Stored(layout, "State"), "<no row>");
     EXPECT_FALSE(fs::exists(Thumbnail(layout)));
     EXPECT_FALSE(window->HasLayoutImage());
-    // No current layout names the deleted one, and nothing can reach it any more.
-    EXPECT_EQ(window->CurLayout(), nullptr);
-    for (const char* name : {"MenuLayouts_Del", "MenuLayouts_Edit", "MenuLayouts_Work", "MenuLayouts_Stop"})
-        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+    // The row left is the selected one and the current layout: nothing names the deleted one.
+    ASSERT_NE(window->CurLayout(), nullptr);
+    EXPECT_EQ(window->CurLayout()->LayoutId, keep);
+    EXPECT_EQ(Layouts()->currentItem(), LayoutRow(keep));
+    for (const char* name : {"MenuLayouts_Del", "MenuLayouts_Edit"}) EXPECT_TRUE(Action(name)->isEnabled()) << name;
     messages.clear();
+    answer = 0;
     Choose(3, "D1");
-    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_EQ(messages, (Strings{"ask:{F_Main_ToDelLayout0}"}));
     EXPECT_TRUE(RowShown(keep));
 }
 
@@ -225,8 +227,10 @@ TEST_F(LayoutCommands, BulkDeletesTakeOnlyFinishedLayouts) {
     EXPECT_TRUE(fs::exists(Thumbnail(a3)));
     EXPECT_FALSE(fs::exists(Thumbnail(a4)));
     EXPECT_NE(window->Layouts()->GetLayoutById(b1), nullptr);
-    EXPECT_EQ(window->CurLayout(), nullptr);
-    EXPECT_FALSE(Action("MenuLayouts_Del")->isEnabled());
+    // The selected row went: the first row left is selected and current.
+    ASSERT_NE(window->CurLayout(), nullptr);
+    EXPECT_EQ(window->CurLayout()->LayoutId, a2);
+    EXPECT_TRUE(Action("MenuLayouts_Work")->isEnabled());
 
     // All devices: the other device's finished layout goes although its rows are not shown.
     messages.clear();

@@ -106,10 +106,11 @@ TEST_F(ListKeys, LayoutListFollowsTheKeysAndDeleteTakesTheRowMovedTo) {
         picture.fill(colours[i]);
         ASSERT_TRUE(picture.save(QString::fromStdString(folder.DataPath() + "/Layout/" + std::to_string(layouts[0][i])), "JPG"));
     }
+    SelectDeviceRow(0);  // its first layout is the selected one, with its picture
     const struct {
         Qt::Key key;
         int row;
-    } moves[] = {{Qt::Key_Down, 0}, {Qt::Key_Down, 1}, {Qt::Key_End, 2}, {Qt::Key_Home, 0},
+    } moves[] = {{Qt::Key_Down, 1}, {Qt::Key_End, 2}, {Qt::Key_Home, 0}, {Qt::Key_Down, 1},
                  {Qt::Key_PageDown, 2}, {Qt::Key_Up, 1}};
     for (const auto& m : moves) {
         QTest::keyClick(Layouts(), m.key);
@@ -143,10 +144,11 @@ TEST_F(ListKeys, MouseClicksAreFollowedOnce) {
     click(Layouts(), LayoutRow(layouts[0][0]));
     ASSERT_EQ(window->CurLayout()->LayoutId, layouts[0][0]);
     ASSERT_TRUE(window->HasLayoutImage());
-    // A device with layouts: its rows, and the preview keeps its picture.
+    // A device with layouts: its rows, the first one current; it has no picture.
     click(Devices(), Devices()->topLevelItem(1));
     EXPECT_EQ(ListedLayouts(), layouts[1]);
-    EXPECT_TRUE(window->HasLayoutImage());
+    EXPECT_EQ(window->CurLayout()->LayoutId, layouts[1][0]);
+    EXPECT_FALSE(window->HasLayoutImage());
     // A row whose layout is gone: one message for each click, the first one included.
     ASSERT_TRUE(window->Layouts()->DelLayout(layouts[1][0]));
     click(Layouts(), Layouts()->topLevelItem(0));
@@ -157,9 +159,11 @@ TEST_F(ListKeys, MouseClicksAreFollowedOnce) {
 
 TEST_F(ListKeys, AllLayoutsCommandsNeedRowsButNoSelectedLayout) {
     const std::vector<std::string> all(std::begin(kAllLayoutItems), std::end(kAllLayoutItems));
-    // Loaded: the first device's layouts, none selected.
+    const std::vector<std::string> editDel{"MenuLayouts_Edit", "MenuLayouts_Del"};
+    // Loaded: the first device's layouts; none selected once the selection is taken away.
     ASSERT_EQ(ListedLayouts(), layouts[0]);
-    ASSERT_EQ(Layouts()->currentItem(), nullptr);
+    Layouts()->clearSelection();
+    ASSERT_TRUE(Layouts()->selectedItems().isEmpty());
     EXPECT_EQ(EnabledOf(kAllLayoutItems), all);
     EXPECT_TRUE(EnabledOf(kOneLayoutItems).empty());
     // The drop-down entries show the same.
@@ -169,6 +173,8 @@ TEST_F(ListKeys, AllLayoutsCommandsNeedRowsButNoSelectedLayout) {
     EXPECT_EQ((std::vector<bool>{entries[0]->isEnabled(), entries[1]->isEnabled(), entries[2]->isEnabled()}),
               (std::vector<bool>{false, true, true}));
 
+    // Each device's first layout is selected (A1 finished, B1 composed: both may be edited and
+    // deleted, neither sent).
     const struct {
         Qt::Key key;
         bool rows;
@@ -176,7 +182,7 @@ TEST_F(ListKeys, AllLayoutsCommandsNeedRowsButNoSelectedLayout) {
     for (const auto& m : moves) {
         QTest::keyClick(Devices(), m.key);
         EXPECT_EQ(EnabledOf(kAllLayoutItems), m.rows ? all : std::vector<std::string>{}) << m.key;
-        EXPECT_TRUE(EnabledOf(kOneLayoutItems).empty()) << m.key;
+        EXPECT_EQ(EnabledOf(kOneLayoutItems), m.rows ? editDel : std::vector<std::string>{}) << m.key;
     }
 
     // After a deletion the rows that are left can still be sent, taken back and deleted.
@@ -185,7 +191,7 @@ TEST_F(ListKeys, AllLayoutsCommandsNeedRowsButNoSelectedLayout) {
     Action("MenuLayouts_Del")->trigger();
     ASSERT_EQ(ListedLayouts(), (std::vector<int32_t>{layouts[0][1], layouts[0][2]}));
     EXPECT_EQ(EnabledOf(kAllLayoutItems), all);
-    EXPECT_TRUE(EnabledOf(kOneLayoutItems).empty());
+    EXPECT_EQ(EnabledOf(kOneLayoutItems), editDel);  // A2, now selected
     answer = 1;
     Action("MenuLayouts_DelAllPicHaveSave")->trigger();
     EXPECT_EQ(EnabledOf(kAllLayoutItems), all);

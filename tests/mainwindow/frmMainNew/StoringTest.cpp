@@ -12,8 +12,9 @@ TEST_F(Storing, BuildLayoutTakesTheDevicesValues) {
     dev.InchWidth = 8.5f;
     dev.InchHeight = 11;
     dev.WidthAutoCut = true;
+    const auto before = window->CurLayout();
     EXPECT_FALSE(window->BuildLayout(nullptr));
-    EXPECT_EQ(window->CurLayout(), nullptr);
+    EXPECT_EQ(window->CurLayout(), before);
     ASSERT_TRUE(window->BuildLayout(&dev));
     const clsLayout& l = *window->CurLayout();
     EXPECT_EQ(l.LayoutId, 0);
