@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/mdlMain.h"
-#include "support/TempDir.h"
+#include "PicInfoFolders.h"
 #include "workbench/DeletedLayoutCopies.h"
 #include "workbench/clsPrivateCfg.h"
 
@@ -15,26 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Picture folders with a cache and a picture information file each.
-class DeletedCopies : public ::testing::Test {
+class DeletedCopies : public ::testing::Test, protected picinfotest::PicInfoFolders {
 protected:
-    // A folder whose pictures have these stored copy counts.
-    std::string Folder(const std::string& name, const std::map<std::string, std::string>& copies) {
-        const std::string folder = dir_.file(name) + "/";
-        fs::create_directories(folder + "@P$%#");
-        clsPrivateCfg writer;
-        writer.Config(mdlMain::GetPicInfoIniOfFolder(folder));
-        for (const auto& [pic, count] : copies) writer.BuildPicsInfo(pic, "1200", "1800", count, "300", "stamp");
-        writer.Flush();
-        return folder;
-    }
-    static std::string Stored(const std::string& folder, const std::string& pic) {
-        clsPrivateCfg reader;
-        reader.Config(mdlMain::GetPicInfoIniOfFolder(folder));
-        return reader.ReadPicsInfo(pic, "CopyNum");
-    }
-    static std::string Key(const std::string& folder, const std::string& pic) { return mdlMain::GetPc1FileName(folder + pic); }
-
-    testsupport::TempDir dir_;
     clsPrivateCfg cfg_;
 };
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/mdlMain.h"
-#include "support/TempDir.h"
+#include "PicInfoFolders.h"
 #include "workbench/clsPbedPicRecords.h"
 #include "workbench/clsPrivateCfg.h"
 
@@ -17,37 +17,17 @@ namespace {
 
 // Picture folders with a cache and a picture information file each; a private clsPrivateCfg
 // serves as the program's one instance while the test runs.
-class PbedPicRecords : public ::testing::Test {
+class PbedPicRecords : public ::testing::Test, protected picinfotest::PicInfoFolders {
 protected:
     void SetUp() override { gPrivateCfg = &cfg_; }
     void TearDown() override { gPrivateCfg = nullptr; }
 
-    // A folder whose pictures have these stored copy counts.
-    std::string Folder(const std::string& name, const std::map<std::string, std::string>& copies) {
-        const std::string folder = dir_.file(name) + "/";
-        fs::create_directories(folder + "@P$%#");
-        clsPrivateCfg writer;
-        writer.Config(mdlMain::GetPicInfoIniOfFolder(folder));
-        for (const auto& [pic, count] : copies) writer.BuildPicsInfo(pic, "1200", "1800", count, "300", "stamp");
-        writer.Flush();
-        return folder;
-    }
-    // The CopyNum the file on disk holds now.
-    static std::string Stored(const std::string& folder, const std::string& pic) {
-        clsPrivateCfg reader;
-        reader.Config(mdlMain::GetPicInfoIniOfFolder(folder));
-        return reader.ReadPicsInfo(pic, "CopyNum");
-    }
     static void SetStored(const std::string& folder, const std::string& pic, const std::string& count) {
         clsPrivateCfg writer;
         writer.Config(mdlMain::GetPicInfoIniOfFolder(folder));
         writer.WritePicsInfo(pic, "CopyNum", count);
     }
-    static std::string Key(const std::string& folder, const std::string& pic) {
-        return mdlMain::GetPc1FileName(folder + pic);
-    }
 
-    testsupport::TempDir dir_;
     clsPrivateCfg cfg_;
 };
 
