@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 329u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 338u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -80,7 +80,11 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Typeseting_NameControlChar", "F_Typeseting_NameChar0",
                                         "F_Typeseting_NameDots",     "F_Typeseting_NameTooLong0",
                                         "F_Typeseting_NameUsed0",    "F_Typeseting_LostPicsNotSent",
-                                        "F_Typeseting_PicsLeftOut",
+                                        "F_Typeseting_PicsLeftOut",  "F_Typeseting_LeftOutName",
+                                        "F_Typeseting_LeftOutNotAFile", "F_Typeseting_LeftOutEmpty",
+                                        "F_Typeseting_LeftOutNoPicture", "F_Typeseting_LeftOutDamaged",
+                                        "F_Typeseting_LeftOutTruncated", "F_Typeseting_LeftOutTooLarge",
+                                        "F_Typeseting_LeftOutUnreadable", "F_Typeseting_CountsNotKept",
                                         "G_DBLinkErr_NoDataFolder",  "G_DBLinkErr_Missing0",
                                         "G_DBLinkErr_Folder0",       "G_DBLinkErr_NotADatabase0",
                                         "G_DBLinkErr_NoAccess0",     "G_DBLinkErr_DiskFull0"};
@@ -118,6 +122,15 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Typeseting_NameUsed0("a", "b"),
                                         t.F_Typeseting_LostPicsNotSent(),
                                         t.F_Typeseting_PicsLeftOut(),
+                                        t.F_Typeseting_LeftOutName(),
+                                        t.F_Typeseting_LeftOutNotAFile(),
+                                        t.F_Typeseting_LeftOutEmpty(),
+                                        t.F_Typeseting_LeftOutNoPicture(),
+                                        t.F_Typeseting_LeftOutDamaged(),
+                                        t.F_Typeseting_LeftOutTruncated(),
+                                        t.F_Typeseting_LeftOutTooLarge(),
+                                        t.F_Typeseting_LeftOutUnreadable(),
+                                        t.F_Typeseting_CountsNotKept(),
                                         t.G_DBLinkErr_NoDataFolder(),
                                         t.G_DBLinkErr_Missing0("f"),
                                         t.G_DBLinkErr_Folder0("f"),
