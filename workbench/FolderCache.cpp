@@ -5,11 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QImageReader>
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -57,11 +56,10 @@ std::string ShownName(const std::string& name) {
 }
 
 bool PictureName(const std::string& name) {
-    static const std::set<std::string> extensions = [] {
-        std::set<std::string> all{"jpg", "jpeg", "jpe", "jfif"};
-        for (const QByteArray& format : QImageReader::supportedImageFormats()) all.insert(format.toLower().toStdString());
-        return all;
-    }();
+    // A fixed list: asking the image readers would load every plugin, and a photo format the
+    // kit cannot read (HEIC from a phone) is still one the operator expects to see.
+    static const std::set<std::string> extensions{"jpg", "jpeg", "jpe", "jfif", "png", "bmp", "gif",
+                                                  "tif", "tiff", "webp", "heic", "heif"};
     const std::size_t point = name.rfind('.');
     if (point == std::string::npos || point + 1 >= name.size()) return false;
     std::string ext = name.substr(point + 1);

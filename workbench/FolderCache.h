@@ -20,8 +20,8 @@ constexpr const char* kFolderName = "@P$%#";
 std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::string>* refused = nullptr,
                                    std::vector<std::string>* notFiles = nullptr);
 
-// True for a name whose extension (letter case ignored) is that of a format the imaging kit
-// reads: the files an operator expects the browser to show.
+// True for a name whose extension (letter case ignored) is that of a photo or picture format
+// (JPEG, PNG, BMP, GIF, TIFF, WebP, HEIF): the files an operator expects the browser to show.
 bool PictureName(const std::string& name);
 
 // True for a file name the browser shows and records: one without control characters (which

@@ -314,10 +314,10 @@ TEST_F(PicFolder, PicturesLeftOutAreNamedWithTheirReasons) {
     EXPECT_TRUE(list_.LeftOutPics().empty());
 }
 
-TEST(PictureName, IsTheExtensionOfAFormatTheKitReads) {
-    for (const char* name : {"a.jpg", "a.JPG", "a.jpeg", "a.Jpe", "a.png", "a.bmp", "a.gif", "x.y.tif"})
+TEST(PictureName, IsTheExtensionOfAPictureFormat) {
+    for (const char* name : {"a.jpg", "a.JPG", "a.jpeg", "a.Jpe", "a.png", "a.bmp", "a.gif", "x.y.tif", "a.HEIC"})
         EXPECT_TRUE(FolderCache::PictureName(name)) << name;
-    for (const char* name : {"a", "a.", "jpg", "a.txt", "a.mov", "a.jpg.txt", "a.heic"})
+    for (const char* name : {"a", "a.", "jpg", "a.txt", "a.mov", "a.jpg.txt", "a.cr2", "a.thm"})
         EXPECT_FALSE(FolderCache::PictureName(name)) << name;
 }
 
