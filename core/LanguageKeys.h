@@ -102,6 +102,9 @@
     TEXT(F_Typeseting_LostPicsNotSent) TEXT(F_Typeseting_ChangedPics) TEXT(F_Typeseting_ChangedPicsNotSent) \
     TEXT(F_Typeseting_NameControlChar) FORMAT(F_Typeseting_NameChar0) TEXT(F_Typeseting_NameDots) \
     FORMAT(F_Typeseting_NameTooLong0) FORMAT(F_Typeseting_NameUsed0) TEXT(F_Typeseting_PicsLeftOut) \
+    TEXT(F_Typeseting_LeftOutName) TEXT(F_Typeseting_LeftOutNotAFile) TEXT(F_Typeseting_LeftOutEmpty) \
+    TEXT(F_Typeseting_LeftOutNoPicture) TEXT(F_Typeseting_LeftOutDamaged) TEXT(F_Typeseting_LeftOutTruncated) \
+    TEXT(F_Typeseting_LeftOutTooLarge) TEXT(F_Typeseting_LeftOutUnreadable) TEXT(F_Typeseting_CountsNotKept) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
     TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
     FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \
@@ -146,4 +149,22 @@
     OWN(F_Typeseting_NameUsed0, \
         "The layout \"&n1\" of the device \"&n2\" already writes its sheet to this file. Please choose another name.") \
     OWN(F_Typeseting_PicsLeftOut, \
-        "These pictures of the folder are left out: their file names hold control characters such as tabs. Rename them to place them:")
+        "These picture files of the folder are left out of the browser, so they cannot be placed:") \
+    OWN(F_Typeseting_LeftOutName, \
+        "its name holds control characters such as tabs; rename the file to place it") \
+    OWN(F_Typeseting_LeftOutNotAFile, \
+        "not a file but a folder, a pipe, a device or a link to nothing") \
+    OWN(F_Typeseting_LeftOutEmpty, \
+        "the file is empty") \
+    OWN(F_Typeseting_LeftOutNoPicture, \
+        "not a picture the program can read") \
+    OWN(F_Typeseting_LeftOutDamaged, \
+        "the picture data is damaged") \
+    OWN(F_Typeseting_LeftOutTruncated, \
+        "the file ends early: it was copied or written only in part") \
+    OWN(F_Typeseting_LeftOutTooLarge, \
+        "the picture is too large (above 120 megapixels or 65500 pixels a side)") \
+    OWN(F_Typeseting_LeftOutUnreadable, \
+        "the file cannot be read") \
+    OWN(F_Typeseting_CountsNotKept, \
+        "These folders cannot be written (a read-only card or share), so the copy counts and thumbnails of their pictures cannot be kept: pictures placed from them show 0 copies again on the next visit, and placing them again gives no warning:")

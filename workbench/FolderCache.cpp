@@ -8,10 +8,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
 
 #include "core/NameOrder.h"
 #include "core/PathText.h"
@@ -49,9 +51,23 @@ bool UsableName(const std::string& name) {
 
 std::string ShownName(const std::string& name) { return PathText::Shown(name).toStdString(); }
 
-std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::string>* refused) {
+bool PictureName(const std::string& name) {
+    // A fixed list: asking the image readers would load every plugin, and a photo format the
+    // kit cannot read (HEIC from a phone) is still one the operator expects to see.
+    static const std::set<std::string> extensions{"jpg", "jpeg", "jpe", "jfif", "png", "bmp", "gif",
+                                                  "tif", "tiff", "webp", "heic", "heif"};
+    const std::size_t point = name.rfind('.');
+    if (point == std::string::npos || point + 1 >= name.size()) return false;
+    std::string ext = name.substr(point + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return extensions.count(ext) != 0;
+}
+
+std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::string>* refused,
+                                   std::vector<std::string>* notFiles) {
     std::vector<std::string> names;
     if (refused) refused->clear();
+    if (notFiles) notFiles->clear();
     DIR* dir = ::opendir(WithSlash(folder).c_str());
     if (!dir) return names;
     const int fd = ::dirfd(dir);
@@ -59,14 +75,19 @@ std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::s
         const std::string name = entry->d_name;
         if (name.empty() || name.front() == '.') continue;
         const bool usable = UsableName(name);
-        if (!usable && !refused) continue;
+        if (!usable && !refused && !notFiles) continue;
         struct stat st {};
-        if (::fstatat(fd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-        (usable ? names : *refused).push_back(name);
+        if (::fstatat(fd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) {
+            if (notFiles && usable && PictureName(name)) notFiles->push_back(name);
+            continue;
+        }
+        if (usable) names.push_back(name);
+        else if (refused) refused->push_back(name);
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end(), LessByName);
     if (refused) std::sort(refused->begin(), refused->end(), LessByName);
+    if (notFiles) std::sort(notFiles->begin(), notFiles->end(), LessByName);
     return names;
 }
 
@@ -81,6 +102,14 @@ bool EnsureInfoFolder(const std::string& folder, const std::string& name) {
 }
 
 bool CacheFolderUsable(const std::string& folder) { return IsRealFolder(WithSlash(folder) + kFolderName); }
+
+bool CacheWritable(const std::string& folder) {
+    if (!CacheFolderUsable(folder)) return false;
+    const std::string cache = WithSlash(folder) + kFolderName;
+    const std::string ini = mdlMain::GetPicInfoIniOfFolder(WithSlash(folder));
+    // access() answers for a read-only mount also to root, whom no permission bars.
+    return ::access(cache.c_str(), W_OK) == 0 && (::access(ini.c_str(), F_OK) != 0 || ::access(ini.c_str(), W_OK) == 0);
+}
 
 bool ParseWhole(const std::string& text, int64_t& out) {
     const std::string t = TrimBlanks(text);

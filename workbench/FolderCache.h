@@ -14,8 +14,15 @@ constexpr const char* kFolderName = "@P$%#";
 
 // The picture candidates of a folder, by name (letter case ignored first): regular files (also
 // through a link), not hidden, with usable names. The names are the file system's bytes, UTF-8
-// or not. When refused is given, it gets the names of the regular files refused for their names.
-std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::string>* refused = nullptr);
+// or not. When refused is given, it gets the names of the regular files refused for their names;
+// when notFiles is given, the names of the entries named like pictures (PictureName) that are no
+// regular files: folders, pipes, devices, links to nothing.
+std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::string>* refused = nullptr,
+                                   std::vector<std::string>* notFiles = nullptr);
+
+// True for a name whose extension (letter case ignored) is that of a photo or picture format
+// (JPEG, PNG, BMP, GIF, TIFF, WebP, HEIF): the files an operator expects the browser to show.
+bool PictureName(const std::string& name);
 
 // True for a file name the browser shows and records: one without control characters (which
 // could forge the lines of the records and lists that hold it). Bytes that are not UTF-8 are
@@ -33,6 +40,10 @@ bool EnsureInfoFolder(const std::string& folder, const std::string& name);
 
 // True when folder's cache folder is a real folder (not a link, not a file).
 bool CacheFolderUsable(const std::string& folder);
+
+// True when the cache of folder can be kept: its cache folder is usable and writable, and so is
+// its picture information file when there is one. A read-only card or share is not.
+bool CacheWritable(const std::string& folder);
 
 // What the cache holds for one picture.
 struct Entry {

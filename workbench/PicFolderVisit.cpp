@@ -1,14 +1,19 @@
 #include "workbench/PicFolderVisit.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 
+#include "core/NameOrder.h"
 #include "core/mdlMain.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitThreads.h"
@@ -39,10 +44,13 @@ struct Folder {
     std::string Path;
     std::string Ini;
     bool CacheUsable = false;
+    bool Writable = false;  // the cache can be kept (see FolderCache::CacheWritable)
     bool AnyBuild = false;
     bool IniLoaded = false;  // the shared information file object holds this folder's file
     std::vector<Slot> Slots;
     int Done = 0;
+    int Shown = 0;
+    std::vector<LeftOutPic> LeftOut;
 };
 
 // Finished jobs (folder, slot), handed from the pool to the caller's thread. The caller is woken
@@ -96,20 +104,44 @@ private:
     Clock::time_point last_ = Clock::now();
 };
 
-// Lists a folder and tests the cache entry of each file. The pictures among the files refused
-// for their names are added to leftOut.
-Folder Scan(const std::string& path, Pump& pump, std::vector<std::string>& leftOut) {
+// Why a file whose thumbnail could not be made is left out; none for a file that is no picture
+// and is not named like one, or that has gone since the folder was listed.
+std::optional<LeftOutReason> ReasonOf(const std::string& path, const std::string& name, int result) {
+    switch (result) {
+        case kit::KIT_ERR_FILE_TRUNCATED: return LeftOutReason::Truncated;
+        case kit::KIT_ERR_FILE_CORRUPT: return LeftOutReason::Damaged;  // it starts as a picture
+        case kit::KIT_ERR_FILE_NOT_FOUND: return std::nullopt;
+        default: break;
+    }
+    if (!FolderCache::PictureName(name)) return std::nullopt;
+    switch (result) {
+        case kit::KIT_ERR_FILE_FORMAT: {
+            struct stat st {};
+            return ::stat(path.c_str(), &st) == 0 && st.st_size == 0 ? LeftOutReason::Empty : LeftOutReason::NoPicture;
+        }
+        case kit::KIT_ERR_IMAGE_TOO_LARGE: return LeftOutReason::TooLarge;
+        default: return LeftOutReason::Unreadable;
+    }
+}
+
+// Lists a folder and tests the cache entry of each file. The pictures among the entries refused
+// for their names or for being no files are noted as left out; a folder named like a picture is
+// not when the visit shows it as a folder of its own (visited).
+Folder Scan(const std::string& path, Pump& pump, const std::set<std::string>& visited) {
     Folder folder;
     folder.Path = path;
     folder.Ini = mdlMain::GetPicInfoIniOfFolder(path);
     folder.CacheUsable = FolderCache::CacheFolderUsable(path);
     const bool iniExists = folder.CacheUsable && gPrivateCfg && mdlMain::FileExists(folder.Ini);
-    std::vector<std::string> refused;
-    std::vector<std::string> names = FolderCache::ListFiles(path, &refused);
+    std::vector<std::string> refused, notFiles;
+    std::vector<std::string> names = FolderCache::ListFiles(path, &refused, &notFiles);
     for (const std::string& name : refused) {
         PicProbe::Header header;
-        if (PicProbe::ProbeHeader(path + name, header) == kit::KIT_SUCCESS) leftOut.push_back(path + name);
+        if (FolderCache::PictureName(name) || PicProbe::ProbeHeader(path + name, header) == kit::KIT_SUCCESS)
+            folder.LeftOut.push_back({path + name, LeftOutReason::Name});
     }
+    for (const std::string& name : notFiles)
+        if (!visited.count(path + name + "/")) folder.LeftOut.push_back({path + name, LeftOutReason::NotAFile});
     pump.IfDue();
     if (iniExists) gPrivateCfg->Config(folder.Ini);
     pump.IfDue();
@@ -123,6 +155,7 @@ Folder Scan(const std::string& path, Pump& pump, std::vector<std::string>& leftO
         pump.IfDue();
     }
     if (folder.AnyBuild) folder.CacheUsable = FolderCache::EnsureInfoFolder(path, FolderCache::kFolderName);
+    folder.Writable = !folder.Slots.empty() && FolderCache::CacheWritable(path);
     return folder;
 }
 
@@ -148,6 +181,8 @@ std::optional<PicFacts> Finish(Folder& folder, Slot& slot, bool writeRecords, Vi
     else if (built.Result == kit::KIT_ERR_IMAGE_TOO_LARGE || built.Result == kit::KIT_ERR_FILE_FORMAT) ++stats.Refused;
     if (built.Result != kit::KIT_SUCCESS) {
         ++stats.Skipped;
+        if (auto reason = ReasonOf(facts.PathFileName, slot.Name, built.Result))
+            folder.LeftOut.push_back({facts.PathFileName, *reason});
         return std::nullopt;
     }
     facts.RealWidth = built.Width;
@@ -173,11 +208,13 @@ std::optional<PicFacts> Finish(Folder& folder, Slot& slot, bool writeRecords, Vi
 void PicFolderVisit::Run(const std::vector<std::string>& paths, const Events& events) {
     stats_ = {};
     leftOut_.clear();
+    unwritable_.clear();
     Pump pump;
+    const std::set<std::string> visited(paths.begin(), paths.end());
     std::vector<Folder> folders;
     folders.reserve(paths.size());
     for (const auto& path : paths) {
-        folders.push_back(Scan(path, pump, leftOut_));
+        folders.push_back(Scan(path, pump, visited));
         stats_.Files += int(folders.back().Slots.size());
     }
 
@@ -209,6 +246,7 @@ void PicFolderVisit::Run(const std::vector<std::string>& paths, const Events& ev
     std::vector<PicFacts> ready;
     auto handOn = [&](int folder) {
         if (ready.empty()) return;
+        folders[std::size_t(folder)].Shown += int(ready.size());
         if (events.PicsReady) events.PicsReady(folder, ready);
         ready.clear();
     };
@@ -239,6 +277,10 @@ void PicFolderVisit::Run(const std::vector<std::string>& paths, const Events& ev
         }
         handOn(int(current));
         folder.Slots = {};
+        std::sort(folder.LeftOut.begin(), folder.LeftOut.end(),
+                  [](const LeftOutPic& a, const LeftOutPic& b) { return LessByName(a.PathFileName, b.PathFileName); });
+        leftOut_.insert(leftOut_.end(), folder.LeftOut.begin(), folder.LeftOut.end());
+        if (folder.Shown > 0 && !folder.Writable) unwritable_.push_back(folder.Path);
         if (events.FolderDone) events.FolderDone(int(current));
     }
     pool.waitForDone();

@@ -27,6 +27,24 @@ struct VisitStats {
     int Skipped = 0;        // files that are no pictures (refused or failed to decode)
 };
 
+// Why a picture file of a visited folder is not shown.
+enum class LeftOutReason {
+    Name,        // its name holds control characters
+    NotAFile,    // named like a picture but a folder, a pipe, a device or a link to nothing
+    Empty,       // no bytes at all
+    NoPicture,   // named like a picture but not one the imaging kit reads
+    Damaged,     // picture data that does not decode
+    Truncated,   // the file ends before the picture does
+    TooLarge,    // above the imaging kit's size limits
+    Unreadable,  // the file cannot be read
+};
+
+struct LeftOutPic {
+    std::string PathFileName;
+    LeftOutReason Reason = LeftOutReason::Unreadable;
+    bool operator==(const LeftOutPic&) const = default;
+};
+
 // Visits picture folders: lists each folder, tests every file's cache entry, reads valid
 // thumbnails and rebuilds the others on all cores, and writes the rebuilt records. The caller's
 // thread keeps the model: it alone touches the picture information file and receives every
@@ -49,12 +67,19 @@ public:
     void Run(const std::vector<std::string>& folders, const Events& events);
 
     const VisitStats& Stats() const { return stats_; }
-    // The full paths of the pictures left out for their names (see FolderCache::UsableName), in
-    // folder and name order: the operator is told of them, since they are never shown.
-    const std::vector<std::string>& LeftOut() const { return leftOut_; }
+    // The picture files left out, in folder and name order, each with its reason: those refused
+    // for their names (see FolderCache::UsableName) and those that do not read as pictures. A
+    // file that is no picture counts when it is named like one (FolderCache::PictureName) or
+    // starts like one; the others (notes, videos) are left out unnamed. Found by the visit's own
+    // listing and decodes, nothing read again.
+    const std::vector<LeftOutPic>& LeftOut() const { return leftOut_; }
+    // The folders (in visit order) that show pictures but whose cache cannot be kept (see
+    // FolderCache::CacheWritable): their copy counts are not stored.
+    const std::vector<std::string>& Unwritable() const { return unwritable_; }
 
 private:
     int frameSide_;
     VisitStats stats_;
-    std::vector<std::string> leftOut_;
+    std::vector<LeftOutPic> leftOut_;
+    std::vector<std::string> unwritable_;
 };

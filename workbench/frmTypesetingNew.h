@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "workbench/FolderNotices.h"
 #include "workbench/WorkbenchGeometry.h"
 #include "workbench/clsPicNotes.h"
 #include "workbench/TypesettingForm.h"
@@ -172,6 +173,8 @@ private:
     bool lvLsJl_KeyEvent(QObject* watched, QEvent* event);
     // LoadPicList but for the highlight, which it sets afterwards.
     void ShowPicFolder(const std::string& path);
+    // Tells what the browser's last load left out and could not keep, unless told before.
+    void TellFolderNotices();
     // Empties the browser; the next request of any folder loads again.
     void ClearPicFolder();
     // Highlights the history entry of the folder the browser shows, or none when it has none.
@@ -199,6 +202,7 @@ private:
     bool m_MouseCtrl = false;  // Ctrl held in the last mouse press or double click in the window
     std::string m_LastListPath;
     std::string m_ShownPath;  // the folder the browser shows, as it was asked for; "" when empty
+    FolderNotices m_FolderNotices;  // of this session, which ends with the window
     bool m_SetUp = false;
     bool m_Arranged = false;  // the set-up has arranged the controls: later sizes rearrange them
     bool m_Closing = false;  // closed by the program: no second question

@@ -17,7 +17,6 @@
 #include "core/mdlMainKeys.h"
 #include "core/mdlMainMsg.h"
 #include "model/clsDevices.h"
-#include "workbench/FolderCache.h"
 #include "workbench/FolderHistory.h"
 #include "workbench/MainForm.h"
 #include "workbench/UnTypesetPics.h"
@@ -71,12 +70,17 @@ void frmTypesetingNew::ShowPicFolder(const std::string& path) {
     AddLsJl(path);       // a full history does not keep the folder from loading
     PicList_->Clear();
     PicList_->LoadPicFromPath(m_InPath);
-    if (const auto& leftOut = PicList_->LeftOutPics(); !leftOut.empty()) {
-        std::string names;
-        for (const std::string& picture : leftOut) names += FolderCache::ShownName(picture) + "\n";
-        mdlMain::ShowInfo(gLanguage().F_Typeseting_PicsLeftOut() + "\n" + names);
-    }
+    TellFolderNotices();
     if (PicList_->PicNum() == 0) mdlMain::ShowInfo(gLanguage().F_Typeseting_NoPic());
+}
+
+void frmTypesetingNew::TellFolderNotices() {
+    std::vector<std::string> folders;
+    for (const ucPicList::PathInfo& info : PicList_->PathInfos()) folders.push_back(info.Path);
+    const FolderNotices::Texts texts =
+        m_FolderNotices.Loaded(folders, PicList_->LeftOutPics(), PicList_->UnwritableFolders());
+    if (!texts.LeftOut.empty()) mdlMain::ShowInfo(texts.LeftOut);
+    if (!texts.Unwritable.empty()) mdlMain::ShowInfo(texts.Unwritable);
 }
 
 bool frmTypesetingNew::AddLsJl(const std::string& path) {
@@ -143,10 +147,13 @@ void frmTypesetingNew::cmdPath_Click() {
     if (!chosen.empty()) txtOutPath->setText(QString::fromStdString(chosen));
 }
 
+// A file the browser left out was never shown, so it is not one the operator forgot to place.
 std::string frmTypesetingNew::ListUnTypesetPics(const std::string& folder) const {
     const int16_t depth =
         UnTypesetPics::HistoryDepth(gMainForm ? gMainForm->MainInPaths() : nullptr, folder, mdlMain::gPathSelectDepth);
-    return ::ListUnTypesetPics(folder, depth);
+    std::vector<std::string> pics = UnTypesetPics::Search(folder, depth);
+    std::erase_if(pics, [this](const std::string& pic) { return m_FolderNotices.NeverShown(pic); });
+    return UnTypesetPics::Lines(pics);
 }
 
 std::string frmTypesetingNew::ListAllUnTypesetPics() const {

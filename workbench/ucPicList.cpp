@@ -141,6 +141,7 @@ void ucPicList::Clear() {
     m_MainPath.clear();
     m_ContentHeight = 0;
     m_LeftOut.clear();
+    m_Unwritable.clear();
     vsBar_->setValue(0);
     FitPanel();
 }

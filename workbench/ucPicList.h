@@ -82,8 +82,11 @@ public:
     int32_t ScaleHeight() const { return m_ScaleHeight; }
     // What the last load did (files, cache reads, decodes).
     const VisitStats& LastVisitStats() const { return m_LastVisit; }
-    // The pictures the last load left out for their names (full paths); empty after Clear.
-    const std::vector<std::string>& LeftOutPics() const { return m_LeftOut; }
+    // The picture files the last load left out, with their reasons (see PicFolderVisit::LeftOut);
+    // empty after Clear.
+    const std::vector<LeftOutPic>& LeftOutPics() const { return m_LeftOut; }
+    // The folders of the last load whose copy counts cannot be kept; empty after Clear.
+    const std::vector<std::string>& UnwritableFolders() const { return m_Unwritable; }
 
 signals:
     void DbClick(int32_t Index);
@@ -141,5 +144,6 @@ private:
     int32_t m_ScaleHeight = 0;
     bool m_Loading = false;
     VisitStats m_LastVisit;
-    std::vector<std::string> m_LeftOut;
+    std::vector<LeftOutPic> m_LeftOut;
+    std::vector<std::string> m_Unwritable;
 };

@@ -46,6 +46,7 @@ void ucPicList::LoadPicFromPath(const std::string& Path) {
     visit.Run(folders, events);
     m_LastVisit = visit.Stats();
     m_LeftOut = visit.LeftOut();
+    m_Unwritable = visit.Unwritable();
     ucStepBar_->hide();
     m_Loading = false;
     LayOut();

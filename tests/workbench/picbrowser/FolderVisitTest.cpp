@@ -6,11 +6,15 @@
 #include <QScrollBar>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "PicFixtures.h"
 #include "BrowserSheet.h"
+#include "core/NameOrder.h"
 #include "core/mdlMain.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
@@ -247,8 +251,11 @@ TEST_F(PicFolder, ListingIsByNameWithoutHiddenFoldersOrControlCharacters) {
         Visit(folder());
         EXPECT_EQ(Shown(), expected);
         EXPECT_EQ(list_.LastVisitStats().CacheLoads, visit == 0 ? 0 : int(expected.size()));
-        EXPECT_EQ(list_.LeftOutPics(), (std::vector<std::string>{folder() + "ctl\x01.jpg", folder() + "del\x7f.jpg",
-                                                                 folder() + "tab\t.jpg", folder() + "\xc2\x85next.jpg"}));
+        using R = LeftOutReason;
+        EXPECT_EQ(list_.LeftOutPics(),
+                  (std::vector<LeftOutPic>{{folder() + "ctl\x01.jpg", R::Name}, {folder() + "del\x7f.jpg", R::Name},
+                                           {folder() + "sub.jpg", R::NotAFile}, {folder() + "tab\t.jpg", R::Name},
+                                           {folder() + "\xc2\x85next.jpg", R::Name}}));
     }
     EXPECT_EQ(list_.Pics(4)->lblCaption(), QString::fromUtf8("bad\xef\xbf\xbd\xef\xbf\xbd.png"));
     EXPECT_EQ(list_.Pics(4)->lblWH(), "30x20");
@@ -257,6 +264,61 @@ TEST_F(PicFolder, ListingIsByNameWithoutHiddenFoldersOrControlCharacters) {
     EXPECT_TRUE(fs::is_regular_file(fs::path(cache() + oddPng + ".PC1")));
     list_.Clear();
     EXPECT_TRUE(list_.LeftOutPics().empty());
+}
+
+void PrintTo(const LeftOutPic& pic, std::ostream* os) { *os << pic.PathFileName << " (" << int(pic.Reason) << ")"; }
+
+// Every file named like a picture, or starting like one, that the browser does not show is
+// named with its reason, from what the visit learns anyway: the fine picture is decoded once
+// and read from its cache after; only the cut one is tried again.
+TEST_F(PicFolder, PicturesLeftOutAreNamedWithTheirReasons) {
+    using R = LeftOutReason;
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        std::optional<R> reason;  // none: left out unnamed
+    };
+    const std::vector<Case> cases{
+        {"a.jpg", [](const std::string& p) { picfix::WriteJpeg(p, 64, 48, 72); }, std::nullopt},
+        {"empty.jpg", [](const std::string& p) { picfix::WriteEmpty(p); }, R::Empty},
+        {"cut.jpg", [](const std::string& p) { picfix::WriteDamagedJpeg(p); }, R::Truncated},
+        {"cut.dat", [](const std::string& p) { picfix::WriteDamagedJpeg(p); }, R::Truncated},  // starts as one
+        {"notes.JPG", [](const std::string& p) { picfix::WriteText(p); }, R::NoPicture},
+        {"pipe.jpg", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, R::NotAFile},
+        {"dir.jpeg", [](const std::string& p) { fs::create_directory(p); }, R::NotAFile},
+        {"gone.png", [this](const std::string& p) { fs::create_symlink(folder() + "nothing", p); }, R::NotAFile},
+        {"tab\t.jpg", [](const std::string& p) { picfix::WriteJpeg(p, 32, 24, 72); }, R::Name},
+        {"huge.jpg", [](const std::string& p) { picfix::WriteHugeHeaderJpeg(p); }, R::TooLarge},
+        {"notes.txt", [](const std::string& p) { picfix::WriteText(p); }, std::nullopt},
+        {"clip.mov", [](const std::string& p) { picfix::WriteText(p); }, std::nullopt},
+        {"ctl\x01.txt", [](const std::string& p) { picfix::WriteText(p); }, std::nullopt},
+        {"empty.txt", [](const std::string& p) { picfix::WriteEmpty(p); }, std::nullopt},
+    };
+    std::vector<LeftOutPic> expected;
+    for (const Case& c : cases) {
+        c.make(folder() + c.name);
+        if (c.reason) expected.push_back({folder() + c.name, *c.reason});
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](const LeftOutPic& a, const LeftOutPic& b) { return LessByName(a.PathFileName, b.PathFileName); });
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        Visit(folder());
+        EXPECT_EQ(Shown(), std::vector<std::string>{"a.jpg"});
+        EXPECT_EQ(list_.LeftOutPics(), expected);
+        EXPECT_EQ(list_.LastVisitStats().SourceDecodes, visit == 0 ? 3 : 2) << "the fine picture and the cut ones";
+        EXPECT_EQ(list_.LastVisitStats().CacheLoads, visit);
+        EXPECT_TRUE(list_.UnwritableFolders().empty());
+    }
+    list_.Clear();
+    EXPECT_TRUE(list_.LeftOutPics().empty());
+}
+
+TEST(PictureName, IsTheExtensionOfAPictureFormat) {
+    for (const char* name : {"a.jpg", "a.JPG", "a.jpeg", "a.Jpe", "a.png", "a.bmp", "a.gif", "x.y.tif", "a.HEIC"})
+        EXPECT_TRUE(FolderCache::PictureName(name)) << name;
+    for (const char* name : {"a", "a.", "jpg", "a.txt", "a.mov", "a.jpg.txt", "a.cr2", "a.thm"})
+        EXPECT_FALSE(FolderCache::PictureName(name)) << name;
 }
 
 TEST(ShownName, BytesThatAreNotUtf8AndControlCharactersBecomeReplacementCharacters) {

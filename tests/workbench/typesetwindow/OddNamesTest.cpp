@@ -122,14 +122,15 @@ TEST_F(OddNames, APictureNotNamedInUtf8GoesTheWholeRoad) {
     EXPECT_EQ(again.PicList()->Pics(shown)->CopyNum(), 1);
 }
 
-// A picture whose name holds a control character is not shown: the operator is told which.
+// A picture whose name holds a control character is not shown: the operator is told which, and
+// why.
 TEST_F(OddNames, APictureLeftOutForItsNameIsNamed) {
     Photo("tab\t\xff.jpg", 80, 80);
     ASSERT_TRUE(testsupport::WriteFile(folder.PicPath() + "notes\x01.txt", "no picture"));
     frmTypesetingNew& w = OpenOnFolder(device);
     EXPECT_EQ(w.PicList()->PicNum(), 2);
     EXPECT_EQ(messages, Strings{"info:{F_Typeseting_PicsLeftOut}\n" + folder.PicPath() +
-                                "tab\xef\xbf\xbd\xef\xbf\xbd.jpg\n"});
+                                "tab\xef\xbf\xbd\xef\xbf\xbd.jpg: {F_Typeseting_LeftOutName}\n"});
 }
 
 }  // namespace

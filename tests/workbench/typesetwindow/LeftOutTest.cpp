@@ -1,0 +1,182 @@
+// What the operator is told about a folder once in a workbench session: the picture files the
+// browser leaves out, with their reasons, and a folder whose copy counts cannot be kept.
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "WorkbenchFixture.h"
+
+namespace wbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A JPEG of noise cut in the middle of its picture data.
+void WriteCutJpeg(const std::string& path) {
+    ASSERT_TRUE(jobfixture::WriteJpeg(path, 240, 160, [](int x, int y) {
+        const uint32_t h = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u + 12345u);
+        return jobfixture::Rgb{uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8)};
+    }));
+    fs::resize_file(path, fs::file_size(path) * 2 / 3);
+}
+
+class LeftOut : public WorkbenchTest {
+protected:
+    void SetUp() override {
+        WorkbenchTest::SetUp();
+        Photo("a.jpg", 120, 80);
+        device = AddDevice(100, 6, 4, 1);
+        LoadMain();
+        ASSERT_TRUE(main->Devices()->SetDeviceStateById(device, 1));
+        ASSERT_TRUE(fs::create_directories(other));
+        ASSERT_TRUE(jobfixture::WriteJpeg(other + "x.jpg", 50, 50, jobfixture::Uniform({1, 2, 3})));
+    }
+    // Closes the window from its close box, answering the list of unplaced pictures; what it listed.
+    std::string LeaveListing(frmTypesetingNew& w) {
+        std::string listed;
+        OnDialog("frmCheck", [&](QDialog* d) {
+            listed = d->findChild<QPlainTextEdit*>("txtInfo")->toPlainText().toStdString();
+            d->findChild<QPushButton*>("cmdArray0")->click();
+        });
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+        return listed;
+    }
+
+    int32_t device = 0;
+    const std::string other = tmp.str() + "/other/";
+};
+
+TEST_F(LeftOut, EachPictureLeftOutIsNamedWithItsReasonOncePerSession) {
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        std::string reason;  // "" for a file that is not named
+    };
+    const std::vector<Case> cases{
+        {"empty.jpg", [](const std::string& p) { ASSERT_TRUE(testsupport::WriteFile(p, "")); }, "LeftOutEmpty"},
+        {"cut.jpg", WriteCutJpeg, "LeftOutTruncated"},
+        {"notes.jpg", [](const std::string& p) { ASSERT_TRUE(testsupport::WriteFile(p, "no picture")); },
+         "LeftOutNoPicture"},
+        {"pipe.jpg", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "LeftOutNotAFile"},
+        {"dir.jpg", [](const std::string& p) { ASSERT_TRUE(fs::create_directory(p)); }, "LeftOutNotAFile"},
+        {"tab\t.jpg", [](const std::string& p) { ASSERT_TRUE(jobfixture::WriteJpeg(p, 40, 40, jobfixture::Uniform({9, 9, 9}))); },
+         "LeftOutName"},
+        {"readme.txt", [](const std::string& p) { ASSERT_TRUE(testsupport::WriteFile(p, "notes")); }, ""},
+    };
+    std::string named;
+    for (const Case& c : cases) c.make(folder.PicPath() + c.name);
+    // In name order.
+    for (const char* name : {"cut.jpg", "dir.jpg", "empty.jpg", "notes.jpg", "pipe.jpg", "tab\t.jpg"})
+        for (const Case& c : cases)
+            if (c.name == name) named += folder.PicPath() + (c.name == "tab\t.jpg" ? "tab\xef\xbf\xbd.jpg" : c.name) +
+                                          ": {F_Typeseting_" + c.reason + "}\n";
+    const Strings told{"info:{F_Typeseting_PicsLeftOut}\n" + named};
+
+    frmTypesetingNew& w = OpenOnFolder(device);
+    EXPECT_EQ(w.PicList()->PicNum(), 1);
+    EXPECT_EQ(messages, told);
+
+    // Loaded again in the same session: nothing more is said.
+    messages.clear();
+    w.LoadPicList(other);
+    w.LoadPicList(folder.PicPath());
+    EXPECT_EQ(w.PicList()->PicNum(), 1);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+
+    // Leaving: a file never shown is not among the pictures not placed.
+    EXPECT_EQ(LeaveListing(w), folder.PicPath() + "a.jpg\n" + other + "x.jpg\n");
+
+    // A new session names them again.
+    messages.clear();
+    wb.reset();
+    OpenOnFolder(device);
+    EXPECT_EQ(messages, told);
+}
+
+// A file put right since it was left out is a picture like any other, also when leaving.
+TEST_F(LeftOut, AFilePutRightIsShownAndCountsAsUnplacedAgain) {
+    WriteCutJpeg(folder.PicPath() + "cut.jpg");
+    frmTypesetingNew& w = OpenOnFolder(device);
+    ASSERT_EQ(messages.size(), 1U);
+    ASSERT_TRUE(jobfixture::WriteJpeg(folder.PicPath() + "cut.jpg", 60, 40, jobfixture::Uniform({5, 5, 5})));
+    w.LoadPicList(other);
+    w.LoadPicList(folder.PicPath());
+    EXPECT_EQ(w.PicList()->PicNum(), 2);
+    EXPECT_EQ(messages.size(), 1U) << ::testing::PrintToString(messages);
+    EXPECT_EQ(LeaveListing(w), folder.PicPath() + "a.jpg\n" + folder.PicPath() + "cut.jpg\n" + other + "x.jpg\n");
+}
+
+// A folder made read-only for this test's process alone: a read-only bind mount of it in a
+// mount namespace of the process's own, which also holds for root. Threads started afterwards
+// share it. Taken away again when the object ends.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& folder) : folder_(folder) {
+        mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (mounted_ && ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            ::umount(folder.c_str());
+            mounted_ = false;
+        }
+    }
+    ~ReadOnlyFolder() {
+        if (mounted_) ::umount(folder_.c_str());
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// On a read-only card, with or without a cache from before, the operator is told once in a
+// session that the copy counts cannot be kept; a writable folder says nothing.
+TEST_F(LeftOut, AReadOnlyFolderIsToldOncePerSession) {
+    const std::string card = tmp.str() + "/card/", cached = card + "cached/", fresh = card + "fresh/";
+    for (const std::string& f : {cached, fresh}) {
+        ASSERT_TRUE(fs::create_directories(f));
+        ASSERT_TRUE(jobfixture::WriteJpeg(f + "p.jpg", 60, 40, jobfixture::Uniform({7, 8, 9})));
+    }
+    frmTypesetingNew& first = OpenOnFolder(device);
+    first.LoadPicList(cached);  // its cache is made while the card can be written
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    ASSERT_TRUE(fs::is_regular_file(cached + "@P$%#/PicInfo.ini"));
+    wb.reset();
+
+    ReadOnlyFolder readOnly(card);
+    if (!readOnly.Mounted() && !std::getenv("CI")) GTEST_SKIP() << "no read-only bind mount here (not root?)";
+    ASSERT_TRUE(readOnly.Mounted()) << "no read-only bind mount: " << std::strerror(errno);
+    ASSERT_NE(::mkdir((fresh + "probe").c_str(), 0777), 0) << "the folder can still be written";
+
+    const auto notKept = [](const std::string& f) { return Strings{"info:{F_Typeseting_CountsNotKept}\n" + f + "\n"}; };
+    frmTypesetingNew& w = OpenOnFolder(device);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    w.LoadPicList(fresh);
+    EXPECT_EQ(w.PicList()->PicNum(), 1);
+    EXPECT_EQ(messages, notKept(fresh));
+    EXPECT_FALSE(fs::exists(fresh + "@P$%#"));
+    messages.clear();
+    w.LoadPicList(cached);
+    EXPECT_EQ(w.PicList()->PicNum(), 1);
+    EXPECT_EQ(messages, notKept(cached));
+
+    messages.clear();
+    for (const std::string& f : {folder.PicPath(), fresh, cached, fresh}) w.LoadPicList(f);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+
+    wb.reset();
+    frmTypesetingNew& again = Open(device);
+    again.LoadPicList(fresh);
+    EXPECT_EQ(messages, notKept(fresh));
+}
+
+}  // namespace
+}  // namespace wbtest
