@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -96,6 +98,7 @@ void MsgDialog::ShowInfo(const std::string& text) {
 void MsgDialog::FitText() {
     int width = label_.width();
     int height = lblInfo_->heightForWidth(width);
+    bool scrolls = false;
     // A very long message makes the dialog wider rather than taller than two thirds of the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -106,12 +109,32 @@ void MsgDialog::FitText() {
             width = std::min(maxWidth, int(std::ceil(double(width) * height / maxHeight)));
             height = lblInfo_->heightForWidth(width);
         }
+        if (height > maxHeight) {
+            scrolls = true;
+            height = maxHeight;
+        }
     }
     const int dx = width - label_.width();
     const int dy = std::max(0, height - label_.height());
-    lblInfo_->setGeometry(label_.adjusted(0, 0, dx, dy));
+    if (scrolls)
+        ScrollText(width, height);
+    else
+        lblInfo_->setGeometry(label_.adjusted(0, 0, dx, dy));
     for (const auto& [button, rect] : buttons_) button->setGeometry(rect.translated(dx / 2, dy));
     setFixedSize(client_ + QSize(dx, dy));
+}
+
+void MsgDialog::ScrollText(int width, int height) {
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("scrInfo");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // the buttons keep the focus, and with it Enter
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setGeometry(QRect(label_.topLeft(), QSize(width, height)));
+    const int textWidth = std::max(1, width - scroll->verticalScrollBar()->sizeHint().width());
+    lblInfo_->setFixedSize(textWidth, lblInfo_->heightForWidth(textWidth));
+    scroll->setWidget(lblInfo_);
 }
 
 QPushButton* MsgDialog::AddButton(const char* name, QRect rect, const std::string& text) {

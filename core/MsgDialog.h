@@ -16,7 +16,8 @@ class QPushButton;
 // and buttons that Enter presses while they hold the focus. Escape closes the dialog without an
 // answer: for a question that is no.
 // A message longer than the label's design rectangle grows the label and the dialog (the
-// buttons move down, and right when it grows wider) so that the whole text is shown.
+// buttons move down, and right when it grows wider) so that the whole text is shown; a message
+// still taller than the screen allows (a long list of files) scrolls inside the label's place.
 class MsgDialog : public QDialog {
     Q_OBJECT
 
@@ -35,6 +36,8 @@ protected:
 
 private:
     void FitText();
+    // Puts lblInfo into a scroll area of width x height at the label's place.
+    void ScrollText(int width, int height);
 
     QLabel* lblInfo_ = nullptr;
     QWidget* image1_ = nullptr;

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "support/ModalDriver.h"
 #include "core/clsLanguage.h"
 #include "core/mdlMainMsg.h"
+#include "support/Screens.h"
 #include "support/TempDir.h"
 
 using dialogtest::Button;
@@ -269,6 +272,51 @@ TEST_F(MsgDialogs, ALongMessageIsShownWhole) {
             EXPECT_GE(lowestInk, label.top() + needed - lineSpacing);
             EXPECT_LE(dialog.width(), QGuiApplication::primaryScreen()->availableGeometry().width());
         }
+    }
+}
+
+// A list of files taller than the screen (pictures left out of a card full of damaged files)
+// scrolls inside the dialog, which stays on the screen with its buttons; Enter still closes it.
+TEST_F(MsgDialogs, AListTallerThanTheScreenScrollsAndTheButtonsStayOnIt) {
+    std::string list = "{F_Typeseting_PicsLeftOut}";
+    for (int i = 0; i < 400; ++i) list += "\n/media/card/DCIM/IMG_" + std::to_string(1000 + i) + ".JPG: the file ends early";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const auto& shape : Shapes()) {
+        SCOPED_TRACE(shape.name);
+        QRect dialog, area, label;
+        int needed = 0, scrollMax = 0;
+        bool closed = false;
+        std::vector<QRect> buttons;
+        OnModal([&](QDialog* d) {
+            auto* scroll = d->findChild<QScrollArea*>("scrInfo");
+            if (!scroll) {
+                ADD_FAILURE() << "the message does not scroll";
+                PressEnter(d);
+                return;
+            }
+            testsupport::KeepScreen(*d, QString("msg-long-list-") + shape.name);
+            auto* info = d->findChild<QLabel*>("lblInfo");
+            dialog = d->rect();
+            area = scroll->geometry();
+            label = info->geometry();
+            needed = info->heightForWidth(label.width());
+            scrollMax = scroll->verticalScrollBar()->maximum();
+            for (const auto& [name, rect] : shape.buttons) buttons.push_back(Button(d, name)->geometry());
+            PressEnter(d);
+            closed = !d->isVisible();
+        });
+        shape.open(list);
+        EXPECT_LE(dialog.height(), screen.height());
+        EXPECT_LE(dialog.width(), screen.width());
+        EXPECT_EQ(area.topLeft(), shape.label.topLeft());
+        EXPECT_TRUE(dialog.contains(area));
+        EXPECT_GE(label.height(), needed) << "no line is cut";
+        EXPECT_EQ(scrollMax, label.height() - area.height()) << "the last line can be scrolled to";
+        for (const QRect& b : buttons) {
+            EXPECT_GT(b.top(), area.bottom());
+            EXPECT_TRUE(dialog.contains(b));
+        }
+        EXPECT_TRUE(closed);
     }
 }
 
