@@ -351,7 +351,7 @@ void frmDevice::ShowDevice() {
     txtIccFile->setText(Q(d.Icc));
     txtPicIccFile->setText(Q(d.PicDefaultIcc));
     mdlDirSelect::ShowFolder(txtInPath, d.InPath);
-    txtOutPath->setText(Q(d.OutPath));
+    mdlDirSelect::ShowFolder(txtOutPath, d.OutPath);
     txtR->setText(QString::number(d.r));
     txtG->setText(QString::number(d.G));
     txtB->setText(QString::number(d.B));

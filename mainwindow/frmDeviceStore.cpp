@@ -33,7 +33,7 @@ DeviceChecks::Entries frmDevice::ReadEntries() const {
     e.icc = S(txtIccFile->text());
     e.picIcc = S(txtPicIccFile->text());
     e.inPath = mdlDirSelect::FolderOf(txtInPath);
-    e.outPath = S(txtOutPath->text());
+    e.outPath = mdlDirSelect::FolderOf(txtOutPath);
     e.r = S(txtR->text());
     e.g = S(txtG->text());
     e.b = S(txtB->text());

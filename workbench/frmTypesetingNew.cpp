@@ -22,6 +22,7 @@
 #include "core/TextTrim.h"
 #include "core/clsLanguage.h"
 #include "core/engine/clsSubPic.h"
+#include "core/mdlDirSelect.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
 #include "core/mdlWinSys.h"
@@ -216,7 +217,7 @@ void frmTypesetingNew::ShowDeviceInfo() {
                                                              mdlMain::gLenUnit)));
     chkAutoCut[0]->setChecked(m_Layout->WidthAutoCut);
     chkAutoCut[1]->setChecked(m_Layout->HeightAutoCut);
-    txtOutPath->setText(Q(device ? device->OutPath : std::string()));
+    mdlDirSelect::ShowFolder(txtOutPath, device ? device->OutPath : std::string());
     m_CurDeviceIdx = devices->GetDeviceIdxById(m_Layout->DeviceId);
     txtLayoutName->setText(Q(m_Layout->LayoutId != 0 ? m_Layout->Name : ProposedName(*devices)));
 }
@@ -224,7 +225,7 @@ void frmTypesetingNew::ShowDeviceInfo() {
 std::string frmTypesetingNew::ProposedName(clsDevices& devices) const {
     const clsLayouts* layouts = gMainForm ? gMainForm->Layouts() : nullptr;
     if (!layouts) return devices.GetNewLayoutNameByDeviceIdx(m_CurDeviceIdx);
-    return LayoutFile::FreeNewLayoutName(devices, *layouts, m_CurDeviceIdx, TrimBlanks(txtOutPath->text().toStdString()));
+    return LayoutFile::FreeNewLayoutName(devices, *layouts, m_CurDeviceIdx, mdlDirSelect::FolderOf(txtOutPath));
 }
 
 void frmTypesetingNew::ShowNotesStatus() {

@@ -143,8 +143,8 @@ void frmTypesetingNew::SelectPicFolder(bool browse) {
 
 // The file-system root is a folder like any other here.
 void frmTypesetingNew::cmdPath_Click() {
-    const std::string chosen = mdlDirSelect::BrowseForFolder(this, txtOutPath->text().toStdString());
-    if (!chosen.empty()) txtOutPath->setText(QString::fromStdString(chosen));
+    const std::string chosen = mdlDirSelect::BrowseForFolder(this, mdlDirSelect::FolderOf(txtOutPath));
+    if (!chosen.empty()) mdlDirSelect::ShowFolder(txtOutPath, chosen);
 }
 
 // A file the browser left out was never shown, so it is not one the operator forgot to place.

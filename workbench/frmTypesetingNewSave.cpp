@@ -7,6 +7,7 @@
 #include "core/TextTrim.h"
 #include "core/clsLanguage.h"
 #include "core/clsPath.h"
+#include "core/mdlDirSelect.h"
 #include "core/mdlGdip.h"
 #include "core/mdlMain.h"
 #include "core/mdlMainDb.h"
@@ -37,7 +38,7 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
     check.Name = txtLayoutName->text().toStdString();
     check.OnlyInfo = onlyInfo;
     check.ImageDevice = device && device->Printer.empty();
-    check.OutPath = txtOutPath->text().toStdString();
+    check.OutPath = mdlDirSelect::FolderOf(txtOutPath);
     const clsLanguage& t = gLanguage();
     const LayoutSaving::Refusal refusal = LayoutSaving::CheckSave(check);
     switch (refusal) {
@@ -102,7 +103,7 @@ bool frmTypesetingNew::BuildLayoutRecord() {
     values.WidthAutoCut = chkAutoCut[0]->isChecked();
     values.HeightAutoCut = chkAutoCut[1]->isChecked();
     values.InPath = m_InPath;
-    values.OutPath = txtOutPath->text().toStdString();
+    values.OutPath = mdlDirSelect::FolderOf(txtOutPath);
     values.AreaFormat = mdlMain::gAreaFormat;
     // Every failure leaves its own reason for the message, so no failed save reads bare.
     std::string reason;

@@ -11,6 +11,7 @@
 #include "WorkbenchFixture.h"
 #include "core/PathText.h"
 #include "core/frmDirSelect.h"
+#include "core/mdlDirSelect.h"
 #include "mainwindow/frmDevice.h"
 #include "platform/kit/KitFile.h"
 #include "support/ModalDriver.h"
@@ -202,6 +203,55 @@ TEST_P(OddFolders, AFolderNamedInLatin1IsOpenedPlacedStoredOutputAndReopened) {
     ASSERT_GT(shown, 0);
     EXPECT_TRUE(again.PicList()->Pics(shown)->Marked());
     EXPECT_EQ(again.PicList()->Pics(shown)->CopyNum(), 1);
+}
+
+// Output folders named in Latin-1: the device's, picked in the device editor and kept through
+// its OK, and one picked with the workbench's own "..."; the worker writes the sheet there.
+TEST_F(OddFolders, OutputFoldersNamedInLatin1AreKeptAndTheSheetIsWrittenThere) {
+    const std::string deviceOut = folder.OutPath() + kFolderName + "/";
+    const std::string layoutOut = deviceOut + kFolderName + "/";
+    ASSERT_TRUE(fs::create_directories(fs::path(layoutOut)));
+    const auto pickSubfolder = [](QDialog* d) {
+        auto* folders = qobject_cast<frmDirSelect*>(d);
+        ASSERT_NE(folders, nullptr);
+        OddFolders::ClickSubfolder(folders, kFolderShown);
+        QTest::mouseClick(folders->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    };
+    EditDevice([&](QDialog* editor) {
+        dialogtest::OnModal(pickSubfolder);
+        QTest::mouseClick(editor->findChild<QPushButton*>("cmdOutPath"), Qt::LeftButton);
+    });
+    EditDevice([](QDialog* editor) {
+        EXPECT_TRUE(editor->findChild<QLineEdit*>("txtOutPath")->text().endsWith(kFolderShown + "/"));
+    });
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    ASSERT_EQ(main->Devices()->GetDeviceById(device)->OutPath, deviceOut);
+
+    const bool allowed = mdlMain::gAllowSelectOutPath;
+    mdlMain::gAllowSelectOutPath = true;
+    frmTypesetingNew& w = AsProgram(Open(device));
+    mdlMain::gAllowSelectOutPath = allowed;
+    auto* outBox = Child<QLineEdit>(&w, "txtOutPath");
+    EXPECT_TRUE(outBox->text().endsWith(kFolderShown + "/"));
+    EXPECT_EQ(mdlDirSelect::FolderOf(outBox), deviceOut);
+    dialogtest::OnModal(pickSubfolder);
+    QTest::mouseClick(Child<QPushButton>(&w, "cmdPath"), Qt::LeftButton);
+    EXPECT_EQ(mdlDirSelect::FolderOf(outBox), layoutOut);
+
+    ChooseFolder(w, [](frmDirSelect* folders) { OddFolders::ClickSubfolder(folders, kFolderShown); });
+    const int32_t k = BrowserIndex(w, odd + kPicName);
+    ASSERT_GT(k, 0);
+    PlaceAt(w, k);
+    ASSERT_EQ(w.PbPaper()->PicNum(), 1);
+    Child<QLineEdit>(&w, "txtLayoutName")->setText("Latin1Out");
+    CtrlKey(w, Qt::Key_S);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    const int32_t id = LastLayoutId();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Stored(id, "OutPath"), layoutOut);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return main->ObjSave()->IsEmpty() && Stored(id, "State") != "4"; }, 120s));
+    EXPECT_EQ(Stored(id, "State"), "2");
+    EXPECT_TRUE(fs::is_regular_file(fs::path(layoutOut + "Latin1Out.Jpg")));
 }
 
 const Road kRoads[] = {
