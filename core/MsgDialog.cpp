@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
+#include <QStyle>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -16,6 +16,8 @@
 #include "core/mdlWinSys.h"
 
 namespace {
+
+constexpr int kScrollGap = 6;  // between a scrolled message's widest line and its scroll bar
 
 // The message label: plain text wrapped at word boundaries, and inside a word only where the word
 // alone is wider than the label (a long path), so that no text runs past the right edge.
@@ -110,8 +112,11 @@ void MsgDialog::FitText() {
             height = lblInfo_->heightForWidth(width);
         }
         if (height > maxHeight) {
+            // It scrolls anyway: as wide as its widest line and the scroll bar, no wider.
             scrolls = true;
             height = maxHeight;
+            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            width = std::clamp(WidestLine() + kScrollGap + bar, label_.width(), maxWidth);
         }
     }
     const int dx = width - label_.width();
@@ -124,6 +129,14 @@ void MsgDialog::FitText() {
     setFixedSize(client_ + QSize(dx, dy));
 }
 
+int MsgDialog::WidestLine() const {
+    int widest = 0;
+    const QFontMetrics metrics = lblInfo_->fontMetrics();
+    for (const QString& line : lblInfo_->text().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line) + 1);
+    return widest;
+}
+
 void MsgDialog::ScrollText(int width, int height) {
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName("scrInfo");
@@ -132,7 +145,7 @@ void MsgDialog::ScrollText(int width, int height) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setGeometry(QRect(label_.topLeft(), QSize(width, height)));
-    const int textWidth = std::max(1, width - scroll->verticalScrollBar()->sizeHint().width());
+    const int textWidth = std::max(1, width - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     lblInfo_->setFixedSize(textWidth, lblInfo_->heightForWidth(textWidth));
     scroll->setWidget(lblInfo_);
 }

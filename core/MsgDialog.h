@@ -36,6 +36,8 @@ protected:
 
 private:
     void FitText();
+    // The width of the message's widest line, as lblInfo draws it.
+    int WidestLine() const;
     // Puts lblInfo into a scroll area of width x height at the label's place.
     void ScrollText(int width, int height);
 
