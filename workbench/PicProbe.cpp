@@ -32,10 +32,6 @@ int MetricToDpi(double perUnit, double unitsPerInch) {
     return dpi > 0 && dpi < 1e6 ? int(std::nearbyint(dpi)) : 0;
 }
 
-bool IsFrameHeader(uint8_t code) {
-    return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
-}
-
 ReadAt OverBytes(const uint8_t* data, std::size_t size) {
     return [data, size](uint64_t offset, void* out, std::size_t count) {
         if (offset > size || count > size - offset) return false;
@@ -124,38 +120,18 @@ bool ReadJpegHeader(const std::vector<uint8_t>& j, Header& out) {
     out.PicKind = Kind::Jpeg;
     if (!kit::LooksLikeJpeg(j)) return false;
     int jfifDpi = -1, exifDpi = 0;
-    std::size_t pos = 2;
-    while (pos + 4 <= j.size()) {
-        if (j[pos] != 0xFF) return false;
-        const uint8_t code = j[pos + 1];
-        if (code == 0xFF) {
-            ++pos;
-            continue;
-        }
-        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {  // markers without a length
-            pos += 2;
-            continue;
-        }
-        if (code == 0xDA || code == 0xD9) return false;  // data before any frame header
-        const std::size_t len = Be16(&j[pos + 2]);
-        if (len < 2 || pos + 2 + len > j.size()) return false;
-        const uint8_t* seg = &j[pos + 4];
-        const std::size_t segLen = len - 2;
-        if (code == 0xE0 && segLen >= 12 && std::memcmp(seg, "JFIF\0", 5) == 0 && jfifDpi < 0) {
+    const auto seen = [&](uint8_t marker, uint64_t data, std::size_t length) {
+        const uint8_t* seg = j.data() + data;
+        if (marker == 0xE0 && length >= 12 && std::memcmp(seg, "JFIF\0", 5) == 0 && jfifDpi < 0) {
             const int unit = seg[7], x = Be16(seg + 8);
             jfifDpi = unit == 1 ? InchesToDpi(x) : unit == 2 ? MetricToDpi(x, 2.54) : 0;
-        } else if (code == 0xE1 && segLen > 6 && std::memcmp(seg, "Exif\0\0", 6) == 0 && !exifDpi) {
-            exifDpi = ReadTiffResolution(OverBytes(seg + 6, segLen - 6), 0);
-        } else if (IsFrameHeader(code)) {
-            if (segLen < 5) return false;
-            out.Height = Be16(seg + 1);
-            out.Width = Be16(seg + 3);
-            out.Dpi = jfifDpi > 0 ? jfifDpi : exifDpi;
-            return out.Width > 0 && out.Height > 0;
+        } else if (marker == 0xE1 && length > 6 && std::memcmp(seg, "Exif\0\0", 6) == 0 && !exifDpi) {
+            exifDpi = ReadTiffResolution(OverBytes(seg + 6, length - 6), 0);
         }
-        pos += 2 + len;
-    }
-    return false;
+    };
+    if (!imaging::ReadJpegFrame(OverBytes(j.data(), j.size()), out.Width, out.Height, seen)) return false;
+    out.Dpi = jfifDpi > 0 ? jfifDpi : exifDpi;
+    return true;
 }
 
 int ReadResolution(const ReadAt& read) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/imaging/PictureHeader.h"
+
 // What a picture file's header says, read before anything is decoded: the kind of decoder the
 // imaging kit would use for it, its declared size and its resolution. The browser accepts a
 // file exactly when the kit would load it, so sizes and refusals match what the composer places.
@@ -19,7 +21,7 @@ struct Header {
 };
 
 // Reads bytes at an offset; false when they are not all there.
-using ReadAt = std::function<bool(uint64_t offset, void* out, std::size_t count)>;
+using ReadAt = imaging::ReadAt;
 
 // A JPEG's size (from its frame header) and resolution: the JFIF density when it gives one in
 // inches or centimetres, else the EXIF resolution. False when the bytes are no JPEG header.

@@ -32,9 +32,9 @@ public:
         return true;
     }
 
-private:
     static constexpr int kWindow = 4096;
 
+private:
     bool Fill(int64_t offset) {
         start_ = offset;
         length_ = 0;
@@ -56,37 +56,36 @@ private:
 
 bool IsFrameMarker(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 
-// The frame header's size, walking the segments from marker to marker.
-bool JpegSize(FileReader& file, PictureHeader& out) {
-    int64_t pos = 2;
+}  // namespace
+
+bool ReadJpegFrame(const ReadAt& read, int& width, int& height, const JpegSegmentSeen& seen) {
+    uint64_t pos = 2;
     for (int segments = 0; segments < kMaxSegments; ++segments) {
-        uint8_t head[4];
-        if (!file.At(pos, head, 2) || head[0] != 0xFF) return false;
+        uint8_t head[2];
+        if (!read(pos, head, 2) || head[0] != 0xFF) return false;
         uint8_t marker = head[1];
         while (marker == 0xFF) {  // fill bytes: the last 0xFF stands before the marker
-            if (!file.At(++pos + 1, head + 1, 1)) return false;
-            marker = head[1];
+            if (!read(++pos + 1, &marker, 1)) return false;
         }
         pos += 2;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-        if (marker == 0xD9 || marker == 0xDA) return false;  // data before any frame
-        uint8_t length[2];
-        if (!file.At(pos, length, 2)) return false;
-        const int len = length[0] << 8 | length[1];
-        if (len < 2) return false;
+        if (marker == 0xD9 || marker == 0xDA) return false;                  // data before any frame
+        uint8_t length[2], last;
+        if (!read(pos, length, 2)) return false;
+        const std::size_t len = std::size_t(length[0] << 8 | length[1]);
+        if (len < 2 || !read(pos + len - 1, &last, 1)) return false;  // the segment is there whole
         if (IsFrameMarker(marker)) {
             uint8_t frame[5];
-            if (len < 7 || !file.At(pos + 2, frame, 5)) return false;
-            out.Height = frame[1] << 8 | frame[2];
-            out.Width = frame[3] << 8 | frame[4];
-            return out.Width > 0 && out.Height > 0;
+            if (len < 7 || !read(pos + 2, frame, 5)) return false;
+            height = frame[1] << 8 | frame[2];
+            width = frame[3] << 8 | frame[4];
+            return width > 0 && height > 0;
         }
+        if (seen) seen(marker, pos + 2, len - 2);
         pos += len;
     }
     return false;
 }
-
-}  // namespace
 
 PictureHeader ReadPictureHeader(const std::string& path) {
     PictureHeader out;
@@ -106,7 +105,11 @@ PictureHeader ReadPictureHeader(const std::string& path) {
         FileReader file(fd);
         uint8_t sig[3];
         if (file.At(0, sig, 3) && sig[0] == 0xFF && sig[1] == 0xD8 && sig[2] == 0xFF) {
-            if (!JpegSize(file, out)) out.Width = out.Height = 0;
+            const ReadAt read = [&file](uint64_t offset, void* to, std::size_t count) {
+                return count <= std::size_t(FileReader::kWindow) &&
+                       file.At(int64_t(offset), static_cast<uint8_t*>(to), int(count));
+            };
+            if (!ReadJpegFrame(read, out.Width, out.Height)) out.Width = out.Height = 0;
         } else {
             QFile qfile;
             if (qfile.open(fd, QIODevice::ReadOnly, QFile::DontCloseHandle)) {

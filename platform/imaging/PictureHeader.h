@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace imaging {
@@ -14,5 +17,17 @@ struct PictureHeader {
 // metadata segments, other formats through their image reader. A FIFO or a device is not
 // waited for and gives no size.
 PictureHeader ReadPictureHeader(const std::string& path);
+
+// Reads count bytes at offset into out; false when they are not all there.
+using ReadAt = std::function<bool(uint64_t offset, void* out, std::size_t count)>;
+// A segment met before a JPEG's frame header: its marker, and where its data (after the length)
+// starts and how many bytes it holds.
+using JpegSegmentSeen = std::function<void(uint8_t marker, uint64_t data, std::size_t length)>;
+
+// Walks a JPEG's segments from just after its start marker to its frame header, telling seen of
+// each whole segment before it; the frame's width and height. False when the bytes end inside a
+// segment, a scan or the end comes before any frame, or a length is broken. Fill bytes before a
+// marker are passed over.
+bool ReadJpegFrame(const ReadAt& read, int& width, int& height, const JpegSegmentSeen& seen = nullptr);
 
 }  // namespace imaging
