@@ -13,7 +13,7 @@ const imaging::PictureHeader& Checker::Header(const std::string& path) {
 }
 
 void Checker::Name(std::vector<std::string>& list, const std::string& path) {
-    if (named_.emplace(path, true).second) list.push_back(path);
+    if (named_.insert(path).second) list.push_back(path);
 }
 
 Checker::Verdict Checker::Check(const clsLayoutDetail& d) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/imaging/PictureHeader.h"
@@ -39,7 +40,7 @@ private:
 
     HeaderLookup lookup_;
     std::unordered_map<std::string, imaging::PictureHeader> headers_;
-    std::unordered_map<std::string, bool> named_;
+    std::unordered_set<std::string> named_;
     Found found_;
 };
 

@@ -16,6 +16,9 @@
 namespace kit {
 namespace {
 
+// The test seam of HoldWokenHelpers.
+std::atomic<bool> gHoldWokenHelpers{false};
+
 // Set on the pool's own threads, and on a caller while it runs chunks or a background task:
 // a ParallelFor from there runs on the spot instead of waiting for the pool it occupies.
 // Initial-exec: kept in the threads' static TLS even in a library loaded at run time, so that
@@ -164,7 +167,7 @@ private:
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return stop_ || JobOpen(seen) || !tasks_.empty(); });
                 if (stop_) return;
-                if (holdWoken_.load(std::memory_order_relaxed) && JobOpen(seen)) LetCallerTakeAll(lock);
+                if (gHoldWokenHelpers.load(std::memory_order_relaxed) && JobOpen(seen)) LetCallerTakeAll(lock);
                 // The caller takes chunks without the lock, so the job seen open when woken may
                 // be finished by now; then there may be no task either, and the wait starts over.
                 if (JobOpen(seen)) {  // a job in progress comes before work ahead of need
@@ -197,10 +200,6 @@ private:
         }
     }
 
-public:
-    static inline std::atomic<bool> holdWoken_{false};
-
-private:
     std::vector<std::thread> threads_;
     std::mutex runMutex_;
     std::mutex mutex_;
@@ -256,7 +255,7 @@ int ParallelFor(int count, const std::function<void(int, int)>& body, long long 
     return ThePool().Run(chunks, chunk);
 }
 
-void HoldWokenHelpers(bool hold) { Pool::holdWoken_ = hold; }
+void HoldWokenHelpers(bool hold) { gHoldWokenHelpers = hold; }
 
 std::shared_ptr<BackgroundTask> StartBackground(std::function<int()> work) {
     return ThePool().Start(std::move(work));
