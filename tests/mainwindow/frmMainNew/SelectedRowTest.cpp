@@ -21,6 +21,15 @@ protected:
         const int32_t* layout;  // the selected layout; null: none
     };
 
+    // A device added through the window, as its editor's OK adds one; id is its id.
+    void AddThroughWindow(int16_t bh, const std::string& name, int32_t& id) {
+        clsDevice dev = jobfixture::ImageDevice(100, 4, 3, folder.OutPath());
+        dev.Bh = bh;
+        dev.Name = name;
+        ASSERT_TRUE(window->AddDevice(dev));
+        id = dev.DeviceId;
+    }
+
     LayoutPreviewBox* Preview() const { return window->findChild<LayoutPreviewBox*>("picLayoutPic"); }
     static int32_t Id(const QTreeWidgetItem* row) { return row ? row->data(0, Qt::UserRole).toInt() : 0; }
 
@@ -144,15 +153,7 @@ TEST_F(SelectedRows, EveryFillLeavesARowSelectedThatTheWindowFollows) {
              ASSERT_TRUE(window->EditDevice(*dev));
          },
          &d1, &l2},
-        {"a device added",
-         [&] {
-             clsDevice dev = jobfixture::ImageDevice(100, 4, 3, folder.OutPath());
-             dev.Bh = 4;
-             dev.Name = "Sheet4";
-             ASSERT_TRUE(window->AddDevice(dev));
-             d4 = dev.DeviceId;
-         },
-         &d1, &l2},
+        {"a device added", [&] { AddThroughWindow(4, "Sheet4", d4); }, &d1, &l2},
         {"the selected device deleted",
          [&] {
              QTest::keyClick(Devices(), Qt::Key_End);
@@ -175,15 +176,7 @@ TEST_F(SelectedRows, TheFirstDeviceAddedIsSelectedAndTheLastDeletedLeavesNone) {
     answer = 1;
     const Step steps[] = {
         {"start without devices", [&] { Load(); ShowWindow(); }, nullptr, nullptr},
-        {"the first device added",
-         [&] {
-             clsDevice dev = jobfixture::ImageDevice(100, 4, 3, folder.OutPath());
-             dev.Bh = 1;
-             dev.Name = "First";
-             ASSERT_TRUE(window->AddDevice(dev));
-             added = dev.DeviceId;
-         },
-         &added, nullptr},
+        {"the first device added", [&] { AddThroughWindow(1, "First", added); }, &added, nullptr},
         {"the only device deleted", [&] { Action("MenumDevices_Del")->trigger(); }, nullptr, nullptr},
     };
     for (const Step& s : steps) {

@@ -91,6 +91,13 @@ public:
         }
         FAIL() << "no row " << text.toStdString();
     }
+    // In the folder dialog Dialog, picks the odd folder among the current row's subfolders; OK.
+    static void PickOddSubfolder(QDialog* dialog) {
+        auto* folders = qobject_cast<frmDirSelect*>(dialog);
+        ASSERT_NE(folders, nullptr) << "no folder dialog that lists folders named outside UTF-8";
+        ClickSubfolder(folders, kFolderShown);
+        QTest::mouseClick(folders->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    }
     // Clicks the history entry shown as Text.
     static void ClickHistory(frmTypesetingNew& w, const QString& text) {
         auto* history = Child<QTreeWidget>(&w, "lvLsJl");
@@ -211,14 +218,8 @@ TEST_F(OddFolders, OutputFoldersNamedInLatin1AreKeptAndTheSheetIsWrittenThere) {
     const std::string deviceOut = folder.OutPath() + kFolderName + "/";
     const std::string layoutOut = deviceOut + kFolderName + "/";
     ASSERT_TRUE(fs::create_directories(fs::path(layoutOut)));
-    const auto pickSubfolder = [](QDialog* d) {
-        auto* folders = qobject_cast<frmDirSelect*>(d);
-        ASSERT_NE(folders, nullptr);
-        OddFolders::ClickSubfolder(folders, kFolderShown);
-        QTest::mouseClick(folders->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-    };
     EditDevice([&](QDialog* editor) {
-        dialogtest::OnModal(pickSubfolder);
+        dialogtest::OnModal(PickOddSubfolder);
         QTest::mouseClick(editor->findChild<QPushButton*>("cmdOutPath"), Qt::LeftButton);
     });
     EditDevice([](QDialog* editor) {
@@ -234,7 +235,7 @@ TEST_F(OddFolders, OutputFoldersNamedInLatin1AreKeptAndTheSheetIsWrittenThere) {
     auto* outBox = Child<QLineEdit>(&w, "txtOutPath");
     EXPECT_TRUE(outBox->text().endsWith(kFolderShown + "/"));
     EXPECT_EQ(mdlDirSelect::FolderOf(outBox), deviceOut);
-    dialogtest::OnModal(pickSubfolder);
+    dialogtest::OnModal(PickOddSubfolder);
     QTest::mouseClick(Child<QPushButton>(&w, "cmdPath"), Qt::LeftButton);
     EXPECT_EQ(mdlDirSelect::FolderOf(outBox), layoutOut);
 
@@ -293,12 +294,7 @@ const Road kRoads[] = {
      // again keeps it through OK. The folder dialog starts there and is confirmed.
      [](OddFolders& t) {
          t.EditDevice([](QDialog* editor) {
-             dialogtest::OnModal([](QDialog* d) {
-                 auto* folders = qobject_cast<frmDirSelect*>(d);
-                 ASSERT_NE(folders, nullptr) << "no folder dialog that lists folders named outside UTF-8";
-                 OddFolders::ClickSubfolder(folders, kFolderShown);
-                 QTest::mouseClick(folders->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-             });
+             dialogtest::OnModal(OddFolders::PickOddSubfolder);
              QTest::mouseClick(editor->findChild<QPushButton*>("cmdInPath"), Qt::LeftButton);
          });
          t.EditDevice([](QDialog* editor) {
