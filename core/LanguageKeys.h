@@ -34,6 +34,7 @@
     TEXT(F_Device_IccFileNoExists) TEXT(F_Device_AllowedPicIccFileLen) TEXT(F_Device_PicIccFileNoExists) \
     TEXT(F_Device_MastSelectPrinter) TEXT(F_Device_ErrSetPrinter) TEXT(F_Device_MastSetPrinter) TEXT(F_Device_BhRange) \
     FORMAT(F_Device_IccUnreadable0) FORMAT(F_Device_IccNotRgb0) FORMAT(F_Device_PicIccNotRgb0) \
+    FORMAT(F_Device_IccNoTransform0) FORMAT(F_Device_IccNotEmbeddable0) \
     TEXT(F_Err_Caption) \
     TEXT(F_Info_Caption) \
     TEXT(F_YesNo_Caption) \
@@ -128,6 +129,10 @@
         "The device profile must be an RGB profile that pictures can be converted to, not a CMYK, Lab or grey one: &n1") \
     OWN(F_Device_PicIccNotRgb0, \
         "The profile for pictures without one must be an RGB profile that pictures can be converted from, not a CMYK, Lab or grey one: &n1") \
+    OWN(F_Device_IccNoTransform0, \
+        "No colour conversion to the device profile can be made with this profile (it lacks the tables a conversion needs): &n1") \
+    OWN(F_Device_IccNotEmbeddable0, \
+        "This device profile cannot be embedded in the saved sheets (its header does not match its length): &n1") \
     OWN(F_SysParameters_SaveErr, "The settings could not be written to the configuration file:") \
     OWN(F_Typeseting_LostPics, \
         "The files of these pictures of the stored layout cannot be found. Those with a thumbnail stay on the sheet, so that you can remove or replace them; the others are left out:") \

@@ -107,6 +107,12 @@ std::string clsLanguage::F_Device_IccNotRgb0(const std::string& n1) const {
 std::string clsLanguage::F_Device_PicIccNotRgb0(const std::string& n1) const {
     return Fill(Text(Key::F_Device_PicIccNotRgb0), n1);
 }
+std::string clsLanguage::F_Device_IccNoTransform0(const std::string& n1) const {
+    return Fill(Text(Key::F_Device_IccNoTransform0), n1);
+}
+std::string clsLanguage::F_Device_IccNotEmbeddable0(const std::string& n1) const {
+    return Fill(Text(Key::F_Device_IccNotEmbeddable0), n1);
+}
 std::string clsLanguage::F_OldLayoutView_Title0(const std::string& n1) const {
     return Fill(Text(Key::F_OldLayoutView_Title0), n1);
 }

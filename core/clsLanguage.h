@@ -44,6 +44,8 @@ public:
     std::string F_Device_IccUnreadable0(const std::string& n1) const;
     std::string F_Device_IccNotRgb0(const std::string& n1) const;
     std::string F_Device_PicIccNotRgb0(const std::string& n1) const;
+    std::string F_Device_IccNoTransform0(const std::string& n1) const;
+    std::string F_Device_IccNotEmbeddable0(const std::string& n1) const;
     std::string F_OldLayoutView_Title0(const std::string& n1) const;
     std::string F_Main_ToDelLayout0(const std::string& n1) const;
     std::string F_Typeseting_CopyNTimes0(const std::string& n1) const;

@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 343u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 345u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -85,7 +85,8 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Typeseting_PicsLeftOut",  "F_Typeseting_ChangedPics",
                                         "F_Typeseting_ChangedPicsNotSent",
                                         "F_Device_IccUnreadable0",   "F_Device_IccNotRgb0",
-                                        "F_Device_PicIccNotRgb0",    "F_Typeseting_LeftOutName",
+                                        "F_Device_PicIccNotRgb0",    "F_Device_IccNoTransform0",
+                                        "F_Device_IccNotEmbeddable0", "F_Typeseting_LeftOutName",
                                         "F_Typeseting_LeftOutNotAFile", "F_Typeseting_LeftOutEmpty",
                                         "F_Typeseting_LeftOutNoPicture", "F_Typeseting_LeftOutDamaged",
                                         "F_Typeseting_LeftOutTruncated", "F_Typeseting_LeftOutTooLarge",
@@ -132,6 +133,8 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Device_IccUnreadable0("f"),
                                         t.F_Device_IccNotRgb0("f"),
                                         t.F_Device_PicIccNotRgb0("f"),
+                                        t.F_Device_IccNoTransform0("f"),
+                                        t.F_Device_IccNotEmbeddable0("f"),
                                         t.F_Typeseting_LeftOutName(),
                                         t.F_Typeseting_LeftOutNotAFile(),
                                         t.F_Typeseting_LeftOutEmpty(),
