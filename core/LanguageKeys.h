@@ -168,6 +168,6 @@
     OWN(F_Typeseting_LeftOutUnreadable, \
         "the file cannot be read") \
     OWN(F_Typeseting_CountsNotKept, \
-        "These folders cannot be written (a read-only card or share), so the copy counts and thumbnails of their pictures cannot be kept: pictures placed from them show 0 copies again on the next visit, and placing them again gives no warning:") \
+        "The copy counts of the pictures of these folders cannot be kept, because the folder cannot be written (a read-only card or share) or its picture information file is a link: pictures placed from them show 0 copies again on the next visit, and placing them again gives no warning:") \
     OWN(F_Main_CopiesNotGivenBack, \
         "The layout was deleted, but the copy counts of its pictures in these folders could not be lowered, because the folder is not there, cannot be written (a read-only card or share) or its picture information file is a link. Their pictures still count as placed:")
