@@ -125,6 +125,7 @@ bool frmTypesetingNew::BuildLayoutRecord() {
     if (!sheet.isNull() && !data.empty())
         mdlGdip::SaveImageAs(sheet, LayoutSaving::ThumbnailFile(data, m_Layout->LayoutId), mdlGdip::kJpeg,
                              kThumbnailQuality);
+    m_PlacedInSession.Saved(PbPaper_->PbedPicRecord());
     PbPaper_->PbedPicRecord().Save();
     return true;
 }
