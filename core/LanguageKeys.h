@@ -105,6 +105,7 @@
     TEXT(F_Typeseting_LeftOutName) TEXT(F_Typeseting_LeftOutNotAFile) TEXT(F_Typeseting_LeftOutEmpty) \
     TEXT(F_Typeseting_LeftOutNoPicture) TEXT(F_Typeseting_LeftOutDamaged) TEXT(F_Typeseting_LeftOutTruncated) \
     TEXT(F_Typeseting_LeftOutTooLarge) TEXT(F_Typeseting_LeftOutUnreadable) TEXT(F_Typeseting_CountsNotKept) \
+    FORMAT(F_Typeseting_ReplaceFile0) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
     TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
     FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \
@@ -167,4 +168,6 @@
     OWN(F_Typeseting_LeftOutUnreadable, \
         "the file cannot be read") \
     OWN(F_Typeseting_CountsNotKept, \
-        "These folders cannot be written (a read-only card or share), so the copy counts and thumbnails of their pictures cannot be kept: pictures placed from them show 0 copies again on the next visit, and placing them again gives no warning:")
+        "These folders cannot be written (a read-only card or share), so the copy counts and thumbnails of their pictures cannot be kept: pictures placed from them show 0 copies again on the next visit, and placing them again gives no warning:") \
+    OWN(F_Typeseting_ReplaceFile0, \
+        "The file \"&n1\" is already in the output folder, and no stored layout writes it. The sheet of this layout would replace it. Replace the file? Choose No to keep it and give the layout another name.")
