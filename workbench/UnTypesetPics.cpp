@@ -4,8 +4,9 @@
 #include "core/clsSearchPath.h"
 #include "core/mdlMain.h"
 #include "platform/kit/KitCodes.h"
+#include "platform/kit/KitThreads.h"
 #include "workbench/FolderCache.h"
-#include "workbench/PicProbe.h"
+#include "workbench/PicThumbs.h"
 #include "workbench/clsDeviceMainInPaths.h"
 #include "workbench/clsPrivateCfg.h"
 
@@ -17,13 +18,8 @@ bool Placed(const clsPrivateCfg& info, const std::string& name) {
     return FolderCache::ParseWhole(info.ReadPicsInfo(name, "CopyNum"), copies) && copies != 0;
 }
 
-// What the browser would show: a valid cache entry stands for a picture it has shown before;
-// any other file counts when its header is one the imaging kit loads.
-bool IsPicture(const clsPrivateCfg& info, bool iniExists, const std::string& folder, const std::string& name) {
-    if (FolderCache::Test(info, iniExists, folder, name).Valid) return true;
-    PicProbe::Header header;
-    return PicProbe::ProbeHeader(folder + name, header) == kit::KIT_SUCCESS;
-}
+// A decode is always worth spreading over the kit's threads.
+constexpr long long kDecodeCost = 1'000'000;
 
 }  // namespace
 
@@ -38,8 +34,23 @@ std::vector<std::string> InFolder(const std::string& folder) {
     const std::string ini = mdlMain::GetPicInfoIniOfFolder(folder);
     const bool iniExists = FolderCache::CacheFolderUsable(folder) && mdlMain::FileExists(ini);
     if (iniExists) info.Config(ini);
-    for (const std::string& name : names)
-        if (!Placed(info, name) && IsPicture(info, iniExists, folder, name)) found.push_back(folder + name);
+    // An unplaced file with a valid cache entry is listed as it stands, any other only when it
+    // decodes (one whose decode never ran stays listed).
+    std::vector<char> listed(names.size(), 0);
+    std::vector<std::size_t> unknown;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (Placed(info, names[i])) continue;
+        listed[i] = 1;
+        if (!FolderCache::Test(info, iniExists, folder, names[i]).Valid) unknown.push_back(i);
+    }
+    kit::ParallelFor(int(unknown.size()), [&](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            const std::size_t i = unknown[std::size_t(k)];
+            listed[i] = PicThumbs::CheckPicture(folder + names[i]) == kit::KIT_SUCCESS;
+        }
+    }, kDecodeCost);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (listed[i]) found.push_back(folder + names[i]);
     return found;
 }
 

@@ -16,6 +16,7 @@
 #include "model/clsDevices.h"
 #include "model/clsLayout.h"
 #include "model/clsLayouts.h"
+#include "workbench/FolderCache.h"
 #include "workbench/LayoutSaving.h"
 #include "workbench/MainForm.h"
 #include "workbench/PlacedPicFiles.h"
@@ -76,6 +77,17 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
             mdlMain::ShowErr(PlacedPicFiles::Message(t.F_Typeseting_LostPicsNotSent(), PlacedPicFiles::Lines(found.Gone),
                                                      t.F_Typeseting_ChangedPicsNotSent(),
                                                      PlacedPicFiles::Lines(found.Changed)));
+            return;
+        }
+    }
+
+    // A file that no stored layout writes, a sheet a deleted layout left or a file of the lab's
+    // own, is replaced only when the operator says so; a stored layout's own sheet always is.
+    if (check.ImageDevice && gMainForm->Layouts()) {
+        const auto file = LayoutFile::UnclaimedOutputFile(*gMainForm->Layouts(), *devices, TrimBlanks(check.OutPath),
+                                                          check.Name);
+        if (file && mdlMain::AskYesNo(t.F_Typeseting_ReplaceFile0(FolderCache::ShownName(*file))) != 1) {
+            txtLayoutName->setFocus();
             return;
         }
     }

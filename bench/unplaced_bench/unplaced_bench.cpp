@@ -1,5 +1,6 @@
 // The search for unplaced pictures over 500 camera photos (3000 x 2000 JPEGs) that no layout
-// holds. Never browsed, each file is told from other files by its header; this is compared with
+// holds. Never browsed, each file is decoded as the browser decodes it (at the smallest scale,
+// on all cores), so that a file the browser leaves out is not listed; this is compared with
 // reading every file whole, as a full probe does. Once the browser has visited the folder, its
 // cache entries decide without opening the photos.
 // The photos are made once into build/bench-data/unplaced_bench (or $QUORVEL_BENCH_DATA).
@@ -27,7 +28,7 @@ namespace {
 constexpr int kPhotos = 500;
 std::string gFolder;
 
-void BM_SearchReadingHeaders(benchmark::State& state) {
+void BM_SearchBeforeTheBrowsersVisit(benchmark::State& state) {
     photofolder::DropCache(gFolder);
     photofolder::ReadAll(gFolder);
     std::size_t found = 0;
@@ -63,7 +64,7 @@ void BM_SearchAfterTheBrowsersVisit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SearchReadingHeaders)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchBeforeTheBrowsersVisit)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadingEveryFileWhole)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SearchAfterTheBrowsersVisit)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -112,6 +112,36 @@ TEST_F(LeftOut, AFilePutRightIsShownAndCountsAsUnplacedAgain) {
     EXPECT_EQ(LeaveListing(w), folder.PicPath() + "a.jpg\n" + folder.PicPath() + "cut.jpg\n" + other + "x.jpg\n");
 }
 
+// The search for unplaced pictures lists no file the browser leaves out: from the main window
+// before the browser has seen the folder, from the workbench after it named the file, and from
+// the main window again with the browser's cache at hand.
+TEST_F(LeftOut, TheSearchForUnplacedPicturesListsNoFileTheBrowserLeavesOut) {
+    WriteCutJpeg(folder.PicPath() + "cut.jpg");
+    const auto search = [&](const std::function<void()>& open) {
+        std::string listed;
+        OnDialog("frmUnTypeSetting", [&](QDialog* d) {
+            QTest::mouseClick(d->findChild<QPushButton*>("cmdSearch"), Qt::LeftButton);
+            listed = d->findChild<QPlainTextEdit*>("txtList")->toPlainText().toStdString();
+            QTest::mouseClick(d->findChild<QPushButton*>("cmdExit"), Qt::LeftButton);
+        });
+        open();
+        return listed;
+    };
+    const auto fromMain = [&] { main->findChild<QAction*>("MenumCFG_Search")->trigger(); };
+    const std::string unplaced = folder.PicPath() + "a.jpg\n";
+    EXPECT_EQ(search(fromMain), unplaced);
+
+    frmTypesetingNew& w = OpenOnFolder(device);
+    ASSERT_EQ(messages.size(), 2U) << ::testing::PrintToString(messages);  // the search's, then the browser's
+    EXPECT_EQ(search([&] { Child<QToolButton>(&w, "Button_Search")->defaultAction()->trigger(); }), unplaced);
+    wb.reset();
+
+    EXPECT_EQ(search(fromMain), unplaced);
+    EXPECT_EQ(messages, (Strings{"info:{F_UnTypeSetting_HavePic}", "info:{F_Typeseting_PicsLeftOut}\n" +
+                                     folder.PicPath() + "cut.jpg: {F_Typeseting_LeftOutTruncated}\n",
+                                 "info:{F_UnTypeSetting_HavePic}", "info:{F_UnTypeSetting_HavePic}"}));
+}
+
 // On a read-only card, with or without a cache from before, the operator is told once in a
 // session that the copy counts cannot be kept; a writable folder says nothing.
 TEST_F(LeftOut, AReadOnlyFolderIsToldOncePerSession) {
