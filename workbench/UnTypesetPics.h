@@ -20,7 +20,10 @@ namespace UnTypesetPics {
 using Progress = std::function<void(int folder, int folders)>;
 
 // The unplaced pictures of one folder (not of its subfolders), in name order, as full paths.
+// What a file's decode told is kept for the program's run while the file stays unchanged.
 std::vector<std::string> InFolder(const std::string& folder);
+// Forgets the decodes kept (a benchmark's first search).
+void ForgetDecodes();
 
 // The unplaced pictures of root and of its subfolders down to depth (1: root alone), folders in
 // pre-order, the cache folders left out; none when root does not exist.

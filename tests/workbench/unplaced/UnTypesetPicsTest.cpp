@@ -176,6 +176,25 @@ TEST_F(UnplacedFolder, AgreesWithThePictureBrowser) {
     EXPECT_EQ(UnTypesetPics::InFolder(root_), shownUnplaced);
 }
 
+// A search again in the same run decodes only what changed since the last one: a file put
+// right, or cut off again, is seen as it is now, whatever the earlier search found.
+TEST_F(UnplacedFolder, ASearchAgainSeesFilesChangedSinceTheLastOne) {
+    fs::remove_all(root_ + "@P$%#");  // never browsed: every file is decoded
+    picfix::WriteDamagedJpeg(root_ + "p.jpg");
+    picfix::WriteJpeg(root_ + "q.jpg", 64, 48, 300);
+    EXPECT_EQ(UnTypesetPics::InFolder(root_), Strings{root_ + "q.jpg"});
+    EXPECT_EQ(UnTypesetPics::InFolder(root_), Strings{root_ + "q.jpg"});
+    picfix::WriteJpeg(root_ + "p.jpg", 64, 48, 300);
+    EXPECT_EQ(UnTypesetPics::InFolder(root_), (Strings{root_ + "p.jpg", root_ + "q.jpg"}));
+    // Cut off to the same size it had: its change time tells.
+    const auto size = fs::file_size(root_ + "q.jpg");
+    std::string bytes = testsupport::ReadFile(root_ + "q.jpg");
+    std::fill(bytes.begin() + std::ptrdiff_t(bytes.size() / 2), bytes.end(), '\0');
+    ASSERT_TRUE(testsupport::WriteFile(root_ + "q.jpg", bytes));
+    ASSERT_EQ(fs::file_size(root_ + "q.jpg"), size);
+    EXPECT_EQ(UnTypesetPics::InFolder(root_), Strings{root_ + "p.jpg"});
+}
+
 TEST_F(UnplacedFolder, SearchWalksTheTreeToTheDepthInPreOrder) {
     for (const char* sub : {"", "A/", "A/deep/", "B/"}) MakeFolder(root_ + sub, {{"p.jpg", Content::Jpeg, {}, true}});
     picfix::WriteJpeg(root_ + "@P$%#/cached.jpg", 10, 10, 0);
