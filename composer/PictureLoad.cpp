@@ -39,7 +39,7 @@ COMPOSER_API int32_t COMPOSER_NAME(LoadBitmap)(const char* file, int32_t bitsPer
                                                int32_t precalculation) {
     return Guarded([&] {
         LibraryState& state = State();
-        const uint32_t flags = IccFlags(Flag(blackPointCompensation), Flag(nullTransform), precalculation);
+        const uint32_t flags = icc::ConversionFlags(Flag(blackPointCompensation), Flag(nullTransform), precalculation);
         kit::ColourConversion convert;
         if (Flag(applyIcc))
             convert = [&state, intent, flags](const IccBytes& embedded) {

@@ -86,17 +86,18 @@ COMPOSER_API int32_t CombineBitmap(int32_t x, int32_t y, int32_t addBorder, int3
     return result;
 }
 
-// Writes the canvas (turned when asked; it stays turned). With a usable device profile the
-// file is written with the profile embedded in the same step; a profile that is missing or
-// cannot be read does not stop the sheet, which is then saved without it (AddICCProfile
-// reports that failure).
+// Writes the canvas (turned when asked; it stays turned). With a device profile the file is
+// written with the profile embedded in the same step, so that no sheet of that device is ever
+// named without it: a profile that is missing or cannot be embedded fails the save, with its
+// code, and no file is written.
 COMPOSER_API int32_t SaveBitmap(const char* file, int32_t turn180, int32_t format) {
     return Guarded([&] {
         LibraryState& state = State();
         if (!CanvasDone(state)) return kFailed;
         if (Flag(turn180) && !Kit(state, kit::RotateBitmap(state.Canvas, 18000))) return kFailed;
         std::vector<uint8_t> profile;
-        if (!state.OutputIccPath.empty()) kit::LoadICCProfileFile(state.OutputIccPath, profile);
+        if (!state.OutputIccPath.empty() && !Kit(state, kit::LoadICCProfileFile(state.OutputIccPath, profile)))
+            return kFailed;
         const bool saved = Kit(state, kit::SaveBitmap(file ? file : "", state.Canvas, format, 24, 2,
                                                       profile.empty() ? nullptr : &profile));
         return saved ? kDone : kFailed;

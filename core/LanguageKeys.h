@@ -34,6 +34,7 @@
     TEXT(F_Device_IccFileNoExists) TEXT(F_Device_AllowedPicIccFileLen) TEXT(F_Device_PicIccFileNoExists) \
     TEXT(F_Device_MastSelectPrinter) TEXT(F_Device_ErrSetPrinter) TEXT(F_Device_MastSetPrinter) TEXT(F_Device_BhRange) \
     FORMAT(F_Device_IccUnreadable0) FORMAT(F_Device_IccNotRgb0) FORMAT(F_Device_PicIccNotRgb0) \
+    FORMAT(F_Device_IccNoTransform0) FORMAT(F_Device_IccNotEmbeddable0) \
     TEXT(F_Err_Caption) \
     TEXT(F_Info_Caption) \
     TEXT(F_YesNo_Caption) \
@@ -105,6 +106,7 @@
     TEXT(F_Typeseting_LeftOutName) TEXT(F_Typeseting_LeftOutNotAFile) TEXT(F_Typeseting_LeftOutEmpty) \
     TEXT(F_Typeseting_LeftOutNoPicture) TEXT(F_Typeseting_LeftOutDamaged) TEXT(F_Typeseting_LeftOutTruncated) \
     TEXT(F_Typeseting_LeftOutTooLarge) TEXT(F_Typeseting_LeftOutUnreadable) TEXT(F_Typeseting_CountsNotKept) \
+    TEXT(F_Main_CopiesNotGivenBack) FORMAT(F_Typeseting_ReplaceFile0) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
     TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
     FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \
@@ -128,6 +130,10 @@
         "The device profile must be an RGB profile that pictures can be converted to, not a CMYK, Lab or grey one: &n1") \
     OWN(F_Device_PicIccNotRgb0, \
         "The profile for pictures without one must be an RGB profile that pictures can be converted from, not a CMYK, Lab or grey one: &n1") \
+    OWN(F_Device_IccNoTransform0, \
+        "No colour conversion to the device profile can be made with this profile (it lacks the tables a conversion needs): &n1") \
+    OWN(F_Device_IccNotEmbeddable0, \
+        "This device profile cannot be embedded in the saved sheets (its header does not match its length): &n1") \
     OWN(F_SysParameters_SaveErr, "The settings could not be written to the configuration file:") \
     OWN(F_Typeseting_LostPics, \
         "The files of these pictures of the stored layout cannot be found. Those with a thumbnail stay on the sheet, so that you can remove or replace them; the others are left out:") \
@@ -167,4 +173,8 @@
     OWN(F_Typeseting_LeftOutUnreadable, \
         "the file cannot be read") \
     OWN(F_Typeseting_CountsNotKept, \
-        "These folders cannot be written (a read-only card or share), so the copy counts and thumbnails of their pictures cannot be kept: pictures placed from them show 0 copies again on the next visit, and placing them again gives no warning:")
+        "The copy counts of the pictures of these folders cannot be kept, because the folder cannot be written (a read-only card or share) or its picture information file is a link: pictures placed from them show 0 copies again on the next visit, and placing them again gives no warning:") \
+    OWN(F_Main_CopiesNotGivenBack, \
+        "The layout was deleted, but the copy counts of its pictures in these folders could not be lowered, because the folder is not there, cannot be written (a read-only card or share) or its picture information file is a link. Their pictures still count as placed:") \
+    OWN(F_Typeseting_ReplaceFile0, \
+        "The file \"&n1\" is already in the output folder, and no stored layout writes it. The sheet of this layout would replace it. Replace the file? Choose No to keep it and give the layout another name.")

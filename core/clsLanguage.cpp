@@ -107,6 +107,12 @@ std::string clsLanguage::F_Device_IccNotRgb0(const std::string& n1) const {
 std::string clsLanguage::F_Device_PicIccNotRgb0(const std::string& n1) const {
     return Fill(Text(Key::F_Device_PicIccNotRgb0), n1);
 }
+std::string clsLanguage::F_Device_IccNoTransform0(const std::string& n1) const {
+    return Fill(Text(Key::F_Device_IccNoTransform0), n1);
+}
+std::string clsLanguage::F_Device_IccNotEmbeddable0(const std::string& n1) const {
+    return Fill(Text(Key::F_Device_IccNotEmbeddable0), n1);
+}
 std::string clsLanguage::F_OldLayoutView_Title0(const std::string& n1) const {
     return Fill(Text(Key::F_OldLayoutView_Title0), n1);
 }
@@ -122,6 +128,9 @@ std::string clsLanguage::F_Typeseting_NameTooLong0(std::size_t n1, std::size_t n
 }
 std::string clsLanguage::F_Typeseting_NameUsed0(const std::string& n1, const std::string& n2) const {
     return Fill(Text(Key::F_Typeseting_NameUsed0), n1, n2);
+}
+std::string clsLanguage::F_Typeseting_ReplaceFile0(const std::string& n1) const {
+    return Fill(Text(Key::F_Typeseting_ReplaceFile0), n1);
 }
 std::string clsLanguage::F_Exclusive_Title(const std::string& n1) const { return Fill(Text(Key::F_Exclusive_Title), n1); }
 std::string clsLanguage::F_ActivationDevice_TitleErr(const std::string& n1) const {

@@ -44,12 +44,15 @@ public:
     std::string F_Device_IccUnreadable0(const std::string& n1) const;
     std::string F_Device_IccNotRgb0(const std::string& n1) const;
     std::string F_Device_PicIccNotRgb0(const std::string& n1) const;
+    std::string F_Device_IccNoTransform0(const std::string& n1) const;
+    std::string F_Device_IccNotEmbeddable0(const std::string& n1) const;
     std::string F_OldLayoutView_Title0(const std::string& n1) const;
     std::string F_Main_ToDelLayout0(const std::string& n1) const;
     std::string F_Typeseting_CopyNTimes0(const std::string& n1) const;
     std::string F_Typeseting_NameChar0(const std::string& n1) const;
     std::string F_Typeseting_NameTooLong0(std::size_t n1, std::size_t n2) const;
     std::string F_Typeseting_NameUsed0(const std::string& n1, const std::string& n2) const;
+    std::string F_Typeseting_ReplaceFile0(const std::string& n1) const;
     std::string F_Exclusive_Title(const std::string& n1) const;
     std::string F_ActivationDevice_TitleErr(const std::string& n1) const;
 

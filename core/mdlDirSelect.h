@@ -12,11 +12,12 @@ namespace mdlDirSelect {
 // leaves the dialog without a selection. Folders are the file system's bytes, UTF-8 or not.
 std::string BrowseForFolder(QWidget* owner, const std::string& initialPath);
 
-// A box that shows a folder: the text shown for the path, with the path's bytes kept by the box
-// while that text stands in it, since a folder named in an old code page cannot be typed back.
+// A box that shows a folder (or a file in one, such as a profile): the text shown for the path,
+// with the path's bytes kept by the box while that text stands in it, since a folder named in an
+// old code page cannot be typed back.
 void ShowFolder(QLineEdit* box, const std::string& path);
-// The folder a box names, without blanks around it: the bytes kept while the box shows them
-// (also once a "/" is added), else the path typed.
+// The folder (or file) a box names, without blanks around it: the bytes kept while the box shows
+// them (also once a "/" is added), else the path typed.
 std::string FolderOf(const QLineEdit* box);
 
 }  // namespace mdlDirSelect

@@ -67,17 +67,25 @@ Result CheckDevice(const Entries& e) {
     return {};
 }
 
-// A profile the workers could not use would give sheets without colour management that
-// still count as finished.
-Result CheckProfileUse(const std::string& file, icc::ProfileUse use, Field focus) {
-    if (file.empty()) return {};
+// A profile the workers could not use would give sheets without colour management; the check
+// is the workers' own, so that a device stored here starts its jobs.
+Result CheckProfilesUsable(const std::string& icc, const std::string& picIcc, bool printerMode) {
+    const icc::ProfileProblem problem = icc::CheckDeviceProfiles(icc, picIcc, !printerMode);
+    if (!problem) return {};
     const clsLanguage& t = gLanguage();
-    switch (icc::CheckProfileFile(file, use)) {
-        case icc::ProfileFault::None: return {};
-        case icc::ProfileFault::Unreadable: return Fail(t.F_Device_IccUnreadable0(file), focus);
-        case icc::ProfileFault::Unusable:
-            return Fail(use == icc::ProfileUse::Device ? t.F_Device_IccNotRgb0(file) : t.F_Device_PicIccNotRgb0(file),
-                        focus);
+    const bool device = problem.role == icc::ProfileRole::Device;
+    const std::string& file = device ? icc : picIcc;
+    const Field focus = device ? Field::Icc : Field::PicIcc;
+    switch (problem.fault) {
+        case icc::ProfileFault::Missing:
+            return Fail(device ? t.F_Device_IccFileNoExists() : t.F_Device_PicIccFileNoExists(), focus);
+        case icc::ProfileFault::Unreadable:
+        case icc::ProfileFault::NotAProfile: return Fail(t.F_Device_IccUnreadable0(file), focus);
+        case icc::ProfileFault::NotRgb:
+            return Fail(device ? t.F_Device_IccNotRgb0(file) : t.F_Device_PicIccNotRgb0(file), focus);
+        case icc::ProfileFault::NoTransform: return Fail(t.F_Device_IccNoTransform0(file), focus);
+        case icc::ProfileFault::NotEmbeddable: return Fail(t.F_Device_IccNotEmbeddable0(file), focus);
+        case icc::ProfileFault::None: break;
     }
     return {};
 }
@@ -88,11 +96,10 @@ Result CheckProfiles(Entries& e) {
     if (!icc.empty() && !mdlMain::FileExists(icc)) return Fail(t.F_Device_IccFileNoExists(), Field::Icc);
     if (icc.empty()) e.picIcc.clear();
     if (Characters(icc) > kMaxIccLength) return Fail(t.F_Device_AllowedIccFileLen(), Field::Icc);
-    if (Result r = CheckProfileUse(icc, icc::ProfileUse::Device, Field::Icc); !r.passed) return r;
     const std::string picIcc = TrimBlanks(e.picIcc);
     if (!picIcc.empty() && !mdlMain::FileExists(picIcc)) return Fail(t.F_Device_PicIccFileNoExists(), Field::PicIcc);
     if (Characters(picIcc) > kMaxIccLength) return Fail(t.F_Device_AllowedPicIccFileLen(), Field::PicIcc);
-    return CheckProfileUse(picIcc, icc::ProfileUse::Picture, Field::PicIcc);
+    return CheckProfilesUsable(icc, picIcc, e.printerMode);
 }
 
 Result CheckFolders(Entries& e) {

@@ -36,9 +36,8 @@ constexpr int16_t kMaxBh = 9999;
 
 // Runs the checks in order and stops at the first that fails. Mends the entries as the
 // editor's boxes are mended, also when a later check fails: an empty device profile empties
-// the picture profile, and the folders are trimmed and end in "/". A profile must be one the
-// workers can use: the device's an RGB profile pictures convert to, the pictures' one an RGB
-// profile they convert from.
+// the picture profile, and the folders are trimmed and end in "/". The profiles must be ones
+// the workers can use, checked as a job checks them before it starts.
 Result Validate(Entries& entries);
 
 // True for "/" and for the mount point of a local disk (a folder ending in "/").

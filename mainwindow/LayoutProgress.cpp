@@ -9,6 +9,10 @@ namespace LayoutProgress {
 
 bool Apply(clsLayout& layout, const std::string& state) {
     const std::string s = TrimBlanks(state);
+    // Finished, interrupted (a page may have reached the printer before the worker died) or
+    // failed (whether before or after output is not told): only a job taken back before it
+    // began surely output nothing.
+    if (s != gState().Wait() && s != gState().Working() && s != gState().Stoped()) layout.OutputMayExist = true;
     if (s != gState().PicOver()) {
         layout.State = s;
         layout.FinallyPicPathFileName.clear();

@@ -348,8 +348,8 @@ void frmDevice::ShowDevice() {
     FillYesNo(cboCenter, d.Center);
     FillYesNo(cboRotate180, d.Rotate180);
     cboPrinter->setCurrentIndex(cboPrinter->findText(Q(d.Printer), Qt::MatchExactly | Qt::MatchCaseSensitive));
-    txtIccFile->setText(Q(d.Icc));
-    txtPicIccFile->setText(Q(d.PicDefaultIcc));
+    mdlDirSelect::ShowFolder(txtIccFile, d.Icc);
+    mdlDirSelect::ShowFolder(txtPicIccFile, d.PicDefaultIcc);
     mdlDirSelect::ShowFolder(txtInPath, d.InPath);
     mdlDirSelect::ShowFolder(txtOutPath, d.OutPath);
     txtR->setText(QString::number(d.r));

@@ -1,4 +1,5 @@
 // The device editor's folder pickers, profile chooser and colour button.
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 
@@ -38,7 +39,7 @@ void frmDevice::ChooseIccFile(QLineEdit* box) {
     dialog.setNameFilters(kIccFilters);
     dialog.selectFile(QString());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    box->setText(QString::fromStdString(TrimBlanks(dialog.selectedFiles().first().toStdString())));
+    mdlDirSelect::ShowFolder(box, TrimBlanks(QFile::encodeName(dialog.selectedFiles().first()).toStdString()));
 }
 
 void frmDevice::cmdRGB_Click() {

@@ -30,8 +30,8 @@ DeviceChecks::Entries frmDevice::ReadEntries() const {
     e.rotate180 = cboRotate180->currentIndex() == 1;
     e.printer = S(cboPrinter->currentText());
     e.dmPrinter = m_DmPrinter;
-    e.icc = S(txtIccFile->text());
-    e.picIcc = S(txtPicIccFile->text());
+    e.icc = mdlDirSelect::FolderOf(txtIccFile);
+    e.picIcc = mdlDirSelect::FolderOf(txtPicIccFile);
     e.inPath = mdlDirSelect::FolderOf(txtInPath);
     e.outPath = mdlDirSelect::FolderOf(txtOutPath);
     e.r = S(txtR->text());

@@ -165,7 +165,8 @@ private:
     void MenuLayouts_DDelAllPicHaveSave_Click();
     void MenuLayouts_DelAllPicHaveSave_Click();
     void DeleteFinishedLayouts(bool selectedDeviceOnly);
-    // The copies of the deleted layouts that were never output come off their pictures' counts.
+    // The copies of the deleted layouts that were never output come off their pictures' counts;
+    // the folders whose counts could not be changed are named in one message.
     void GiveBackCopies(DeletedLayoutCopies& copies);
     // Removes the layout's row, if listed; no other row becomes the selected one in its place.
     void RemoveLayoutRow(int32_t LayoutId);

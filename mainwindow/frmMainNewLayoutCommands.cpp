@@ -109,18 +109,19 @@ void frmMainNew::MenuLayouts_Del_Click() {
     if (mdlMain::AskYesNo(gLanguage().F_Main_ToDelLayout0(l->Name)) != 1) return;
     const int32_t id = l->LayoutId;
     DeletedLayoutCopies copies;
-    const std::vector<std::string> placed = DeletedLayoutCopies::CopiesOf(id, l->State);  // before its details go
+    const std::vector<std::string> placed = DeletedLayoutCopies::CopiesOf(*l);  // before its details go
+    // A deletion the database refuses leaves every count as it was.
     if (!m_Layouts->DelLayout(id)) {
         mdlMain::ShowErr(m_Layouts->ErrInfo());
         return;
     }
     copies.Note(placed);
-    GiveBackCopies(copies);
     RemoveLayoutRow(id);
     FreeCurImage();
     ClearPreview();
     DeleteThumbnail(id);
     AfterLayoutsDeleted(id);
+    GiveBackCopies(copies);
 }
 
 void frmMainNew::MenuLayouts_DDelAllPicHaveSave_Click() { DeleteFinishedLayouts(true); }
@@ -145,21 +146,23 @@ void frmMainNew::DeleteFinishedLayouts(bool selectedDeviceOnly) {
     DeletedLayoutCopies copies;
     for (int32_t id : ids) {
         const auto l = m_Layouts->GetLayoutById(id);
-        const std::vector<std::string> placed = DeletedLayoutCopies::CopiesOf(id, l ? l->State : std::string());
+        const std::vector<std::string> placed = l ? DeletedLayoutCopies::CopiesOf(*l) : std::vector<std::string>();
         if (!m_Layouts->DelLayout(id)) continue;  // the others still go
         copies.Note(placed);
         RemoveLayoutRow(id);
         DeleteThumbnail(id);
     }
-    GiveBackCopies(copies);
     ClearPreview();
     AfterLayoutsDeleted(selected);
+    GiveBackCopies(copies);
 }
 
 void frmMainNew::GiveBackCopies(DeletedLayoutCopies& copies) {
-    // The layouts are deleted whatever becomes of the counts: a folder that is gone or cannot be
-    // written keeps its counts, without a message.
-    if (m_PrivateCfg && !copies.Empty()) copies.Subtract(*m_PrivateCfg);
+    // The layouts are deleted whatever becomes of the counts; the folders that keep theirs are
+    // named, or their pictures would look placed on a layout that no longer exists.
+    if (!m_PrivateCfg || copies.Empty()) return;
+    const std::vector<std::string> unchanged = copies.Subtract(*m_PrivateCfg);
+    if (!unchanged.empty()) mdlMain::ShowInfo(DeletedLayoutCopies::NotGivenBackText(unchanged));
 }
 
 void frmMainNew::RemoveLayoutRow(int32_t LayoutId) {

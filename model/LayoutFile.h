@@ -46,6 +46,13 @@ std::optional<std::string> OutputFile(const std::string& outPath, const std::str
 std::shared_ptr<clsLayout> OutputFileOwner(const clsLayouts& layouts, const clsDevices& devices,
                                            const std::string& outPath, const std::string& name, int32_t self);
 
+// The output file the folder and name make when something other than a folder stands there that
+// no stored layout writes (OutputFileOwner with none left out, so the layout being saved counts
+// by what is stored of it): a sheet a deleted layout left, or a file of anyone else. Output
+// would replace it. None otherwise.
+std::optional<std::string> UnclaimedOutputFile(const clsLayouts& layouts, const clsDevices& devices,
+                                               const std::string& outPath, const std::string& name);
+
 // The name the device proposes for its next layout, its counter moved on (and stored) past
 // every name whose output file in outPath a stored layout writes; printer devices make no file.
 std::string FreeNewLayoutName(clsDevices& devices, const clsLayouts& layouts, int16_t deviceIdx,

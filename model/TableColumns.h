@@ -93,6 +93,7 @@ inline constexpr Column<clsLayout> kLayoutColumns[] = {
     {"OutPath", &clsLayout::OutPath},
     {"FinallyPicPathFileName", &clsLayout::FinallyPicPathFileName},
     {"State", &clsLayout::State},
+    {"OutputMayExist", &clsLayout::OutputMayExist},  // added after the first version: last
 };
 
 inline constexpr Column<clsLayoutDetail> kLayoutDetailColumns[] = {
@@ -122,19 +123,21 @@ const char* SqlType(const Column<Record>& column) {
     return kTypes[column.Member.index()];
 }
 
-// "CREATE TABLE Name (\n  Key INTEGER PRIMARY KEY AUTOINCREMENT,\n  Column TYPE DEFAULT 0, ...)":
-// the key never reused, numbers 0 and texts '' by default.
+// "Column TYPE DEFAULT 0": the key never reused, numbers 0 and texts '' by default.
+template <typename Record>
+std::string ColumnSql(const Column<Record>& c) {
+    if (c.Use == Role::Key) return std::string(c.Name) + " INTEGER PRIMARY KEY AUTOINCREMENT";
+    return std::string(c.Name) + " " + SqlType(c) +
+           (std::holds_alternative<std::string Record::*>(c.Member) ? " DEFAULT ''" : " DEFAULT 0");
+}
+
+// "CREATE TABLE Name (\n  Key INTEGER PRIMARY KEY AUTOINCREMENT,\n  Column TYPE DEFAULT 0, ...)".
 template <typename Record>
 std::string CreateTableSql(const Table<Record>& table) {
     std::string sql = std::string("CREATE TABLE ") + table.Name + " (";
     for (const Column<Record>& c : table.Columns) {
         sql += sql.back() == '(' ? "\n  " : ",\n  ";
-        sql += c.Name;
-        if (c.Use == Role::Key) {
-            sql += " INTEGER PRIMARY KEY AUTOINCREMENT";
-            continue;
-        }
-        sql += std::string(" ") + SqlType(c) + (std::holds_alternative<std::string Record::*>(c.Member) ? " DEFAULT ''" : " DEFAULT 0");
+        sql += ColumnSql(c);
     }
     return sql + ")";
 }

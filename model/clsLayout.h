@@ -5,10 +5,10 @@
 
 #include "model/clsLayoutDetails.h"
 
-// One layout (one print sheet): the twenty columns of table Layouts in table order, plain
+// One layout (one print sheet): the twenty-one columns of table Layouts in table order, plain
 // fields without checks, and the layout's details collection, which the record makes on first
-// use and owns. Copying a record copies the twenty fields, never the details: a copy makes its
-// own collection when it needs one, and an assignment keeps the target's.
+// use and owns. Copying a record copies the twenty-one fields, never the details: a copy makes
+// its own collection when it needs one, and an assignment keeps the target's.
 class clsLayout {
 public:
     clsLayout() = default;
@@ -36,6 +36,9 @@ public:
     std::string OutPath;
     std::string FinallyPicPathFileName;  // OutPath, Name, ".Jpg" once an image job has finished
     std::string State;  // a state code of clsState, "" before the first save, or a job's error text
+    // A sheet or page of the layout may exist: a job of it ended other than taken back from the
+    // queue, or the program ended while it waited or ran. Set once, kept by every later store.
+    bool OutputMayExist = false;
 
     // The layout's details, bound to the LayoutId the record has when they are first asked for
     // (over the shared connection); nullptr when that connection cannot be had, and a later

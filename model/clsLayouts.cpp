@@ -13,6 +13,7 @@
 #include "core/mdlMainDb.h"
 #include "model/ErrInfo.h"
 #include "model/LayoutRow.h"
+#include "model/LayoutsUpgrade.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ bool clsLayouts::Fail(const char* method, const std::string& reason) {
 bool clsLayouts::Config() {
     auto connection = mdlMain::GetConnection();
     if (!connection) return Fail("Config", mdlMain::DbLinkErr());
+    // Rows are read by this version's columns: a table that cannot be brought to them is not read.
+    std::string why;
+    if (!LayoutsUpgrade::Run(*connection, why)) return Fail("Config", why);
     connection_ = std::move(connection);
     return LoadAllData();
 }
@@ -66,7 +70,11 @@ bool clsLayouts::LoadAllData() {
             skipped += skipped.empty() ? why : "; " + why;
             continue;
         }
-        if (layout->State == gState().Wait()) layout->State = gState().Stoped();
+        if (layout->State == gState().Wait()) {
+            // The program ended while the job waited or ran: a worker may have output some of it.
+            layout->State = gState().Stoped();
+            layout->OutputMayExist = true;
+        }
         const int32_t id = layout->LayoutId;
         loaded.Add(id, std::move(layout));
     }

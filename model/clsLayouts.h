@@ -24,14 +24,15 @@ public:
     // and its records by position (from 0) or key; never add or remove entries through it.
     const LayoutMap& AllLayouts() const { return layouts_; }
 
-    // Takes the shared connection and loads every row of table Layouts. A stored Wait ("4")
-    // is held as Stoped ("5") in memory only. A row that cannot be read is left out and named
-    // in ErrInfo; the others load and the result is true.
+    // Takes the shared connection, brings a table of an earlier version to this one's columns
+    // (false when that fails) and loads every row of table Layouts. A stored Wait ("4") is held
+    // as Stoped ("5") whose output may exist, in memory only. A row that cannot be read is left
+    // out and named in ErrInfo; the others load and the result is true.
     bool Config();
     std::shared_ptr<clsLayout> GetLayoutById(int32_t layoutId) const;
     // Stores Layout as a new row with its details and writes the new key into Layout (whose
     // details are bound to it and hold their new keys); the collection keeps a copy of the
-    // twenty fields. On failure Layout keeps the LayoutId it had (0 for a new layout).
+    // twenty-one fields. On failure Layout keeps the LayoutId it had (0 for a new layout).
     bool AddLayout(clsLayout& layout);
     // Rewrites the row of a layout in the collection and, unless OnlyLayout, replaces its
     // stored details by those of Layout's collection; then copies the fields into the stored

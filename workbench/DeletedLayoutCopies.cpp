@@ -3,19 +3,24 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/clsLanguage.h"
 #include "core/clsState.h"
 #include "core/mdlMain.h"
+#include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
 #include "workbench/FolderCache.h"
 #include "workbench/clsPrivateCfg.h"
 
-bool DeletedLayoutCopies::GivesBack(const std::string& State) { return State != gState().PicOver(); }
+bool DeletedLayoutCopies::GivesBack(const clsLayout& Layout) {
+    const std::string& s = Layout.State;
+    return !Layout.OutputMayExist && (s.empty() || s == gState().LayoutOver() || s == gState().Stoped());
+}
 
-std::vector<std::string> DeletedLayoutCopies::CopiesOf(int32_t LayoutId, const std::string& State) {
+std::vector<std::string> DeletedLayoutCopies::CopiesOf(const clsLayout& Layout) {
     std::vector<std::string> keys;
-    if (!GivesBack(State)) return keys;
+    if (!GivesBack(Layout)) return keys;
     clsLayoutDetails details;
-    if (!details.Config(LayoutId) || !details.LoadAllData()) return keys;
+    if (!details.Config(Layout.LayoutId) || !details.LoadAllData()) return keys;
     for (int16_t i = 0; i < details.LayoutDetailNum(); ++i) keys.push_back(details.GetLayoutDetailByIdx(i)->PicPathFileName);
     return keys;
 }
@@ -30,14 +35,24 @@ void DeletedLayoutCopies::Note(const std::vector<std::string>& Keys) {
     }
 }
 
-void DeletedLayoutCopies::Subtract(clsPrivateCfg& Cfg) {
-    std::vector<std::string> folders;
+std::vector<std::string> DeletedLayoutCopies::Subtract(clsPrivateCfg& Cfg) {
+    std::vector<std::string> folders;  // cache folders
     for (std::size_t i = 0; i < copies_.Count(); ++i) {
         const std::string folder = mdlMain::GetFolderPart(copies_.KeyAt(i));
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
+    std::vector<std::string> unchanged;
     for (const std::string& folder : folders) {
+        const std::string pictures = mdlMain::GetFolderPart(folder.substr(0, folder.size() - 1));
+        if (!mdlMain::FolderExists(pictures)) {
+            unchanged.push_back(pictures);
+            continue;
+        }
         Cfg.Config(folder + "PicInfo.ini");
+        if (!Cfg.Usable()) {
+            unchanged.push_back(pictures);
+            continue;
+        }
         for (std::size_t i = 0; i < copies_.Count(); ++i) {
             const std::string& key = copies_.KeyAt(i);
             if (mdlMain::GetFolderPart(key) != folder) continue;
@@ -49,7 +64,14 @@ void DeletedLayoutCopies::Subtract(clsPrivateCfg& Cfg) {
                 std::clamp<int64_t>(stored - copies_.At(i), 0, std::numeric_limits<int16_t>::max());
             if (left != stored) Cfg.WritePicsInfo(name, "CopyNum", std::to_string(left));
         }
-        Cfg.Flush();
+        if (!Cfg.Flush()) unchanged.push_back(pictures);
     }
     copies_.Clear();
+    return unchanged;
+}
+
+std::string DeletedLayoutCopies::NotGivenBackText(const std::vector<std::string>& Folders) {
+    std::string text = gLanguage().F_Main_CopiesNotGivenBack() + "\n";
+    for (const std::string& folder : Folders) text += FolderCache::ShownName(folder) + "\n";
+    return text;
 }

@@ -107,6 +107,9 @@ bool CacheWritable(const std::string& folder) {
     if (!CacheFolderUsable(folder)) return false;
     const std::string cache = WithSlash(folder) + kFolderName;
     const std::string ini = mdlMain::GetPicInfoIniOfFolder(WithSlash(folder));
+    // A linked information file is never read nor written (clsPrivateCfg), even when its target is.
+    struct stat st {};
+    if (::lstat(ini.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
     // access() answers for a read-only mount also to root, whom no permission bars.
     return ::access(cache.c_str(), W_OK) == 0 && (::access(ini.c_str(), F_OK) != 0 || ::access(ini.c_str(), W_OK) == 0);
 }

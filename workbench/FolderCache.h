@@ -42,7 +42,8 @@ bool EnsureInfoFolder(const std::string& folder, const std::string& name);
 bool CacheFolderUsable(const std::string& folder);
 
 // True when the cache of folder can be kept: its cache folder is usable and writable, and so is
-// its picture information file when there is one. A read-only card or share is not.
+// its picture information file when there is one, which is no link. A read-only card or share is
+// not.
 bool CacheWritable(const std::string& folder);
 
 // What the cache holds for one picture.

@@ -155,6 +155,15 @@ int DecodePicture(const std::string& path, const PicProbe::Header& header, const
     return out.isNull() ? kit::KIT_ERR_NO_MEMORY : kit::KIT_SUCCESS;
 }
 
+int CheckPicture(const std::string& picPath) {
+    Scratch& scratch = ThreadScratch();
+    PicProbe::Header header;
+    const int probed = PicProbe::Probe(picPath, header, scratch.Bytes);
+    if (probed != kit::KIT_SUCCESS) return probed;
+    kit::KitBitmap decoded;
+    return DecodeInto(picPath, header, scratch.Bytes, 1, 1, decoded);
+}
+
 Built BuildThumb(const std::string& picPath, const std::string& cacheFolder, const std::string& pc1Name,
                  int frameSide) {
     Built built;

@@ -32,6 +32,12 @@ int DctScaleFor(int w, int h, int minW, int minH);
 int DecodePicture(const std::string& path, const PicProbe::Header& header, const std::vector<uint8_t>& jpegBytes,
                   int minW, int minH, QImage& out);
 
+// Whether the browser shows a picture file that has no valid cache entry: the kit result its
+// thumbnail build gets from the probe and the decode (1: shown), without making the thumbnail.
+// A JPEG is decoded at the smallest DCT scale: its picture data is read to the end at every
+// scale, so a file cut off or damaged fails as it does at the thumbnail's scale.
+int CheckPicture(const std::string& picPath);
+
 // One picture's thumbnail made from the picture file.
 struct Built {
     int Result = 0;           // kit result code; anything but 1 means the file is no picture

@@ -4,8 +4,10 @@
 #include "core/clsSearchPath.h"
 #include "core/mdlMain.h"
 #include "platform/kit/KitCodes.h"
+#include "platform/kit/KitThreads.h"
+#include "workbench/CheckedPictures.h"
 #include "workbench/FolderCache.h"
-#include "workbench/PicProbe.h"
+#include "workbench/PicThumbs.h"
 #include "workbench/clsDeviceMainInPaths.h"
 #include "workbench/clsPrivateCfg.h"
 
@@ -17,12 +19,13 @@ bool Placed(const clsPrivateCfg& info, const std::string& name) {
     return FolderCache::ParseWhole(info.ReadPicsInfo(name, "CopyNum"), copies) && copies != 0;
 }
 
-// What the browser would show: a valid cache entry stands for a picture it has shown before;
-// any other file counts when its header is one the imaging kit loads.
-bool IsPicture(const clsPrivateCfg& info, bool iniExists, const std::string& folder, const std::string& name) {
-    if (FolderCache::Test(info, iniExists, folder, name).Valid) return true;
-    PicProbe::Header header;
-    return PicProbe::ProbeHeader(folder + name, header) == kit::KIT_SUCCESS;
+// A decode is always worth spreading over the kit's threads.
+constexpr long long kDecodeCost = 1'000'000;
+
+// The decodes of this run, used by the user-interface thread alone.
+CheckedPictures& Checked() {
+    static CheckedPictures checked;
+    return checked;
 }
 
 }  // namespace
@@ -38,10 +41,42 @@ std::vector<std::string> InFolder(const std::string& folder) {
     const std::string ini = mdlMain::GetPicInfoIniOfFolder(folder);
     const bool iniExists = FolderCache::CacheFolderUsable(folder) && mdlMain::FileExists(ini);
     if (iniExists) info.Config(ini);
-    for (const std::string& name : names)
-        if (!Placed(info, name) && IsPicture(info, iniExists, folder, name)) found.push_back(folder + name);
+    // An unplaced file with a valid cache entry is listed as it stands, any other only when it
+    // decodes (one whose decode never ran stays listed).
+    // A file decoded by an earlier search and unchanged since is not decoded again.
+    std::vector<char> listed(names.size(), 0);
+    std::vector<std::size_t> unknown;
+    std::vector<struct stat> states(names.size());
+    std::vector<char> stated(names.size(), 0);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (Placed(info, names[i])) continue;
+        listed[i] = 1;
+        if (FolderCache::Test(info, iniExists, folder, names[i]).Valid) continue;
+        stated[i] = CheckedPictures::StateOf(folder + names[i], states[i]);
+        if (!stated[i]) {
+            unknown.push_back(i);
+            continue;
+        }
+        const int known = Checked().Known(folder + names[i], states[i]);
+        if (known < 0) unknown.push_back(i);
+        else listed[i] = char(known);
+    }
+    std::vector<char> decoded(names.size(), 0);
+    kit::ParallelFor(int(unknown.size()), [&](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            const std::size_t i = unknown[std::size_t(k)];
+            decoded[i] = 1;
+            listed[i] = PicThumbs::CheckPicture(folder + names[i]) == kit::KIT_SUCCESS;
+        }
+    }, kDecodeCost);
+    for (const std::size_t i : unknown)
+        if (decoded[i] && stated[i]) Checked().Remember(folder + names[i], states[i], listed[i]);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (listed[i]) found.push_back(folder + names[i]);
     return found;
 }
+
+void ForgetDecodes() { Checked().Forget(); }
 
 std::vector<std::string> Search(const std::string& root, int16_t depth, const Progress& progress) {
     std::vector<std::string> found;

@@ -7,11 +7,12 @@
 class clsDeviceMainInPaths;
 
 // The pictures of picture folders that stand on no saved layout yet. A folder's pictures are
-// the files the picture browser would show (regular, not hidden, with a picture's header or a
-// valid cache entry), less those that are never pictures by their extension (.doc, .txt, .xlm,
-// .xml, .yc_thumb). A picture is placed when its record in the folder's picture information
-// file holds a copy count other than 0; no file, no record, a count of 0 or a count that is no
-// whole number leave it unplaced. Records are read as the browser reads them: by section, the
+// the files the picture browser would show (regular, not hidden, with a valid cache entry or
+// decoding as the browser decodes them: a file it leaves out as cut off or damaged is none),
+// less those that are never pictures by their extension (.doc, .txt, .xlm, .xml, .yc_thumb).
+// A picture is placed when its record in the folder's picture information file holds a copy
+// count other than 0; no file, no record, a count of 0 or a count that is no whole number
+// leave it unplaced. Records are read as the browser reads them: by section, the
 // first record of a name deciding.
 namespace UnTypesetPics {
 
@@ -19,7 +20,10 @@ namespace UnTypesetPics {
 using Progress = std::function<void(int folder, int folders)>;
 
 // The unplaced pictures of one folder (not of its subfolders), in name order, as full paths.
+// What a file's decode told is kept for the program's run while the file stays unchanged.
 std::vector<std::string> InFolder(const std::string& folder);
+// Forgets the decodes kept (a benchmark's first search).
+void ForgetDecodes();
 
 // The unplaced pictures of root and of its subfolders down to depth (1: root alone), folders in
 // pre-order, the cache folders left out; none when root does not exist.

@@ -35,6 +35,9 @@ public:
     bool Flush();
 
     const std::string& IniFile() const { return m_IniFile; }
+    // False when the current file or its cache folder is a link, or the file is there but cannot
+    // be read: nothing of it is read or written. A missing file is usable (made by the first write).
+    bool Usable() const { return writable_; }
 
 private:
     const picinfo::Record* Find(const std::string& fileName) const;

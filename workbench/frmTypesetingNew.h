@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "workbench/FolderNotices.h"
+#include "workbench/PlacedInSession.h"
 #include "workbench/WorkbenchGeometry.h"
 #include "workbench/clsPicNotes.h"
 #include "workbench/TypesettingForm.h"
@@ -203,6 +204,7 @@ private:
     std::string m_LastListPath;
     std::string m_ShownPath;  // the folder the browser shows, as it was asked for; "" when empty
     FolderNotices m_FolderNotices;  // of this session, which ends with the window
+    PlacedInSession m_PlacedInSession;
     bool m_SetUp = false;
     bool m_Arranged = false;  // the set-up has arranged the controls: later sizes rearrange them
     bool m_Closing = false;  // closed by the program: no second question

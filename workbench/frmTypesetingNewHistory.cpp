@@ -147,12 +147,15 @@ void frmTypesetingNew::cmdPath_Click() {
     if (!chosen.empty()) mdlDirSelect::ShowFolder(txtOutPath, chosen);
 }
 
-// A file the browser left out was never shown, so it is not one the operator forgot to place.
+// A file the browser left out was never shown, so it is not one the operator forgot to place;
+// a picture placed in this session is placed, whether its folder could keep the count or not.
 std::string frmTypesetingNew::ListUnTypesetPics(const std::string& folder) const {
     const int16_t depth =
         UnTypesetPics::HistoryDepth(gMainForm ? gMainForm->MainInPaths() : nullptr, folder, mdlMain::gPathSelectDepth);
     std::vector<std::string> pics = UnTypesetPics::Search(folder, depth);
-    std::erase_if(pics, [this](const std::string& pic) { return m_FolderNotices.NeverShown(pic); });
+    std::erase_if(pics, [this](const std::string& pic) {
+        return m_FolderNotices.NeverShown(pic) || m_PlacedInSession.Placed(pic);
+    });
     return UnTypesetPics::Lines(pics);
 }
 

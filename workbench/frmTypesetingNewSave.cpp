@@ -16,6 +16,7 @@
 #include "model/clsDevices.h"
 #include "model/clsLayout.h"
 #include "model/clsLayouts.h"
+#include "workbench/FolderCache.h"
 #include "workbench/LayoutSaving.h"
 #include "workbench/MainForm.h"
 #include "workbench/PlacedPicFiles.h"
@@ -80,6 +81,17 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
         }
     }
 
+    // A file that no stored layout writes, a sheet a deleted layout left or a file of the lab's
+    // own, is replaced only when the operator says so; a stored layout's own sheet always is.
+    if (check.ImageDevice && gMainForm->Layouts()) {
+        const auto file = LayoutFile::UnclaimedOutputFile(*gMainForm->Layouts(), *devices, TrimBlanks(check.OutPath),
+                                                          check.Name);
+        if (file && mdlMain::AskYesNo(t.F_Typeseting_ReplaceFile0(FolderCache::ShownName(*file))) != 1) {
+            txtLayoutName->setFocus();
+            return;
+        }
+    }
+
     storeFailShown_ = false;
     const bool ok = BuildLayoutRecord();
     if (ok && !onlyInfo) SaveLayoutPicture();
@@ -125,6 +137,7 @@ bool frmTypesetingNew::BuildLayoutRecord() {
     if (!sheet.isNull() && !data.empty())
         mdlGdip::SaveImageAs(sheet, LayoutSaving::ThumbnailFile(data, m_Layout->LayoutId), mdlGdip::kJpeg,
                              kThumbnailQuality);
+    m_PlacedInSession.Saved(PbPaper_->PbedPicRecord());
     PbPaper_->PbedPicRecord().Save();
     return true;
 }

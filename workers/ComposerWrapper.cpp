@@ -1,6 +1,7 @@
 #include "workers/ComposerWrapper.h"
 
 #include "core/TextTrim.h"
+#include "platform/icc/IccTransform.h"
 #include "workers/WorkDisk.h"
 
 using ComposerLibrary::kFalse;
@@ -23,8 +24,10 @@ void ComposerWrapper::ConfigCommon(const std::string& strNoteFont, const std::st
 std::string ComposerWrapper::GetLastErr() const { return std::to_string(common_ ? common_->GetLastErr() : 0); }
 
 bool ComposerWrapper::LoadPic(const std::string& filename) {
-    return common_ &&
-           Ok(common_->LoadBitmap(filename.c_str(), 24, icc_.empty() ? kFalse : kTrue, 0, kFalse, kFalse, 1));
+    const icc::Conversion& c = icc::kWorkerConversion;
+    return common_ && Ok(common_->LoadBitmap(filename.c_str(), 24, icc_.empty() ? kFalse : kTrue, c.intent,
+                                             c.blackPointCompensation ? kTrue : kFalse,
+                                             c.nullTransform ? kTrue : kFalse, c.precalculation));
 }
 
 bool ComposerWrapper::PicRotate() { return common_ && Ok(common_->RotateBitmap(-9000)); }

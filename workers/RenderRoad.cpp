@@ -12,6 +12,7 @@
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
 #include "platform/files/ReadAhead.h"
+#include "platform/icc/IccProfileCheck.h"
 #include "platform/imaging/PictureHeader.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/pictureuse/PictureUse.h"
@@ -93,6 +94,9 @@ private:
             Log(details_.ErrInfo());
             return Fail(details_.ErrInfo());
         }
+        if (details_.LayoutDetailNum() == 0)
+            return Fail("Layout has no pictures err:" + std::to_string(kit::KIT_ERR_EMPTY_LAYOUT));
+        if (!EveryProfileUsable()) return false;
         ReadPicturesAhead();
         sheet_ = RenderGeometry::ComputeSheet(SheetInput());
         if (!EveryPictureFits()) return false;
@@ -109,6 +113,31 @@ private:
         for (int16_t i = 0; i < details_.LayoutDetailNum(); ++i)
             if (const clsLayoutDetail* p = details_.GetLayoutDetailByIdx(i)) files.push_back(p->OPicPathFileName);
         readAhead_ = files::BackgroundReadAhead(std::move(files));
+    }
+
+    // The device's profiles are read as the job will use them, before anything is drawn, sent or
+    // written: a profile replaced or removed since the device was stored would otherwise give a
+    // sheet without the colour management the device asks for.
+    bool EveryProfileUsable() {
+        const icc::ProfileProblem problem = icc::CheckDeviceProfiles(w_->Icc(), w_->PicDefaultIcc(), !kPrint);
+        if (!problem) return true;
+        const bool device = problem.role == icc::ProfileRole::Device;
+        const std::string& file = device ? w_->Icc() : w_->PicDefaultIcc();
+        return Fail(std::string(device ? "Device" : "Default picture") + " ICC profile '" + file + "' " +
+                    FaultText(problem.fault) + " err:" + std::to_string(kit::KIT_ERR_DEVICE_PROFILE));
+    }
+
+    static const char* FaultText(icc::ProfileFault fault) {
+        switch (fault) {
+            case icc::ProfileFault::Missing: return "is missing";
+            case icc::ProfileFault::Unreadable: return "cannot be read";
+            case icc::ProfileFault::NotAProfile: return "is no ICC profile";
+            case icc::ProfileFault::NotRgb: return "is not an RGB profile";
+            case icc::ProfileFault::NoTransform: return "gives no colour transform";
+            case icc::ProfileFault::NotEmbeddable: return "cannot be embedded in a JPEG file";
+            case icc::ProfileFault::None: break;
+        }
+        return "";
     }
 
     // A picture is never stretched: one whose file no longer has the proportions of its place
@@ -272,8 +301,6 @@ private:
             Log("4-SavePaper");
             if (!w_->PaperSave(outFile_, data_.Device.Rotate180))
                 return FailWithCode("An unexpected error occurred on Save:");
-            if (!w_->ProfileError().empty())
-                Log("       AddICCProfile Err : " + w_->ProfileError() + " " + w_->Icc());
             Log("5-SavePaper End");
         }
         return true;

@@ -78,12 +78,9 @@ bool clsEkkolane::PicCombineTo(int32_t xDst, int32_t yDst) {
 }
 
 bool clsEkkolane::PaperSave(const std::string& file, bool blnRotate180) {
-    profileError_.clear();
     if (!x_) return false;
     if (!Ok(x_->SaveBitmap(file.c_str(), blnRotate180 ? kTrue : kFalse, kJpegFormat))) return false;
-    // A profile that cannot be embedded leaves the saved sheet without it; the save stands.
-    if (!icc_.empty() && !Ok(x_->AddICCProfile(file.c_str()))) profileError_ = GetLastErr();
-    return true;
+    return icc_.empty() || Ok(x_->AddICCProfile(file.c_str()));
 }
 
 bool clsEkkolane::PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical) {

@@ -27,13 +27,10 @@ public:
     bool CreatePaper(int32_t width, int32_t height, int32_t dpi, int32_t bitsPerPixel);
     bool PicResize(int32_t newWidth, int32_t newHeight);
     bool PicCombineTo(int32_t xDst, int32_t yDst);
-    // Saves the canvas as JPEG (turned by 180 degrees when asked) and embeds the device profile
-    // when it can; a profile that cannot be embedded does not fail the save (ProfileError says
-    // why). After a failed save nothing more is done to the file, so GetLastErr is the save's.
+    // Saves the canvas as JPEG (turned by 180 degrees when asked) with the device profile, when
+    // the device has one, embedded: a sheet without it is a failed save. GetLastErr is the code
+    // of the step that failed.
     bool PaperSave(const std::string& file, bool blnRotate180);
-    // The library's code when the last PaperSave saved the sheet without the device profile;
-    // "" when it was embedded or the device has none.
-    const std::string& ProfileError() const { return profileError_; }
     bool PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical);
 
     bool WorkInMemory() const { return workInMemory_; }
@@ -42,6 +39,5 @@ public:
 
 private:
     const Exports* x_ = nullptr;  // null when the library could not be bound
-    std::string profileError_;
     bool workInMemory_ = false;
 };

@@ -1,6 +1,8 @@
 // The search for unplaced pictures over 500 camera photos (3000 x 2000 JPEGs) that no layout
-// holds. Never browsed, each file is told from other files by its header; this is compared with
-// reading every file whole, as a full probe does. Once the browser has visited the folder, its
+// holds. Never browsed, each file is decoded as the browser decodes it (at the smallest scale,
+// on all cores), so that a file the browser leaves out is not listed; this is compared with
+// reading every file whole, as a full probe does. Searched again in the same run, a file's
+// decode is remembered while it stays unchanged. Once the browser has visited the folder, its
 // cache entries decide without opening the photos.
 // The photos are made once into build/bench-data/unplaced_bench (or $QUORVEL_BENCH_DATA).
 #include <benchmark/benchmark.h>
@@ -27,9 +29,22 @@ namespace {
 constexpr int kPhotos = 500;
 std::string gFolder;
 
-void BM_SearchReadingHeaders(benchmark::State& state) {
+void BM_SearchBeforeTheBrowsersVisit(benchmark::State& state) {
     photofolder::DropCache(gFolder);
     photofolder::ReadAll(gFolder);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        UnTypesetPics::ForgetDecodes();
+        found = UnTypesetPics::Search(gFolder, 1).size();
+    }
+    state.counters["found"] = double(found);
+}
+
+// The same folder searched again in the same run: only new or changed files are decoded.
+void BM_SearchAgainBeforeTheBrowsersVisit(benchmark::State& state) {
+    photofolder::ReadAll(gFolder);
+    UnTypesetPics::ForgetDecodes();
+    UnTypesetPics::Search(gFolder, 1);
     std::size_t found = 0;
     for (auto _ : state) found = UnTypesetPics::Search(gFolder, 1).size();
     state.counters["found"] = double(found);
@@ -63,7 +78,8 @@ void BM_SearchAfterTheBrowsersVisit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SearchReadingHeaders)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchBeforeTheBrowsersVisit)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchAgainBeforeTheBrowsersVisit)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadingEveryFileWhole)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SearchAfterTheBrowsersVisit)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,48 +1,44 @@
 #include "platform/icc/IccProfileCheck.h"
 
-#include <lcms2.h>
-
-#include <memory>
-#include <vector>
-
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
 
 namespace icc {
 namespace {
 
-struct ProfileCloser {
-    void operator()(void* p) const { cmsCloseProfile(p); }
+struct Opened {
+    IccBytes bytes;
+    Profile profile;
 };
-using Profile = std::unique_ptr<void, ProfileCloser>;
 
-struct TransformDeleter {
-    void operator()(void* t) const { cmsDeleteTransform(t); }
-};
-using Transform = std::unique_ptr<void, TransformDeleter>;
-
-// The workers' conversion: 8-bit BGR rows, perceptual intent, no cache.
-bool MakesTransform(cmsHPROFILE from, cmsHPROFILE to) {
-    return Transform(cmsCreateTransform(from, TYPE_BGR_8, to, TYPE_BGR_8, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE)) !=
-           nullptr;
+ProfileFault Open(const std::string& path, Opened& out) {
+    const int read = kit::ReadWholeFile(path, out.bytes);
+    if (read == kit::KIT_ERR_FILE_NOT_FOUND) return ProfileFault::Missing;
+    if (read != kit::KIT_SUCCESS) return ProfileFault::Unreadable;
+    out.profile = OpenProfile(out.bytes);
+    if (!out.profile) return ProfileFault::NotAProfile;
+    return IsRgb(out.profile) ? ProfileFault::None : ProfileFault::NotRgb;
 }
 
 }  // namespace
 
-ProfileFault CheckProfileFile(const std::string& path, ProfileUse use) {
-    std::vector<uint8_t> bytes;
-    if (path.empty() || kit::ReadWholeFile(path, bytes) != kit::KIT_SUCCESS || bytes.empty())
-        return ProfileFault::Unreadable;
-    const Profile profile(cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size())));
-    if (!profile) return ProfileFault::Unreadable;
-    if (cmsGetColorSpace(profile.get()) != cmsSigRgbData) return ProfileFault::Unusable;
+ProfileProblem CheckDeviceProfiles(const std::string& deviceProfile, const std::string& pictureProfile,
+                                   bool embedsDeviceProfile, const Conversion& conversion) {
+    using F = ProfileFault;
+    if (deviceProfile.empty()) return {};
+    Opened device;
+    if (F fault = Open(deviceProfile, device); fault != F::None) return {fault, ProfileRole::Device};
     // Little CMS forgives a header the kit refuses to embed (a size beyond the file's end).
-    if (use == ProfileUse::Device && kit::CheckRgbProfile(bytes) != kit::KIT_SUCCESS) return ProfileFault::Unreadable;
-    const Profile srgb(cmsCreate_sRGBProfile());
-    if (!srgb) return ProfileFault::Unusable;
-    const bool made = use == ProfileUse::Device ? MakesTransform(srgb.get(), profile.get())
-                                                : MakesTransform(profile.get(), srgb.get());
-    return made ? ProfileFault::None : ProfileFault::Unusable;
+    if (embedsDeviceProfile && kit::CheckRgbProfile(device.bytes) != kit::KIT_SUCCESS)
+        return {F::NotEmbeddable, ProfileRole::Device};
+    if (!MakeTransform(SrgbProfile(), device.profile, conversion.intent, conversion.Flags()))
+        return {F::NoTransform, ProfileRole::Device};
+    if (pictureProfile.empty()) return {};
+    Opened picture;
+    if (F fault = Open(pictureProfile, picture); fault != F::None) return {fault, ProfileRole::Picture};
+    if (!MakeTransform(picture.profile, device.profile, conversion.intent, conversion.Flags()))
+        return {F::NoTransform, ProfileRole::Picture};
+    return {};
 }
 
 }  // namespace icc

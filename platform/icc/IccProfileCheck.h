@@ -1,21 +1,37 @@
 #pragma once
 #include <string>
 
+#include "platform/icc/IccTransform.h"
+
 namespace icc {
 
-// How a worker uses a profile file: the device's profile is the target of every picture's
-// conversion and is embedded in the sheet; a picture profile is the source of a conversion.
-enum class ProfileUse { Device, Picture };
+// Which of a device's profiles a problem lies in: the device's own, the target of every
+// picture's conversion; or the one for pictures that carry none, their source.
+enum class ProfileRole { Device, Picture };
 
 enum class ProfileFault {
     None,
-    Unreadable,  // no file to read, or bytes that are no ICC profile
-    Unusable,    // a profile, but not an RGB one that the use can take
+    Missing,        // no file of that name
+    Unreadable,     // a file that cannot be read (no permission, a folder, a pipe)
+    NotAProfile,    // bytes that are no ICC profile
+    NotRgb,         // a CMYK, Lab or grey profile
+    NoTransform,    // an RGB profile Little CMS builds no transform with
+    NotEmbeddable,  // a device profile the kit will not embed in a sheet (its header is broken)
 };
 
-// Reads the file and checks that Little CMS opens it as an RGB profile and builds the
-// conversion the workers make with it: from an sRGB picture to a device profile, from a
-// picture profile to sRGB. A device profile must also be one the kit can embed.
-ProfileFault CheckProfileFile(const std::string& path, ProfileUse use);
+struct ProfileProblem {
+    ProfileFault fault = ProfileFault::None;
+    ProfileRole role = ProfileRole::Device;
+    explicit operator bool() const { return fault != ProfileFault::None; }
+};
+
+// Checks a device's profile files (paths as the file system's bytes) as the device's jobs use
+// them, building the transforms a job builds with the conversion it asks for: from a picture's
+// own profile (sRGB stands for it) to the device profile, and from the profile for pictures
+// without one to the device profile. The second is used only with a device profile, and the
+// device profile is embedded in the sheet only by a device that saves image files. The first
+// problem found, the device profile's before the other's.
+ProfileProblem CheckDeviceProfiles(const std::string& deviceProfile, const std::string& pictureProfile,
+                                   bool embedsDeviceProfile, const Conversion& conversion = kWorkerConversion);
 
 }  // namespace icc

@@ -14,8 +14,10 @@
 namespace imaging {
 namespace {
 
-// A JPEG with more segments than this before its frame is not one to trust.
+// A JPEG with more segments than this before its frame, or more fill bytes before one marker,
+// is not one to trust.
 constexpr int kMaxSegments = 4096;
+constexpr int kMaxFillBytes = 1024;
 
 // Reads through a small window onto the file: a JPEG's segments before its frame mostly lie in
 // its first few kilobytes, and a large metadata segment costs one more read past it.
@@ -64,8 +66,8 @@ bool ReadJpegFrame(const ReadAt& read, int& width, int& height, const JpegSegmen
         uint8_t head[2];
         if (!read(pos, head, 2) || head[0] != 0xFF) return false;
         uint8_t marker = head[1];
-        while (marker == 0xFF) {  // fill bytes: the last 0xFF stands before the marker
-            if (!read(++pos + 1, &marker, 1)) return false;
+        for (int fill = 0; marker == 0xFF; ++fill) {  // fill bytes: the last 0xFF stands before the marker
+            if (fill == kMaxFillBytes || !read(++pos + 1, &marker, 1)) return false;
         }
         pos += 2;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
@@ -77,9 +79,10 @@ bool ReadJpegFrame(const ReadAt& read, int& width, int& height, const JpegSegmen
         if (IsFrameMarker(marker)) {
             uint8_t frame[5];
             if (len < 7 || !read(pos + 2, frame, 5)) return false;
-            height = frame[1] << 8 | frame[2];
-            width = frame[3] << 8 | frame[4];
-            return width > 0 && height > 0;
+            const int h = frame[1] << 8 | frame[2], w = frame[3] << 8 | frame[4];
+            if (w == 0 || h == 0) return false;  // a height given only after the scan is no size
+            width = w, height = h;
+            return true;
         }
         if (seen) seen(marker, pos + 2, len - 2);
         pos += len;
@@ -109,7 +112,7 @@ PictureHeader ReadPictureHeader(const std::string& path) {
                 return count <= std::size_t(FileReader::kWindow) &&
                        file.At(int64_t(offset), static_cast<uint8_t*>(to), int(count));
             };
-            if (!ReadJpegFrame(read, out.Width, out.Height)) out.Width = out.Height = 0;
+            ReadJpegFrame(read, out.Width, out.Height);  // leaves 0 x 0 when it fails
         } else {
             QFile qfile;
             if (qfile.open(fd, QIODevice::ReadOnly, QFile::DontCloseHandle)) {

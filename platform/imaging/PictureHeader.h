@@ -25,9 +25,10 @@ using ReadAt = std::function<bool(uint64_t offset, void* out, std::size_t count)
 using JpegSegmentSeen = std::function<void(uint8_t marker, uint64_t data, std::size_t length)>;
 
 // Walks a JPEG's segments from just after its start marker to its frame header, telling seen of
-// each whole segment before it; the frame's width and height. False when the bytes end inside a
-// segment, a scan or the end comes before any frame, or a length is broken. Fill bytes before a
-// marker are passed over.
+// each whole segment before it; the frame's width and height. False, with width and height left
+// as they were, when the bytes end inside a segment, a scan or the end comes before any frame, a
+// length is broken or the frame gives no size. Fill bytes before a marker are passed over, up to
+// a bound.
 bool ReadJpegFrame(const ReadAt& read, int& width, int& height, const JpegSegmentSeen& seen = nullptr);
 
 }  // namespace imaging

@@ -31,4 +31,11 @@ constexpr int KIT_ERR_PRINTER_REFUSES = -18; // the printer does not accept jobs
 // sheet (it was replaced after placing), so it would be stretched.
 constexpr int KIT_ERR_PROPORTIONS = -19;
 
+// A profile the device was stored with that its job cannot use (gone, no profile, not RGB, no
+// transform, not one to embed): the workers end the job before anything is written or printed.
+constexpr int KIT_ERR_DEVICE_PROFILE = -20;
+
+// A stored layout without a single picture: the workers make no blank sheet or page of it.
+constexpr int KIT_ERR_EMPTY_LAYOUT = -21;
+
 }  // namespace kit

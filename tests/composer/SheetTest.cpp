@@ -191,9 +191,10 @@ TEST_F(Sheet, AddingTheProfileToASheetSavedWithoutOne) {
     EXPECT_EQ(kittest::ReadJpegFacts(out).icc, FileBytes(kAdobe));
 }
 
-// A device profile that is missing or cannot be used does not stop the sheet: it is saved
-// without a profile, and embedding the profile afterwards fails with the kit's reason.
-TEST_F(Sheet, UnusableDeviceProfileLeavesTheSavedSheetWithoutAProfile) {
+// A sheet of a device with a profile is never written without it: a device profile that is
+// missing or cannot be embedded fails the save with the kit's reason, and nothing is written (an
+// older file of that name stays as it was).
+TEST_F(Sheet, AnUnusableDeviceProfileFailsTheSaveAndWritesNothing) {
     const std::string fifo = dir.file("fifo.icc");
     ASSERT_TRUE(testsupport::MakeFifo(fifo));
     struct Case {
@@ -207,23 +208,23 @@ TEST_F(Sheet, UnusableDeviceProfileLeavesTheSavedSheetWithoutAProfile) {
         {dir.str(), kit::KIT_ERR_FILE_READ},
     };
     const std::string pic = WriteFlatPng(dir, "p.png", 20, 20, {10, 20, 30});
+    const std::string out = dir.file("sheet.jpg");
+    kittest::WriteBytes(out, {1, 2, 3});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile);
         e.SetOutputIccProfile(c.profile.c_str());
         ASSERT_EQ(e.Load(pic, true), -1);  // converted or not, the load stands
         ASSERT_EQ(e.CreateBitmap(64, 64, 300, 24), -1);
         ASSERT_EQ(e.CombineBitmap(0, 0, 0, 0), -1);
-        const std::string out = dir.file("sheet.jpg");
-        EXPECT_EQ(e.SaveBitmap(out.c_str(), 0, 10), -1);
-        const kittest::JpegFacts facts = kittest::ReadJpegFacts(out);
-        EXPECT_EQ(facts.width, 64);
-        EXPECT_TRUE(facts.icc.empty());
-        const std::vector<uint8_t> saved = FileBytes(out);
+        EXPECT_EQ(e.SaveBitmap(out.c_str(), 0, 10), 0);
+        EXPECT_EQ(e.GetEkkolaneLastErr(), c.reason);
+        EXPECT_EQ(FileBytes(out), std::vector<uint8_t>({1, 2, 3}));
         EXPECT_EQ(e.AddICCProfile(out.c_str()), 0);
         EXPECT_EQ(e.GetEkkolaneLastErr(), c.reason);
-        EXPECT_EQ(FileBytes(out), saved);
         e.FreeCreateBitmap();
     }
+    // The picture, the pipe and the old file: no temporary beside them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 
 // Canvases and resize targets obey the kit's size limits: beyond them the call fails at once

@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 343u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 347u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -69,7 +69,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
                                  t.G_DBLinkErr_Folder0("X9"), t.G_DBLinkErr_NotADatabase0("X9"),
                                  t.G_DBLinkErr_NoAccess0("X9"), t.G_DBLinkErr_DiskFull0("X9"),
                                  t.F_Device_IccUnreadable0("X9"), t.F_Device_IccNotRgb0("X9"),
-                                 t.F_Device_PicIccNotRgb0("X9")}) {
+                                 t.F_Device_PicIccNotRgb0("X9"), t.F_Typeseting_ReplaceFile0("X9")}) {
         EXPECT_EQ(s.find("&n"), std::string::npos) << s;
         EXPECT_NE(s.find("9"), std::string::npos) << s;
     }
@@ -85,11 +85,13 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Typeseting_PicsLeftOut",  "F_Typeseting_ChangedPics",
                                         "F_Typeseting_ChangedPicsNotSent",
                                         "F_Device_IccUnreadable0",   "F_Device_IccNotRgb0",
-                                        "F_Device_PicIccNotRgb0",    "F_Typeseting_LeftOutName",
+                                        "F_Device_PicIccNotRgb0",    "F_Device_IccNoTransform0",
+                                        "F_Device_IccNotEmbeddable0", "F_Typeseting_LeftOutName",
                                         "F_Typeseting_LeftOutNotAFile", "F_Typeseting_LeftOutEmpty",
                                         "F_Typeseting_LeftOutNoPicture", "F_Typeseting_LeftOutDamaged",
                                         "F_Typeseting_LeftOutTruncated", "F_Typeseting_LeftOutTooLarge",
                                         "F_Typeseting_LeftOutUnreadable", "F_Typeseting_CountsNotKept",
+                                        "F_Main_CopiesNotGivenBack", "F_Typeseting_ReplaceFile0",
                                         "G_DBLinkErr_NoDataFolder",  "G_DBLinkErr_Missing0",
                                         "G_DBLinkErr_Folder0",       "G_DBLinkErr_NotADatabase0",
                                         "G_DBLinkErr_NoAccess0",     "G_DBLinkErr_DiskFull0"};
@@ -132,6 +134,8 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Device_IccUnreadable0("f"),
                                         t.F_Device_IccNotRgb0("f"),
                                         t.F_Device_PicIccNotRgb0("f"),
+                                        t.F_Device_IccNoTransform0("f"),
+                                        t.F_Device_IccNotEmbeddable0("f"),
                                         t.F_Typeseting_LeftOutName(),
                                         t.F_Typeseting_LeftOutNotAFile(),
                                         t.F_Typeseting_LeftOutEmpty(),
@@ -141,6 +145,8 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Typeseting_LeftOutTooLarge(),
                                         t.F_Typeseting_LeftOutUnreadable(),
                                         t.F_Typeseting_CountsNotKept(),
+                                        t.F_Main_CopiesNotGivenBack(),
+                                        t.F_Typeseting_ReplaceFile0("f"),
                                         t.G_DBLinkErr_NoDataFolder(),
                                         t.G_DBLinkErr_Missing0("f"),
                                         t.G_DBLinkErr_Folder0("f"),

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     // The first byte chooses intent and flags; the rest is the profile.
     const int intent = data[0] & 3;
-    const uint32_t flags = composer::IccFlags(data[0] & 4, data[0] & 8, (data[0] >> 4) & 3);
+    const uint32_t flags = icc::ConversionFlags(data[0] & 4, data[0] & 8, (data[0] >> 4) & 3);
     const composer::IccBytes profile(data + 1, data + size);
     kit::CheckRgbProfile(profile);
     const bool usable = composer::IsUsableRgbProfile(profile);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/clsLanguage.h"
+#include "platform/db/Connection.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -81,6 +82,26 @@ inline bool LoadTestLanguage(const std::string& folder) {
     }
     const std::string file = folder + "/Language.ini";
     return testsupport::WriteFile(file, text) && gLanguage().LoadLanguage(file);
+}
+
+// Table Layouts as the first version made it, without OutputMayExist (the column added since),
+// holding the rows it held.
+inline bool UseFirstVersionLayouts(db::Connection& c) {
+    const std::string columns =
+        "LayoutId, Name, BuildDateTime, LayoutPixelWidth, LayoutPixelHeight, ZoomRate, DeviceId, DeviceDpi, "
+        "DeviceInchWidth, DeviceInchHeight, WidthAutoCut, HeightAutoCut, PicNum, PicInchArea, PicInchAreaN, "
+        "LayoutInchArea, InPath, OutPath, FinallyPicPathFileName, State";
+    return c.Execute("ALTER TABLE Layouts RENAME TO LayoutsNow") &&
+           c.Execute("CREATE TABLE Layouts (\n  LayoutId INTEGER PRIMARY KEY AUTOINCREMENT,\n  Name TEXT DEFAULT '',\n"
+                     "  BuildDateTime TEXT DEFAULT '',\n  LayoutPixelWidth INTEGER DEFAULT 0,\n"
+                     "  LayoutPixelHeight INTEGER DEFAULT 0,\n  ZoomRate REAL DEFAULT 0,\n  DeviceId INTEGER DEFAULT 0,\n"
+                     "  DeviceDpi SMALLINT DEFAULT 0,\n  DeviceInchWidth REAL DEFAULT 0,\n  DeviceInchHeight REAL DEFAULT 0,\n"
+                     "  WidthAutoCut SMALLINT DEFAULT 0,\n  HeightAutoCut SMALLINT DEFAULT 0,\n  PicNum SMALLINT DEFAULT 0,\n"
+                     "  PicInchArea REAL DEFAULT 0,\n  PicInchAreaN REAL DEFAULT 0,\n  LayoutInchArea REAL DEFAULT 0,\n"
+                     "  InPath TEXT DEFAULT '',\n  OutPath TEXT DEFAULT '',\n  FinallyPicPathFileName TEXT DEFAULT '',\n"
+                     "  State TEXT DEFAULT '')") &&
+           c.Execute("INSERT INTO Layouts (" + columns + ") SELECT " + columns + " FROM LayoutsNow") &&
+           c.Execute("DROP TABLE LayoutsNow") && c.Execute("CREATE INDEX LayoutsDeviceId ON Layouts (DeviceId)");
 }
 
 }  // namespace testdb

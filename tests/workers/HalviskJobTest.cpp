@@ -358,7 +358,7 @@ TEST_F(HalviskJobTest, BadRowsAndNamesAreReportedNotLeftHanging) {
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET DeviceDpi=NULL WHERE LayoutId=?", {badLayout}));
     clsDevice noPaper = device;
     noPaper.InchWidth = 0;
-    const int32_t empty = Layout(noPaper, "noPaper", {});
+    const int32_t empty = Layout(noPaper, "noPaper", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)});
 
     for (int32_t id : {escape, slash, unnamed, control}) EXPECT_EQ(Run(id), "Output File Name Err!") << id;
     EXPECT_FALSE(std::filesystem::exists(tmp.str() + "/escaped.Jpg"));
@@ -456,31 +456,35 @@ TEST_F(HalviskJobTest, AnOutputFolderWithoutItsSeparatorGetsTheSheetInside) {
     EXPECT_FALSE(std::filesystem::exists(out + "inside.Jpg"));
 }
 
-// A device profile that is missing or cannot be used does not fail the sheet: it is saved
-// without a profile, and the day log says why.
-TEST_F(HalviskJobTest, ADeviceProfileThatCannotBeUsedLeavesTheSheetWithoutIt) {
+// A device profile that cannot be read or embedded ends the job with its code and reason, and
+// no sheet is written: a sheet of the device is never saved without its profile.
+TEST_F(HalviskJobTest, ADeviceProfileThatCannotBeUsedEndsTheJobWithoutASheet) {
     ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed), kSrgb));
     const std::string fifo = tmp.file("fifo.icc");
     ASSERT_TRUE(testsupport::MakeFifo(fifo));
+    // sRGB with a header that claims more bytes than the file holds: Little CMS reads it, the
+    // kit would not embed it.
+    std::string longer = testsupport::ReadFile(kSrgb);
+    const uint32_t claimed = uint32_t(longer.size()) + 100;
+    for (int i = 0; i < 4; ++i) longer[i] = char(claimed >> (24 - 8 * i));
+    ASSERT_TRUE(testsupport::WriteFile(tmp.file("longer.icc"), longer));
     struct Case {
-        std::string name, profile;
-        int code;
+        std::string name, profile, reason;
     };
     const Case cases[] = {
-        {"missing", tmp.file("missing.icc"), kit::KIT_ERR_FILE_NOT_FOUND},
-        {"grey", "/usr/share/color/icc/Gray.icc", kit::KIT_ERR_ICC_INVALID},
-        {"fifo", fifo, kit::KIT_ERR_FILE_READ},
+        {"missing", tmp.file("missing.icc"), "is missing"},
+        {"grey", "/usr/share/color/icc/Gray.icc", "is not an RGB profile"},
+        {"fifo", fifo, "cannot be read"},
+        {"longer", tmp.file("longer.icc"), "cannot be embedded in a JPEG file"},
     };
     for (const Case& c : cases) {
         clsDevice device = ImageDevice(100, 1, 1, folder.OutPath());
         device.Icc = c.profile;
-        ASSERT_EQ(Run(Layout(device, c.name, {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})), "") << c.name;
-        std::vector<uint8_t> embedded;
-        EXPECT_EQ(kit::ReadEmbeddedICCProfile(Sheet(c.name), embedded), kit::KIT_ERR_ICC_NONE) << c.name;
-        const auto lines = LogLines(folder.DataPath(), "PicSave.txt");
-        const std::string line = "       AddICCProfile Err : " + std::to_string(c.code) + " " + c.profile;
-        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        EXPECT_EQ(Run(Layout(device, c.name, {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
+                  "Device ICC profile '" + c.profile + "' " + c.reason + " err:" +
+                      std::to_string(kit::KIT_ERR_DEVICE_PROFILE));
     }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
 }
 
 // Canvases and places obey the kit's size limits: beyond them the job ends with the kit's
@@ -489,7 +493,8 @@ TEST_F(HalviskJobTest, SizesBeyondTheKitsLimitEndTheJobWithItsCode) {
     ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));
     const std::string tooLarge = std::to_string(kit::KIT_ERR_IMAGE_TOO_LARGE);
     // A sheet of 600 x 600 inches at 100 dpi, and a picture scaled to 60000 x 60000 pixels.
-    EXPECT_EQ(Run(Layout(ImageDevice(100, 600, 600, folder.OutPath()), "huge sheet", {})),
+    EXPECT_EQ(Run(Layout(ImageDevice(100, 600, 600, folder.OutPath()), "huge sheet",
+                         {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
               "Create EmptyPic Err-" + tooLarge);
     EXPECT_EQ(Run(Layout(ImageDevice(100, 2, 2, folder.OutPath()), "huge place",
                          {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 60000, 60000, false, 0, 0, 1)})),
@@ -497,11 +502,12 @@ TEST_F(HalviskJobTest, SizesBeyondTheKitsLimitEndTheJobWithItsCode) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
 }
 
-TEST_F(HalviskJobTest, AnEmptyLayoutGivesAWhiteSheetOfTheDevicesSize) {
+// Only a damaged or hand-made database holds a layout without pictures: no blank sheet is made
+// of it, in memory or in a work file.
+TEST_F(HalviskJobTest, AnEmptyLayoutIsRefusedWithItsCodeAndWritesNoSheet) {
     const clsDevice device = ImageDevice(50, 4, 2, folder.OutPath());
-    ASSERT_EQ(Run(Layout(device, "empty", {}), {"--work-model", "1", "--work-disk", tmp.str()}), "");
-    const QImage sheet = ReadSheet(Sheet("empty"));
-    ASSERT_FALSE(sheet.isNull());
-    EXPECT_EQ(sheet.size(), QSize(200, 100));
-    EXPECT_TRUE(Near(Probe(sheet, 100, 50), Rgb{255, 255, 255}, 1));
+    const std::string refused = "Layout has no pictures err:" + std::to_string(kit::KIT_ERR_EMPTY_LAYOUT);
+    EXPECT_EQ(Run(Layout(device, "empty", {})), refused);
+    EXPECT_EQ(Run(Layout(device, "empty on disk", {}), {"--work-model", "1", "--work-disk", tmp.str()}), refused);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
 }

@@ -166,3 +166,47 @@ TEST_F(MarloskJobTest, EachPrintedPictureIsDecodedOnce) {
     for (uint64_t n = 0; lines >> n;) decodes += n;  // one line per process that decoded
     EXPECT_EQ(decodes, 2u);
 }
+
+// Pictures without a profile of their own reach the page converted from the profile for them to
+// the device profile; a device without profiles prints the pictures' own values.
+TEST_F(MarloskJobTest, TheDevicesProfilesChangeWhatIsPrinted) {
+    WriteSettings(300);
+    const Rgb green{40, 200, 60};
+    ASSERT_TRUE(WriteJpeg(folder.PicPath() + "a.jpg", 200, 150, Uniform(green)));
+    ASSERT_TRUE(WriteJpeg(folder.PicPath() + "b.jpg", 150, 100, Uniform(green)));
+    const Rgb converted = Transicc(kSrgb, kAdobe, green);
+    ASSERT_FALSE(Near(converted, green, 40)) << Show(converted);
+    const struct {
+        const char* what;
+        std::string icc, picIcc;
+        Rgb expected;
+    } cases[] = {
+        {"sRGB pictures on an Adobe RGB device", kAdobe, kSrgb, converted},
+        {"no profiles", "", "", green},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(folder.Db().Execute("UPDATE Devices SET Icc=?, PicDefaultIcc=? WHERE DeviceId=?",
+                                        {c.icc, c.picIcc, deviceId}));
+        const std::vector<int> before = cupstest::JobIds(queue.name(), CUPS_WHICHJOBS_ALL);
+        ASSERT_EQ(Run(), "");
+        std::vector<int> jobs = cupstest::JobIds(queue.name(), CUPS_WHICHJOBS_ALL);
+        std::erase_if(jobs, [&](int id) { return std::find(before.begin(), before.end(), id) != before.end(); });
+        ASSERT_EQ(jobs.size(), 1u);
+        ASSERT_EQ(cupstest::WaitForJobEnd(jobs[0]), IPP_JSTATE_COMPLETED);
+        const std::filesystem::path pdf = cupstest::PdfOfJob(jobs[0]);
+        ASSERT_FALSE(pdf.empty()) << "no PDF of job " << jobs[0];
+        const QImage page = RenderPage(pdf.string(), 100, tmp);
+        ASSERT_FALSE(page.isNull());
+        for (const auto& [x, y] : {std::pair{118, 85}, std::pair{288, 85}})  // a.jpg, and b.jpg turned
+            EXPECT_TRUE(Near(Probe(page, x, y), c.expected, 12)) << Show(Probe(page, x, y)) << " vs " << Show(c.expected);
+    }
+}
+
+// Only a damaged or hand-made database holds a layout without pictures: no blank page is printed.
+TEST_F(MarloskJobTest, AnEmptyLayoutIsRefusedWithItsCodeAndPrintsNothing) {
+    WriteSettings(300);
+    ASSERT_TRUE(folder.Db().Execute("DELETE FROM LayoutDetails WHERE LayoutId=?", {layoutId}));
+    EXPECT_EQ(Run(), "Layout has no pictures err:" + std::to_string(kit::KIT_ERR_EMPTY_LAYOUT));
+    EXPECT_TRUE(cupstest::JobIds(queue.name(), CUPS_WHICHJOBS_ALL).empty());
+}

@@ -22,10 +22,19 @@ TEST(DeviceChecks, ProfilesTheWorkersCannotUseAreRefused) {
     const auto unreadable = [](const std::string& f) { return "{F_Device_IccUnreadable0}" + f + "|&n2|&n3"; };
     const auto notRgb = [](const std::string& f) { return "{F_Device_IccNotRgb0}" + f + "|&n2|&n3"; };
     const auto picNotRgb = [](const std::string& f) { return "{F_Device_PicIccNotRgb0}" + f + "|&n2|&n3"; };
+    const auto noTransform = [](const std::string& f) { return "{F_Device_IccNoTransform0}" + f + "|&n2|&n3"; };
+    // sRGB with a header that claims more bytes than the file holds: a printer device only
+    // converts with it, a device that saves image files would embed it in every sheet.
+    std::string bytes = testsupport::ReadFile(srgb);
+    const uint32_t claimed = uint32_t(bytes.size()) + 100;
+    for (int i = 0; i < 4; ++i) bytes[i] = char(claimed >> (24 - 8 * i));
+    const std::string longer = dir.file("longer.icc");
+    ASSERT_TRUE(testsupport::WriteFile(longer, bytes));
     struct Case {
         std::string icc, picIcc;
         std::string message;  // "" when the checks pass
         Field focus;
+        bool imageFileOnly = false;  // a printer device passes
     };
     const Case cases[] = {
         {"", "", "", Field::None},
@@ -36,7 +45,8 @@ TEST(DeviceChecks, ProfilesTheWorkersCannotUseAreRefused) {
         {cmyk, "", notRgb(cmyk), Field::Icc},
         {files.lab, "", notRgb(files.lab), Field::Icc},
         {files.grey, "", notRgb(files.grey), Field::Icc},
-        {files.rgbWithoutTags, "", notRgb(files.rgbWithoutTags), Field::Icc},
+        {files.rgbWithoutTags, "", noTransform(files.rgbWithoutTags), Field::Icc},
+        {longer, "", "{F_Device_IccNotEmbeddable0}" + longer + "|&n2|&n3", Field::Icc, true},
         // The device's profile first, as the boxes stand.
         {files.grey, files.junk, notRgb(files.grey), Field::Icc},
         {srgb, files.junk, unreadable(files.junk), Field::PicIcc},
@@ -44,6 +54,8 @@ TEST(DeviceChecks, ProfilesTheWorkersCannotUseAreRefused) {
         {srgb, cmyk, picNotRgb(cmyk), Field::PicIcc},
         {srgb, files.lab, picNotRgb(files.lab), Field::PicIcc},
         {srgb, files.grey, picNotRgb(files.grey), Field::PicIcc},
+        {srgb, files.rgbWithoutTags, noTransform(files.rgbWithoutTags), Field::PicIcc},
+        {srgb, dir.file("missing.icc"), "{F_Device_PicIccFileNoExists}", Field::PicIcc},
         // Without a device profile the pictures' one is emptied, not checked.
         {"", files.junk, "", Field::None},
     };
@@ -63,9 +75,10 @@ TEST(DeviceChecks, ProfilesTheWorkersCannotUseAreRefused) {
             e.picIcc = c.picIcc;
             const DeviceChecks::Result r = DeviceChecks::Validate(e);
             SCOPED_TRACE(c.icc + " | " + c.picIcc + (printerMode ? " (printer)" : " (image file)"));
-            EXPECT_EQ(r.passed, c.message.empty());
-            EXPECT_EQ(r.message, c.message);
-            EXPECT_EQ(r.focus, c.focus);
+            const bool refused = !c.message.empty() && !(printerMode && c.imageFileOnly);
+            EXPECT_EQ(r.passed, !refused);
+            EXPECT_EQ(r.message, refused ? c.message : "");
+            EXPECT_EQ(r.focus, refused ? c.focus : Field::None);
             EXPECT_FALSE(r.information);
         }
     }

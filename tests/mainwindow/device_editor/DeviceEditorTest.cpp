@@ -413,6 +413,29 @@ TEST_F(Editor, EditingChangesTheCollectionsOwnRecord) {
     EXPECT_EQ(StoredByBh(3)->NewLayoutName, stored.NewLayoutName);
 }
 
+// Profiles in a folder named in an old code page are shown with replacement characters and
+// kept as their bytes through OK, as folders are.
+TEST_F(Editor, ProfilesInAFolderNamedInLatin1AreKeptAsTheirBytes) {
+    const std::string folder = pics_.file("Farben f\xfcr Ger\xe4te");
+    fs::create_directories(folder);
+    const std::string icc = folder + "/Ger\xe4t.icc", picIcc = folder + "/Bilder.icc";
+    fs::copy_file(testsupport::kAdobeRgbProfile, icc);
+    fs::copy_file(testsupport::kSrgbProfile, picIcc);
+    clsDevice stored = StoredDevice(3, "", 8, In(), Out());
+    stored.Icc = icc;
+    stored.PicDefaultIcc = picIcc;
+    ASSERT_TRUE(host_.devices.AddDevice(stored));
+    auto dialog = OpenEdit(stored.DeviceId);
+    QWidget& d = *dialog;
+    EXPECT_EQ(Find(d, "txtIccFile")->text(), QString::fromUtf8(icc.data(), qsizetype(icc.size())));
+    Type(d, "txtName", "Renamed");
+    ClickOk(d);
+    ASSERT_EQ(log_.Text(), "");
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(StoredByBh(3)->Icc, icc);
+    EXPECT_EQ(StoredByBh(3)->PicDefaultIcc, picIcc);
+}
+
 TEST_F(Editor, CancelAndTheCloseBoxStoreNothingAndReloadThePrinters) {
     const std::function<void(QDialog&)> closers[] = {
         [](QDialog& d) { Click(d, "cmdArray1"); },

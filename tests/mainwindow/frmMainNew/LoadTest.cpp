@@ -78,6 +78,8 @@ TEST_F(MainWindowTest, LoadWithoutADatabaseShowsOneErrorAndUnloads) {
     EXPECT_EQ(messages.size(), 1u);
 }
 
+// Every end of a job but its taking back marks the layout as one whose output may exist: an
+// interrupted or failed job may have printed a page or written the sheet before it ended.
 TEST(LayoutProgress, StateRule) {
     struct Case {
         std::string outPath;
@@ -85,17 +87,18 @@ TEST(LayoutProgress, StateRule) {
         std::string state;
         std::string finalFile;
         bool store;
+        bool outputMayExist;
     };
     const std::vector<Case> cases = {
-        {"/out/", "4", "4", "", true},
-        {"/out/", "3", "3", "", false},  // Working lives in memory only
-        {"/out/", "2", "2", "/out/N.Jpg", true},
-        {"/out/", " 2 ", "2", "/out/N.Jpg", true},
-        {"/out", "2", "2", "/out/N.Jpg", true},  // the file the worker writes
-        {"", "2", "2", "/old/N.Jpg", true},  // a printer device keeps the name it had
-        {"/out/", "5", "5", "", true},
-        {"/out/", "6", "6", "", true},
-        {"/out/", "  Save Err! -5 ", "Save Err! -5", "", true},
+        {"/out/", "4", "4", "", true, false},
+        {"/out/", "3", "3", "", false, false},  // Working lives in memory only
+        {"/out/", "2", "2", "/out/N.Jpg", true, true},
+        {"/out/", " 2 ", "2", "/out/N.Jpg", true, true},
+        {"/out", "2", "2", "/out/N.Jpg", true, true},  // the file the worker writes
+        {"", "2", "2", "/old/N.Jpg", true, true},  // a printer device keeps the name it had
+        {"/out/", "5", "5", "", true, false},
+        {"/out/", "6", "6", "", true, true},
+        {"/out/", "  Save Err! -5 ", "Save Err! -5", "", true, true},
     };
     for (const Case& c : cases) {
         clsLayout l;
@@ -105,6 +108,11 @@ TEST(LayoutProgress, StateRule) {
         EXPECT_EQ(LayoutProgress::Apply(l, c.reported), c.store) << c.reported;
         EXPECT_EQ(l.State, c.state) << c.reported;
         EXPECT_EQ(l.FinallyPicPathFileName, c.finalFile) << c.reported;
+        EXPECT_EQ(l.OutputMayExist, c.outputMayExist) << c.reported;
+        // Once set, no later report clears it.
+        l.OutputMayExist = true;
+        LayoutProgress::Apply(l, c.reported);
+        EXPECT_TRUE(l.OutputMayExist) << c.reported;
     }
 }
 

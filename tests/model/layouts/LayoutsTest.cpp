@@ -58,7 +58,7 @@ TEST(LayoutRecord, AFreshRecordAndItsDetails) {
     testdb::TestDataFolder data;
     ASSERT_TRUE(data.Ok());
     clsLayout l;
-    EXPECT_EQ(Dump(l), "0|||0x0|0|0|0|0x0|00|0|0|0|0||||");
+    EXPECT_EQ(Dump(l), "0|||0x0|0|0|0|0x0|00|0|0|0|0|||||0");
     ASSERT_TRUE(l.LayoutDetails());
     EXPECT_EQ(l.LayoutDetails()->LayoutDetailNum(), 0);
     EXPECT_EQ(l.LayoutDetails()->LayoutId(), 0);
@@ -81,6 +81,7 @@ TEST(LayoutRecord, CopiesTakeTheFieldsNeverTheDetails) {
     ASSERT_TRUE(data.Ok());
     clsLayout l = MakeLayout(3, "copied");
     l.LayoutId = 9;
+    l.OutputMayExist = true;
     l.LayoutDetails()->AddLayoutDetail(MakeDetail(0, 0, 1, 1));
     clsLayout copy(l);
     EXPECT_EQ(Dump(copy), Dump(l));
@@ -152,12 +153,15 @@ TEST_F(LayoutsTest, LoadsByKeyTrimsNamesAndHoldsAWaitingLayoutAsStopped) {
     ASSERT_TRUE(three);
     EXPECT_EQ(three->Name, "three");
     EXPECT_EQ(three->State, "5");
+    EXPECT_TRUE(three->OutputMayExist);  // the program ended while its job waited or ran
+    EXPECT_FALSE(loaded.GetLayoutById(7)->OutputMayExist);
     EXPECT_TRUE(three->WidthAutoCut);
     EXPECT_FALSE(three->HeightAutoCut);
     EXPECT_TRUE(loaded.GetLayoutById(7)->HeightAutoCut);
     EXPECT_EQ(loaded.GetLayoutById(7)->State, "3");
     EXPECT_EQ(loaded.GetLayoutById(5)->State, "Print Err: 12");
     EXPECT_EQ(Stored("Layouts", "State", "LayoutId=3"), "'4'");  // in memory only
+    EXPECT_EQ(Stored("Layouts", "OutputMayExist", "LayoutId=3"), "0");
     EXPECT_FALSE(loaded.GetLayoutById(4));
     EXPECT_EQ(loaded.LayoutNum(), 3);
 }
@@ -183,6 +187,7 @@ TEST_F(LayoutsTest, AddStoresTheLayoutAndItsDetailsAndKeepsACopy) {
     l.InPath = "/pics/O'Brien/in/";
     l.OutPath = "/pics/O'Brien/out/";
     l.FinallyPicPathFileName = "/pics/O'Brien/out/x.Jpg";
+    l.OutputMayExist = true;
     l.LayoutDetails()->AddLayoutDetail(MakeDetail(0, 0, 600, 900, "/pics/O'Brien/in/a.jpg"));
     l.LayoutDetails()->AddLayoutDetail(MakeDetail(600, 0, 300, 450, "/pics/O'Brien/in/b.jpg"));
     ASSERT_TRUE(layouts.AddLayout(l)) << layouts.ErrInfo();
@@ -208,6 +213,7 @@ TEST_F(LayoutsTest, AddStoresTheLayoutAndItsDetailsAndKeepsACopy) {
     EXPECT_EQ(Stored("Layouts", "ZoomRate", "LayoutId=" + std::to_string(l.LayoutId)), "1");
     EXPECT_EQ(Stored("Layouts", "WidthAutoCut", "LayoutId=" + std::to_string(l.LayoutId)), "1");
     EXPECT_EQ(Stored("Layouts", "HeightAutoCut", "LayoutId=" + std::to_string(l.LayoutId)), "0");
+    EXPECT_EQ(Stored("Layouts", "OutputMayExist", "LayoutId=" + std::to_string(l.LayoutId)), "1");
 
     // Everything reads back as stored, the name without its blanks.
     clsLayouts loaded;
@@ -264,6 +270,7 @@ TEST_F(LayoutsTest, EditRewritesTheRowAndOptionallyTheDetails) {
     // A job result: the row alone; the details in memory do not matter.
     stored->State = "2";
     stored->FinallyPicPathFileName = "/pics/out/first.Jpg";
+    stored->OutputMayExist = true;
     ASSERT_TRUE(stored->LayoutDetails()->DelAllLayoutDetails());
     ASSERT_TRUE(layouts.EditLayout(*stored, true)) << layouts.ErrInfo();
     EXPECT_EQ(Stored("Layouts", "State", "LayoutId=" + std::to_string(id)), "'2'");
@@ -278,6 +285,7 @@ TEST_F(LayoutsTest, EditRewritesTheRowAndOptionallyTheDetails) {
     ASSERT_TRUE(layouts.EditLayout(*stored, false)) << layouts.ErrInfo();
     EXPECT_EQ(StoredPictures(id), std::vector<std::string>{"/pics/new.jpg"});
     EXPECT_EQ(Stored("Layouts", "Name", "LayoutId=" + std::to_string(id)), "'renamed'");
+    EXPECT_EQ(Stored("Layouts", "OutputMayExist", "LayoutId=" + std::to_string(id)), "1");
 
     // A separate record is copied into the stored instance; the key never changes.
     clsLayout edited = *stored;
@@ -393,4 +401,63 @@ TEST_F(LayoutsTest, WorkingOrWaitingLayoutsOfADevice) {
     ASSERT_TRUE(reloaded.Config());
     EXPECT_FALSE(reloaded.HaveWorkOrWaitLayoutInDevice(3));
     EXPECT_TRUE(reloaded.HaveWorkOrWaitLayoutInDevice(2));
+}
+
+// A database of the first version: its table Layouts lacks OutputMayExist. The load adds it,
+// set for the rows whose output may exist (finished, interrupted, failed, and waiting: the
+// program ended while the job waited or ran), keeping every other value; a later load finds
+// the column and changes nothing. Layouts stored afterwards keep the column's value.
+TEST_F(LayoutsTest, AFirstVersionTableIsGivenTheOutputColumnOnLoad) {
+    ASSERT_TRUE(testdb::UseFirstVersionLayouts(*db));
+    ASSERT_TRUE(db->Execute("INSERT INTO Layouts (LayoutId, Name, State, FinallyPicPathFileName) VALUES (1, 'new', '', ''), "
+                            "(2, 'composed', '1', ''), (3, 'finished', '2', '/out/finished.Jpg'), (4, 'waiting', '4', ''), "
+                            "(5, 'stopped', '5', ''), (6, 'interrupted', '6', ''), (7, 'failed', 'Print Err: 12', '')"));
+    const struct {
+        int32_t id;
+        const char* stored;
+        bool mayExist;
+    } cases[] = {{1, "0", false}, {2, "0", false}, {3, "1", true}, {4, "1", true},
+                 {5, "0", false}, {6, "1", true},  {7, "1", true}};
+    for (const char* load : {"first load", "second load"}) {
+        SCOPED_TRACE(load);
+        clsLayouts loaded;
+        ASSERT_TRUE(loaded.Config()) << loaded.ErrInfo();
+        EXPECT_EQ(loaded.ErrInfo(), "");
+        ASSERT_EQ(loaded.LayoutNum(), 7);
+        for (const auto& c : cases) {
+            const std::string where = "LayoutId=" + std::to_string(c.id);
+            EXPECT_EQ(Stored("Layouts", "OutputMayExist", where), c.stored) << c.id;
+            EXPECT_EQ(loaded.GetLayoutById(c.id)->OutputMayExist, c.mayExist) << c.id;
+        }
+        EXPECT_EQ(loaded.GetLayoutById(3)->FinallyPicPathFileName, "/out/finished.Jpg");
+        EXPECT_EQ(loaded.GetLayoutById(7)->State, "Print Err: 12");
+        EXPECT_EQ(Stored("Layouts", "State", "LayoutId=4"), "'4'");
+    }
+    clsLayouts again;
+    ASSERT_TRUE(again.Config());
+    clsLayout l = MakeLayout(1, "after");
+    l.OutputMayExist = true;
+    ASSERT_TRUE(again.AddLayout(l)) << again.ErrInfo();
+    EXPECT_EQ(Stored("Layouts", "OutputMayExist", "LayoutId=" + std::to_string(l.LayoutId)), "1");
+}
+
+// While another writer holds the database the column cannot be added: the load fails with the
+// cause and the table stays as it was; once the writer has ended, the next load adds it.
+TEST_F(LayoutsTest, AFirstVersionTableLockedByAnotherWriterIsNotLoaded) {
+    ASSERT_TRUE(testdb::UseFirstVersionLayouts(*db));
+    ASSERT_TRUE(db->Execute("INSERT INTO Layouts (LayoutId, Name, State) VALUES (1, 'finished', '2')"));
+    auto other = data.Open();
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->Execute("BEGIN EXCLUSIVE")) << other->LastError();
+    clsLayouts locked;
+    EXPECT_FALSE(locked.Config());
+    EXPECT_NE(locked.ErrInfo().find("database is locked"), std::string::npos) << locked.ErrInfo();
+    EXPECT_EQ(locked.LayoutNum(), 0);
+    ASSERT_TRUE(other->Execute("COMMIT")) << other->LastError();
+    auto rs = db->Query("SELECT * FROM Layouts");
+    ASSERT_TRUE(rs);
+    EXPECT_FALSE(rs->HasField("OutputMayExist"));
+    clsLayouts loaded;
+    ASSERT_TRUE(loaded.Config()) << loaded.ErrInfo();
+    EXPECT_TRUE(loaded.GetLayoutById(1)->OutputMayExist);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -40,6 +41,17 @@ TEST(PictureHeader, SizeFromTheHeaderAlone) {
                                          Segment(0xE2, "ICC") + Segment(0xC4, "table") + Frame(0xC2, 4000, 3000)));
     ASSERT_TRUE(testsupport::WriteFile(dir.file("noframe.jpg"), kSoi + Segment(0xE0, "JFIF") + Segment(0xDA, "scan")));
     ASSERT_TRUE(testsupport::WriteFile(dir.file("cut.jpg"), kSoi + Segment(0xE1, std::string(500, 'x')).substr(0, 100)));
+    // Lengths 0 and 1, a frame header shorter than its 7 bytes, a frame without a height, fill
+    // bytes before a marker: a few, and a megabyte of them (passed over only up to a bound).
+    for (const char length : {'\0', '\1'})
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("length" + std::to_string(int(length)) + ".jpg"),
+                                           kSoi + std::string{char(0xFF), char(0xE0), '\0', length} +
+                                               Frame(0xC0, 100, 50)));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("shortframe.jpg"), kSoi + Segment(0xC0, std::string{8, 0, 50, 0})));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("height0.jpg"), kSoi + Frame(0xC0, 100, 0)));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("fill.jpg"), kSoi + std::string(500, char(0xFF)) + Frame(0xC0, 100, 50)));
+    ASSERT_TRUE(
+        testsupport::WriteFile(dir.file("longfill.jpg"), kSoi + std::string(1 << 20, char(0xFF)) + Frame(0xC0, 100, 50)));
     ASSERT_TRUE(testsupport::WriteFile(dir.file("text.jpg"), "not a picture"));
     ASSERT_TRUE(testsupport::WriteFile(dir.file("empty.jpg"), ""));
     std::filesystem::create_directory(dir.file("folder.jpg"));
@@ -54,7 +66,9 @@ TEST(PictureHeader, SizeFromTheHeaderAlone) {
         {"camera.jpg", true, 150, 100}, {"drawing.png", true, 30, 70}, {"progressive.jpg", true, 4000, 3000},
         {"noframe.jpg", true, 0, 0},    {"cut.jpg", true, 0, 0},       {"text.jpg", true, 0, 0},
         {"empty.jpg", true, 0, 0},      {"folder.jpg", false, 0, 0},   {"fifo.jpg", true, 0, 0},
-        {"gone.jpg", false, 0, 0},
+        {"gone.jpg", false, 0, 0},      {"length0.jpg", true, 0, 0},   {"length1.jpg", true, 0, 0},
+        {"shortframe.jpg", true, 0, 0}, {"height0.jpg", true, 0, 0},   {"fill.jpg", true, 100, 50},
+        {"longfill.jpg", true, 0, 0},
     };
     for (const Case& c : cases) {
         const imaging::PictureHeader h = imaging::ReadPictureHeader(dir.file(c.name));
@@ -63,6 +77,22 @@ TEST(PictureHeader, SizeFromTheHeaderAlone) {
         EXPECT_EQ(h.Height, c.height) << c.name;
     }
     EXPECT_FALSE(imaging::ReadPictureHeader("").Exists);
+}
+
+// A walk that finds no size leaves the caller's width and height as they were.
+TEST(PictureHeader, AFailedWalkWritesNoSize) {
+    for (const std::string& bytes : {kSoi + Frame(0xC0, 100, 0), kSoi + Frame(0xC0, 0, 50), kSoi + Segment(0xDA, "scan"),
+                                     kSoi + Frame(0xC0, 100, 50).substr(0, 8)}) {
+        const imaging::ReadAt read = [&bytes](uint64_t offset, void* out, std::size_t count) {
+            if (offset > bytes.size() || count > bytes.size() - offset) return false;
+            std::memcpy(out, bytes.data() + offset, count);
+            return true;
+        };
+        int width = -1, height = -1;
+        EXPECT_FALSE(imaging::ReadJpegFrame(read, width, height));
+        EXPECT_EQ(width, -1);
+        EXPECT_EQ(height, -1);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/mdlMain.h"
 #include "PicInfoFolders.h"
+#include "model/clsLayout.h"
 #include "workbench/DeletedLayoutCopies.h"
 #include "workbench/clsPrivateCfg.h"
 
@@ -20,12 +21,25 @@ protected:
     clsPrivateCfg cfg_;
 };
 
-TEST(DeletedLayoutCopiesState, EveryLayoutButAFinishedOneGivesItsCopiesBack) {
+// Only a layout of which no sheet or page can exist gives its copies back: never sent, composed
+// or stopped, and no job of it ever ended other than by being taken back. Interrupted and failed
+// jobs may have printed a page or written the sheet before they ended.
+TEST(DeletedLayoutCopiesState, OnlyALayoutNothingOfWhichCanExistGivesItsCopiesBack) {
     const struct {
         const char* state;
+        bool outputMayExist;
         bool givesBack;
-    } cases[] = {{"1", true}, {"2", false}, {"5", true}, {"6", true}, {"", true}, {"Save Err! -5", true}};
-    for (const auto& c : cases) EXPECT_EQ(DeletedLayoutCopies::GivesBack(c.state), c.givesBack) << c.state;
+    } cases[] = {
+        {"", false, true},   {"1", false, true},  {"5", false, true},  {"2", false, false},
+        {"6", false, false}, {"Save Err! -5", false, false},           {"", true, false},
+        {"1", true, false},  {"5", true, false},  {"2", true, false},
+    };
+    for (const auto& c : cases) {
+        clsLayout l;
+        l.State = c.state;
+        l.OutputMayExist = c.outputMayExist;
+        EXPECT_EQ(DeletedLayoutCopies::GivesBack(l), c.givesBack) << c.state << " " << c.outputMayExist;
+    }
 }
 
 // Copies noted from deleted layouts, each copy of a picture once, are taken off the stored counts.
@@ -46,7 +60,7 @@ TEST_F(DeletedCopies, NotedCopiesComeOffTheStoredCountsNeverBelowZero) {
         const std::string folder = Folder(c.name, {{"a.jpg", c.stored}, {"b.jpg", "4"}});
         DeletedLayoutCopies copies;
         copies.Note(std::vector<std::string>(static_cast<std::size_t>(c.copies), Key(folder, "a.jpg")));
-        copies.Subtract(cfg_);
+        EXPECT_TRUE(copies.Subtract(cfg_).empty()) << c.name;
         EXPECT_EQ(Stored(folder, "a.jpg"), c.left) << c.name;
         EXPECT_EQ(Stored(folder, "b.jpg"), "4") << c.name;
         EXPECT_TRUE(copies.Empty()) << c.name;
@@ -54,27 +68,40 @@ TEST_F(DeletedCopies, NotedCopiesComeOffTheStoredCountsNeverBelowZero) {
 }
 
 // Pictures of several folders, noted from two layouts: every folder's file follows; a folder
-// that is gone, a picture without a record and a folder whose cache is a link keep theirs.
-TEST_F(DeletedCopies, EveryFolderFollowsAndOneThatCannotBeWrittenKeepsItsCounts) {
+// that is gone, a folder whose cache or picture information file is a link (also to nothing)
+// keep theirs and are named, in the order noted; a picture without a record and a folder
+// without a cache have nothing to give back and are not named.
+TEST_F(DeletedCopies, EveryFolderFollowsAndThoseThatCannotAreNamed) {
     const std::string one = Folder("one", {{"a.jpg", "2"}, {"b.jpg", "1"}});
     const std::string two = Folder("two", {{"c.jpg", "5"}});
     const std::string gone = Folder("gone", {{"d.jpg", "1"}});
-    const std::string elsewhere = Folder("elsewhere", {{"e.jpg", "3"}});
+    const std::string elsewhere = Folder("elsewhere", {{"e.jpg", "3"}, {"f.jpg", "2"}});
     const std::string linked = dir_.file("linked") + "/";
     fs::create_directories(linked);
     fs::create_directory_symlink(elsewhere + "@P$%#", linked + "@P$%#");
+    const std::string linkedInfo = dir_.file("linkedinfo") + "/", dangling = dir_.file("dangling") + "/";
+    for (const std::string& f : {linkedInfo, dangling}) fs::create_directories(f + "@P$%#");
+    fs::create_symlink(mdlMain::GetPicInfoIniOfFolder(elsewhere), mdlMain::GetPicInfoIniOfFolder(linkedInfo));
+    fs::create_symlink(dir_.file("nothing.ini"), mdlMain::GetPicInfoIniOfFolder(dangling));
+    const std::string uncached = dir_.file("uncached") + "/";
+    fs::create_directories(uncached);
     fs::remove_all(gone);
 
     DeletedLayoutCopies copies;
-    copies.Note({Key(one, "a.jpg"), Key(two, "c.jpg"), Key(gone, "d.jpg"), Key(linked, "e.jpg"), Key(one, "new.jpg")});
-    copies.Note({Key(one, "a.jpg"), Key(one, "b.jpg"), Key(two, "c.jpg")});
-    copies.Subtract(cfg_);
+    copies.Note({Key(one, "a.jpg"), Key(two, "c.jpg"), Key(gone, "d.jpg"), Key(linked, "e.jpg"), Key(one, "new.jpg"),
+                 Key(linkedInfo, "f.jpg"), Key(uncached, "g.jpg")});
+    copies.Note({Key(one, "a.jpg"), Key(one, "b.jpg"), Key(two, "c.jpg"), Key(dangling, "h.jpg")});
+    EXPECT_EQ(copies.Subtract(cfg_), (std::vector<std::string>{gone, linked, linkedInfo, dangling}));
     EXPECT_EQ(Stored(one, "a.jpg"), "0");
     EXPECT_EQ(Stored(one, "b.jpg"), "0");
     EXPECT_EQ(Stored(one, "new.jpg"), "");
     EXPECT_EQ(Stored(two, "c.jpg"), "3");
     EXPECT_EQ(Stored(elsewhere, "e.jpg"), "3");
+    EXPECT_EQ(Stored(elsewhere, "f.jpg"), "2");
     EXPECT_FALSE(fs::exists(gone));
+    EXPECT_FALSE(fs::exists(dir_.file("nothing.ini")));
+    EXPECT_FALSE(fs::exists(uncached + "@P$%#"));
+    EXPECT_TRUE(copies.Empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ TEST(PicProportions, APictureKeepsItsProportionsWithinOnePercentOrRounding) {
         {"a small place, more than a pixel a side off", 150, 100, false, 50, 31, false},
         {"sizes unknown tell nothing", 0, 0, false, 150, 100, true},
         {"a place without size tells nothing", 150, 100, false, 0, 100, true},
+        {"a place 1 pixel wide for a landscape", 150, 100, false, 1, 100, false},
+        {"a place of 1 x 1: rounding explains any picture", 150, 100, false, 1, 1, true},
+        {"a picture 1 pixel wide in a place 1 pixel wide", 1, 300, false, 1, 300, true},
+        {"a picture 1 pixel wide, turned, in a place 1 pixel high", 1, 300, true, 300, 1, true},
+        {"sides at the 32-bit limit, same shape", INT32_MAX, INT32_MAX - 1, false, INT32_MAX, INT32_MAX - 1, true},
+        {"sides at the 32-bit limit, across", 1, INT32_MAX, false, INT32_MAX, 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PicProportions::Keeps(c.pw, c.ph, c.turned, c.aw, c.ah), c.keeps) << c.what;

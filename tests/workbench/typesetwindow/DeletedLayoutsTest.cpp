@@ -1,9 +1,15 @@
 // Stored layouts deleted in the main window: the copies of a layout never output come off their
-// pictures' copy counts, so the pictures are found unplaced again; a finished layout's copies
-// were output and stay counted. With the real image-saving worker for the finished layouts.
+// pictures' copy counts, so the pictures are found unplaced again; a layout that was output
+// keeps its copies counted, however it was stored since. With the real image-saving worker for
+// the finished layouts.
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "WorkbenchFixture.h"
+#include "support/ReadOnlyFolder.h"
 #include "workbench/UnTypesetPics.h"
 
 namespace wbtest {
@@ -18,7 +24,7 @@ protected:
         LoadMain();
         ASSERT_TRUE(main->Devices()->SetDeviceStateById(working, 1));
     }
-    enum class Kept { SaveOnly, Output, Stopped };
+    enum class Kept { SaveOnly, Output, Stopped, OutputThenSaveOnly };
     // A layout of the photo (made for it), stored as the workbench stores it; its id once the
     // worker has reported on an output one.
     int32_t Store(const std::string& photo, Kept how) {
@@ -31,9 +37,16 @@ protected:
         else
             CtrlKey(w, Qt::Key_S);
         const int32_t id = LastLayoutId();
-        if (how == Kept::Output) {
+        if (how == Kept::Output || how == Kept::OutputThenSaveOnly) {
             EXPECT_TRUE(testsupport::WaitUntil(
                 [&] { return main->ObjSave()->IsEmpty() && Stored(id, "State") != "4" && Stored(id, "State") != "3"; }, 120s));
+        }
+        if (how == Kept::OutputThenSaveOnly) {
+            // Edit layout, then "Save only": the layout reads composed again.
+            EXPECT_EQ(Stored(id, "State"), "2") << photo;
+            frmTypesetingNew& again = OpenStored(id);
+            EXPECT_EQ(again.PbPaper()->PicNum(), 1) << photo;
+            again.findChild<QAction*>("S2")->trigger();
         }
         return id;
     }
@@ -65,7 +78,7 @@ protected:
     int32_t working = 0, stopped = 0;
 };
 
-TEST_F(DeletedLayouts, ALayoutNeverOutputGivesItsCopiesBackAndAFinishedOneKeepsThem) {
+TEST_F(DeletedLayouts, ALayoutNeverOutputGivesItsCopiesBackAndAnOutputOneKeepsThem) {
     const struct {
         const char* photo;
         Kept how;
@@ -75,6 +88,7 @@ TEST_F(DeletedLayouts, ALayoutNeverOutputGivesItsCopiesBackAndAFinishedOneKeepsT
         {"saved.jpg", Kept::SaveOnly, "1", "0"},
         {"stopped.jpg", Kept::Stopped, "5", "0"},
         {"output.jpg", Kept::Output, "2", "1"},
+        {"reopened.jpg", Kept::OutputThenSaveOnly, "1", "1"},
     };
     for (const auto& c : cases) {
         const int32_t id = Store(c.photo, c.how);
@@ -126,6 +140,114 @@ TEST_F(DeletedLayouts, APhotoOnAnotherLayoutStaysPlaced) {
     EXPECT_NE(Stored(first, "State"), "<no row>");
     EXPECT_EQ(CopyNumOf("shared.jpg"), "1");
     EXPECT_FALSE(Unplaced("shared.jpg"));
+}
+
+// A layout finished under the first version, whose table recorded its output in the state
+// alone: the program opens that database and upgrades it, and the layout, opened again and
+// stored with "Save only", keeps its copies when it is deleted.
+TEST_F(DeletedLayouts, ALayoutFinishedBeforeTheUpgradeKeepsItsCopies) {
+    const int32_t id = Store("earlier.jpg", Kept::Output);
+    ASSERT_EQ(Stored(id, "State"), "2");
+    wb.reset();
+    main.reset();
+    mdlMain::CloseConnection();
+    ASSERT_TRUE(testdb::UseFirstVersionLayouts(folder.Db())) << folder.Db().LastError();
+    const auto before = folder.Db().Query("SELECT * FROM Layouts");
+    ASSERT_TRUE(before);
+    ASSERT_FALSE(before->HasField("OutputMayExist"));
+    LoadMain();
+    const std::string mark = "SELECT OutputMayExist AS n FROM Layouts WHERE LayoutId=" + std::to_string(id);
+    EXPECT_EQ(Count(mark), 1);
+    frmTypesetingNew& again = OpenStored(id);
+    ASSERT_EQ(again.PbPaper()->PicNum(), 1);
+    again.findChild<QAction*>("S2")->trigger();
+    ASSERT_EQ(Stored(id, "State"), "1");
+    EXPECT_EQ(Count(mark), 1);
+    wb.reset();
+    SelectLayout(id);
+    main->findChild<QAction*>("MenuLayouts_Del")->trigger();
+    EXPECT_EQ(Stored(id, "State"), "<no row>");
+    EXPECT_EQ(CopyNumOf("earlier.jpg"), "1");
+    EXPECT_FALSE(Unplaced("earlier.jpg"));
+}
+
+// Another writer holds the database: the deletion is refused with its cause and every count
+// stays as it was; once the other writer has ended, the deletion gives the copy back.
+TEST_F(DeletedLayouts, ADeletionTheDatabaseRefusesLeavesEveryCountAsItWas) {
+    const int32_t id = Store("locked.jpg", Kept::SaveOnly);
+    ASSERT_EQ(CopyNumOf("locked.jpg"), "1");
+    SelectLayout(id);
+    db::Connection other({folder.DbFile(), mdlMain::DatabasePassword()});
+    ASSERT_TRUE(other.Open()) << other.LastError();
+    ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE")) << other.LastError();
+    messages.clear();
+    main->findChild<QAction*>("MenuLayouts_Del")->trigger();
+    ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
+    EXPECT_EQ(messages[0], "ask:{F_Main_ToDelLayout0}");
+    EXPECT_EQ(messages[1].rfind("err:", 0), 0u) << messages[1];
+    EXPECT_NE(messages[1].find("database is locked"), std::string::npos) << messages[1];
+    EXPECT_EQ(CopyNumOf("locked.jpg"), "1");
+    EXPECT_FALSE(Unplaced("locked.jpg"));
+    ASSERT_TRUE(other.Execute("COMMIT")) << other.LastError();
+    other.Close();
+    EXPECT_EQ(Stored(id, "State"), "1");
+
+    messages.clear();
+    main->findChild<QAction*>("MenuLayouts_Del")->trigger();
+    EXPECT_EQ(messages, Strings{"ask:{F_Main_ToDelLayout0}"});
+    EXPECT_EQ(Stored(id, "State"), "<no row>");
+    EXPECT_EQ(CopyNumOf("locked.jpg"), "0");
+}
+
+// A layout never output with pictures of folders that cannot take their copies back: a card
+// made read-only, a folder gone, a picture information file that became a link. The layout is
+// deleted, the folder that can follows, and the others are named in one message; their files are
+// left as they were.
+TEST_F(DeletedLayouts, FoldersWhoseCountsCannotBeLoweredAreNamedInOneMessage) {
+    Photo("here.jpg", 150, 100);
+    const std::string card = tmp.str() + "/card/", gone = tmp.str() + "/gone/", linked = tmp.str() + "/linked/";
+    for (const std::string& f : {card, gone, linked}) {
+        ASSERT_TRUE(std::filesystem::create_directories(f));
+        ASSERT_TRUE(jobfixture::WriteJpeg(f + "p.jpg", 150, 100, jobfixture::Uniform({7, 8, 9})));
+    }
+    frmTypesetingNew& w = OpenOnFolder(stopped);
+    DoubleClick(w, "here.jpg");
+    for (const std::string& f : {card, gone, linked}) {
+        w.LoadPicList(f);
+        DoubleClickPath(w, f + "p.jpg");
+    }
+    ASSERT_EQ(w.PbPaper()->PicNum(), 4);
+    w.findChild<QAction*>("S2")->trigger();
+    const int32_t id = LastLayoutId();
+    ASSERT_EQ(Stored(id, "State"), "1") << ::testing::PrintToString(messages);
+    wb.reset();
+    const auto count = [](const std::string& ini) {
+        clsPrivateCfg info;
+        info.Config(ini);
+        return info.ReadPicsInfo("p.jpg", "CopyNum");
+    };
+    for (const std::string& f : {card, gone, linked}) ASSERT_EQ(count(mdlMain::GetPicInfoIniOfFolder(f)), "1") << f;
+
+    const std::string moved = tmp.str() + "/moved/", target = tmp.str() + "/elsewhere.ini";
+    std::filesystem::rename(gone, moved);
+    std::filesystem::rename(mdlMain::GetPicInfoIniOfFolder(linked), target);
+    std::filesystem::create_symlink(target, mdlMain::GetPicInfoIniOfFolder(linked));
+    testsupport::ReadOnlyFolder readOnly(card);
+    if (!readOnly.Mounted() && !std::getenv("CI")) GTEST_SKIP() << "no read-only bind mount here (not root?)";
+    ASSERT_TRUE(readOnly.Mounted()) << "no read-only bind mount: " << std::strerror(errno);
+
+    SelectLayout(id);
+    messages.clear();
+    main->findChild<QAction*>("MenuLayouts_Del")->trigger();
+    EXPECT_EQ(messages, (Strings{"ask:{F_Main_ToDelLayout0}",
+                                 "info:{F_Main_CopiesNotGivenBack}\n" + card + "\n" + gone + "\n" + linked + "\n"}));
+    EXPECT_EQ(Stored(id, "State"), "<no row>");
+    EXPECT_EQ(main->Layouts()->GetLayoutById(id), nullptr);
+    EXPECT_EQ(CopyNumOf("here.jpg"), "0");
+    EXPECT_EQ(count(mdlMain::GetPicInfoIniOfFolder(card)), "1");
+    EXPECT_EQ(count(mdlMain::GetPicInfoIniOfFolder(moved)), "1");
+    EXPECT_EQ(count(target), "1");
+    EXPECT_TRUE(std::filesystem::is_symlink(mdlMain::GetPicInfoIniOfFolder(linked)));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // What the operator is told about a folder once in a workbench session: the picture files the
-// browser leaves out, with their reasons, and a folder whose copy counts cannot be kept.
-#include <sched.h>
-#include <sys/mount.h>
+// browser leaves out, with their reasons, and a folder whose copy counts cannot be kept; and the
+// pictures listed as not placed on leaving.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <filesystem>
 
 #include "WorkbenchFixture.h"
+#include "support/ReadOnlyFolder.h"
 
 namespace wbtest {
 namespace {
@@ -112,30 +112,35 @@ TEST_F(LeftOut, AFilePutRightIsShownAndCountsAsUnplacedAgain) {
     EXPECT_EQ(LeaveListing(w), folder.PicPath() + "a.jpg\n" + folder.PicPath() + "cut.jpg\n" + other + "x.jpg\n");
 }
 
-// A folder made read-only for this test's process alone: a read-only bind mount of it in a
-// mount namespace of the process's own, which also holds for root. Threads started afterwards
-// share it. Taken away again when the object ends.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const std::string& folder) : folder_(folder) {
-        mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                   ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
-        if (mounted_ && ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-            ::umount(folder.c_str());
-            mounted_ = false;
-        }
-    }
-    ~ReadOnlyFolder() {
-        if (mounted_) ::umount(folder_.c_str());
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-    bool Mounted() const { return mounted_; }
+// The search for unplaced pictures lists no file the browser leaves out: from the main window
+// before the browser has seen the folder, from the workbench after it named the file, and from
+// the main window again with the browser's cache at hand.
+TEST_F(LeftOut, TheSearchForUnplacedPicturesListsNoFileTheBrowserLeavesOut) {
+    WriteCutJpeg(folder.PicPath() + "cut.jpg");
+    const auto search = [&](const std::function<void()>& open) {
+        std::string listed;
+        OnDialog("frmUnTypeSetting", [&](QDialog* d) {
+            QTest::mouseClick(d->findChild<QPushButton*>("cmdSearch"), Qt::LeftButton);
+            listed = d->findChild<QPlainTextEdit*>("txtList")->toPlainText().toStdString();
+            QTest::mouseClick(d->findChild<QPushButton*>("cmdExit"), Qt::LeftButton);
+        });
+        open();
+        return listed;
+    };
+    const auto fromMain = [&] { main->findChild<QAction*>("MenumCFG_Search")->trigger(); };
+    const std::string unplaced = folder.PicPath() + "a.jpg\n";
+    EXPECT_EQ(search(fromMain), unplaced);
 
-private:
-    std::string folder_;
-    bool mounted_ = false;
-};
+    frmTypesetingNew& w = OpenOnFolder(device);
+    ASSERT_EQ(messages.size(), 2U) << ::testing::PrintToString(messages);  // the search's, then the browser's
+    EXPECT_EQ(search([&] { Child<QToolButton>(&w, "Button_Search")->defaultAction()->trigger(); }), unplaced);
+    wb.reset();
+
+    EXPECT_EQ(search(fromMain), unplaced);
+    EXPECT_EQ(messages, (Strings{"info:{F_UnTypeSetting_HavePic}", "info:{F_Typeseting_PicsLeftOut}\n" +
+                                     folder.PicPath() + "cut.jpg: {F_Typeseting_LeftOutTruncated}\n",
+                                 "info:{F_UnTypeSetting_HavePic}", "info:{F_UnTypeSetting_HavePic}"}));
+}
 
 // On a read-only card, with or without a cache from before, the operator is told once in a
 // session that the copy counts cannot be kept; a writable folder says nothing.
@@ -151,7 +156,7 @@ TEST_F(LeftOut, AReadOnlyFolderIsToldOncePerSession) {
     ASSERT_TRUE(fs::is_regular_file(cached + "@P$%#/PicInfo.ini"));
     wb.reset();
 
-    ReadOnlyFolder readOnly(card);
+    testsupport::ReadOnlyFolder readOnly(card);
     if (!readOnly.Mounted() && !std::getenv("CI")) GTEST_SKIP() << "no read-only bind mount here (not root?)";
     ASSERT_TRUE(readOnly.Mounted()) << "no read-only bind mount: " << std::strerror(errno);
     ASSERT_NE(::mkdir((fresh + "probe").c_str(), 0777), 0) << "the folder can still be written";
@@ -176,6 +181,73 @@ TEST_F(LeftOut, AReadOnlyFolderIsToldOncePerSession) {
     frmTypesetingNew& again = Open(device);
     again.LoadPicList(fresh);
     EXPECT_EQ(messages, notKept(fresh));
+}
+
+// A picture information file that is a link keeps no counts, and its target is left alone: the
+// folder is told once in a session, as a read-only one is, whether the link leads to a file or
+// to nothing.
+TEST_F(LeftOut, AFolderWhosePictureInformationIsALinkIsToldOncePerSession) {
+    for (const bool targetThere : {true, false}) {
+        SCOPED_TRACE(targetThere ? "link to a file" : "link to nothing");
+        const std::string linked = tmp.str() + (targetThere ? "/linked/" : "/dangling/");
+        const std::string target = tmp.str() + (targetThere ? "/elsewhere.ini" : "/nothing.ini");
+        const std::string targetText = "[1]\r\nFileName=p.jpg\r\nCopyNum=3\r\n";
+        ASSERT_TRUE(fs::create_directories(linked + "@P$%#"));
+        ASSERT_TRUE(jobfixture::WriteJpeg(linked + "p.jpg", 60, 40, jobfixture::Uniform({7, 8, 9})));
+        if (targetThere) {
+            ASSERT_TRUE(testsupport::WriteFile(target, targetText));
+        }
+        fs::create_symlink(target, linked + "@P$%#/PicInfo.ini");
+        const Strings notKept{"info:{F_Typeseting_CountsNotKept}\n" + linked + "\n"};
+
+        messages.clear();
+        frmTypesetingNew& w = OpenOnFolder(device);
+        EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+        w.LoadPicList(linked);
+        EXPECT_EQ(w.PicList()->PicNum(), 1);
+        EXPECT_EQ(messages, notKept);
+        messages.clear();
+        w.LoadPicList(folder.PicPath());
+        w.LoadPicList(linked);
+        EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+
+        wb.reset();
+        Open(device).LoadPicList(linked);
+        EXPECT_EQ(messages, notKept);
+        wb.reset();
+        EXPECT_TRUE(fs::is_symlink(linked + "@P$%#/PicInfo.ini"));
+        EXPECT_EQ(testsupport::ReadFile(target), targetThere ? targetText : "");
+        EXPECT_EQ(fs::exists(target), targetThere);
+    }
+}
+
+// Pictures placed and stored in this session are placed, whether their folder could keep the
+// count or not: a read-only card and a folder whose picture information file is a link, beside
+// a writable folder. Leaving lists only the pictures not placed.
+TEST_F(LeftOut, PicturesPlacedInTheSessionAreNotListedAsUnplacedOnLeaving) {
+    const std::string card = tmp.str() + "/card/", linked = tmp.str() + "/linked/";
+    for (const std::string& f : {card, linked}) {
+        ASSERT_TRUE(fs::create_directories(f));
+        for (const char* name : {"placed.jpg", "left.jpg"})
+            ASSERT_TRUE(jobfixture::WriteJpeg(f + name, 60, 40, jobfixture::Uniform({7, 8, 9})));
+    }
+    ASSERT_TRUE(fs::create_directories(linked + "@P$%#"));
+    ASSERT_TRUE(testsupport::WriteFile(tmp.str() + "/elsewhere.ini", ""));
+    fs::create_symlink(tmp.str() + "/elsewhere.ini", linked + "@P$%#/PicInfo.ini");
+    testsupport::ReadOnlyFolder readOnly(card);
+    if (!readOnly.Mounted() && !std::getenv("CI")) GTEST_SKIP() << "no read-only bind mount here (not root?)";
+    ASSERT_TRUE(readOnly.Mounted()) << "no read-only bind mount: " << std::strerror(errno);
+
+    frmTypesetingNew& w = OpenOnFolder(device);
+    DoubleClick(w, "a.jpg");
+    for (const std::string& f : {card, linked}) {
+        w.LoadPicList(f);
+        DoubleClickPath(w, f + "placed.jpg");
+    }
+    ASSERT_EQ(w.PbPaper()->PicNum(), 3);
+    w.findChild<QAction*>("S2")->trigger();
+    ASSERT_EQ(w.PbPaper()->PicNum(), 0) << ::testing::PrintToString(messages);  // stored
+    EXPECT_EQ(LeaveListing(w), card + "left.jpg\n" + linked + "left.jpg\n");
 }
 
 }  // namespace

@@ -157,9 +157,10 @@ protected:
 
     ucPicList* List(frmTypesetingNew& w) const { return w.PicList(); }
     // The browser's index of a picture of the folder; 0 when it does not show it.
-    int32_t IndexOf(frmTypesetingNew& w, const std::string& name) const {
+    int32_t IndexOf(frmTypesetingNew& w, const std::string& name) const { return IndexOfPath(w, folder.PicPath() + name); }
+    int32_t IndexOfPath(frmTypesetingNew& w, const std::string& path) const {
         for (int32_t k = 1; k <= w.PicList()->PicNum(); ++k)
-            if (w.PicList()->Pics(k)->PathFileName() == folder.PicPath() + name) return k;
+            if (w.PicList()->Pics(k)->PathFileName() == path) return k;
         return 0;
     }
     void Click(frmTypesetingNew& w, const std::string& name, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -169,8 +170,12 @@ protected:
     }
     // A double click as the mouse makes it: press, release, the double click, release.
     void DoubleClick(frmTypesetingNew& w, const std::string& name, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        const int32_t k = IndexOf(w, name);
-        ASSERT_GT(k, 0) << name;
+        DoubleClickPath(w, folder.PicPath() + name, m);
+    }
+    // The same for a picture of any folder the browser shows.
+    void DoubleClickPath(frmTypesetingNew& w, const std::string& path, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        const int32_t k = IndexOfPath(w, path);
+        ASSERT_GT(k, 0) << path;
         QWidget* panel = w.PicList()->picList();
         const QPoint at = w.PicList()->Pics(k)->Geometry().center();
         QTest::mousePress(panel, Qt::LeftButton, m, at);

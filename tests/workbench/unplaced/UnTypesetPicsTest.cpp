@@ -6,15 +6,21 @@
 
 #include "workbench/maininpaths/InputFolders.h"
 #include "core/mdlMain.h"
+#include "platform/kit/KitCodes.h"
 #include "workbench/picbrowser/PicFixtures.h"
 #include "support/TempDir.h"
 #include "workbench/PicFolderVisit.h"
 #include "workbench/PicInfoFile.h"
+#include "workbench/PicProbe.h"
 #include "workbench/UnTypesetPics.h"
 #include "workbench/clsPrivateCfg.h"
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
+
+static void PrintTo(const LeftOutPic& pic, std::ostream* os) {
+    *os << pic.PathFileName << " (" << int(pic.Reason) << ")";
+}
 
 namespace {
 
@@ -118,10 +124,17 @@ TEST_F(UnplacedFolder, NamesDifferingInCaseAreDifferentPictures) {
     EXPECT_EQ(UnTypesetPics::InFolder(root_), (Strings{root_ + "a.jpg"}));
 }
 
+// A JPEG whose header reads well but whose picture data meets a marker halfway: damaged.
+void WriteGarbledJpeg(const std::string& path) {
+    std::vector<uint8_t> jpeg = picfix::EncodeJpeg(picfix::Pattern(320, 240));
+    jpeg[jpeg.size() / 2] = 0xFF;
+    jpeg[jpeg.size() / 2 + 1] = 0xD4;
+    ASSERT_TRUE(picfix::WriteBytes(path, jpeg));
+}
+
 // The search lists what the picture browser shows with no copy on a layout, before the browser
-// has visited the folder (headers) and after (its cache entries). Only pictures are read as far
-// as their headers: one whose data breaks off later is listed, though the browser drops it when
-// it fails to decode.
+// has visited the folder and after (its cache entries). A picture whose header reads well but
+// whose data is cut off or damaged is left out by both.
 TEST_F(UnplacedFolder, AgreesWithThePictureBrowser) {
     const std::vector<FileCase> cases = {
         {"a.jpg", Content::Jpeg, {"2"}, false},       {"b.jpg", Content::Jpeg, {"0"}, true},
@@ -131,7 +144,13 @@ TEST_F(UnplacedFolder, AgreesWithThePictureBrowser) {
     };
     MakeFolder(root_, cases);
     picfix::WriteDamagedJpeg(root_ + "cut.jpg");
+    picfix::WriteDamagedJpeg(root_ + "cut.dat");
+    WriteGarbledJpeg(root_ + "garbled.jpg");
     picfix::WriteHugeHeaderJpeg(root_ + "huge.jpg");
+    for (const char* name : {"cut.jpg", "cut.dat", "garbled.jpg"}) {
+        PicProbe::Header header;
+        ASSERT_EQ(PicProbe::ProbeHeader(root_ + name, header), kit::KIT_SUCCESS) << name << ": its header reads well";
+    }
     const Strings before = UnTypesetPics::InFolder(root_);
 
     clsPrivateCfg cfg;
@@ -142,15 +161,38 @@ TEST_F(UnplacedFolder, AgreesWithThePictureBrowser) {
         for (const auto& pic : pics)
             if (pic.CopyNum == 0) shownUnplaced.push_back(pic.PathFileName);
     };
-    PicFolderVisit(100).Run({root_}, events);
+    PicFolderVisit visit(100);
+    visit.Run({root_}, events);
     cfg.Flush();
     gPrivateCfg = nullptr;
 
     EXPECT_EQ(shownUnplaced, Expected(root_, cases));
-    Strings listed = shownUnplaced;
-    listed.insert(listed.begin() + 2, root_ + "cut.jpg");
-    EXPECT_EQ(before, listed);
-    EXPECT_EQ(UnTypesetPics::InFolder(root_), listed);
+    EXPECT_EQ(visit.LeftOut(), (std::vector<LeftOutPic>{{root_ + "broken.jpg", LeftOutReason::NoPicture},
+                                                        {root_ + "cut.dat", LeftOutReason::Truncated},
+                                                        {root_ + "cut.jpg", LeftOutReason::Truncated},
+                                                        {root_ + "garbled.jpg", LeftOutReason::Damaged},
+                                                        {root_ + "huge.jpg", LeftOutReason::TooLarge}}));
+    EXPECT_EQ(before, shownUnplaced);
+    EXPECT_EQ(UnTypesetPics::InFolder(root_), shownUnplaced);
+}
+
+// A search again in the same run decodes only what changed since the last one: a file put
+// right, or cut off again, is seen as it is now, whatever the earlier search found.
+TEST_F(UnplacedFolder, ASearchAgainSeesFilesChangedSinceTheLastOne) {
+    fs::remove_all(root_ + "@P$%#");  // never browsed: every file is decoded
+    picfix::WriteDamagedJpeg(root_ + "p.jpg");
+    picfix::WriteJpeg(root_ + "q.jpg", 64, 48, 300);
+    EXPECT_EQ(UnTypesetPics::InFolder(root_), Strings{root_ + "q.jpg"});
+    EXPECT_EQ(UnTypesetPics::InFolder(root_), Strings{root_ + "q.jpg"});
+    picfix::WriteJpeg(root_ + "p.jpg", 64, 48, 300);
+    EXPECT_EQ(UnTypesetPics::InFolder(root_), (Strings{root_ + "p.jpg", root_ + "q.jpg"}));
+    // Cut off to the same size it had: its change time tells.
+    const auto size = fs::file_size(root_ + "q.jpg");
+    std::string bytes = testsupport::ReadFile(root_ + "q.jpg");
+    std::fill(bytes.begin() + std::ptrdiff_t(bytes.size() / 2), bytes.end(), '\0');
+    ASSERT_TRUE(testsupport::WriteFile(root_ + "q.jpg", bytes));
+    ASSERT_EQ(fs::file_size(root_ + "q.jpg"), size);
+    EXPECT_EQ(UnTypesetPics::InFolder(root_), Strings{root_ + "p.jpg"});
 }
 
 TEST_F(UnplacedFolder, SearchWalksTheTreeToTheDepthInPreOrder) {

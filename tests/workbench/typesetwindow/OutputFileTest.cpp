@@ -1,0 +1,212 @@
+// A file in the output folder that no stored layout writes is replaced only when the operator
+// says so; a stored layout's own sheet is replaced without a question. The question is the real
+// message dialog answered with the keyboard; the sheets are the real image-saving worker's.
+#include <filesystem>
+
+#include "WorkbenchFixture.h"
+#include "core/MsgDialog.h"
+#include "platform/kit/KitFile.h"
+
+namespace wbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLabFile = "the lab's own file";
+
+// An image-file device writing into the output folder, one writing into a folder named in an
+// old code page (Latin-1), and a printer device (never started: its layouts are marked stopped).
+// Every message dialog is the real one, answered from the keyboard.
+class OutputFile : public WorkbenchTest {
+protected:
+    void SetUp() override {
+        WorkbenchTest::SetUp();
+        for (int i = 0; i < 12; ++i) Photo("p" + std::to_string(i) + ".jpg", 150, 100, 100, {40, 120, uint8_t(i * 20)});
+        image = AddDevice(100, 6, 4, 1);
+        ASSERT_TRUE(fs::create_directories(fs::path(latin1Out)));
+        clsDevice d = jobfixture::ImageDevice(100, 6, 4, latin1Out);
+        d.Bh = 2;
+        d.Name = "Sheet2";
+        d.InPath = folder.PicPath();
+        d.NewLayoutName = "(2)240305-1";
+        latin1 = folder.AddDevice(d);
+        printer = AddDevice(100, 6, 4, 3, "QuorvelNoQueue");
+        LoadMain();
+        ASSERT_TRUE(main->Devices()->SetDeviceStateById(image, 1));
+        ASSERT_TRUE(main->Devices()->SetDeviceStateById(latin1, 1));
+        mdlMain::SetMsgHook(nullptr);
+        answering.setInterval(5);
+        QObject::connect(&answering, &QTimer::timeout, [this] { Answer(); });
+        answering.start();
+    }
+
+    // The open message dialog, answered: a question with the next keys of `keys`, any other
+    // message with Return. Each is noted with the button that has the focus as it opens.
+    void Answer() {
+        auto* d = qobject_cast<MsgDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || !d->isActiveWindow()) return;
+        QWidget* focus = QApplication::focusWidget();
+        const std::string kind = d->metaObject()->className();
+        shown.push_back(kind + " " + d->lblInfo()->text().toStdString() + " focus " +
+                        (focus ? focus->objectName().toStdString() : std::string("none")));
+        std::vector<Qt::Key> press{Qt::Key_Return};
+        if (kind == "frmYesNo" && !keys.empty()) {
+            press = keys.front();
+            keys.pop_front();
+        }
+        for (Qt::Key key : press) QTest::keyClick(QApplication::focusWidget(), key);
+    }
+
+    // Places a photo not placed before, names the sheet and saves it: Ctrl+S, or "Save only".
+    void Save(frmTypesetingNew& w, const std::string& name, bool onlyInfo) {
+        if (w.PbPaper()->IsEmpty()) DoubleClick(w, "p" + std::to_string(photos++) + ".jpg");
+        Child<QLineEdit>(&w, "txtLayoutName")->setText(QString::fromStdString(name));
+        if (onlyInfo)
+            Command(w, "S2");
+        else
+            CtrlKey(w, Qt::Key_S);
+    }
+    int LayoutRows() { return Count("SELECT COUNT(*) AS n FROM Layouts"); }
+    int32_t LayoutNamed(const std::string& name) {
+        auto rs = folder.Db().Query("SELECT LayoutId AS v FROM Layouts WHERE Name='" + name + "'");
+        return rs && rs->RecordCount() == 1 ? static_cast<int32_t>(rs->Field("v").AsInteger().value_or(0)) : 0;
+    }
+    // Until the queue is empty and the worker has reported on the layout.
+    bool OutputDone(int32_t id) {
+        return testsupport::WaitUntil(
+            [&] { return main->ObjSave()->IsEmpty() && Stored(id, "State") != "4" && Stored(id, "State") != "3"; }, 120s);
+    }
+    // The worker's sheet of the 6 x 4 inch devices at 100 dpi.
+    static bool IsSheet(const std::string& file) {
+        kit::KitBitmap sheet;
+        return kit::LoadBitmap(file, sheet, 24) == kit::KIT_SUCCESS && sheet.Width == 600 && sheet.Height == 400;
+    }
+
+    // The question as it opens: on No.
+    static std::string Asked() { return "frmYesNo {F_Typeseting_ReplaceFile0} focus cmdNo"; }
+
+    const std::string latin1Out = tmp.str() + "/Ausgabe_\xe9t\xe9/";
+    int32_t image = 0, latin1 = 0, printer = 0;
+    int photos = 0;
+    QTimer answering;
+    std::deque<std::vector<Qt::Key>> keys;  // for each question, in order
+    Strings shown;
+};
+
+// The question opens on No: Return and Escape keep the file and leave the layout unstored in the
+// workbench, named as it was, for another name; Yes (Tab to it, then Return) stores it, and
+// output replaces the file. Storing only asks too: the layout would write the file later.
+TEST_F(OutputFile, AFileNoStoredLayoutWritesIsReplacedOnlyOnYes) {
+    struct Case {
+        const char* what;
+        bool latin1Folder, onlyInfo;
+        std::vector<Qt::Key> keys;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"Return", false, false, {Qt::Key_Return}, false},
+        {"Escape", false, false, {Qt::Key_Escape}, false},
+        {"storing only, Return", false, true, {Qt::Key_Return}, false},
+        {"a Latin-1 folder, Escape", true, false, {Qt::Key_Escape}, false},
+        {"Yes", false, false, {Qt::Key_Tab, Qt::Key_Return}, true},
+        {"storing only, Yes", false, true, {Qt::Key_Tab, Qt::Key_Return}, true},
+        {"a Latin-1 folder, Yes", true, false, {Qt::Key_Tab, Qt::Key_Return}, true},
+    };
+    int n = 0;
+    Strings kept;  // the files answered with No
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Lab" + std::to_string(++n);
+        const std::string file = (c.latin1Folder ? latin1Out : folder.OutPath()) + name + ".Jpg";
+        ASSERT_TRUE(testsupport::WriteFile(file, kLabFile));
+        frmTypesetingNew& w = OpenOnFolder(c.latin1Folder ? latin1 : image);
+        shown.clear();
+        keys = {c.keys};
+        const int rows = LayoutRows();
+        Save(w, name, c.onlyInfo);
+        EXPECT_EQ(shown, Strings{Asked()});
+        EXPECT_EQ(LayoutRows(), rows + (c.stored ? 1 : 0));
+        if (!c.stored) {
+            kept.push_back(file);
+            EXPECT_EQ(w.PbPaper()->PicNum(), 1);
+            EXPECT_EQ(Child<QLineEdit>(&w, "txtLayoutName")->text().toStdString(), name);
+            EXPECT_EQ(w.focusWidget(), Child<QLineEdit>(&w, "txtLayoutName"));
+        } else if (c.onlyInfo) {
+            EXPECT_EQ(testsupport::ReadFile(file), kLabFile);  // until it is output
+            EXPECT_EQ(w.PbPaper()->PicNum(), 0);
+        } else {
+            const int32_t id = LayoutNamed(name);
+            ASSERT_TRUE(OutputDone(id));
+            EXPECT_EQ(Stored(id, "State"), "2");
+            EXPECT_TRUE(IsSheet(file));
+        }
+        wb.reset();
+    }
+    // Byte for byte, also once every layout sent has been output.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return main->ObjSave()->IsEmpty(); }, 120s));
+    for (const std::string& file : kept) EXPECT_EQ(testsupport::ReadFile(file), kLabFile) << file;
+}
+
+// A stored layout output again replaces its own sheet without a question, also one stored only
+// after the operator agreed to replace a file, and also in a folder named in Latin-1. A printer
+// device writes no file and asks nothing. A file no layout writes is asked about again.
+TEST_F(OutputFile, TheLayoutsOwnSheetIsReplacedWithoutAQuestion) {
+    // Output once, then reopened, a picture added, and output again.
+    for (const int32_t device : {image, latin1}) {
+        const std::string out = device == image ? folder.OutPath() : latin1Out;
+        frmTypesetingNew& w = OpenOnFolder(device);
+        Save(w, "Own", false);
+        const int32_t id = LastLayoutId();
+        ASSERT_TRUE(OutputDone(id));
+        const std::string first = testsupport::ReadFile(out + "Own.Jpg");
+        ASSERT_TRUE(IsSheet(out + "Own.Jpg"));
+        wb.reset();
+        frmTypesetingNew& again = OpenStored(id);
+        again.LoadPicList(folder.PicPath());
+        DoubleClick(again, "p" + std::to_string(photos++) + ".jpg");
+        ASSERT_EQ(again.PbPaper()->PicNum(), 2);
+        CtrlKey(again, Qt::Key_S);
+        ASSERT_TRUE(OutputDone(id));
+        EXPECT_EQ(Stored(id, "State"), "2");
+        EXPECT_TRUE(IsSheet(out + "Own.Jpg"));
+        EXPECT_NE(testsupport::ReadFile(out + "Own.Jpg"), first);
+        wb.reset();
+    }
+    EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+
+    // Stored only over a file of the lab's, after Yes; output later from the reopened layout.
+    ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + "Kept.Jpg", kLabFile));
+    keys = {{Qt::Key_Tab, Qt::Key_Return}};
+    Save(OpenOnFolder(image), "Kept", true);
+    EXPECT_EQ(shown, Strings{Asked()});
+    const int32_t kept = LayoutNamed("Kept");
+    ASSERT_GT(kept, 0);
+    wb.reset();
+    shown.clear();
+    frmTypesetingNew& reopened = OpenStored(kept);
+    CtrlKey(reopened, Qt::Key_S);
+    ASSERT_TRUE(OutputDone(kept));
+    EXPECT_TRUE(IsSheet(folder.OutPath() + "Kept.Jpg"));
+    EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+    wb.reset();
+
+    // A printer device, its output-folder box naming the folder with a file of that name.
+    ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + "Printed.Jpg", kLabFile));
+    frmTypesetingNew& p = OpenOnFolder(printer);
+    Child<QLineEdit>(&p, "txtOutPath")->setText(QString::fromStdString(folder.OutPath()));
+    Save(p, "Printed", false);
+    EXPECT_GT(LayoutNamed("Printed"), 0);
+    EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+    EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + "Printed.Jpg"), kLabFile);
+    wb.reset();
+
+    // The name of a stored printer layout writes no file either: an image-file layout of that
+    // name is asked about.
+    keys = {{Qt::Key_Escape}};
+    Save(OpenOnFolder(image), "Printed", false);
+    EXPECT_EQ(shown, Strings{Asked()});
+    EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + "Printed.Jpg"), kLabFile);
+}
+
+}  // namespace
+}  // namespace wbtest
