@@ -57,7 +57,6 @@ bool IsUsableRgbProfile(const IccBytes& profile) { return icc::OpenRgbProfile(pr
 
 std::shared_ptr<const kit::RowOperation> IccTransform(const IccBytes& input, const IccBytes& output, int32_t intent,
                                                       uint32_t flags) {
-    if (intent < 0 || intent > 3) return nullptr;
     return TheCache().Get(input, output, intent, flags);
 }
 

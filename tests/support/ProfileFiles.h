@@ -1,6 +1,7 @@
 #pragma once
 // Profile files a device may be given, good and bad, written into a test's own folder: Debian's
-// RGB and CMYK profiles, Lab and grey ones made with Little CMS, and files that are no profile.
+// RGB and CMYK profiles, Lab and grey ones made with Little CMS, files that are no profile, and
+// sRGB with a broken header.
 // A test that includes this links lcms2.
 #include <lcms2.h>
 
@@ -24,7 +25,8 @@ public:
           empty(dir.file("empty.icc")),
           lab(dir.file("lab.icc")),
           grey(dir.file("grey.icc")),
-          rgbWithoutTags(dir.file("rgb-without-tags.icc")) {
+          rgbWithoutTags(dir.file("rgb-without-tags.icc")),
+          longer(dir.file("longer.icc")) {
         std::mt19937 random(38);
         std::string bytes(4096, '\0');
         for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
@@ -40,9 +42,15 @@ public:
         cmsSetPCS(bare, cmsSigXYZData);
         cmsSetDeviceClass(bare, cmsSigDisplayClass);
         ok = Save(bare, rgbWithoutTags) && ok;
+        // sRGB with a header that claims more bytes than the file holds: Little CMS reads it, the
+        // kit would not embed it in a sheet.
+        std::string srgb = ReadFile(kSrgbProfile);
+        const uint32_t claimed = uint32_t(srgb.size()) + 100;
+        for (int i = 0; i < 4; ++i) srgb[std::size_t(i)] = char(claimed >> (24 - 8 * i));
+        ok = !srgb.empty() && WriteFile(longer, srgb) && ok;
     }
 
-    const std::string junk, empty, lab, grey, rgbWithoutTags;
+    const std::string junk, empty, lab, grey, rgbWithoutTags, longer;
     bool ok = false;
 
 private:

@@ -15,6 +15,7 @@
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
 #include "support/Bounded.h"
+#include "support/ProfileFiles.h"
 
 using namespace jobfixture;
 using namespace workertest;
@@ -462,12 +463,8 @@ TEST_F(HalviskJobTest, ADeviceProfileThatCannotBeUsedEndsTheJobWithoutASheet) {
     ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed), kSrgb));
     const std::string fifo = tmp.file("fifo.icc");
     ASSERT_TRUE(testsupport::MakeFifo(fifo));
-    // sRGB with a header that claims more bytes than the file holds: Little CMS reads it, the
-    // kit would not embed it.
-    std::string longer = testsupport::ReadFile(kSrgb);
-    const uint32_t claimed = uint32_t(longer.size()) + 100;
-    for (int i = 0; i < 4; ++i) longer[i] = char(claimed >> (24 - 8 * i));
-    ASSERT_TRUE(testsupport::WriteFile(tmp.file("longer.icc"), longer));
+    const testsupport::ProfileFiles files(tmp);
+    ASSERT_TRUE(files.ok);
     struct Case {
         std::string name, profile, reason;
     };
@@ -475,7 +472,7 @@ TEST_F(HalviskJobTest, ADeviceProfileThatCannotBeUsedEndsTheJobWithoutASheet) {
         {"missing", tmp.file("missing.icc"), "is missing"},
         {"grey", "/usr/share/color/icc/Gray.icc", "is not an RGB profile"},
         {"fifo", fifo, "cannot be read"},
-        {"longer", tmp.file("longer.icc"), "cannot be embedded in a JPEG file"},
+        {"longer", files.longer, "cannot be embedded in a JPEG file"},
     };
     for (const Case& c : cases) {
         clsDevice device = ImageDevice(100, 1, 1, folder.OutPath());

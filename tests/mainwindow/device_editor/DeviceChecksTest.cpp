@@ -23,13 +23,9 @@ TEST(DeviceChecks, ProfilesTheWorkersCannotUseAreRefused) {
     const auto notRgb = [](const std::string& f) { return "{F_Device_IccNotRgb0}" + f + "|&n2|&n3"; };
     const auto picNotRgb = [](const std::string& f) { return "{F_Device_PicIccNotRgb0}" + f + "|&n2|&n3"; };
     const auto noTransform = [](const std::string& f) { return "{F_Device_IccNoTransform0}" + f + "|&n2|&n3"; };
-    // sRGB with a header that claims more bytes than the file holds: a printer device only
-    // converts with it, a device that saves image files would embed it in every sheet.
-    std::string bytes = testsupport::ReadFile(srgb);
-    const uint32_t claimed = uint32_t(bytes.size()) + 100;
-    for (int i = 0; i < 4; ++i) bytes[i] = char(claimed >> (24 - 8 * i));
-    const std::string longer = dir.file("longer.icc");
-    ASSERT_TRUE(testsupport::WriteFile(longer, bytes));
+    // A printer device only converts with a profile of a broken header, a device that saves
+    // image files would embed it in every sheet.
+    const std::string& longer = files.longer;
     struct Case {
         std::string icc, picIcc;
         std::string message;  // "" when the checks pass

@@ -12,27 +12,13 @@
 using icc::ProfileFault;
 using icc::ProfileRole;
 
-namespace {
-
-// sRGB with a header that claims more bytes than the file holds.
-std::string LongerThanItsFile(const testsupport::TempDir& dir) {
-    std::string bytes = testsupport::ReadFile(testsupport::kSrgbProfile);
-    const uint32_t claimed = uint32_t(bytes.size()) + 100;
-    for (int i = 0; i < 4; ++i) bytes[i] = char(claimed >> (24 - 8 * i));
-    const std::string path = dir.file("longer.icc");
-    testsupport::WriteFile(path, bytes);
-    return path;
-}
-
-}  // namespace
-
 TEST(IccProfileCheck, TheProfilesOfADeviceAreCheckedAsItsJobsUseThem) {
     testsupport::TempDir dir;
     const testsupport::ProfileFiles files(dir);
     ASSERT_TRUE(files.ok);
     std::filesystem::create_directory(dir.file("folder.icc"));
     const std::string srgb = testsupport::kSrgbProfile, adobe = testsupport::kAdobeRgbProfile;
-    const std::string cmyk = testsupport::kCmykProfile, longer = LongerThanItsFile(dir);
+    const std::string cmyk = testsupport::kCmykProfile, longer = files.longer;
     // A profile in a folder named in Latin-1, kept as its bytes.
     const std::string latin1 = dir.file("Farben\xe9");
     std::filesystem::create_directory(latin1);
