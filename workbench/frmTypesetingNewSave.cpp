@@ -81,15 +81,11 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
         }
     }
 
-    // A file that no stored layout writes, a sheet a deleted layout left or a file of the lab's
-    // own, is replaced only when the operator says so; a stored layout's own sheet always is.
-    if (check.ImageDevice && gMainForm->Layouts()) {
-        const auto file = LayoutFile::UnclaimedOutputFile(*gMainForm->Layouts(), *devices, TrimBlanks(check.OutPath),
-                                                          check.Name);
-        if (file && mdlMain::AskYesNo(t.F_Typeseting_ReplaceFile0(FolderCache::ShownName(*file))) != 1) {
-            txtLayoutName->setFocus();
-            return;
-        }
+    // The worker replaces only what the layout keeps the identity of: its own sheet, or a file the
+    // operator agreed here to replace. A folder is never replaced.
+    if (check.ImageDevice && m_Layout && !KeepOutputFile(check)) {
+        txtLayoutName->setFocus();
+        return;
     }
 
     storeFailShown_ = false;
@@ -105,6 +101,29 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
     PbPaper_->BeginNewWork();
     bool ok2 = false;
     ChangeDevice(m_CurDeviceIdx, ok2);
+}
+
+bool frmTypesetingNew::KeepOutputFile(const LayoutSaving::Check& check) {
+    // The stored row knows of a job that finished since the workbench took the layout.
+    const auto stored = m_Layout->LayoutId != 0 && gMainForm->Layouts()
+                            ? gMainForm->Layouts()->GetLayoutById(m_Layout->LayoutId)
+                            : nullptr;
+    std::string kept = stored ? stored->SheetFileId : m_Layout->SheetFileId;
+    const auto at = LayoutSaving::OutputFileStanding(check.OutPath, check.Name, kept);
+    const clsLanguage& t = gLanguage();
+    switch (at.Standing) {
+        case SheetFile::Standing::Folder:
+            mdlMain::ShowErr(t.F_Typeseting_OutputIsFolder0(FolderCache::ShownName(at.File)));
+            return false;
+        case SheetFile::Standing::Other:
+            if (mdlMain::AskYesNo(t.F_Typeseting_ReplaceFile0(FolderCache::ShownName(at.File))) != 1) return false;
+            kept = SheetFile::IdentityOf(at.File);
+            break;
+        case SheetFile::Standing::Nothing:
+        case SheetFile::Standing::Own: break;
+    }
+    m_Layout->SheetFileId = kept;
+    return true;
 }
 
 bool frmTypesetingNew::BuildLayoutRecord() {
