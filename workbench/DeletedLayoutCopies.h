@@ -16,8 +16,9 @@ class clsPrivateCfg;
 class DeletedLayoutCopies {
 public:
     // Whether the layout gives its copies back when it is deleted: only when no sheet or page of
-    // it can exist. Never sent (""), composed ("1") or stopped ("5"), and no job of it ever ended
-    // other than by being taken back (clsLayout::OutputMayExist).
+    // it can exist. Never sent (""), composed ("1"), stopped ("5") or its last job failed before
+    // its output (JobOutcome::EndedBeforeOutput), and no job of it ever ended other than by being
+    // taken back or before its output (clsLayout::OutputMayExist).
     static bool GivesBack(const clsLayout& Layout);
     // The ".PC1" keys of the copies a stored layout gives back, one per placed copy, read from its
     // stored details over the shared connection before they are deleted; none for a layout that

@@ -24,12 +24,15 @@ protected:
         LoadMain();
         ASSERT_TRUE(main->Devices()->SetDeviceStateById(working, 1));
     }
-    enum class Kept { SaveOnly, Output, Stopped, OutputThenSaveOnly };
+    // RefusedBeforeOutput: stopped, a file of the lab's put at its sheet's path, then sent by Work:
+    // the job ends before anything is composed.
+    enum class Kept { SaveOnly, Output, Stopped, OutputThenSaveOnly, RefusedBeforeOutput };
     // A layout of the photo (made for it), stored as the workbench stores it; its id once the
     // worker has reported on an output one.
     int32_t Store(const std::string& photo, Kept how) {
         Photo(photo, 150, 100);
-        frmTypesetingNew& w = OpenOnFolder(how == Kept::Stopped ? stopped : working);
+        const bool stop = how == Kept::Stopped || how == Kept::RefusedBeforeOutput;
+        frmTypesetingNew& w = OpenOnFolder(stop ? stopped : working);
         DoubleClick(w, photo);
         EXPECT_EQ(w.PbPaper()->PicNum(), 1) << photo;
         if (how == Kept::SaveOnly)
@@ -41,6 +44,16 @@ protected:
             EXPECT_TRUE(testsupport::WaitUntil(
                 [&] { return main->ObjSave()->IsEmpty() && Stored(id, "State") != "4" && Stored(id, "State") != "3"; }, 120s));
         }
+        if (how == Kept::RefusedBeforeOutput) {
+            EXPECT_TRUE(testsupport::WriteFile(folder.OutPath() + Stored(id, "Name") + ".Jpg", "the lab's file"));
+            EXPECT_TRUE(main->Devices()->SetDeviceStateById(stopped, 1));
+            SelectLayout(id);
+            main->findChild<QAction*>("MenuLayouts_Work")->trigger();
+            EXPECT_TRUE(testsupport::WaitUntil(
+                [&] { return main->ObjSave()->IsEmpty() && Stored(id, "State").find("err:-22") != std::string::npos; },
+                120s));
+            EXPECT_TRUE(main->Devices()->SetDeviceStateById(stopped, 0));
+        }
         if (how == Kept::OutputThenSaveOnly) {
             // Edit layout, then "Save only": the layout reads composed again.
             EXPECT_EQ(Stored(id, "State"), "2") << photo;
@@ -49,26 +62,6 @@ protected:
             again.findChild<QAction*>("S2")->trigger();
         }
         return id;
-    }
-    // Selects the layout's row in the main window and reports the click, as a click on it does;
-    // its device's row first.
-    void SelectLayout(int32_t layoutId) {
-        const auto l = main->Layouts()->GetLayoutById(layoutId);
-        ASSERT_NE(l, nullptr);
-        auto* devices = main->findChild<QTreeWidget*>("lvDevices");
-        for (int i = 0; i < devices->topLevelItemCount(); ++i)
-            if (devices->topLevelItem(i)->data(0, Qt::UserRole).toInt() == l->DeviceId) {
-                devices->setCurrentItem(devices->topLevelItem(i));
-                emit devices->itemClicked(devices->topLevelItem(i), 0);
-            }
-        auto* layouts = main->findChild<QTreeWidget*>("lvLayouts");
-        for (int i = 0; i < layouts->topLevelItemCount(); ++i)
-            if (layouts->topLevelItem(i)->data(0, Qt::UserRole).toInt() == layoutId) {
-                layouts->setCurrentItem(layouts->topLevelItem(i));
-                emit layouts->itemClicked(layouts->topLevelItem(i), 0);
-            }
-        ASSERT_NE(main->CurLayout(), nullptr);
-        ASSERT_EQ(main->CurLayout()->LayoutId, layoutId);
     }
     bool Unplaced(const std::string& photo) {
         const auto found = UnTypesetPics::InFolder(folder.PicPath());
@@ -89,10 +82,13 @@ TEST_F(DeletedLayouts, ALayoutNeverOutputGivesItsCopiesBackAndAnOutputOneKeepsTh
         {"stopped.jpg", Kept::Stopped, "5", "0"},
         {"output.jpg", Kept::Output, "2", "1"},
         {"reopened.jpg", Kept::OutputThenSaveOnly, "1", "1"},
+        {"refused.jpg", Kept::RefusedBeforeOutput, nullptr, "0"},
     };
     for (const auto& c : cases) {
         const int32_t id = Store(c.photo, c.how);
-        ASSERT_EQ(Stored(id, "State"), c.state) << c.photo << ::testing::PrintToString(messages);
+        if (c.state) {
+            ASSERT_EQ(Stored(id, "State"), c.state) << c.photo << ::testing::PrintToString(messages);
+        }
         ASSERT_EQ(CopyNumOf(c.photo), "1") << c.photo;
         EXPECT_FALSE(Unplaced(c.photo)) << c.photo;
         SelectLayout(id);
