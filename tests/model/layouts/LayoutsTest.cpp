@@ -59,7 +59,7 @@ TEST(LayoutRecord, AFreshRecordAndItsDetails) {
     testdb::TestDataFolder data;
     ASSERT_TRUE(data.Ok());
     clsLayout l;
-    EXPECT_EQ(Dump(l), "0|||0x0|0|0|0|0x0|00|0|0|0|0|||||0");
+    EXPECT_EQ(Dump(l), "0|||0x0|0|0|0|0x0|00|0|0|0|0|||||0|");
     ASSERT_TRUE(l.LayoutDetails());
     EXPECT_EQ(l.LayoutDetails()->LayoutDetailNum(), 0);
     EXPECT_EQ(l.LayoutDetails()->LayoutId(), 0);
