@@ -118,12 +118,19 @@ private:
         readAhead_ = files::BackgroundReadAhead(std::move(files));
     }
 
-    // The device's profiles are read as the job will use them, before anything is drawn, sent or
-    // written: a profile replaced or removed since the device was stored would otherwise give a
-    // sheet without the colour management the device asks for.
+    // The device's profiles are read once and checked as the job will use them, before anything
+    // is drawn, sent or written: a profile replaced or removed since the device was stored would
+    // otherwise give a sheet without the colour management the device asks for. The library
+    // converts and embeds the bytes checked, so a file changed during the job changes nothing.
     bool EveryProfileUsable() {
-        const icc::ProfileProblem problem = icc::CheckDeviceProfiles(w_->Icc(), w_->PicDefaultIcc(), !kPrint);
-        if (!problem) return true;
+        icc::DeviceProfiles read;
+        icc::ProfileProblem problem = icc::CheckDeviceProfiles(w_->Icc(), w_->PicDefaultIcc(), !kPrint, read);
+        if (!problem) {
+            if (w_->UseProfiles(read.device, read.picture)) return true;
+            problem = {icc::ProfileFault::Unreadable, ComposerWrapper::CanHandOver(read.device)
+                                                          ? icc::ProfileRole::Picture
+                                                          : icc::ProfileRole::Device};
+        }
         const bool device = problem.role == icc::ProfileRole::Device;
         const std::string& file = device ? w_->Icc() : w_->PicDefaultIcc();
         return Fail(std::string(device ? "Device" : "Default picture") + " ICC profile '" + file + "' " +
