@@ -352,8 +352,13 @@ void frmTypesetingNew::LoadOldLayoutDetails(bool& ok) {
         bar->DoSubStep(done);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    const LayoutRestoring::Result restored = LayoutRestoring::Restore(*details, m_Editor->Typesetting(), shownScale, sources);
-    bar->hide();
+    const LayoutRestoring::Result restored = [&] {
+        const struct HideBar {
+            ucStepBar* Bar;
+            ~HideBar() { Bar->hide(); }
+        } hide{bar};
+        return LayoutRestoring::Restore(*details, m_Editor->Typesetting(), shownScale, sources);
+    }();
     for (const LayoutRestoring::Restored& p : restored.Pics) {
         const clsLayoutDetail& d = p.Detail;
         const cRect r(d.PicPixelLeft, d.PicPixelTop, d.PicPixelWidth, d.PicPixelHeight);

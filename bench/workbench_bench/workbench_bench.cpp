@@ -288,17 +288,22 @@ struct ReopenBench {
 
 std::unique_ptr<ReopenBench> gReopen;
 
-void Reopen(benchmark::State& state, int count, bool thumbs) {
+// The folder and layouts, made on first use; null (the state told) when they could not be.
+ReopenBench* TheReopenBench(benchmark::State& state) {
     if (!gReopen) {
         gBench.reset();
         gReopen = std::make_unique<ReopenBench>();
     }
-    ReopenBench& b = *gReopen;
-    if (!b.ok) {
-        state.SkipWithError("the layouts could not be set up");
-        return;
-    }
-    int shown = 0, copies = 0;
+    if (gReopen->ok) return gReopen.get();
+    state.SkipWithError("the layouts could not be set up");
+    return nullptr;
+}
+
+void Reopen(benchmark::State& state, int count, bool thumbs) {
+    ReopenBench* bench = TheReopenBench(state);
+    if (!bench) return;
+    ReopenBench& b = *bench;
+    int shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!thumbs) b.RemoveThumbs(count);
@@ -306,25 +311,17 @@ void Reopen(benchmark::State& state, int count, bool thumbs) {
         std::unique_ptr<frmTypesetingNew> wb = b.Reopen(b.layouts[count]);
         state.PauseTiming();
         shown = wb ? wb->PbPaper()->PicNum() : 0;
-        copies = wb ? wb->PbPaper()->PbedPicRecord().RecordNum() : 0;
         wb.reset();
         state.ResumeTiming();
     }
     state.counters["shown"] = shown;
     if (shown != count) state.SkipWithError("not every picture came back");
-    (void)copies;
 }
 
 void ThumbsOneThread(benchmark::State& state, int count) {
-    if (!gReopen) {
-        gBench.reset();
-        gReopen = std::make_unique<ReopenBench>();
-    }
-    ReopenBench& b = *gReopen;
-    if (!b.ok) {
-        state.SkipWithError("the layouts could not be set up");
-        return;
-    }
+    ReopenBench* bench = TheReopenBench(state);
+    if (!bench) return;
+    ReopenBench& b = *bench;
     clsLayoutDetail d = jobfixture::Placed("", 2000, 1500, 0, 0, ReopenBench::kPlaceW, ReopenBench::kPlaceH);
     const int side = LayoutRestoring::PreviewSide(d, b.shownScale);
     int made = 0;
