@@ -268,32 +268,50 @@ TEST_F(DeletedLayouts, ALayoutFinishedBeforeTheUpgradeKeepsItsCopies) {
     EXPECT_FALSE(Unplaced("earlier.jpg"));
 }
 
-// Another writer holds the database: the deletion is refused with its cause and every count
-// stays as it was; once the other writer has ended, the deletion gives the copy back.
+// The database refuses the deletion: another writer holds it (the details are still read), or
+// the row's deletion is refused after its details went in the same transaction. The refusal is
+// told with its cause and every count stays as it was, so copies given back before the
+// database took the deletion are seen; once the refusal has ended, the deletion gives the copy
+// back.
 TEST_F(DeletedLayouts, ADeletionTheDatabaseRefusesLeavesEveryCountAsItWas) {
-    const int32_t id = Store("locked.jpg", Kept::SaveOnly);
-    ASSERT_EQ(CopyNumOf("locked.jpg"), "1");
-    SelectLayout(id);
-    db::Connection other({folder.DbFile(), mdlMain::DatabasePassword()});
-    ASSERT_TRUE(other.Open()) << other.LastError();
-    ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE")) << other.LastError();
-    messages.clear();
-    main->findChild<QAction*>("MenuLayouts_Del")->trigger();
-    ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
-    EXPECT_EQ(messages[0], "ask:{F_Main_ToDelLayout0}");
-    EXPECT_EQ(messages[1].rfind("err:", 0), 0u) << messages[1];
-    EXPECT_NE(messages[1].find("database is locked"), std::string::npos) << messages[1];
-    EXPECT_EQ(CopyNumOf("locked.jpg"), "1");
-    EXPECT_FALSE(Unplaced("locked.jpg"));
-    ASSERT_TRUE(other.Execute("COMMIT")) << other.LastError();
-    other.Close();
-    EXPECT_EQ(Stored(id, "State"), "1");
+    const struct {
+        const char* photo;
+        bool lock;          // another writer; else a trigger refuses the row's deletion
+        const char* cause;  // in the message
+    } cases[] = {
+        {"locked.jpg", true, "database is locked"},
+        {"refused.jpg", false, "row refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.photo);
+        const int32_t id = Store(c.photo, Kept::SaveOnly);
+        ASSERT_EQ(CopyNumOf(c.photo), "1");
+        SelectLayout(id);
+        db::Connection other({folder.DbFile(), mdlMain::DatabasePassword()});
+        ASSERT_TRUE(other.Open()) << other.LastError();
+        ASSERT_TRUE(other.Execute(c.lock ? "BEGIN EXCLUSIVE"
+                                         : "CREATE TRIGGER RefuseRow BEFORE DELETE ON Layouts BEGIN "
+                                           "SELECT RAISE(ABORT, 'row refused'); END"))
+            << other.LastError();
+        messages.clear();
+        main->findChild<QAction*>("MenuLayouts_Del")->trigger();
+        ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
+        EXPECT_EQ(messages[0], "ask:{F_Main_ToDelLayout0}");
+        EXPECT_EQ(messages[1].rfind("err:", 0), 0u) << messages[1];
+        EXPECT_NE(messages[1].find(c.cause), std::string::npos) << messages[1];
+        EXPECT_EQ(CopyNumOf(c.photo), "1");
+        EXPECT_FALSE(Unplaced(c.photo));
+        ASSERT_TRUE(other.Execute(c.lock ? "COMMIT" : "DROP TRIGGER RefuseRow")) << other.LastError();
+        other.Close();
+        EXPECT_EQ(Stored(id, "State"), "1");
+        EXPECT_EQ(Count("SELECT COUNT(*) AS n FROM LayoutDetails WHERE LayoutId=" + std::to_string(id)), 1);
 
-    messages.clear();
-    main->findChild<QAction*>("MenuLayouts_Del")->trigger();
-    EXPECT_EQ(messages, Strings{"ask:{F_Main_ToDelLayout0}"});
-    EXPECT_EQ(Stored(id, "State"), "<no row>");
-    EXPECT_EQ(CopyNumOf("locked.jpg"), "0");
+        messages.clear();
+        main->findChild<QAction*>("MenuLayouts_Del")->trigger();
+        EXPECT_EQ(messages, Strings{"ask:{F_Main_ToDelLayout0}"});
+        EXPECT_EQ(Stored(id, "State"), "<no row>");
+        EXPECT_EQ(CopyNumOf(c.photo), "0");
+    }
 }
 
 // A layout never output with pictures of folders that cannot take their copies back: a card
