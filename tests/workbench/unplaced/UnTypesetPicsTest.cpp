@@ -65,7 +65,7 @@ protected:
             case Content::Jpeg: picfix::WriteJpeg(path, 64, 48, 300); break;
             case Content::Png: picfix::WritePng(path, 48, 64, 0); break;
             case Content::Text: picfix::WriteText(path); break;
-            case Content::Junk: ASSERT_TRUE(testsupport::WriteFile(path, std::string("\xD0\xCF\x11\xE0\x00\x01junk", 12))); break;
+            case Content::Junk: ASSERT_TRUE(testsupport::WriteFile(path, std::string("\xD0\xCF\x11\xE0\x00\x01junk", 10))); break;
         }
     }
     // The files of the cases in folder, and one picture information file with their records.
