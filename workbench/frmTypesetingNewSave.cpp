@@ -16,11 +16,13 @@
 #include "model/clsDevices.h"
 #include "model/clsLayout.h"
 #include "model/clsLayouts.h"
+#include "workbench/DeletedLayoutCopies.h"
 #include "workbench/FolderCache.h"
 #include "workbench/LayoutSaving.h"
 #include "workbench/MainForm.h"
 #include "workbench/PlacedPicFiles.h"
 #include "workbench/ucPbPaper.h"
+#include "workbench/ucPicList.h"
 
 namespace {
 
@@ -136,6 +138,12 @@ bool frmTypesetingNew::BuildLayoutRecord() {
     values.InPath = m_InPath;
     values.OutPath = mdlDirSelect::FolderOf(txtOutPath);
     values.AreaFormat = mdlMain::gAreaFormat;
+    // The stored layout as it stands before this save: a layout whose output may exist keeps the
+    // copies it held counted when fewer are placed now, as it does when it is deleted.
+    const clsLayouts* layouts = gMainForm->Layouts();
+    const auto stored = layouts && m_Layout->LayoutId != 0 ? layouts->GetLayoutById(m_Layout->LayoutId) : nullptr;
+    clsPbedPicRecords& records = PbPaper_->PbedPicRecord();
+    records.KeepRestoredCopies(stored && !DeletedLayoutCopies::GivesBack(*stored));
     // Every failure leaves its own reason for the message, so no failed save reads bare.
     std::string reason;
     if (!LayoutSaving::FillLayout(*m_Layout, PbPaper_->Sheet(), values, reason)) {
@@ -156,8 +164,12 @@ bool frmTypesetingNew::BuildLayoutRecord() {
     if (!sheet.isNull() && !data.empty())
         mdlGdip::SaveImageAs(sheet, LayoutSaving::ThumbnailFile(data, m_Layout->LayoutId), mdlGdip::kJpeg,
                              kThumbnailQuality);
-    m_PlacedInSession.Saved(PbPaper_->PbedPicRecord());
-    PbPaper_->PbedPicRecord().Save();
+    m_PlacedInSession.Saved(records);
+    const std::vector<std::string> kept = records.KeptKeys();
+    records.Save();
+    // The browser took each removed copy off; a picture that keeps its count shows it again.
+    for (const std::string& key : kept)
+        PicList_->SetPicCopy(mdlMain::GetPicPathOfPc1(key), records.GetPbedPicOldCopyNum(key));
     return true;
 }
 
