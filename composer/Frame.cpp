@@ -56,11 +56,21 @@ COMPOSER_API int32_t COMPOSER_NAME(SetTempDirectory)(const char* path) {
 }
 
 COMPOSER_API void COMPOSER_NAME(SetOutputIccProfile)(const char* path) {
-    GuardedVoid([&] { State().OutputIccPath = path ? path : ""; });
+    GuardedVoid([&] { State().OutputIcc.Set(path ? path : ""); });
 }
 
 COMPOSER_API void COMPOSER_NAME(SetInputIccProfile)(const char* path) {
-    GuardedVoid([&] { State().InputIccPath = path ? path : ""; });
+    GuardedVoid([&] { State().InputIcc.Set(path ? path : ""); });
+}
+
+// The bytes of the profile just set, as the caller read and checked them: every picture is
+// converted with these, and the sheet embeds them, until a profile is set again.
+COMPOSER_API void COMPOSER_NAME(SetOutputIccProfileBytes)(const uint8_t* bytes, int32_t size) {
+    GuardedVoid([&] { State().OutputIcc.Give(bytes, size > 0 ? size_t(size) : 0); });
+}
+
+COMPOSER_API void COMPOSER_NAME(SetInputIccProfileBytes)(const uint8_t* bytes, int32_t size) {
+    GuardedVoid([&] { State().InputIcc.Give(bytes, size > 0 ? size_t(size) : 0); });
 }
 
 COMPOSER_API int32_t COMPOSER_NAME(GetEkkolaneLastErr)() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "composer/IccProfileSource.h"
 #include "platform/kit/KitBitmap.h"
 #include "platform/kit/KitThreads.h"
 
@@ -20,8 +21,8 @@ struct LibraryState {
     int32_t LastX = 0, LastY = 0, LastW = 0, LastH = 0;  // last placed picture, anchor of the note strip
     int32_t PaperWidth = 0, PaperLength = 0;  // Dovrine: custom paper in tenths of a millimetre
     std::shared_ptr<PrintJob> Printer;        // Dovrine: opened printer and page
-    std::string OutputIccPath;  // device profile, "" when none
-    std::string InputIccPath;   // profile for pictures without one, "" when none
+    IccProfileSource OutputIcc;  // device profile
+    IccProfileSource InputIcc;   // profile for pictures without one
     int32_t ProcessMode = 0;    // Ekkolane: 0 not set, 1 canvas in a temporary file, 2 in memory
     bool WorkOnDisk = false;    // Dovrine: a temporary folder was set, so the page is a file there
     bool ImagingStarted = false;  // the text drawing service is started

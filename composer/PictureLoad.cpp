@@ -11,21 +11,19 @@ using namespace composer;
 namespace composer {
 namespace {
 
-// The conversion of a picture from its profile (the one embedded in its file when it is a
-// usable RGB profile, else the default input profile) to the device's profile; null when
-// there is no device profile, no input profile, or no transform between them.
-std::shared_ptr<const kit::RowOperation> IccConversion(const LibraryState& state, const IccBytes& embedded,
-                                                       int32_t intent, uint32_t flags) {
-    if (state.OutputIccPath.empty()) return nullptr;
-    IccBytes input, output;
-    if (!embedded.empty() && IsUsableRgbProfile(embedded)) {
-        input = embedded;
-    } else {
-        if (state.InputIccPath.empty()) return nullptr;
-        if (kit::ReadWholeFile(state.InputIccPath, input) != kit::KIT_SUCCESS) return nullptr;
-    }
-    if (kit::ReadWholeFile(state.OutputIccPath, output) != kit::KIT_SUCCESS) return nullptr;
-    return IccTransform(input, output, intent, flags);
+// The conversion of a picture from its profile to the device's profile: from the one embedded
+// in its file when that gives a transform (an RGB profile with the tables it needs), else from
+// the default input profile; null when there is no device profile, no input profile, or no
+// transform between them.
+std::shared_ptr<const kit::RowOperation> IccConversion(LibraryState& state, const IccBytes& embedded, int32_t intent,
+                                                       uint32_t flags) {
+    const IccBytes* output = nullptr;
+    if (state.OutputIcc.None() || state.OutputIcc.Bytes(output) != kit::KIT_SUCCESS) return nullptr;
+    if (!embedded.empty())
+        if (auto own = IccTransform(embedded, *output, intent, flags)) return own;
+    const IccBytes* input = nullptr;
+    if (state.InputIcc.None() || state.InputIcc.Bytes(input) != kit::KIT_SUCCESS) return nullptr;
+    return IccTransform(*input, *output, intent, flags);
 }
 
 }  // namespace
@@ -53,7 +51,7 @@ COMPOSER_API int32_t COMPOSER_NAME(LoadBitmap)(const char* file, int32_t bitsPer
             kit::FreeBitmap(state.CurrentPicture);
             return kFailed;
         }
-        if (Flag(applyIcc) && !state.OutputIccPath.empty() && state.CurrentPicture.IccProfile.empty())
+        if (Flag(applyIcc) && !state.OutputIcc.None() && state.CurrentPicture.IccProfile.empty())
             state.LastErr = kit::KIT_ERR_ICC_NONE;
         OnPictureLoaded(state);
         return kDone;

@@ -40,6 +40,12 @@ bool CanvasDone(LibraryState& state) {
     return Kit(state, state.CanvasWrites.Finish());
 }
 
+// The device profile as a sheet embeds it: a well-formed RGB profile; the kit's code when not.
+int ProfileToEmbed(LibraryState& state, const std::vector<uint8_t>*& profile) {
+    const int read = state.OutputIcc.Bytes(profile);
+    return read == kit::KIT_SUCCESS ? kit::CheckRgbProfile(*profile) : read;
+}
+
 }  // namespace
 
 bool PlaceNoteStrip(LibraryState& state, kit::KitBitmap& strip, int x, int y) {
@@ -95,11 +101,9 @@ COMPOSER_API int32_t SaveBitmap(const char* file, int32_t turn180, int32_t forma
         LibraryState& state = State();
         if (!CanvasDone(state)) return kFailed;
         if (Flag(turn180) && !Kit(state, kit::RotateBitmap(state.Canvas, 18000))) return kFailed;
-        std::vector<uint8_t> profile;
-        if (!state.OutputIccPath.empty() && !Kit(state, kit::LoadICCProfileFile(state.OutputIccPath, profile)))
-            return kFailed;
-        const bool saved = Kit(state, kit::SaveBitmap(file ? file : "", state.Canvas, format, 24, 2,
-                                                      profile.empty() ? nullptr : &profile));
+        const std::vector<uint8_t>* profile = nullptr;
+        if (!state.OutputIcc.None() && !Kit(state, ProfileToEmbed(state, profile))) return kFailed;
+        const bool saved = Kit(state, kit::SaveBitmap(file ? file : "", state.Canvas, format, 24, 2, profile));
         return saved ? kDone : kFailed;
     });
 }
@@ -108,14 +112,15 @@ COMPOSER_API int32_t SaveBitmap(const char* file, int32_t turn180, int32_t forma
 COMPOSER_API int32_t AddICCProfile(const char* file) {
     return Guarded([&] {
         LibraryState& state = State();
-        std::vector<uint8_t> profile, present;
-        if (!Kit(state, kit::LoadICCProfileFile(state.OutputIccPath, profile))) return kFailed;
+        const std::vector<uint8_t>* profile = nullptr;
+        if (!Kit(state, ProfileToEmbed(state, profile))) return kFailed;
         const std::string path = file ? file : "";
-        if (kit::ReadEmbeddedICCProfile(path, present) == kit::KIT_SUCCESS && present == profile) {
+        std::vector<uint8_t> present;
+        if (kit::ReadEmbeddedICCProfile(path, present) == kit::KIT_SUCCESS && present == *profile) {
             state.LastErr = kit::KIT_SUCCESS;
             return kDone;
         }
-        return Kit(state, kit::SaveICCProfile(path, profile)) ? kDone : kFailed;
+        return Kit(state, kit::SaveICCProfile(path, *profile)) ? kDone : kFailed;
     });
 }
 

@@ -8,10 +8,11 @@ class clsLayout;
 namespace LayoutProgress {
 
 // Takes the trimmed state into the record. Finished ("2") names the image-file device's sheet as
-// the worker writes it (OutPath, a "/" unless it ends with one, Name, ".Jpg"), and keeps a
-// printer device's final file name as it was; every other state empties it. The end of a job
-// other than its taking back (Stoped "5") marks the record's output as one that may exist. True
-// when the row is to be stored: Working ("3") lives in memory only.
+// the worker writes it (LayoutFile::OutputFile) and keeps its identity as the file the layout may
+// replace, and keeps a printer device's final file name as it was; every other state empties the
+// name. The end of a job other than its taking back (Stoped "5") or a failure before its output
+// (JobOutcome::EndedBeforeOutput) marks the record's output as one that may exist. True when the
+// row is to be stored: Working ("3") lives in memory only.
 bool Apply(clsLayout& layout, const std::string& state);
 
 }  // namespace LayoutProgress

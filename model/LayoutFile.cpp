@@ -62,8 +62,9 @@ std::string Join(const std::string& outPath, const std::string& name) {
 }
 
 std::optional<std::string> OutputFile(const std::string& outPath, const std::string& name) {
-    if (outPath.empty() || name.empty() || CheckFileName(name) != NameFault::None) return std::nullopt;
-    return Join(outPath, name);
+    const std::string shown = TrimBlanks(name);
+    if (outPath.empty() || shown.empty() || CheckFileName(shown) != NameFault::None) return std::nullopt;
+    return Join(outPath, shown);
 }
 
 std::shared_ptr<clsLayout> OutputFileOwner(const clsLayouts& layouts, const clsDevices& devices,
@@ -90,18 +91,6 @@ std::shared_ptr<clsLayout> OutputFileOwner(const clsLayouts& layouts, const clsD
         if (fileExists && SameFile(*file, *otherFile)) return other;
     }
     return nullptr;
-}
-
-std::optional<std::string> UnclaimedOutputFile(const clsLayouts& layouts, const clsDevices& devices,
-                                               const std::string& outPath, const std::string& name) {
-    const auto file = OutputFile(outPath, name);
-    if (!file) return std::nullopt;
-    std::error_code ec;
-    // A link is replaced as it stands, also one to nothing.
-    const fs::file_status status = fs::symlink_status(*file, ec);
-    if (ec || !fs::exists(status) || fs::is_directory(status)) return std::nullopt;
-    if (OutputFileOwner(layouts, devices, outPath, name, 0)) return std::nullopt;  // no layout has the id 0
-    return file;
 }
 
 std::string FreeNewLayoutName(clsDevices& devices, const clsLayouts& layouts, int16_t deviceIdx,

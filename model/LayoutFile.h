@@ -33,9 +33,11 @@ NameFault CheckFileName(const std::string& name);
 // The bytes of the file name the layout name makes (".Jpg" counted).
 std::size_t FileNameBytes(const std::string& name);
 
-// The folder as it stands, a "/" unless it ends with one, the name and ".Jpg".
+// The folder as it stands, a "/" unless it ends with one, the name as given and ".Jpg".
 std::string Join(const std::string& outPath, const std::string& name);
-// Join, when the folder is not empty and the name is one file name inside it.
+// The sheet's file, the one rule of the program, the stored row and the workers: Join of the folder
+// as stored and the name without the blanks around it (as the program shows it), when the folder
+// is not empty and that name is one file name inside it.
 std::optional<std::string> OutputFile(const std::string& outPath, const std::string& name);
 
 // The stored layout other than the one with id self (0: none) of an image-file device whose
@@ -45,13 +47,6 @@ std::optional<std::string> OutputFile(const std::string& outPath, const std::str
 // either name and is the other one counts too. Null when there is none.
 std::shared_ptr<clsLayout> OutputFileOwner(const clsLayouts& layouts, const clsDevices& devices,
                                            const std::string& outPath, const std::string& name, int32_t self);
-
-// The output file the folder and name make when something other than a folder stands there that
-// no stored layout writes (OutputFileOwner with none left out, so the layout being saved counts
-// by what is stored of it): a sheet a deleted layout left, or a file of anyone else. Output
-// would replace it. None otherwise.
-std::optional<std::string> UnclaimedOutputFile(const clsLayouts& layouts, const clsDevices& devices,
-                                               const std::string& outPath, const std::string& name);
 
 // The name the device proposes for its next layout, its counter moved on (and stored) past
 // every name whose output file in outPath a stored layout writes; printer devices make no file.

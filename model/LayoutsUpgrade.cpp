@@ -1,36 +1,80 @@
 #include "model/LayoutsUpgrade.h"
 
-#include <iterator>
+#include <set>
 #include <string_view>
+#include <vector>
 
 #include "core/clsState.h"
+#include "model/LayoutFile.h"
+#include "model/SheetFile.h"
 #include "model/TableColumns.h"
 
 namespace LayoutsUpgrade {
 namespace {
 
-constexpr const tables::Column<clsLayout>& kAdded = tables::kLayoutColumns[std::size(tables::kLayoutColumns) - 1];
-static_assert(std::string_view(kAdded.Name) == "OutputMayExist");
+// The columns added after the first version, in the order they were added: the last ones.
+constexpr std::size_t kColumns = std::size(tables::kLayoutColumns);
+constexpr const tables::Column<clsLayout>& kOutputMayExist = tables::kLayoutColumns[kColumns - 2];
+constexpr const tables::Column<clsLayout>& kSheetFileId = tables::kLayoutColumns[kColumns - 1];
+static_assert(std::string_view(kOutputMayExist.Name) == "OutputMayExist");
+static_assert(std::string_view(kSheetFileId.Name) == "SheetFileId");
+
+const std::string kTable = tables::kLayouts.Name;
+
+bool AddColumn(db::Connection& connection, const tables::Column<clsLayout>& column) {
+    return connection.Execute("ALTER TABLE " + kTable + " ADD COLUMN " + tables::ColumnSql(column));
+}
+
+// A finished layout stored again since reads composed: what it was is not known any more.
+bool AddOutputMayExist(db::Connection& connection) {
+    return AddColumn(connection, kOutputMayExist) &&
+           connection.Execute("UPDATE " + kTable + " SET " + kOutputMayExist.Name +
+                                  "=1 WHERE State NOT IN ('', ?, ?) OR FinallyPicPathFileName<>''",
+                              {gState().LayoutOver(), gState().Stoped()});
+}
+
+// A file at an image-file layout's sheet path is taken as its sheet, as the earlier versions took
+// it: it may be output (its copies stay counted), and the layout may replace it.
+bool AddSheetFileId(db::Connection& connection) {
+    if (!AddColumn(connection, kSheetFileId)) return false;
+    auto rs = connection.Query("SELECT l.LayoutId AS Id, l.Name AS Name, l.OutPath AS OutPath FROM " + kTable +
+                               " l JOIN Devices d ON d.DeviceId=l.DeviceId WHERE IFNULL(d.Printer,'')=''");
+    if (!rs) return false;
+    struct Sheet {
+        int64_t id;
+        std::string identity;
+    };
+    std::vector<Sheet> sheets;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const auto file = LayoutFile::OutputFile(rs->Field("OutPath").Bytes(), rs->Field("Name").Bytes());
+        if (!file || SheetFile::Check(*file, {}) != SheetFile::Standing::Other) continue;
+        if (std::string identity = SheetFile::IdentityOf(*file); !identity.empty())
+            sheets.push_back({rs->Field("Id").AsInteger().value_or(0), std::move(identity)});
+    }
+    for (const Sheet& s : sheets)
+        if (!connection.Execute("UPDATE " + kTable + " SET " + kOutputMayExist.Name + "=1, " + kSheetFileId.Name +
+                                    "=? WHERE LayoutId=?",
+                                {s.identity, s.id}))
+            return false;
+    return true;
+}
 
 }  // namespace
 
 bool Run(db::Connection& connection, std::string& why) {
-    const std::string table = tables::kLayouts.Name;
-    auto columns = connection.Query("PRAGMA table_info(" + table + ")");
+    auto columns = connection.Query("PRAGMA table_info(" + kTable + ")");
     if (!columns) {
         why = connection.LastError();
         return false;
     }
-    for (; !columns->Eof(); columns->MoveNext())
-        if (columns->Field("name").Bytes() == kAdded.Name) return true;
+    std::set<std::string> has;
+    for (; !columns->Eof(); columns->MoveNext()) has.insert(columns->Field("name").Bytes());
+    const bool addOutput = !has.contains(kOutputMayExist.Name), addSheet = !has.contains(kSheetFileId.Name);
+    if (!addOutput && !addSheet) return true;
 
     db::Transaction t(connection);
-    // A finished layout stored again since reads composed: what it was is not known any more.
-    const bool ok = t.Ok() && connection.Execute("ALTER TABLE " + table + " ADD COLUMN " + tables::ColumnSql(kAdded)) &&
-                    connection.Execute("UPDATE " + table + " SET " + kAdded.Name +
-                                           "=1 WHERE State NOT IN ('', ?, ?) OR FinallyPicPathFileName<>''",
-                                       {gState().LayoutOver(), gState().Stoped()}) &&
-                    t.Commit();
+    const bool ok = t.Ok() && (!addOutput || AddOutputMayExist(connection)) &&
+                    (!addSheet || AddSheetFileId(connection)) && t.Commit();
     if (!ok) {
         why = connection.LastError();
         t.Rollback();

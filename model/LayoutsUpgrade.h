@@ -6,10 +6,12 @@
 // Brings table Layouts of a database made by an earlier version to the columns of this one.
 namespace LayoutsUpgrade {
 
-// Adds the column OutputMayExist when the table lacks it, set for the rows whose output may
-// exist already: a state other than not sent (""), composed ("1") and stopped ("5"), or a
-// final picture name. One transaction; a table that has the column is left alone. False with
-// the database's reason when the table cannot be read or changed (another writer's lock).
+// Adds the columns the table lacks, in one transaction; a table that has them all is left alone.
+// OutputMayExist is set for the rows whose output may exist already: a state other than not sent
+// (""), composed ("1") and stopped ("5"), or a final picture name. With SheetFileId, a file standing
+// at an image-file layout's sheet path (LayoutFile::OutputFile) is taken as the layout's sheet:
+// its identity is kept and OutputMayExist set. False with the database's reason when the table
+// cannot be read or changed (another writer's lock).
 bool Run(db::Connection& connection, std::string& why);
 
 }  // namespace LayoutsUpgrade

@@ -93,7 +93,9 @@ inline constexpr Column<clsLayout> kLayoutColumns[] = {
     {"OutPath", &clsLayout::OutPath},
     {"FinallyPicPathFileName", &clsLayout::FinallyPicPathFileName},
     {"State", &clsLayout::State},
-    {"OutputMayExist", &clsLayout::OutputMayExist},  // added after the first version: last
+    // Added after the first version, in this order, at the end.
+    {"OutputMayExist", &clsLayout::OutputMayExist},
+    {"SheetFileId", &clsLayout::SheetFileId},
 };
 
 inline constexpr Column<clsLayoutDetail> kLayoutDetailColumns[] = {

@@ -5,9 +5,9 @@
 
 #include "model/clsLayoutDetails.h"
 
-// One layout (one print sheet): the twenty-one columns of table Layouts in table order, plain
+// One layout (one print sheet): the twenty-two columns of table Layouts in table order, plain
 // fields without checks, and the layout's details collection, which the record makes on first
-// use and owns. Copying a record copies the twenty-one fields, never the details: a copy makes
+// use and owns. Copying a record copies the twenty-two fields, never the details: a copy makes
 // its own collection when it needs one, and an assignment keeps the target's.
 class clsLayout {
 public:
@@ -39,6 +39,10 @@ public:
     // A sheet or page of the layout may exist: a job of it ended other than taken back from the
     // queue, or the program ended while it waited or ran. Set once, kept by every later store.
     bool OutputMayExist = false;
+    // The identity (SheetFile::IdentityOf) of the one thing at the image-file sheet's path the
+    // worker may replace: the layout's own sheet, or a file the operator agreed to replace when
+    // storing. "" for none. Kept by every later store.
+    std::string SheetFileId;
 
     // The layout's details, bound to the LayoutId the record has when they are first asked for
     // (over the shared connection); nullptr when that connection cannot be had, and a later

@@ -1,5 +1,7 @@
 #include "workbench/CheckedPictures.h"
 
+#include "platform/kit/KitCodes.h"
+
 namespace {
 
 bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -17,6 +19,18 @@ int CheckedPictures::Known(const std::string& path, const struct stat& st) const
     return same ? int(e.decodes) : -1;
 }
 
-void CheckedPictures::Remember(const std::string& path, const struct stat& st, bool decodes) {
-    files_[path] = Entry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, decodes};
+bool CheckedPictures::TellsContent(int result) {
+    switch (result) {
+        case kit::KIT_SUCCESS:
+        case kit::KIT_ERR_FILE_FORMAT:
+        case kit::KIT_ERR_FILE_CORRUPT:
+        case kit::KIT_ERR_FILE_TRUNCATED:
+        case kit::KIT_ERR_IMAGE_TOO_LARGE: return true;
+        default: return false;
+    }
+}
+
+void CheckedPictures::Remember(const std::string& path, const struct stat& st, int result) {
+    if (!TellsContent(result)) return;
+    files_[path] = Entry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, result == kit::KIT_SUCCESS};
 }

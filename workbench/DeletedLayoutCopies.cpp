@@ -6,6 +6,7 @@
 #include "core/clsLanguage.h"
 #include "core/clsState.h"
 #include "core/mdlMain.h"
+#include "model/JobOutcome.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
 #include "workbench/FolderCache.h"
@@ -13,7 +14,8 @@
 
 bool DeletedLayoutCopies::GivesBack(const clsLayout& Layout) {
     const std::string& s = Layout.State;
-    return !Layout.OutputMayExist && (s.empty() || s == gState().LayoutOver() || s == gState().Stoped());
+    return !Layout.OutputMayExist && (s.empty() || s == gState().LayoutOver() || s == gState().Stoped() ||
+                                      JobOutcome::EndedBeforeOutput(s));
 }
 
 std::vector<std::string> DeletedLayoutCopies::CopiesOf(const clsLayout& Layout) {

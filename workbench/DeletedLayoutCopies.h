@@ -15,9 +15,11 @@ class clsPrivateCfg;
 // are not printed twice.
 class DeletedLayoutCopies {
 public:
-    // Whether the layout gives its copies back when it is deleted: only when no sheet or page of
-    // it can exist. Never sent (""), composed ("1") or stopped ("5"), and no job of it ever ended
-    // other than by being taken back (clsLayout::OutputMayExist).
+    // Whether the stored layout gives back the copies taken off it, when it is deleted or stored
+    // again with fewer (clsPbedPicRecords::KeepRestoredCopies): only when no sheet or page of it
+    // can exist. Never sent (""), composed ("1"), stopped ("5") or its last job failed before its
+    // output (JobOutcome::EndedBeforeOutput), and no job of it ever ended other than by being
+    // taken back or before its output (clsLayout::OutputMayExist).
     static bool GivesBack(const clsLayout& Layout);
     // The ".PC1" keys of the copies a stored layout gives back, one per placed copy, read from its
     // stored details over the shared connection before they are deleted; none for a layout that

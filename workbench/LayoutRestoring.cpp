@@ -1,11 +1,18 @@
 #include "workbench/LayoutRestoring.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 
 #include "core/Rounding.h"
@@ -14,11 +21,15 @@
 #include "core/engine/clsTypesetting.h"
 #include "core/mdlMain.h"
 #include "model/clsLayoutDetails.h"
+#include "platform/kit/KitThreads.h"
 #include "workbench/PlacedPicFiles.h"
 #include "workbench/PlacedPreview.h"
 #include "workbench/clsPrivateCfg.h"
 
 namespace LayoutRestoring {
+
+// The caller's thread reports progress at least this often while the previews are made.
+constexpr int kProgressMs = 10;
 
 int16_t StoredCopyNum(const std::string& text) {
     const std::string t = TrimBlanks(text);
@@ -47,14 +58,76 @@ Sources StoredSources() {
         if (image.isNull()) image = PlacedPreview::Rebuild(d.OPicPathFileName, d.PicPathFileName, side);
         return image;
     };
-    s.CopyNum = [](const clsLayoutDetail& d) -> int16_t {
-        if (!gPrivateCfg) return 0;
-        gPrivateCfg->Config(mdlMain::GetFolderPart(d.PicPathFileName) + "PicInfo.ini");
-        return StoredCopyNum(gPrivateCfg->ReadPicsInfo(mdlMain::GetPicNameOfPc1(d.PicPathFileName), "CopyNum"));
+    s.CopyNums = [](const std::vector<const clsLayoutDetail*>& details) {
+        std::vector<int16_t> copies(details.size(), 0);
+        if (!gPrivateCfg) return copies;
+        std::map<std::string, std::vector<std::size_t>> byFile;  // the details of each information file
+        for (std::size_t i = 0; i < details.size(); ++i)
+            byFile[mdlMain::GetFolderPart(details[i]->PicPathFileName) + "PicInfo.ini"].push_back(i);
+        for (const auto& [file, which] : byFile) {
+            gPrivateCfg->Config(file);
+            for (const std::size_t i : which)
+                copies[i] = StoredCopyNum(
+                    gPrivateCfg->ReadPicsInfo(mdlMain::GetPicNameOfPc1(details[i]->PicPathFileName), "CopyNum"));
+        }
+        return copies;
     };
     s.File = imaging::ReadPictureHeader;
     return s;
 }
+
+namespace {
+
+// The previews of the details whose frame fits, in the details' order (null for the others):
+// each picture at each side made once, on the pool, while the caller's thread reports progress.
+std::vector<QImage> Previews(const clsLayoutDetails& details, double shownScale, const Sources& sources) {
+    const int count = details.LayoutDetailNum();
+    std::vector<QImage> images(static_cast<std::size_t>(count));
+    if (!sources.Preview) return images;
+    struct Job {
+        const clsLayoutDetail* Detail;
+        int Side;
+        QImage Image;
+    };
+    std::vector<Job> jobs;
+    std::vector<int> jobOf(static_cast<std::size_t>(count), -1);
+    std::map<std::tuple<std::string, std::string, int>, int> known;
+    for (int16_t i = 0; i < count; ++i) {
+        const clsLayoutDetail& d = *details.GetLayoutDetailByIdx(i);
+        if (!PixelFrameFits(d)) continue;
+        const int side = PreviewSide(d, shownScale);
+        const auto [at, added] = known.try_emplace({d.PicPathFileName, d.OPicPathFileName, side}, int(jobs.size()));
+        if (added) jobs.push_back({&d, side, {}});
+        jobOf[static_cast<std::size_t>(i)] = at->second;
+    }
+
+    std::atomic<int> done{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    QThreadPool pool;
+    pool.setMaxThreadCount(kit::WorkerCount());
+    for (Job& job : jobs)
+        pool.start([&job, &done, &failure, &failureLock, &sources] {
+            try {
+                job.Image = sources.Preview(*job.Detail, job.Side);
+            } catch (...) {
+                const std::lock_guard lock(failureLock);
+                if (!failure) failure = std::current_exception();
+            }
+            done.fetch_add(1, std::memory_order_release);
+        });
+    const int total = int(jobs.size());
+    if (sources.Progress && total > 0) sources.Progress(0, total);
+    while (!pool.waitForDone(kProgressMs))
+        if (sources.Progress) sources.Progress(done.load(std::memory_order_acquire), total);
+    if (failure) std::rethrow_exception(failure);
+
+    for (std::size_t i = 0; i < images.size(); ++i)
+        if (jobOf[i] >= 0) images[i] = jobs[static_cast<std::size_t>(jobOf[i])].Image;
+    return images;
+}
+
+}  // namespace
 
 Result Restore(const clsLayoutDetails& details, clsTypesetting& engine, double shownScale, const Sources& sources) {
     Result result;
@@ -64,14 +137,18 @@ Result Restore(const clsLayoutDetails& details, clsTypesetting& engine, double s
     const auto name = [&](const std::string& path) {
         if (named.insert(path).second) result.Lost += path + "\n";
     };
+    const std::vector<QImage> images = Previews(details, shownScale, sources);
+    std::vector<const clsLayoutDetail*> back;  // those that come back, with their copy counts
+    for (int16_t i = 0; i < details.LayoutDetailNum(); ++i)
+        if (!images[static_cast<std::size_t>(i)].isNull()) back.push_back(details.GetLayoutDetailByIdx(i));
+    std::vector<int16_t> copies = sources.CopyNums ? sources.CopyNums(back) : std::vector<int16_t>();
+    copies.resize(back.size(), 0);
+
+    std::size_t next = 0;
     for (int16_t i = 0; i < details.LayoutDetailNum(); ++i) {
         const clsLayoutDetail& d = *details.GetLayoutDetailByIdx(i);
-        if (!PixelFrameFits(d)) {  // a damaged row
-            name(d.OPicPathFileName);
-            continue;
-        }
-        QImage image = sources.Preview ? sources.Preview(d, PreviewSide(d, shownScale)) : QImage();
-        if (image.isNull()) {
+        const QImage& image = images[static_cast<std::size_t>(i)];
+        if (image.isNull()) {  // a damaged row, or neither thumbnail nor picture
             name(d.OPicPathFileName);
             continue;
         }
@@ -88,8 +165,7 @@ Result Restore(const clsLayoutDetails& details, clsTypesetting& engine, double s
         sp->CreateOld(d.OPicPathFileName, d.PicPixelLeft, d.PicPixelTop, d.PicPixelWidth, d.PicPixelHeight, d.Rotation);
         int id = -1;
         engine.LoadOldTypesetting(std::move(sp), id);
-        const int16_t copies = sources.CopyNum ? sources.CopyNum(d) : 0;
-        result.Pics.push_back({d, std::move(image), id, copies});
+        result.Pics.push_back({d, image, id, copies[next++]});
     }
     return result;
 }

@@ -29,16 +29,21 @@ int PreviewSide(const clsLayoutDetail& d, double shownScale);
 // Where the previews and copy counts come from.
 struct Sources {
     // The detail's preview fitted into side pixels; null when neither thumbnail nor picture loads.
+    // Called on several threads at once, once per picture and side.
     std::function<QImage(const clsLayoutDetail& d, int side)> Preview;
-    // The copy count stored for the detail's picture.
-    std::function<int16_t(const clsLayoutDetail& d)> CopyNum;
+    // The copy counts stored for the details' pictures, in their order.
+    std::function<std::vector<int16_t>(const std::vector<const clsLayoutDetail*>& details)> CopyNums;
     // A picture's own file: whether it is there and its header's size. Output reads the file,
     // the sheet only its preview.
     std::function<imaging::PictureHeader(const std::string& path)> File;
+    // While the previews are made: how many of how many are done. Called on the caller's thread
+    // at least every few milliseconds, so that a window can show it and keep painting.
+    std::function<void(int done, int total)> Progress;
 };
 
 // The thumbnails of the picture folders, made again from the pictures when gone, the copy
-// counts of their folders' picture information, and the headers of the pictures' files.
+// counts of their folders' picture information (each folder's file read once), and the headers
+// of the pictures' files.
 Sources StoredSources();
 
 // A detail that came back: the engine's id of its sub-picture, its preview and copy count.
@@ -59,7 +64,7 @@ struct Result {
 };
 
 // Enters every detail that can come back into the engine, in order; the engine's corners are
-// left for the caller to rebuild.
+// left for the caller to rebuild. The previews are made first, on all cores.
 Result Restore(const clsLayoutDetails& details, clsTypesetting& engine, double shownScale, const Sources& sources);
 
 }  // namespace LayoutRestoring

@@ -40,15 +40,22 @@ Refusal NameRefusal(const std::string& name, bool imageDevice) {
 }  // namespace
 
 std::string OutputFileName(const std::string& outPath, const std::string& name) {
-    return LayoutFile::Join(TrimBlanks(outPath), name);
+    return LayoutFile::Join(TrimBlanks(outPath), TrimBlanks(name));
+}
+
+AtOutputFile OutputFileStanding(const std::string& outPath, const std::string& name, const std::string& kept) {
+    const auto file = LayoutFile::OutputFile(TrimBlanks(outPath), name);
+    if (!file) return {};
+    return {*file, SheetFile::Check(*file, kept)};
 }
 
 Refusal CheckSave(const Check& check) {
     if (check.SheetEmpty) return Refusal::EmptySheet;
-    if (TrimBlanks(check.Name).empty()) return Refusal::NoName;
+    const std::string name = TrimBlanks(check.Name);
+    if (name.empty()) return Refusal::NoName;
     // Before anything is stored: an image-file device's name becomes a file name in the output
     // folder, also when a stored-only layout is sent later.
-    if (const Refusal name = NameRefusal(check.Name, check.ImageDevice); name != Refusal::None) return name;
+    if (const Refusal refusal = NameRefusal(name, check.ImageDevice); refusal != Refusal::None) return refusal;
     if (!check.OnlyInfo && check.ImageDevice) {
         if (!mdlMain::FolderExists(TrimBlanks(check.OutPath))) return Refusal::NoOutPath;
         if (CharacterCount(OutputFileName(check.OutPath, check.Name)) > kMaxOutputFileName)
@@ -65,7 +72,7 @@ std::string NameRefusalText(Refusal refusal, const std::string& name) {
         case Refusal::NameBackslash: return t.F_Typeseting_NameChar0("\\");
         case Refusal::NameDots: return t.F_Typeseting_NameDots();
         case Refusal::NameTooLong:
-            return t.F_Typeseting_NameTooLong0(LayoutFile::FileNameBytes(name), LayoutFile::kMaxFileNameBytes);
+            return t.F_Typeseting_NameTooLong0(LayoutFile::FileNameBytes(TrimBlanks(name)), LayoutFile::kMaxFileNameBytes);
         default: return {};
     }
 }
@@ -101,7 +108,7 @@ bool FillLayout(clsLayout& layout, const SheetPics& sheet, const RecordValues& v
     for (const auto& [index, pic] : sheet.Pics())
         if (index != 0) details->AddLayoutDetail(DetailOf(*pic));
 
-    layout.Name = values.Name;
+    layout.Name = TrimBlanks(values.Name);
     layout.BuildDateTime = values.BuildDateTime;
     layout.LayoutPixelWidth = sheet.PaperRect().Width();
     layout.LayoutPixelHeight = sheet.PaperRect().Height();

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/SheetFile.h"
+
 class clsLayout;
 class clsLayoutDetail;
 class SheetPics;
@@ -29,7 +31,7 @@ enum class Refusal {
 
 struct Check {
     bool SheetEmpty = false;
-    std::string Name;     // the name box, as typed
+    std::string Name;     // the name box, as typed (stored without the blanks around it)
     bool OnlyInfo = false;
     bool ImageDevice = false;
     std::string OutPath;  // the output-folder box, as typed
@@ -40,9 +42,17 @@ Refusal CheckSave(const Check& check);
 // The message of a refused name; empty for the other refusals.
 std::string NameRefusalText(Refusal refusal, const std::string& name);
 
-// The finished sheet's file: the folder (trimmed), a "/" unless it ends with one, the name as
-// typed and ".Jpg".
+// The finished sheet's file: the folder (trimmed), a "/" unless it ends with one, the name without
+// the blanks around it (as it is stored) and ".Jpg".
 std::string OutputFileName(const std::string& outPath, const std::string& name);
+
+// What stands at the sheet's file of an image-file layout about to be stored, by the workers' rule:
+// the layout may replace only the thing whose identity it keeps (kept, "" for none).
+struct AtOutputFile {
+    std::string File;  // "" when the folder and name make no file
+    SheetFile::Standing Standing = SheetFile::Standing::Nothing;
+};
+AtOutputFile OutputFileStanding(const std::string& outPath, const std::string& name, const std::string& kept);
 
 // The layout's thumbnail: <data folder>/Layout/<LayoutId>, without extension.
 std::string ThumbnailFile(const std::string& dataPath, int32_t layoutId);

@@ -6,7 +6,8 @@
 void PlacedInSession::Saved(const clsPbedPicRecords& Records) {
     for (int i = 0; i < Records.RecordNum(); ++i) {
         const clsPbedPicRecord* record = Records.GetPbedPicRecordByIdx(i);
-        if (record->NewNum() != 0) m_Copies[mdlMain::GetPicPathOfPc1(record->PathFileName())] += record->NewNum();
+        const int16_t counted = Records.CountedNum(*record);
+        if (counted != 0) m_Copies[mdlMain::GetPicPathOfPc1(record->PathFileName())] += counted;
     }
 }
 

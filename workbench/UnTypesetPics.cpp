@@ -30,7 +30,9 @@ CheckedPictures& Checked() {
 
 }  // namespace
 
-std::vector<std::string> InFolder(const std::string& folder) {
+std::vector<std::string> InFolder(const std::string& folder) { return InFolder(folder, PicThumbs::CheckPicture); }
+
+std::vector<std::string> InFolder(const std::string& folder, const Decode& decode) {
     std::vector<std::string> found;
     if (mdlMain::IsInfoPath(folder)) return found;
     std::vector<std::string> names = FolderCache::ListFiles(folder);
@@ -61,16 +63,16 @@ std::vector<std::string> InFolder(const std::string& folder) {
         if (known < 0) unknown.push_back(i);
         else listed[i] = char(known);
     }
-    std::vector<char> decoded(names.size(), 0);
+    std::vector<int> results(names.size(), 0);  // 0: not decoded
     kit::ParallelFor(int(unknown.size()), [&](int begin, int end) {
         for (int k = begin; k < end; ++k) {
             const std::size_t i = unknown[std::size_t(k)];
-            decoded[i] = 1;
-            listed[i] = PicThumbs::CheckPicture(folder + names[i]) == kit::KIT_SUCCESS;
+            results[i] = decode(folder + names[i]);
+            listed[i] = results[i] == kit::KIT_SUCCESS;
         }
     }, kDecodeCost);
     for (const std::size_t i : unknown)
-        if (decoded[i] && stated[i]) Checked().Remember(folder + names[i], states[i], listed[i]);
+        if (results[i] != 0 && stated[i]) Checked().Remember(folder + names[i], states[i], results[i]);
     for (std::size_t i = 0; i < names.size(); ++i)
         if (listed[i]) found.push_back(folder + names[i]);
     return found;

@@ -20,8 +20,13 @@ namespace UnTypesetPics {
 using Progress = std::function<void(int folder, int folders)>;
 
 // The unplaced pictures of one folder (not of its subfolders), in name order, as full paths.
-// What a file's decode told is kept for the program's run while the file stays unchanged.
+// What a file's decode told of its content is kept for the program's run while the file stays
+// unchanged; a decode that failed for another cause (memory, reading) is tried again next time.
 std::vector<std::string> InFolder(const std::string& folder);
+// The same with the decode given: a file's kit result code, as PicThumbs::CheckPicture gives it.
+// Called on several threads at once.
+using Decode = std::function<int(const std::string& path)>;
+std::vector<std::string> InFolder(const std::string& folder, const Decode& decode);
 // Forgets the decodes kept (a benchmark's first search).
 void ForgetDecodes();
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 #include "core/mdlMain.h"
 #include "workbench/clsPrivateCfg.h"
@@ -14,12 +13,24 @@ int16_t ToInt16(int value) {
         std::clamp(value, int{std::numeric_limits<int16_t>::min()}, int{std::numeric_limits<int16_t>::max()}));
 }
 
-int16_t StoredCount(const clsPbedPicRecord& record) {
-    return static_cast<int16_t>(
-        std::clamp(record.OldNum() + record.NewNum(), 0, int{std::numeric_limits<int16_t>::max()}));
+int16_t StoredCount(const clsPbedPicRecord& record, int16_t counted) {
+    return static_cast<int16_t>(std::clamp(record.OldNum() + counted, 0, int{std::numeric_limits<int16_t>::max()}));
 }
 
 }  // namespace
+
+int16_t clsPbedPicRecords::CountedNum(const clsPbedPicRecord& Record) const {
+    return m_KeepRestored ? std::max<int16_t>(Record.NewNum(), 0) : Record.NewNum();
+}
+
+std::vector<std::string> clsPbedPicRecords::KeptKeys() const {
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < m_PicRecords.Count(); ++i) {
+        const clsPbedPicRecord& record = m_PicRecords.At(i);
+        if (CountedNum(record) != record.NewNum()) keys.push_back(record.PathFileName());
+    }
+    return keys;
+}
 
 const clsPbedPicRecord* clsPbedPicRecords::GetPbedPicRecordByIdx(int Idx) const {
     if (Idx < 0 || Idx >= RecordNum()) return nullptr;
@@ -57,7 +68,7 @@ void clsPbedPicRecords::Save() {
     std::vector<std::string> folders;
     for (std::size_t i = 0; i < m_PicRecords.Count(); ++i) {
         const clsPbedPicRecord& record = m_PicRecords.At(i);
-        if (record.NewNum() == 0) continue;
+        if (CountedNum(record) == 0) continue;
         const std::string folder = mdlMain::GetFolderPart(record.PathFileName());
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
@@ -66,10 +77,11 @@ void clsPbedPicRecords::Save() {
             gPrivateCfg->Config(folder + "PicInfo.ini");
             for (std::size_t i = 0; i < m_PicRecords.Count(); ++i) {
                 const clsPbedPicRecord& record = m_PicRecords.At(i);
-                if (record.NewNum() == 0 || mdlMain::GetFolderPart(record.PathFileName()) != folder) continue;
+                const int16_t counted = CountedNum(record);
+                if (counted == 0 || mdlMain::GetFolderPart(record.PathFileName()) != folder) continue;
                 // A picture without a record in the file keeps its count; that is not reported.
                 gPrivateCfg->WritePicsInfo(mdlMain::GetPicNameOfPc1(record.PathFileName()), "CopyNum",
-                                           std::to_string(StoredCount(record)));
+                                           std::to_string(StoredCount(record, counted)));
             }
             gPrivateCfg->Flush();
         }
@@ -77,7 +89,7 @@ void clsPbedPicRecords::Save() {
     for (std::size_t i = 0; i < m_PicRecords.Count(); ++i) {
         clsPbedPicRecord& record = m_PicRecords.At(i);
         if (record.NewNum() == 0) continue;
-        record.setOldNum(StoredCount(record));
+        record.setOldNum(StoredCount(record, CountedNum(record)));
         record.setNewNum(0);
     }
 }

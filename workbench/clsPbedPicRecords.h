@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/KeyedCollection.h"
 #include "workbench/clsPbedPicRecord.h"
@@ -20,12 +21,23 @@ public:
     // 0 for a key without a record.
     int16_t GetPbedPicOldCopyNum(const std::string& Key) const;
     int16_t GetPbedPicNewCopyNum(const std::string& Key) const;
-    // Writes stored + net count of every changed picture through gPrivateCfg, one folder at a
-    // time and each folder's file once, then counts from the stored values. A count is held
+    // Whether the copies restored from the stored layout stay counted when they are removed:
+    // the layout's output may exist (DeletedLayoutCopies::GivesBack is false), so its pictures
+    // keep what it held, as they do when it is deleted. Off for new records.
+    void KeepRestoredCopies(bool Keep) { m_KeepRestored = Keep; }
+    // What Save adds to a record's stored count: its NewNum, or none of a negative one while the
+    // restored copies are kept (only a picture the stored layout held can be placed fewer times
+    // than recorded; copies placed since count in full).
+    int16_t CountedNum(const clsPbedPicRecord& Record) const;
+    // The keys whose count Save keeps above stored + NewNum, in order.
+    std::vector<std::string> KeptKeys() const;
+    // Writes stored + counted number of every changed picture through gPrivateCfg, one folder at
+    // a time and each folder's file once, then counts from the stored values. A count is held
     // between 0 and 32767: a stored count below 0 would hide the picture from the search for
     // unplaced pictures, and the file's readers take 16 bits.
     void Save();
 
 private:
     KeyedCollection<std::string, clsPbedPicRecord> m_PicRecords;
+    bool m_KeepRestored = false;
 };

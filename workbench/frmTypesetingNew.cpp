@@ -39,6 +39,7 @@
 #include "workbench/clsPrivateCfg.h"
 #include "workbench/ucPbPaper.h"
 #include "workbench/ucPicList.h"
+#include "workbench/ucStepBar.h"
 
 frmTypesetingNew::frmTypesetingNew(QWidget* parent)
     : QDialog(parent, mdlWinSys::kFixedDialogFlags) {
@@ -139,10 +140,16 @@ void frmTypesetingNew::Form_Resize() {
     PicList_->Config(PbPaper_, gMainForm ? gMainForm->MainInPaths() : nullptr, gLanguage().F_Typeseting_PathPic(),
                      gLanguage().F_Typeseting_Loading());
     InitPaper();
-    if (m_Layout && m_Layout->LayoutId != 0) {
-        bool ok = false;
-        LoadOldLayoutDetails(ok);
-    }
+    // A stored layout's pictures come back once the window is up: their thumbnails may have to
+    // be made again, and the window shows how far that is.
+    if (m_Layout && m_Layout->LayoutId != 0)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                bool ok = false;
+                Guarded([this, &ok] { LoadOldLayoutDetails(ok); });
+            },
+            Qt::QueuedConnection);
     if (m_Layout) m_InPath = m_Layout->InPath;
 }
 
@@ -332,8 +339,26 @@ void frmTypesetingNew::LoadOldLayoutDetails(bool& ok) {
         return;
     }
     const double shownScale = std::max(PbPaper_->SheetTransform().m11(), PbPaper_->SheetTransform().m22());
-    const LayoutRestoring::Result restored =
-        LayoutRestoring::Restore(*details, m_Editor->Typesetting(), shownScale, LayoutRestoring::StoredSources());
+    LayoutRestoring::Sources sources = LayoutRestoring::StoredSources();
+    // The browser's step bar shows how many previews are made; the window keeps painting.
+    ucStepBar* bar = PicList_->StepBar();
+    sources.Progress = [bar](int done, int total) {
+        if (!bar->isVisible()) {
+            bar->Config(gLanguage().F_Typeseting_Loading(), 0, 1);
+            bar->SubConfig(0, total);
+            bar->show();
+            bar->raise();
+        }
+        bar->DoSubStep(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const LayoutRestoring::Result restored = [&] {
+        const struct HideBar {
+            ucStepBar* Bar;
+            ~HideBar() { Bar->hide(); }
+        } hide{bar};
+        return LayoutRestoring::Restore(*details, m_Editor->Typesetting(), shownScale, sources);
+    }();
     for (const LayoutRestoring::Restored& p : restored.Pics) {
         const clsLayoutDetail& d = p.Detail;
         const cRect r(d.PicPixelLeft, d.PicPixelTop, d.PicPixelWidth, d.PicPixelHeight);

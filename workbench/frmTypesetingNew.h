@@ -34,6 +34,9 @@ class clsLayout;
 class ucPbPaper;
 class ucPicList;
 class PicListPlacing;
+namespace LayoutSaving {
+struct Check;
+}
 
 // The layout workbench: the full-screen modal window in which the operator composes one layout
 // of one device. The picture browser shows a picture folder; double-clicked pictures go onto
@@ -158,6 +161,9 @@ private:
 
     // ---- Saving (frmTypesetingNewSave.cpp) ----
     void SaveLayout(bool onlyInfo);
+    // Whether the image-file layout may be stored over what stands at its sheet's file: asks
+    // before a file it did not write, refuses a folder; keeps in the layout what it may replace.
+    bool KeepOutputFile(const LayoutSaving::Check& check);
     bool BuildLayoutRecord();
     bool SaveLayoutPicture();
 

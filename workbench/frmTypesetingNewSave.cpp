@@ -16,11 +16,13 @@
 #include "model/clsDevices.h"
 #include "model/clsLayout.h"
 #include "model/clsLayouts.h"
+#include "workbench/DeletedLayoutCopies.h"
 #include "workbench/FolderCache.h"
 #include "workbench/LayoutSaving.h"
 #include "workbench/MainForm.h"
 #include "workbench/PlacedPicFiles.h"
 #include "workbench/ucPbPaper.h"
+#include "workbench/ucPicList.h"
 
 namespace {
 
@@ -81,15 +83,11 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
         }
     }
 
-    // A file that no stored layout writes, a sheet a deleted layout left or a file of the lab's
-    // own, is replaced only when the operator says so; a stored layout's own sheet always is.
-    if (check.ImageDevice && gMainForm->Layouts()) {
-        const auto file = LayoutFile::UnclaimedOutputFile(*gMainForm->Layouts(), *devices, TrimBlanks(check.OutPath),
-                                                          check.Name);
-        if (file && mdlMain::AskYesNo(t.F_Typeseting_ReplaceFile0(FolderCache::ShownName(*file))) != 1) {
-            txtLayoutName->setFocus();
-            return;
-        }
+    // The worker replaces only what the layout keeps the identity of: its own sheet, or a file the
+    // operator agreed here to replace. A folder is never replaced.
+    if (check.ImageDevice && m_Layout && !KeepOutputFile(check)) {
+        txtLayoutName->setFocus();
+        return;
     }
 
     storeFailShown_ = false;
@@ -107,6 +105,29 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
     ChangeDevice(m_CurDeviceIdx, ok2);
 }
 
+bool frmTypesetingNew::KeepOutputFile(const LayoutSaving::Check& check) {
+    // The stored row knows of a job that finished since the workbench took the layout.
+    const auto stored = m_Layout->LayoutId != 0 && gMainForm->Layouts()
+                            ? gMainForm->Layouts()->GetLayoutById(m_Layout->LayoutId)
+                            : nullptr;
+    std::string kept = stored ? stored->SheetFileId : m_Layout->SheetFileId;
+    const auto at = LayoutSaving::OutputFileStanding(check.OutPath, check.Name, kept);
+    const clsLanguage& t = gLanguage();
+    switch (at.Standing) {
+        case SheetFile::Standing::Folder:
+            mdlMain::ShowErr(t.F_Typeseting_OutputIsFolder0(FolderCache::ShownName(at.File)));
+            return false;
+        case SheetFile::Standing::Other:
+            if (mdlMain::AskYesNo(t.F_Typeseting_ReplaceFile0(FolderCache::ShownName(at.File))) != 1) return false;
+            kept = SheetFile::IdentityOf(at.File);
+            break;
+        case SheetFile::Standing::Nothing:
+        case SheetFile::Standing::Own: break;
+    }
+    m_Layout->SheetFileId = kept;
+    return true;
+}
+
 bool frmTypesetingNew::BuildLayoutRecord() {
     if (!m_Layout || !gMainForm) return false;
     LayoutSaving::RecordValues values;
@@ -117,6 +138,12 @@ bool frmTypesetingNew::BuildLayoutRecord() {
     values.InPath = m_InPath;
     values.OutPath = mdlDirSelect::FolderOf(txtOutPath);
     values.AreaFormat = mdlMain::gAreaFormat;
+    // The stored layout as it stands before this save: a layout whose output may exist keeps the
+    // copies it held counted when fewer are placed now, as it does when it is deleted.
+    const clsLayouts* layouts = gMainForm->Layouts();
+    const auto stored = layouts && m_Layout->LayoutId != 0 ? layouts->GetLayoutById(m_Layout->LayoutId) : nullptr;
+    clsPbedPicRecords& records = PbPaper_->PbedPicRecord();
+    records.KeepRestoredCopies(stored && !DeletedLayoutCopies::GivesBack(*stored));
     // Every failure leaves its own reason for the message, so no failed save reads bare.
     std::string reason;
     if (!LayoutSaving::FillLayout(*m_Layout, PbPaper_->Sheet(), values, reason)) {
@@ -137,8 +164,12 @@ bool frmTypesetingNew::BuildLayoutRecord() {
     if (!sheet.isNull() && !data.empty())
         mdlGdip::SaveImageAs(sheet, LayoutSaving::ThumbnailFile(data, m_Layout->LayoutId), mdlGdip::kJpeg,
                              kThumbnailQuality);
-    m_PlacedInSession.Saved(PbPaper_->PbedPicRecord());
-    PbPaper_->PbedPicRecord().Save();
+    m_PlacedInSession.Saved(records);
+    const std::vector<std::string> kept = records.KeptKeys();
+    records.Save();
+    // The browser took each removed copy off; a picture that keeps its count shows it again.
+    for (const std::string& key : kept)
+        PicList_->SetPicCopy(mdlMain::GetPicPathOfPc1(key), records.GetPbedPicOldCopyNum(key));
     return true;
 }
 

@@ -54,7 +54,9 @@ bool BindCommon(void* library, const std::string& prefix, CommonExports& x) {
     auto bind = [&](const char* name, auto*& out) { return Bind(library, (prefix + name).c_str(), out); };
     return library && bind("StartGdip", x.StartGdip) && bind("ShutDownGdip", x.ShutDownGdip) &&
            bind("SetTempDirectory", x.SetTempDirectory) && bind("SetOutputIccProfile", x.SetOutputIccProfile) &&
-           bind("SetInputIccProfile", x.SetInputIccProfile) && bind("GetEkkolaneLastErr", x.GetLastErr) &&
+           bind("SetInputIccProfile", x.SetInputIccProfile) &&
+           bind("SetOutputIccProfileBytes", x.SetOutputIccProfileBytes) &&
+           bind("SetInputIccProfileBytes", x.SetInputIccProfileBytes) && bind("GetEkkolaneLastErr", x.GetLastErr) &&
            bind("LoadBitmap", x.LoadBitmap) && bind("RotateBitmap", x.RotateBitmap) &&
            bind("BitmapResize", x.BitmapResize) && bind("ColorIntensityBalance", x.ColorIntensityBalance) &&
            bind("IntContSatuBitmap", x.IntContSatuBitmap) && bind("IsGray", x.IsGray) &&

@@ -31,6 +31,8 @@ struct CommonExports {
     int32_t (*SetTempDirectory)(const char*);
     void (*SetOutputIccProfile)(const char*);
     void (*SetInputIccProfile)(const char*);
+    void (*SetOutputIccProfileBytes)(const uint8_t*, int32_t);
+    void (*SetInputIccProfileBytes)(const uint8_t*, int32_t);
     int32_t (*GetLastErr)();  // exported as "GetEkkolaneLastErr"
     int32_t (*LoadBitmap)(const char*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
     int32_t (*RotateBitmap)(int32_t);

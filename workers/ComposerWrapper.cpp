@@ -1,7 +1,8 @@
 #include "workers/ComposerWrapper.h"
 
+#include <limits>
+
 #include "core/TextTrim.h"
-#include "platform/icc/IccTransform.h"
 #include "workers/WorkDisk.h"
 
 using ComposerLibrary::kFalse;
@@ -22,6 +23,17 @@ void ComposerWrapper::ConfigCommon(const std::string& strNoteFont, const std::st
 }
 
 std::string ComposerWrapper::GetLastErr() const { return std::to_string(common_ ? common_->GetLastErr() : 0); }
+
+bool ComposerWrapper::CanHandOver(const icc::IccBytes& profile) {
+    return profile.size() <= size_t(std::numeric_limits<int32_t>::max());
+}
+
+bool ComposerWrapper::UseProfiles(const icc::IccBytes& device, const icc::IccBytes& picture) {
+    if (!common_ || !CanHandOver(device) || !CanHandOver(picture)) return false;
+    common_->SetOutputIccProfileBytes(device.data(), int32_t(device.size()));
+    common_->SetInputIccProfileBytes(picture.data(), int32_t(picture.size()));
+    return true;
+}
 
 bool ComposerWrapper::LoadPic(const std::string& filename) {
     const icc::Conversion& c = icc::kWorkerConversion;

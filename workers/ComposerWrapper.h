@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/icc/IccTransform.h"
 #include "workers/ComposerLibrary.h"
 
 // What the two workers' wrappers of their composition libraries share: the bound common
@@ -13,6 +14,12 @@ public:
     bool InitOk() const { return initOk_; }
     // The library's last kit result as decimal text.
     std::string GetLastErr() const;
+
+    // Hands the library the profiles as the job read and checked them (empty for none): every
+    // picture is converted with these bytes and the sheet embeds them; the files are not read
+    // again. False when a profile is too large to hand over.
+    bool UseProfiles(const icc::IccBytes& device, const icc::IccBytes& picture);
+    static bool CanHandOver(const icc::IccBytes& profile);
 
     bool LoadPic(const std::string& filename);
     bool PicRotate();

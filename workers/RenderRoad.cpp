@@ -9,11 +9,13 @@
 
 #include "core/PicProportions.h"
 #include "model/LayoutFile.h"
+#include "model/SheetFile.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
 #include "platform/files/ReadAhead.h"
 #include "platform/icc/IccProfileCheck.h"
 #include "platform/imaging/PictureHeader.h"
+#include "platform/kit/KitBitmap.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/pictureuse/PictureUse.h"
 #include "platform/printing/PrinterSettingsBlock.h"
@@ -88,6 +90,7 @@ private:
             auto file = LayoutFile::OutputFile(layout_.OutPath, layout_.Name);
             if (!file) return Fail(RenderTexts::kOutputFileErr);
             outFile_ = *file;
+            if (!SheetFileFree()) return false;
         }
         if (!details_.Config(layout_.LayoutId, data_.GetConnection(), clsLayoutDetails::Texts::FixedEnglish) ||
             !details_.LoadAllData()) {
@@ -115,12 +118,19 @@ private:
         readAhead_ = files::BackgroundReadAhead(std::move(files));
     }
 
-    // The device's profiles are read as the job will use them, before anything is drawn, sent or
-    // written: a profile replaced or removed since the device was stored would otherwise give a
-    // sheet without the colour management the device asks for.
+    // The device's profiles are read once and checked as the job will use them, before anything
+    // is drawn, sent or written: a profile replaced or removed since the device was stored would
+    // otherwise give a sheet without the colour management the device asks for. The library
+    // converts and embeds the bytes checked, so a file changed during the job changes nothing.
     bool EveryProfileUsable() {
-        const icc::ProfileProblem problem = icc::CheckDeviceProfiles(w_->Icc(), w_->PicDefaultIcc(), !kPrint);
-        if (!problem) return true;
+        icc::DeviceProfiles read;
+        icc::ProfileProblem problem = icc::CheckDeviceProfiles(w_->Icc(), w_->PicDefaultIcc(), !kPrint, read);
+        if (!problem) {
+            if (w_->UseProfiles(read.device, read.picture)) return true;
+            problem = {icc::ProfileFault::Unreadable, ComposerWrapper::CanHandOver(read.device)
+                                                          ? icc::ProfileRole::Picture
+                                                          : icc::ProfileRole::Device};
+        }
         const bool device = problem.role == icc::ProfileRole::Device;
         const std::string& file = device ? w_->Icc() : w_->PicDefaultIcc();
         return Fail(std::string(device ? "Device" : "Default picture") + " ICC profile '" + file + "' " +
@@ -138,6 +148,21 @@ private:
             case icc::ProfileFault::None: break;
         }
         return "";
+    }
+
+    // Only what the layout keeps the identity of is replaced: its own sheet, or the file the
+    // operator agreed to replace. Checked before anything is composed, and again before the save.
+    bool SheetFileFree() {
+        switch (SheetFile::Check(outFile_, layout_.SheetFileId)) {
+            case SheetFile::Standing::Nothing:
+            case SheetFile::Standing::Own: return true;
+            case SheetFile::Standing::Folder:
+                return Fail("Output file '" + outFile_ + "' is a folder err:" +
+                            std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+            case SheetFile::Standing::Other: break;
+        }
+        return Fail("Output file '" + outFile_ + "' was not written by this layout err:" +
+                    std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
     }
 
     // A picture is never stretched: one whose file no longer has the proportions of its place
@@ -197,11 +222,30 @@ private:
             if (!w_->PicBeginPrint()) return FailWithCode("Start Printer Err-");
             Log("4-Fill sub pic");
         } else {
-            if (!w_->CreatePaper(sheet_.PaperWidth, sheet_.PaperHeight, layout_.DeviceDpi, 24))
-                return FailWithCode("Create EmptyPic Err-");
+            if (!w_->CreatePaper(sheet_.PaperWidth, sheet_.PaperHeight, layout_.DeviceDpi, 24)) {
+                FailWithCode("Create EmptyPic Err-");
+                NameSheetLimit();
+                return false;
+            }
             Log("3-Fill sub pic");
         }
         return true;
+    }
+
+    // A sheet above what the work mode holds: the failure's text names the limit, and the mode
+    // that holds more.
+    void NameSheetLimit() {
+        if (w_->GetLastErr() != std::to_string(kit::KIT_ERR_IMAGE_TOO_LARGE)) return;
+        const int64_t pixels = int64_t(sheet_.PaperWidth) * sheet_.PaperHeight;
+        const bool onDisk = job_.WorkModel == 1;
+        const auto mp = [](int64_t n) { return std::to_string((n + 999'999) / 1'000'000) + " MP"; };
+        job_.ErrInfo += ": the sheet of " + std::to_string(sheet_.PaperWidth) + " x " +
+                        std::to_string(sheet_.PaperHeight) + " pixels (" + mp(pixels) + ") is above the " +
+                        mp(onDisk ? kit::MaxPagePixels : kit::MaxPicturePixels) + " the work mode \"" +
+                        (onDisk ? "On disk" : "In memory") + "\" holds";
+        if (!onDisk && pixels <= kit::MaxPagePixels)
+            job_.ErrInfo += "; the work mode \"On disk\" (Settings > System settings) holds up to " +
+                            mp(kit::MaxPagePixels);
     }
 
     bool RenderPicture(int16_t i) {
@@ -299,6 +343,7 @@ private:
             Log("6-Printer End");
         } else {
             Log("4-SavePaper");
+            if (!SheetFileFree()) return false;
             if (!w_->PaperSave(outFile_, data_.Device.Rotate180))
                 return FailWithCode("An unexpected error occurred on Save:");
             Log("5-SavePaper End");

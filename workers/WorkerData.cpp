@@ -91,6 +91,7 @@ bool WorkerData::LoadLayout(int32_t id, std::unique_ptr<clsLayout>& layout, std:
     r.Read("OutPath", l->OutPath);
     r.Read("State", l->State);
     r.Read("FinallyPicPathFileName", l->FinallyPicPathFileName);
+    r.Read("SheetFileId", l->SheetFileId);
     if (!r.Ok()) {
         why = "Layouts row " + std::to_string(id) + ": " + r.Error();
         return false;

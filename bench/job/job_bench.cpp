@@ -23,6 +23,7 @@
 #include <fstream>
 #include <memory>
 
+#include "model/SheetFile.h"
 #include "workers/JobFixture.h"
 
 using namespace jobfixture;
@@ -83,7 +84,7 @@ struct Reference {
 };
 
 // Made once, on first use; null when it could not be made.
-const Reference* Shared(bool mixed) {
+Reference* Shared(bool mixed) {
     static std::unique_ptr<Reference> sheets[2];
     static bool made[2] = {false, false};
     if (!made[mixed]) {
@@ -142,13 +143,20 @@ uint64_t TakeDecodes(const std::string& countFile) {
     return decodes;
 }
 
+// Keeps the sheet just written as the layout's own, as the program does when a job has finished,
+// so that the next job replaces it.
+bool KeepSheet(Reference& ref) {
+    return ref.folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
+                                   {SheetFile::IdentityOf(ref.folder.OutPath() + ref.name + ".Jpg"), ref.layoutId});
+}
+
 void RunSheet(benchmark::State& state, bool mixed, bool cold) {
-    const Reference* shared = Shared(mixed);
+    Reference* shared = Shared(mixed);
     if (!shared) {
         state.SkipWithError("the sheet's job could not be made");
         return;
     }
-    const Reference& ref = *shared;
+    Reference& ref = *shared;
     const std::string countFile = ref.tmp.file("decodes.txt");
     long peak = 0;
     uint64_t decodes = 0;
@@ -166,6 +174,13 @@ void RunSheet(benchmark::State& state, bool mixed, bool cold) {
         long rss = 0;
         if (RunJob(ref, rss, countFile) != 0) {
             state.SkipWithError("the job failed");
+            return;
+        }
+        state.PauseTiming();
+        const bool kept = KeepSheet(ref);
+        state.ResumeTiming();
+        if (!kept) {
+            state.SkipWithError("the sheet's identity could not be kept");
             return;
         }
         peak = std::max(peak, rss);

@@ -10,14 +10,25 @@
 //   FileCheck1000 - of that save, the look for pictures whose file is gone or changed, alone
 //              (one header read a photo).
 // The database, the photos and the main window are made once per folder, in a temporary folder.
+//
+// Reopening a stored layout of a 12 x 120 inch roll at 300 dpi (Layout > Edit layout: the
+// workbench opens on it) over a folder of 1,900 photos of 2000 x 1500 pixels, whose picture
+// information file holds 2,000 records (the photos' and others'); the layout places the first
+// 500 or all 1,900 in a grid, each once, one copy each stored:
+//   Reopen<n>/thumbs - their thumbnails are there;
+//   Reopen<n>/nothumbs - their thumbnails are gone and are made again;
+//   ThumbsOneThread<n> - the reference: the same thumbnails made one after another on one thread.
 #include <QAction>
 #include <QApplication>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/mdlMain.h"
 #include "core/mdlMainDb.h"
@@ -27,8 +38,13 @@
 #include "support/OffscreenScreen.h"
 #include "support/TempDir.h"
 #include "tools/TestDatabase.h"
+#include "model/clsLayouts.h"
+#include "platform/db/Connection.h"
+#include "workbench/LayoutRestoring.h"
 #include "workbench/MainForm.h"
+#include "workbench/PicFolderVisit.h"
 #include "workbench/PlacedPicFiles.h"
+#include "workbench/PlacedPreview.h"
 #include "workbench/clsPrivateCfg.h"
 #include "workbench/frmTypesetingNew.h"
 #include "workbench/ucPbPaper.h"
@@ -178,10 +194,160 @@ void FileCheck1000(benchmark::State& state) {
     b.Forget();
 }
 
+// A folder of 1,900 photos with their cache and 2,000 information records, and two stored layouts
+// of a 12 x 120 inch roll: the first 500 photos and all 1,900, in a grid of 300 x 225 places.
+struct ReopenBench {
+    static constexpr int kPhotos = 1900, kRecords = 2000, kColumns = 12, kPlaceW = 300, kPlaceH = 225;
+    testsupport::TempDir tmp;
+    testsupport::ScopedEnv xdg{"XDG_DATA_HOME", tmp.str()};
+    jobfixture::DataFolder folder{tmp.str()};
+    std::unique_ptr<frmMainNew> main;
+    std::map<int, int32_t> layouts;  // by count of photos
+    std::vector<std::string> photos;
+    double shownScale = 0;
+    bool ok = false;
+
+    ReopenBench() {
+        mdlMain::CloseConnection();
+        if (!folder.Ok() || !testdb::LoadTestLanguage(tmp.str())) return;
+        std::filesystem::create_directories(folder.DataPath() + "/Layout");
+        mdlMain::gConfigFile = tmp.file("Config.ini");
+        mdlMain::gAreaFormat = "0.00";
+        mdlMain::SetMsgHook([](mdlMain::MsgKind, const std::string&) -> int16_t { return 1; });
+        // Two photos encoded, copied to make the rest: a soft pattern, as photos are.
+        const std::string first = folder.PicPath() + "p1000.jpg", second = folder.PicPath() + "p1001.jpg";
+        const auto soft = [](int shift) {
+            return [shift](int x, int y) {
+                return jobfixture::Rgb{uint8_t((x + shift) / 8), uint8_t((y * 3 + x) / 16), uint8_t((x ^ y) + shift)};
+            };
+        };
+        if (!jobfixture::WriteJpeg(first, 2000, 1500, soft(0), jobfixture::kSrgb, 300) ||
+            !jobfixture::WriteJpeg(second, 2000, 1500, soft(40), jobfixture::kSrgb, 300))
+            return;
+        for (int i = 0; i < kPhotos; ++i) {
+            photos.push_back(folder.PicPath() + "p" + std::to_string(1000 + i) + ".jpg");
+            std::error_code ec;
+            if (i >= 2) std::filesystem::copy_file(i % 2 ? second : first, photos.back(), ec);
+            if (ec) return;
+        }
+        clsDevice d = jobfixture::ImageDevice(300, 12, 120, folder.OutPath());
+        d.InPath = folder.PicPath();
+        d.NewLayoutName = "(1)240305-1";
+        const int32_t device = folder.AddDevice(d);
+        for (int count : {500, kPhotos}) {
+            clsLayout layout = jobfixture::LayoutOf(device, d, "roll" + std::to_string(count));
+            layout.State = "1";  // stored, not sent
+            const int32_t id = folder.AddLayout(layout);
+            db::Transaction t(folder.Db());
+            for (int i = 0; i < count; ++i) {
+                const std::string& photo = photos[std::size_t(i)];
+                clsLayoutDetail detail = jobfixture::Placed(photo, 2000, 1500, (i % kColumns) * kPlaceW,
+                                                            (i / kColumns) * kPlaceH, kPlaceW, kPlaceH);
+                detail.PicPathFileName = mdlMain::GetPc1FileName(photo);
+                if (!folder.AddDetail(id, detail)) return;
+            }
+            if (!t.Commit()) return;
+            layouts[count] = id;
+        }
+        main = std::make_unique<frmMainNew>();
+        gMainForm = main.get();
+        if (!main->Form_Load()) return;
+        // The cache as the browser leaves it, then the other records and the copies stored.
+        PicFolderVisit(100).Run({folder.PicPath()}, {});
+        {
+            clsPrivateCfg info;
+            info.Config(mdlMain::GetPicInfoIniOfFolder(folder.PicPath()));
+            for (int i = kPhotos; i < kRecords; ++i)
+                info.BuildPicsInfo("gone" + std::to_string(i) + ".jpg", "2000", "1500", "3", "300", "2024-03-05 10:00:00");
+            for (int i = 0; i < kPhotos; ++i) info.WritePicsInfo("p" + std::to_string(1000 + i) + ".jpg", "CopyNum", "1");
+            if (!info.Flush()) return;
+        }
+        std::unique_ptr<frmTypesetingNew> wb = Reopen(layouts[500]);
+        if (!wb || wb->PbPaper()->PicNum() != 500) return;
+        shownScale = std::max(wb->PbPaper()->SheetTransform().m11(), wb->PbPaper()->SheetTransform().m22());
+        ok = true;
+    }
+    ~ReopenBench() {
+        main.reset();
+        mdlMain::SetMsgHook(nullptr);
+        mdlMain::CloseConnection();
+    }
+
+    // The workbench opened on the stored layout, as Layout > Edit layout opens it.
+    std::unique_ptr<frmTypesetingNew> Reopen(int32_t id) {
+        if (!main->LoadOldLayout(id)) return nullptr;
+        auto wb = std::make_unique<frmTypesetingNew>();
+        wb->show();
+        QApplication::processEvents();
+        return wb;
+    }
+    void RemoveThumbs(int count) {
+        for (int i = 0; i < count; ++i) std::filesystem::remove(mdlMain::GetPc1FileName(photos[std::size_t(i)]));
+    }
+};
+
+std::unique_ptr<ReopenBench> gReopen;
+
+// The folder and layouts, made on first use; null (the state told) when they could not be.
+ReopenBench* TheReopenBench(benchmark::State& state) {
+    if (!gReopen) {
+        gBench.reset();
+        gReopen = std::make_unique<ReopenBench>();
+    }
+    if (gReopen->ok) return gReopen.get();
+    state.SkipWithError("the layouts could not be set up");
+    return nullptr;
+}
+
+void Reopen(benchmark::State& state, int count, bool thumbs) {
+    ReopenBench* bench = TheReopenBench(state);
+    if (!bench) return;
+    ReopenBench& b = *bench;
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!thumbs) b.RemoveThumbs(count);
+        state.ResumeTiming();
+        std::unique_ptr<frmTypesetingNew> wb = b.Reopen(b.layouts[count]);
+        state.PauseTiming();
+        shown = wb ? wb->PbPaper()->PicNum() : 0;
+        wb.reset();
+        state.ResumeTiming();
+    }
+    state.counters["shown"] = shown;
+    if (shown != count) state.SkipWithError("not every picture came back");
+}
+
+void ThumbsOneThread(benchmark::State& state, int count) {
+    ReopenBench* bench = TheReopenBench(state);
+    if (!bench) return;
+    ReopenBench& b = *bench;
+    clsLayoutDetail d = jobfixture::Placed("", 2000, 1500, 0, 0, ReopenBench::kPlaceW, ReopenBench::kPlaceH);
+    const int side = LayoutRestoring::PreviewSide(d, b.shownScale);
+    int made = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.RemoveThumbs(count);
+        made = 0;
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i) {
+            const std::string& photo = b.photos[std::size_t(i)];
+            made += !PlacedPreview::Rebuild(photo, mdlMain::GetPc1FileName(photo), side).isNull();
+        }
+    }
+    state.counters["made"] = made;
+    if (made != count) state.SkipWithError("a thumbnail was not made");
+}
+
 BENCHMARK(Place500)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Save500)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Save1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FileCheck1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Reopen, 500/thumbs, 500, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Reopen, 1900/thumbs, 1900, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Reopen, 500/nothumbs, 500, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Reopen, 1900/nothumbs, 1900, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ThumbsOneThread, 1900, 1900)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -192,5 +358,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     gBench.reset();
+    gReopen.reset();
     return 0;
 }

@@ -25,12 +25,23 @@ struct ProfileProblem {
     explicit operator bool() const { return fault != ProfileFault::None; }
 };
 
+// A device's profiles as one read of their files gave them; empty for a profile not read (none
+// set, or not needed).
+struct DeviceProfiles {
+    IccBytes device;
+    IccBytes picture;
+};
+
 // Checks a device's profile files (paths as the file system's bytes) as the device's jobs use
 // them, building the transforms a job builds with the conversion it asks for: from a picture's
 // own profile (sRGB stands for it) to the device profile, and from the profile for pictures
 // without one to the device profile. The second is used only with a device profile, and the
 // device profile is embedded in the sheet only by a device that saves image files. The first
-// problem found, the device profile's before the other's.
+// problem found, the device profile's before the other's. Each file is read once; read holds
+// the bytes checked, for a job to convert and embed exactly those.
+ProfileProblem CheckDeviceProfiles(const std::string& deviceProfile, const std::string& pictureProfile,
+                                   bool embedsDeviceProfile, DeviceProfiles& read,
+                                   const Conversion& conversion = kWorkerConversion);
 ProfileProblem CheckDeviceProfiles(const std::string& deviceProfile, const std::string& pictureProfile,
                                    bool embedsDeviceProfile, const Conversion& conversion = kWorkerConversion);
 

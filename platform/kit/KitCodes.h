@@ -38,4 +38,8 @@ constexpr int KIT_ERR_DEVICE_PROFILE = -20;
 // A stored layout without a single picture: the workers make no blank sheet or page of it.
 constexpr int KIT_ERR_EMPTY_LAYOUT = -21;
 
+// Something stands at an image-file sheet's path that its layout did not write and the operator
+// did not agree to replace (a file, a link, a folder): the worker keeps it and writes no sheet.
+constexpr int KIT_ERR_SHEET_FILE_TAKEN = -22;
+
 }  // namespace kit

@@ -348,7 +348,9 @@ std::vector<uint8_t> HeaderOnlyRgbProfile() {
     return p;
 }
 
-TEST_F(Sheet, ProfileWithoutTransformLeavesThePictureAsLoaded) {
+// A profile without a transform counts as none: a picture's own gives way to the profile for
+// pictures without one; with nothing else to convert from, or to, the picture stays as loaded.
+TEST_F(Sheet, AProfileWithoutTransformCountsAsNone) {
     kit::KitBitmap src = kittest::Make(32, 32, [](int, int) { return Bgr{40, 200, 90}; });
     const std::vector<uint8_t> bare = HeaderOnlyRgbProfile();
     const std::string bareFile = dir.file("bare.icc");
@@ -364,17 +366,68 @@ TEST_F(Sheet, ProfileWithoutTransformLeavesThePictureAsLoaded) {
         return At(sheet, 16, 16);
     };
     const Bgr asLoaded = colourOf("plain.jpg", false);
+    e.SetInputIccProfile(kAdobe);
+    e.SetOutputIccProfile(kSrgb);
+    const Bgr fromAdobe = colourOf("plain.jpg", true);
+    ASSERT_FALSE(Near(fromAdobe, asLoaded, 6));
     struct Case {
         const char* picture;
         std::string input, output;
+        Bgr expected;
     } cases[] = {
-        {"tagged.jpg", "", kSrgb},        // embedded
-        {"plain.jpg", bareFile, kSrgb},   // default input profile
-        {"plain.jpg", kSrgb, bareFile},   // device profile
+        {"tagged.jpg", kAdobe, kSrgb, fromAdobe},  // embedded, with a default input profile
+        {"tagged.jpg", "", kSrgb, asLoaded},       // embedded, without
+        {"plain.jpg", bareFile, kSrgb, asLoaded},  // default input profile
+        {"plain.jpg", kSrgb, bareFile, asLoaded},  // device profile
     };
     for (const Case& c : cases) {
         e.SetInputIccProfile(c.input.c_str());
         e.SetOutputIccProfile(c.output.c_str());
-        EXPECT_TRUE(Near(colourOf(c.picture, true), asLoaded, 0)) << c.picture << " " << c.input << " " << c.output;
+        EXPECT_TRUE(Near(colourOf(c.picture, true), c.expected, 0)) << c.picture << " " << c.input << " " << c.output;
+    }
+}
+
+// One job converts every picture with the profiles as first read, and embeds that device profile,
+// whatever happens to the files meanwhile; profiles handed over as bytes are used as handed over,
+// their files not read at all.
+TEST_F(Sheet, AJobKeepsTheProfilesItFirstReadOrWasHanded) {
+    using BytesFn = void(const uint8_t*, int32_t);
+    BytesFn* giveOutput = e.lib.Bind<BytesFn>("SetOutputIccProfileBytes");
+    BytesFn* giveInput = e.lib.Bind<BytesFn>("SetInputIccProfileBytes");
+    const std::string device = dir.file("device.icc"), pictures = dir.file("pictures.icc");
+    // As an editor replaces a file: a new one written beside it and renamed over it.
+    const auto put = [](const char* from, const std::string& to) {
+        kittest::WriteBytes(to + ".new", FileBytes(from));
+        std::filesystem::rename(to + ".new", to);
+    };
+    const Bgr green{60, 200, 40};
+    const std::vector<Bgr> converted = Transicc(kSrgb, kAdobe, {green});
+    ASSERT_EQ(converted.size(), 1u);
+    ASSERT_FALSE(Near(converted[0], green, 40));
+    const std::string pic = WriteFlatPng(dir, "p.png", 32, 32, green);
+    const std::vector<uint8_t> adobe = FileBytes(kAdobe), srgb = FileBytes(kSrgb);
+    for (const bool handed : {false, true}) {
+        SCOPED_TRACE(handed ? "handed over" : "read from the files");
+        // Handed over: the files hold the other profiles from the start.
+        put(handed ? kSrgb : kAdobe, device);
+        put(handed ? kAdobe : kSrgb, pictures);
+        e.SetOutputIccProfile(device.c_str());
+        e.SetInputIccProfile(pictures.c_str());
+        if (handed) {
+            ASSERT_TRUE(giveOutput && giveInput);
+            giveOutput(adobe.data(), int32_t(adobe.size()));
+            giveInput(srgb.data(), int32_t(srgb.size()));
+        }
+        ASSERT_EQ(e.CreateBitmap(64, 32, 300, 24), -1);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(e.Load(pic, true), -1);
+            ASSERT_EQ(e.CombineBitmap(32 * i, 0, 0, 0), -1);
+            put(kSrgb, device);  // between the pictures, the other way round
+            put(kAdobe, pictures);
+        }
+        const kit::KitBitmap sheet = Save();
+        EXPECT_EQ(kittest::ReadJpegFacts(dir.file("sheet.jpg")).icc, adobe);
+        for (const int x : {16, 48}) EXPECT_TRUE(Near(At(sheet, x, 16), converted[0], 4)) << x;
+        e.FreeCreateBitmap();
     }
 }

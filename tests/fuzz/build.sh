@@ -26,7 +26,7 @@ build() {  # name, then sources and libraries
     $cxx "${flags[@]}" "$here/$name.cpp" $@ -lpthread -o "$out/$name"
 }
 
-build fuzz_kit_load "${kit[@]}" "$root"/composer/{LibraryState,IccTransformCache,PictureLoad}.cpp "$root"/platform/icc/IccTransform.cpp \
+build fuzz_kit_load "${kit[@]}" "$root"/composer/{LibraryState,IccProfileSource,IccTransformCache,PictureLoad}.cpp "$root"/platform/icc/IccTransform.cpp \
     $qt_gui $(pkg-config --cflags --libs libjpeg lcms2)
 build fuzz_icc "${kit[@]}" "$root"/composer/IccTransformCache.cpp "$root"/platform/icc/IccTransform.cpp $qt_gui $(pkg-config --cflags --libs libjpeg lcms2)
 build fuzz_settings "$root"/platform/printing/{PrinterSettingsBlock,PrinterCapabilities}.cpp \

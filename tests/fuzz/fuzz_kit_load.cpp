@@ -19,7 +19,7 @@ void OnPictureLoaded(LibraryState&) {}
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);  // Qt's image plugins are found through it
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});  // readers' warnings
-    composer::State().OutputIccPath = "/usr/share/color/icc/sRGB.icc";
+    composer::State().OutputIcc.Set("/usr/share/color/icc/sRGB.icc");
     return 0;
 }
 

@@ -104,4 +104,9 @@ inline bool UseFirstVersionLayouts(db::Connection& c) {
            c.Execute("DROP TABLE LayoutsNow") && c.Execute("CREATE INDEX LayoutsDeviceId ON Layouts (DeviceId)");
 }
 
+// Table Layouts as the version after the first made it: with OutputMayExist, without SheetFileId.
+inline bool UseSecondVersionLayouts(db::Connection& c) {
+    return UseFirstVersionLayouts(c) && c.Execute("ALTER TABLE Layouts ADD COLUMN OutputMayExist SMALLINT DEFAULT 0");
+}
+
 }  // namespace testdb

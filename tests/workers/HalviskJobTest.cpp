@@ -2,16 +2,20 @@
 // database made by the installation helper, with real JPEG pictures and ICC profiles.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <unistd.h>
 #include <sys/mount.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <sstream>
 
 #include "WorkerTestSupport.h"
+#include "core/TextTrim.h"
+#include "model/SheetFile.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
 #include "support/Bounded.h"
@@ -492,11 +496,99 @@ TEST_F(HalviskJobTest, SizesBeyondTheKitsLimitEndTheJobWithItsCode) {
     // A sheet of 600 x 600 inches at 100 dpi, and a picture scaled to 60000 x 60000 pixels.
     EXPECT_EQ(Run(Layout(ImageDevice(100, 600, 600, folder.OutPath()), "huge sheet",
                          {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
-              "Create EmptyPic Err-" + tooLarge);
+              "Create EmptyPic Err-" + tooLarge +
+                  ": the sheet of 60000 x 60000 pixels (3600 MP) is above the 120 MP the work mode \"In memory\" holds");
     EXPECT_EQ(Run(Layout(ImageDevice(100, 2, 2, folder.OutPath()), "huge place",
                          {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 60000, 60000, false, 0, 0, 1)})),
               "SubPic '" + Pic("ok.jpg") + "' Margin calculation err :" + tooLarge);
     EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
+}
+
+// A sheet above what the work mode holds names the limit, and the work mode that holds it when
+// there is one: a 40 x 40 inch sheet at 300 dpi is made on disk, not in memory.
+TEST_F(HalviskJobTest, ASheetTooLargeForTheWorkModeNamesTheLimitAndTheModeThatHoldsIt) {
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));
+    const std::vector<std::string> onDisk{"--work-model", "1", "--work-disk", tmp.str()};
+    const std::string tooLarge = "Create EmptyPic Err-" + std::to_string(kit::KIT_ERR_IMAGE_TOO_LARGE);
+    EXPECT_EQ(Run(Layout(ImageDevice(300, 40, 40, folder.OutPath()), "roll", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
+              tooLarge + ": the sheet of 12000 x 12000 pixels (144 MP) is above the 120 MP the work mode \"In memory\" "
+                         "holds; the work mode \"On disk\" (Settings > System settings) holds up to 480 MP");
+    EXPECT_EQ(Run(Layout(ImageDevice(100, 600, 600, folder.OutPath()), "huge",
+                         {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)}),
+                  onDisk),
+              tooLarge + ": the sheet of 60000 x 60000 pixels (3600 MP) is above the 480 MP the work mode \"On disk\" holds");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
+}
+
+// The worker replaces at its sheet's path only what the layout keeps the identity of: its own
+// sheet, or the file the operator agreed to replace. Anything else there (a file copied there after
+// storing, a link, a folder, the agreed file changed since) ends the job before anything is composed,
+// kept as it was. The path is the name without the blanks around it.
+TEST_F(HalviskJobTest, TheSheetsPathIsReplacedOnlyWhereTheLayoutKeepsWhatStandsThere) {
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));
+    const clsDevice device = ImageDevice(100, 1, 1, folder.OutPath());
+    const std::string labFile = "the lab's own file";
+    auto keep = [&](int32_t id, const std::string& identity) {
+        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {identity, id}));
+    };
+    struct Case {
+        const char* name;  // stored as it stands; the sheet is <name trimmed>.Jpg
+        std::function<void(const std::string& sheet, int32_t id)> before;
+        const char* refused;  // "" written
+    };
+    const Case cases[] = {
+        {"free", [](const std::string&, int32_t) {}, ""},
+        {"blanks  ", [](const std::string&, int32_t) {}, ""},
+        {"copied after storing", [&](const std::string& s, int32_t) { ASSERT_TRUE(testsupport::WriteFile(s, labFile)); },
+         "was not written by this layout"},
+        {"agreed", [&](const std::string& s, int32_t id) {
+             ASSERT_TRUE(testsupport::WriteFile(s, labFile));
+             keep(id, SheetFile::IdentityOf(s));
+         }, ""},
+        {"agreed, changed since", [&](const std::string& s, int32_t id) {
+             ASSERT_TRUE(testsupport::WriteFile(s, labFile));
+             keep(id, SheetFile::IdentityOf(s));
+             ASSERT_TRUE(testsupport::WriteFile(s, labFile + ", longer now"));
+         }, "was not written by this layout"},
+        {"a link", [&](const std::string& s, int32_t) {
+             ASSERT_TRUE(testsupport::WriteFile(tmp.file("target"), labFile));
+             ASSERT_EQ(::symlink(tmp.file("target").c_str(), s.c_str()), 0);
+         }, "was not written by this layout"},
+        {"a folder", [](const std::string& s, int32_t) { ASSERT_TRUE(std::filesystem::create_directory(s)); },
+         "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t id = Layout(device, c.name, {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)});
+        const std::string sheet = Sheet(TrimBlanks(c.name));
+        c.before(sheet, id);
+        const std::string before = std::filesystem::is_regular_file(sheet) ? testsupport::ReadFile(sheet) : "";
+        const std::string report = Run(id);
+        if (!*c.refused) {
+            EXPECT_EQ(report, "");
+            EXPECT_FALSE(ReadSheet(sheet).isNull());
+            continue;
+        }
+        EXPECT_EQ(report, "Output file '" + sheet + "' " + c.refused + " err:" +
+                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+        if (std::filesystem::is_regular_file(sheet)) {
+            EXPECT_EQ(testsupport::ReadFile(sheet), before);
+        }
+    }
+    EXPECT_EQ(testsupport::ReadFile(tmp.file("target")), labFile);
+    EXPECT_TRUE(std::filesystem::is_symlink(Sheet("a link")));
+    EXPECT_TRUE(std::filesystem::is_directory(Sheet("a folder")));
+    EXPECT_FALSE(std::filesystem::exists(Sheet("blanks  ")));
+
+    // The layout's own sheet, as the program keeps it when the job has finished, is replaced by the
+    // next job; the sheet a job wrote is no file of another layout's.
+    const int32_t own = Layout(device, "own", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)});
+    ASSERT_EQ(Run(own), "");
+    keep(own, SheetFile::IdentityOf(Sheet("own")));
+    ASSERT_EQ(Run(own), "");
+    const int32_t other = Layout(device, "own", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)});
+    EXPECT_EQ(Run(other), "Output file '" + Sheet("own") + "' was not written by this layout err:" +
+                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
 }
 
 // Only a damaged or hand-made database holds a layout without pictures: no blank sheet is made

@@ -6,6 +6,8 @@
 
 #include "MainWindowFixture.h"
 #include "mainwindow/LayoutProgress.h"
+#include "model/SheetFile.h"
+#include "support/TempDir.h"
 #include "support/Screens.h"
 #include "workbench/clsDeviceMainInPaths.h"
 #include "workbench/clsPrivateCfg.h"
@@ -78,8 +80,9 @@ TEST_F(MainWindowTest, LoadWithoutADatabaseShowsOneErrorAndUnloads) {
     EXPECT_EQ(messages.size(), 1u);
 }
 
-// Every end of a job but its taking back marks the layout as one whose output may exist: an
-// interrupted or failed job may have printed a page or written the sheet before it ended.
+// Every end of a job but its taking back and a failure before output marks the layout as one whose
+// output may exist: an interrupted job, or one failed at or after its output step, may have printed
+// a page or written the sheet before it ended.
 TEST(LayoutProgress, StateRule) {
     struct Case {
         std::string outPath;
@@ -99,6 +102,35 @@ TEST(LayoutProgress, StateRule) {
         {"/out/", "5", "5", "", true, false},
         {"/out/", "6", "6", "", true, true},
         {"/out/", "  Save Err! -5 ", "Save Err! -5", "", true, true},
+        // The workers' failures before their first write or page, as they report them.
+        {"/out/", "Start Printer Err--17", "Start Printer Err--17", "", true, false},
+        {"/out/", "Start Printer Err--18", "Start Printer Err--18", "", true, false},
+        {"/out/", "SubPic '/p/a.jpg' proportions changed since placing err:-19",
+         "SubPic '/p/a.jpg' proportions changed since placing err:-19", "", true, false},
+        {"/out/", "Device ICC profile '/icc/a.icc' is missing err:-20",
+         "Device ICC profile '/icc/a.icc' is missing err:-20", "", true, false},
+        {"/out/", "Default picture ICC profile '/icc/b.icc' is not an RGB profile err:-20",
+         "Default picture ICC profile '/icc/b.icc' is not an RGB profile err:-20", "", true, false},
+        {"/out/", "Layout has no pictures err:-21", "Layout has no pictures err:-21", "", true, false},
+        {"/out/", "Output file '/out/N.Jpg' was not written by this layout err:-22",
+         "Output file '/out/N.Jpg' was not written by this layout err:-22", "", true, false},
+        {"/out/", "Output file '/out/N.Jpg' is a folder err:-22", "Output file '/out/N.Jpg' is a folder err:-22", "",
+         true, false},
+        {"/out/", "Create EmptyPic Err--10", "Create EmptyPic Err--10", "", true, false},
+        {"/out/", "Create Paper Err--4", "Create Paper Err--4", "", true, false},
+        {"/out/", "Load subPic /p/a.jpg err:-9", "Load subPic /p/a.jpg err:-9", "", true, false},
+        {"/out/", "SubPic combine err:-1", "SubPic combine err:-1", "", true, false},
+        {"/out/", "DBLink Err!", "DBLink Err!", "", true, false},
+        {"/out/", "Create Layout Err!", "Create Layout Err!", "", true, false},
+        {"/out/", "Read Printer Settings Err!", "Read Printer Settings Err!", "", true, false},
+        {"/out/", "Output File Name Err!", "Output File Name Err!", "", true, false},
+        // Failures at or after the output step, and texts of another kind.
+        {"/out/", "An unexpected error occurred on Save:-11", "An unexpected error occurred on Save:-11", "", true, true},
+        {"/out/", "An unexpected error occurred on Printing:-1", "An unexpected error occurred on Printing:-1", "",
+         true, true},
+        {"/out/", "An Unpredictable error occurred on Save!", "An Unpredictable error occurred on Save!", "", true, true},
+        {"/out/", "Device ICC profile 'x' err:-200", "Device ICC profile 'x' err:-200", "", true, true},
+        {"/out/", "err:-20 and more", "err:-20 and more", "", true, true},
     };
     for (const Case& c : cases) {
         clsLayout l;
@@ -114,6 +146,25 @@ TEST(LayoutProgress, StateRule) {
         LayoutProgress::Apply(l, c.reported);
         EXPECT_TRUE(l.OutputMayExist) << c.reported;
     }
+}
+
+// A finished job's sheet, named as the worker names it (the name without the blanks around it), is
+// the one thing the layout's next job may replace; a job that failed keeps what was kept.
+TEST(LayoutProgress, FinishedKeepsTheIdentityOfTheSheetJustWritten) {
+    testsupport::TempDir tmp;
+    const std::string out = tmp.str() + "/out/";
+    ASSERT_TRUE(std::filesystem::create_directories(out));
+    ASSERT_TRUE(testsupport::WriteFile(out + "N.Jpg", "the sheet"));
+    clsLayout l;
+    l.Name = "N ";
+    l.OutPath = out;
+    l.SheetFileId = "kept before";
+    LayoutProgress::Apply(l, "Output file '" + out + "N.Jpg' was not written by this layout err:-22");
+    EXPECT_EQ(l.SheetFileId, "kept before");
+    LayoutProgress::Apply(l, "2");
+    EXPECT_EQ(l.FinallyPicPathFileName, out + "N.Jpg");
+    EXPECT_EQ(l.SheetFileId, SheetFile::IdentityOf(out + "N.Jpg"));
+    EXPECT_FALSE(l.SheetFileId.empty());
 }
 
 }  // namespace

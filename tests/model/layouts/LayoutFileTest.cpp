@@ -60,10 +60,16 @@ TEST(LayoutFileName, OnlyFilesInsideTheOutputFolder) {
         {"/out/", "\xE9\xBB\x91 sheet", "/out/\xE9\xBB\x91 sheet.Jpg"},
         {"/out/", "a..b", "/out/a..b.Jpg"},
         {"/", "a", "/a.Jpg"},
+        // The name as the program shows it: without the blanks around it, as a row stored with
+        // them is read back.
+        {"/out/", "X ", "/out/X.Jpg"},
+        {"/out/", " \tX\t ", "/out/X.Jpg"},
+        {"/out/", "a b", "/out/a b.Jpg"},
     };
     for (const Good& g : good)
         EXPECT_EQ(LayoutFile::OutputFile(g.folder, g.name), std::optional<std::string>(g.file)) << g.name;
-    const std::string bad[] = {"../x", "a/b", "..", "/etc/x", "a\\b", "", "a\tb", "\x1b[2J", std::string(252, 'x')};
+    const std::string bad[] = {"../x", "a/b", "..",  "/etc/x", "a\\b", "", "a\tb", "\x1b[2J", std::string(252, 'x'),
+                               "   ", " .. "};
     for (const std::string& name : bad)
         EXPECT_FALSE(LayoutFile::OutputFile("/out/", name)) << ::testing::PrintToString(name);
     EXPECT_FALSE(LayoutFile::OutputFile("", "name"));

@@ -6,6 +6,7 @@
 
 #include "LayoutFixture.h"
 #include "core/mdlMainDb.h"
+#include "model/SheetFile.h"
 #include "model/clsLayouts.h"
 
 namespace fs = std::filesystem;
@@ -58,7 +59,7 @@ TEST(LayoutRecord, AFreshRecordAndItsDetails) {
     testdb::TestDataFolder data;
     ASSERT_TRUE(data.Ok());
     clsLayout l;
-    EXPECT_EQ(Dump(l), "0|||0x0|0|0|0|0x0|00|0|0|0|0|||||0");
+    EXPECT_EQ(Dump(l), "0|||0x0|0|0|0|0x0|00|0|0|0|0|||||0|");
     ASSERT_TRUE(l.LayoutDetails());
     EXPECT_EQ(l.LayoutDetails()->LayoutDetailNum(), 0);
     EXPECT_EQ(l.LayoutDetails()->LayoutId(), 0);
@@ -439,6 +440,47 @@ TEST_F(LayoutsTest, AFirstVersionTableIsGivenTheOutputColumnOnLoad) {
     l.OutputMayExist = true;
     ASSERT_TRUE(again.AddLayout(l)) << again.ErrInfo();
     EXPECT_EQ(Stored("Layouts", "OutputMayExist", "LayoutId=" + std::to_string(l.LayoutId)), "1");
+}
+
+// An earlier table gets SheetFileId. A file standing at an image-file layout's sheet path (by the
+// workers' name rule) is taken as its sheet, as the earlier versions took it: its copies stay
+// counted and the layout may replace it. Printer layouts, free paths and folders are left as
+// they were.
+TEST_F(LayoutsTest, AnEarlierTableTakesTheSheetsInTheOutputFolderAsItsLayouts) {
+    const std::string out = data.DataPath() + "/out/";
+    ASSERT_TRUE(fs::create_directories(out + "folder.Jpg"));
+    for (const char* sheet : {"finished.Jpg", "saved again.Jpg", "blanks.Jpg", "printed.Jpg"})
+        ASSERT_TRUE(testsupport::WriteFile(out + sheet, "a sheet"));
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first version" : "second version");
+        ASSERT_TRUE(db->Execute("DELETE FROM Layouts"));
+        ASSERT_TRUE(db->Execute("DELETE FROM Devices"));
+        ASSERT_TRUE(first ? testdb::UseFirstVersionLayouts(*db) : testdb::UseSecondVersionLayouts(*db));
+        ASSERT_TRUE(db->Execute("INSERT INTO Devices (DeviceId, Name, Printer) VALUES (1, 'image', ''), (2, 'printer', 'Q')"));
+        ASSERT_TRUE(db->Execute(
+            "INSERT INTO Layouts (LayoutId, DeviceId, Name, OutPath, State, FinallyPicPathFileName) VALUES "
+            "(1, 1, 'finished', ?1, '2', ?1 || 'finished.Jpg'), (2, 1, 'saved again', ?1, '1', ''), "
+            "(3, 1, 'blanks ', ?1, '1', ''), (4, 1, 'never output', ?1, '1', ''), (5, 2, 'printed', ?1, '1', ''), "
+            "(6, 1, 'folder', ?1, '1', ''), (7, 1, 'stopped', ?1, '5', '')",
+            {out}));
+        const struct {
+            int32_t id;
+            const char* sheet;  // whose identity is kept; "" none
+            bool mayExist;
+        } cases[] = {{1, "finished.Jpg", true}, {2, "saved again.Jpg", true}, {3, "blanks.Jpg", true},
+                     {4, "", false},            {5, "", false},                {6, "", false},
+                     {7, "", false}};
+        clsLayouts loaded;
+        ASSERT_TRUE(loaded.Config()) << loaded.ErrInfo();
+        for (const auto& c : cases) {
+            const auto l = loaded.GetLayoutById(c.id);
+            ASSERT_NE(l, nullptr) << c.id;
+            EXPECT_EQ(l->OutputMayExist, c.mayExist) << c.id;
+            const std::string kept = *c.sheet ? SheetFile::IdentityOf(out + c.sheet) : std::string();
+            EXPECT_EQ(l->SheetFileId, kept) << c.id;
+            EXPECT_EQ(Stored("Layouts", "SheetFileId", "LayoutId=" + std::to_string(c.id)), "'" + kept + "'") << c.id;
+        }
+    }
 }
 
 // While another writer holds the database the column cannot be added: the load fails with the

@@ -222,6 +222,26 @@ TEST_F(RealWorkers, PrintJobWaitsUntilItsQueueTakesJobsAgain) {
     }
 }
 
+// A file put at a queued layout's sheet path after it was stored is kept: its job ends before
+// anything is composed, naming the file, and the next layout of the queue is written.
+TEST_F(RealWorkers, AFilePutAtTheSheetsPathAfterStoringIsKeptByTheQueuedJob) {
+    int32_t device = 0;
+    const int32_t taken = Layout("(1)240305-7", "", &device);
+    const int32_t next = folder.AddLayout(LayoutOf(device, ImageDevice(100, 4, 3, folder.OutPath()), "(1)240305-8"));
+    ASSERT_TRUE(folder.AddDetail(next, Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150)));
+    const std::string file = folder.OutPath() + "(1)240305-7.Jpg";
+    ASSERT_TRUE(testsupport::WriteFile(file, "the lab's own file"));
+    ASSERT_TRUE(queue.Add(taken, device, ""));
+    ASSERT_TRUE(queue.Add(next, device, ""));
+    ASSERT_GT(TickUntil([&] { return queue.IsEmpty(); }), 0) << ::testing::PrintToString(events.list);
+    const std::string refused = "Output file '" + file + "' was not written by this layout err:" +
+                                std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
+    EXPECT_EQ(events.list, (Strings{E(taken, device, "4"), E(next, device, "4"), E(taken, device, "3"),
+                                    E(taken, device, refused), E(next, device, "3"), E(next, device, "2")}));
+    EXPECT_EQ(testsupport::ReadFile(file), "the lab's own file");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.OutPath() + "(1)240305-8.Jpg"));
+}
+
 TEST_F(RealWorkers, KilledWorkerEndsAsInterruptWithinTwoTicks) {
     int32_t device = 0;
     const int32_t first = Layout("(1)240305-5", "", &device);

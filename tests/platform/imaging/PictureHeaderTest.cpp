@@ -50,6 +50,10 @@ TEST(PictureHeader, SizeFromTheHeaderAlone) {
     ASSERT_TRUE(testsupport::WriteFile(dir.file("shortframe.jpg"), kSoi + Segment(0xC0, std::string{8, 0, 50, 0})));
     ASSERT_TRUE(testsupport::WriteFile(dir.file("height0.jpg"), kSoi + Frame(0xC0, 100, 0)));
     ASSERT_TRUE(testsupport::WriteFile(dir.file("fill.jpg"), kSoi + std::string(500, char(0xFF)) + Frame(0xC0, 100, 50)));
+    // At the bound: 1,024 fill bytes are passed over, 1,025 are not.
+    for (const int fill : {1024, 1025})
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("fill" + std::to_string(fill) + ".jpg"),
+                                           kSoi + std::string(std::size_t(fill), char(0xFF)) + Frame(0xC0, 100, 50)));
     ASSERT_TRUE(
         testsupport::WriteFile(dir.file("longfill.jpg"), kSoi + std::string(1 << 20, char(0xFF)) + Frame(0xC0, 100, 50)));
     ASSERT_TRUE(testsupport::WriteFile(dir.file("text.jpg"), "not a picture"));
@@ -68,7 +72,7 @@ TEST(PictureHeader, SizeFromTheHeaderAlone) {
         {"empty.jpg", true, 0, 0},      {"folder.jpg", false, 0, 0},   {"fifo.jpg", true, 0, 0},
         {"gone.jpg", false, 0, 0},      {"length0.jpg", true, 0, 0},   {"length1.jpg", true, 0, 0},
         {"shortframe.jpg", true, 0, 0}, {"height0.jpg", true, 0, 0},   {"fill.jpg", true, 100, 50},
-        {"longfill.jpg", true, 0, 0},
+        {"fill1024.jpg", true, 100, 50}, {"fill1025.jpg", true, 0, 0}, {"longfill.jpg", true, 0, 0},
     };
     for (const Case& c : cases) {
         const imaging::PictureHeader h = imaging::ReadPictureHeader(dir.file(c.name));

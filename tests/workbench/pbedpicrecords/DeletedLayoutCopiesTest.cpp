@@ -22,8 +22,9 @@ protected:
 };
 
 // Only a layout of which no sheet or page can exist gives its copies back: never sent, composed
-// or stopped, and no job of it ever ended other than by being taken back. Interrupted and failed
-// jobs may have printed a page or written the sheet before they ended.
+// or stopped, or failed before its output, and no job of it ever ended other than by being taken
+// back or before its output. Interrupted jobs, and jobs failed at or after their output step, may
+// have printed a page or written the sheet before they ended.
 TEST(DeletedLayoutCopiesState, OnlyALayoutNothingOfWhichCanExistGivesItsCopiesBack) {
     const struct {
         const char* state;
@@ -33,6 +34,11 @@ TEST(DeletedLayoutCopiesState, OnlyALayoutNothingOfWhichCanExistGivesItsCopiesBa
         {"", false, true},   {"1", false, true},  {"5", false, true},  {"2", false, false},
         {"6", false, false}, {"Save Err! -5", false, false},           {"", true, false},
         {"1", true, false},  {"5", true, false},  {"2", true, false},
+        {"Output file '/out/a.Jpg' was not written by this layout err:-22", false, true},
+        {"Device ICC profile '/icc/a.icc' is missing err:-20", false, true},
+        {"Start Printer Err--17", false, true},
+        {"Device ICC profile '/icc/a.icc' is missing err:-20", true, false},  // an earlier job's output
+        {"An unexpected error occurred on Save:-11", false, false},
     };
     for (const auto& c : cases) {
         clsLayout l;

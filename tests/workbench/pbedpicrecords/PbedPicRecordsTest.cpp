@@ -137,3 +137,41 @@ TEST_F(PbedPicRecords, AMissingFileOrPictureRecordLosesNothingElse) {
     EXPECT_FALSE(fs::exists(gone));
     EXPECT_EQ(records.GetPbedPicNewCopyNum(Key(gone, "g.jpg")), 0);
 }
+
+// A stored layout edited: copies restored from it (Num 0), copies placed (Num 1) and copies
+// removed. While its restored copies are kept (its output may exist), the picture's count never
+// goes below what it was; copies placed beyond those it held count. Otherwise removing counts.
+TEST_F(PbedPicRecords, KeptRestoredCopiesStayCountedAndNewOnesCount) {
+    const struct {
+        const char* name;
+        int restored, placed, removed;
+        bool keep;
+        const char* expected;  // CopyNum after the save, 5 before
+        bool kept;             // the count Save keeps is above stored + NewNum
+    } cases[] = {
+        {"both restored removed", 2, 0, 2, true, "5", true},
+        {"both restored removed, given back", 2, 0, 2, false, "3", false},
+        {"one removed, one placed", 2, 1, 1, true, "5", false},
+        {"both removed, one placed", 2, 1, 2, true, "5", true},
+        {"both removed, three placed", 2, 3, 2, true, "6", false},
+        {"one more placed", 2, 1, 0, true, "6", false},
+        {"not restored, placed twice, removed once", 0, 2, 1, true, "6", false},
+        {"not restored, placed and removed", 0, 1, 1, true, "5", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Folder("k" + std::to_string(n++), {{"a.jpg", "5"}});
+        const std::string key = Key(folder, "a.jpg");
+        clsPbedPicRecords records;
+        for (int i = 0; i < c.restored; ++i) records.AddPdedPic(key, 0, 5);
+        for (int i = 0; i < c.placed; ++i) records.AddPdedPic(key, 1, 5);
+        for (int i = 0; i < c.removed; ++i) records.DelPdedPic(key, 1);
+        records.KeepRestoredCopies(c.keep);
+        EXPECT_EQ(records.KeptKeys(), c.kept ? std::vector<std::string>{key} : std::vector<std::string>{});
+        records.Save();
+        EXPECT_EQ(Stored(folder, "a.jpg"), c.expected);
+        EXPECT_EQ(std::to_string(records.GetPbedPicOldCopyNum(key)), c.expected);
+        EXPECT_EQ(records.GetPbedPicNewCopyNum(key), 0);
+    }
+}

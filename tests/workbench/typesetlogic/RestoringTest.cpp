@@ -2,8 +2,11 @@
 
 #include <climits>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/engine/clsInsertPointSet.h"
@@ -72,14 +75,23 @@ struct EngineSheet {
 
 // Previews load for every picture except those in gone; the files of gone and noFile are not
 // there, those of changed are the frame turned on its side, the others the frame's size; the
-// copy count is the frame's left. Each file is looked up once.
+// copy count is the frame's left. Previews made and files looked up are counted.
 LayoutRestoring::Sources Sources(std::set<std::string> gone, std::set<std::string> noFile, std::set<std::string> changed,
-                                 std::map<std::string, int>& lookups) {
+                                 std::map<std::string, int>& lookups, std::map<std::string, int>& previews,
+                                 std::mutex& previewsLock) {
     LayoutRestoring::Sources s;
-    s.Preview = [gone](const clsLayoutDetail& d, int side) {
+    s.Preview = [gone, &previews, &previewsLock](const clsLayoutDetail& d, int side) {
+        {
+            const std::lock_guard lock(previewsLock);
+            ++previews[d.OPicPathFileName + " " + std::to_string(side)];
+        }
         return gone.count(d.OPicPathFileName) ? QImage() : QImage(side, side, QImage::Format_RGB32);
     };
-    s.CopyNum = [](const clsLayoutDetail& d) { return static_cast<int16_t>(d.PicPixelLeft); };
+    s.CopyNums = [](const std::vector<const clsLayoutDetail*>& details) {
+        std::vector<int16_t> copies;
+        for (const clsLayoutDetail* d : details) copies.push_back(static_cast<int16_t>(d->PicPixelLeft));
+        return copies;
+    };
     noFile.insert(gone.begin(), gone.end());
     s.File = [noFile, changed, &lookups](const std::string& path) {
         ++lookups[path];
@@ -151,9 +163,10 @@ TEST(LayoutRestoringRestore, EveryDetailThatCanComeBackIsEnteredInOrder) {
         EngineSheet sheet;
         clsLayoutDetails details;
         for (const clsLayoutDetail& d : c.details) details.AddLayoutDetail(d);
-        std::map<std::string, int> lookups;
-        const LayoutRestoring::Result r =
-            LayoutRestoring::Restore(details, sheet.engine, 0.5, Sources(c.gone, c.noFile, c.changed, lookups));
+        std::map<std::string, int> lookups, previews;
+        std::mutex previewsLock;
+        const LayoutRestoring::Result r = LayoutRestoring::Restore(
+            details, sheet.engine, 0.5, Sources(c.gone, c.noFile, c.changed, lookups, previews, previewsLock));
         std::vector<std::string> restored;
         for (const LayoutRestoring::Restored& p : r.Pics) {
             restored.push_back(p.Detail.OPicPathFileName);
@@ -171,7 +184,33 @@ TEST(LayoutRestoringRestore, EveryDetailThatCanComeBackIsEnteredInOrder) {
         EXPECT_EQ(r.Lost, c.lost) << c.what;
         EXPECT_EQ(r.Changed, c.changedNamed) << c.what;
         for (const auto& [path, n] : lookups) EXPECT_EQ(n, 1) << c.what << " " << path;
+        // A picture placed twice at one size is read once.
+        for (const auto& [picture, n] : previews) EXPECT_EQ(n, 1) << c.what << " " << picture;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayoutRestoringRestore, ProgressIsToldOnTheCallersThreadFromTheStart) {
+    EngineSheet sheet;
+    clsLayoutDetails details;
+    for (const char* picture : {"a", "b", "a", "c"}) details.AddLayoutDetail(Detail(picture, 0, 0, 300, 100));
+    LayoutRestoring::Sources s;
+    s.Preview = [](const clsLayoutDetail&, int side) { return QImage(side, side, QImage::Format_RGB32); };
+    std::vector<std::pair<int, int>> told;
+    bool elsewhere = false;
+    const std::thread::id caller = std::this_thread::get_id();
+    s.Progress = [&](int done, int total) {
+        told.emplace_back(done, total);
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+    };
+    EXPECT_EQ(LayoutRestoring::Restore(details, sheet.engine, 0.5, s).Pics.size(), 4u);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), std::make_pair(0, 3));  // three pictures to read
+    for (const auto& [done, total] : told) EXPECT_TRUE(done >= 0 && done <= 3 && total == 3) << done << "/" << total;
+    EXPECT_FALSE(elsewhere);
 }
 
 }  // namespace

@@ -111,7 +111,9 @@ TEST(SaveTexts, RefusedNamesSayWhy) {
 }
 
 TEST(SaveFiles, OutputAndThumbnailNames) {
-    EXPECT_EQ(LayoutSaving::OutputFileName(" /out ", " A "), "/out/ A .Jpg");
+    // The name as it is stored: without the blanks around it.
+    EXPECT_EQ(LayoutSaving::OutputFileName(" /out ", " A "), "/out/A.Jpg");
+    EXPECT_EQ(LayoutSaving::OutputFileName("/out", "A b"), "/out/A b.Jpg");
     EXPECT_EQ(LayoutSaving::OutputFileName("/out/", "A"), "/out/A.Jpg");
     EXPECT_EQ(LayoutSaving::ThumbnailFile("/data/Quorvel", 17), "/data/Quorvel/Layout/17");
 }

@@ -24,12 +24,15 @@ protected:
         LoadMain();
         ASSERT_TRUE(main->Devices()->SetDeviceStateById(working, 1));
     }
-    enum class Kept { SaveOnly, Output, Stopped, OutputThenSaveOnly };
+    // RefusedBeforeOutput: stopped, a file of the lab's put at its sheet's path, then sent by Work:
+    // the job ends before anything is composed.
+    enum class Kept { SaveOnly, Output, Stopped, OutputThenSaveOnly, RefusedBeforeOutput };
     // A layout of the photo (made for it), stored as the workbench stores it; its id once the
     // worker has reported on an output one.
     int32_t Store(const std::string& photo, Kept how) {
         Photo(photo, 150, 100);
-        frmTypesetingNew& w = OpenOnFolder(how == Kept::Stopped ? stopped : working);
+        const bool stop = how == Kept::Stopped || how == Kept::RefusedBeforeOutput;
+        frmTypesetingNew& w = OpenOnFolder(stop ? stopped : working);
         DoubleClick(w, photo);
         EXPECT_EQ(w.PbPaper()->PicNum(), 1) << photo;
         if (how == Kept::SaveOnly)
@@ -41,6 +44,16 @@ protected:
             EXPECT_TRUE(testsupport::WaitUntil(
                 [&] { return main->ObjSave()->IsEmpty() && Stored(id, "State") != "4" && Stored(id, "State") != "3"; }, 120s));
         }
+        if (how == Kept::RefusedBeforeOutput) {
+            EXPECT_TRUE(testsupport::WriteFile(folder.OutPath() + Stored(id, "Name") + ".Jpg", "the lab's file"));
+            EXPECT_TRUE(main->Devices()->SetDeviceStateById(stopped, 1));
+            SelectLayout(id);
+            main->findChild<QAction*>("MenuLayouts_Work")->trigger();
+            EXPECT_TRUE(testsupport::WaitUntil(
+                [&] { return main->ObjSave()->IsEmpty() && Stored(id, "State").find("err:-22") != std::string::npos; },
+                120s));
+            EXPECT_TRUE(main->Devices()->SetDeviceStateById(stopped, 0));
+        }
         if (how == Kept::OutputThenSaveOnly) {
             // Edit layout, then "Save only": the layout reads composed again.
             EXPECT_EQ(Stored(id, "State"), "2") << photo;
@@ -50,25 +63,35 @@ protected:
         }
         return id;
     }
-    // Selects the layout's row in the main window and reports the click, as a click on it does;
-    // its device's row first.
-    void SelectLayout(int32_t layoutId) {
-        const auto l = main->Layouts()->GetLayoutById(layoutId);
-        ASSERT_NE(l, nullptr);
-        auto* devices = main->findChild<QTreeWidget*>("lvDevices");
-        for (int i = 0; i < devices->topLevelItemCount(); ++i)
-            if (devices->topLevelItem(i)->data(0, Qt::UserRole).toInt() == l->DeviceId) {
-                devices->setCurrentItem(devices->topLevelItem(i));
-                emit devices->itemClicked(devices->topLevelItem(i), 0);
-            }
-        auto* layouts = main->findChild<QTreeWidget*>("lvLayouts");
-        for (int i = 0; i < layouts->topLevelItemCount(); ++i)
-            if (layouts->topLevelItem(i)->data(0, Qt::UserRole).toInt() == layoutId) {
-                layouts->setCurrentItem(layouts->topLevelItem(i));
-                emit layouts->itemClicked(layouts->topLevelItem(i), 0);
-            }
-        ASSERT_NE(main->CurLayout(), nullptr);
-        ASSERT_EQ(main->CurLayout()->LayoutId, layoutId);
+    // Stores the workbench's sheet with "Save only", or with "Save and output" and waits until
+    // the worker has reported; the layout's id.
+    int32_t Save(frmTypesetingNew& w, bool output) {
+        if (!output) {
+            w.findChild<QAction*>("S2")->trigger();
+            return LastLayoutId();
+        }
+        CtrlKey(w, Qt::Key_S);
+        const int32_t id = LastLayoutId();
+        EXPECT_TRUE(testsupport::WaitUntil(
+            [&] { return main->ObjSave()->IsEmpty() && Stored(id, "State") != "4" && Stored(id, "State") != "3"; }, 120s));
+        return id;
+    }
+    // Selects one copy of the photo on the sheet with a click and takes it off with the delete button.
+    void RemoveOne(frmTypesetingNew& w, const std::string& photo) {
+        for (const auto& [index, pic] : w.PbPaper()->Pics()) {
+            if (index == 0 || pic->PathFileName() != folder.PicPath() + photo) continue;
+            const cRect f = pic->Frame();
+            const QPoint centre = w.PbPaper()
+                                      ->SheetTransform()
+                                      .map(QPointF(f.Left() + f.Width() / 2.0, f.Top() + f.Height() / 2.0))
+                                      .toPoint();
+            const int before = w.PbPaper()->PicNum();
+            QTest::mouseClick(w.PbPaper(), Qt::LeftButton, Qt::NoModifier, centre);
+            Child<QToolButton>(&w, "Button_PicDel")->defaultAction()->trigger();
+            EXPECT_EQ(w.PbPaper()->PicNum(), before - 1) << photo;
+            return;
+        }
+        ADD_FAILURE() << photo << " is not on the sheet";
     }
     bool Unplaced(const std::string& photo) {
         const auto found = UnTypesetPics::InFolder(folder.PicPath());
@@ -89,10 +112,13 @@ TEST_F(DeletedLayouts, ALayoutNeverOutputGivesItsCopiesBackAndAnOutputOneKeepsTh
         {"stopped.jpg", Kept::Stopped, "5", "0"},
         {"output.jpg", Kept::Output, "2", "1"},
         {"reopened.jpg", Kept::OutputThenSaveOnly, "1", "1"},
+        {"refused.jpg", Kept::RefusedBeforeOutput, nullptr, "0"},
     };
     for (const auto& c : cases) {
         const int32_t id = Store(c.photo, c.how);
-        ASSERT_EQ(Stored(id, "State"), c.state) << c.photo << ::testing::PrintToString(messages);
+        if (c.state) {
+            ASSERT_EQ(Stored(id, "State"), c.state) << c.photo << ::testing::PrintToString(messages);
+        }
         ASSERT_EQ(CopyNumOf(c.photo), "1") << c.photo;
         EXPECT_FALSE(Unplaced(c.photo)) << c.photo;
         SelectLayout(id);
@@ -102,6 +128,73 @@ TEST_F(DeletedLayouts, ALayoutNeverOutputGivesItsCopiesBackAndAnOutputOneKeepsTh
         EXPECT_EQ(Stored(id, "State"), "<no row>") << c.photo;
         EXPECT_EQ(CopyNumOf(c.photo), c.counted) << c.photo;
         EXPECT_EQ(Unplaced(c.photo), std::string(c.counted) == "0") << c.photo;
+    }
+}
+
+// A layout of two copies of a photo, output or only stored, opened again with Ctrl+E's road:
+// copies of the photo taken off, placed again, another photo placed, then stored with "Save
+// only" or "Save and output", then deleted. While the layout's output may exist, the copies it
+// held stay counted, by editing as by deleting, and are not counted twice; copies placed anew
+// count as ever. A layout never output gives back what is taken off it.
+TEST_F(DeletedLayouts, EditingALayoutWhoseOutputMayExistKeepsTheCopiesItHeld) {
+    const struct {
+        const char* photo;
+        bool output;   // the layout was output before it was opened again
+        int removed;   // copies of the photo taken off the sheet
+        int placed;    // copies of the photo placed again
+        bool other;    // another photo placed
+        bool send;     // stored again with "Save and output" rather than "Save only"
+        const char* edited;   // the photo's count once stored again
+        const char* deleted;  // its count once the layout is deleted
+    } cases[] = {
+        {"both.jpg", true, 2, 0, true, false, "2", "2"},
+        {"one.jpg", true, 1, 0, false, true, "2", "2"},
+        {"again.jpg", true, 2, 1, false, false, "2", "2"},
+        {"moved.jpg", true, 1, 1, true, false, "2", "2"},
+        {"more.jpg", true, 0, 1, false, false, "3", "3"},
+        {"composed.jpg", false, 2, 0, true, false, "0", "0"},
+        {"sent.jpg", false, 1, 0, false, true, "1", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.photo);
+        const std::string other = std::string("other-") + c.photo;
+        Photo(c.photo, 150, 100);
+        Photo(other, 150, 100);
+        frmTypesetingNew& w = OpenOnFolder(working);
+        Type(w, "txtCopyNum", "2");
+        DoubleClick(w, c.photo);
+        ASSERT_EQ(w.PbPaper()->PicNum(), 2);
+        const int32_t id = Save(w, c.output);
+        ASSERT_EQ(Stored(id, "State"), c.output ? "2" : "1") << ::testing::PrintToString(messages);
+        ASSERT_EQ(CopyNumOf(c.photo), "2");
+
+        frmTypesetingNew& again = OpenStored(id);
+        again.LoadPicList(folder.PicPath());
+        ASSERT_EQ(again.PbPaper()->PicNum(), 2);
+        for (int i = 0; i < c.removed; ++i) RemoveOne(again, c.photo);
+        for (int i = 0; i < c.placed; ++i) {
+            // Told it stands on a layout already (OK) while the browser counts a copy.
+            if (again.PicList()->Pics(IndexOf(again, c.photo))->CopyNum() > 0)
+                OnDialog("frmSomePic", [](QDialog* d) { d->findChild<QPushButton*>("cmdArray0")->click(); });
+            DoubleClick(again, c.photo);
+        }
+        if (c.other) DoubleClick(again, other);
+        ASSERT_EQ(again.PbPaper()->PicNum(), 2 - c.removed + c.placed + int(c.other));
+        messages.clear();
+        ASSERT_EQ(Save(again, c.send), id);
+        EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+        EXPECT_EQ(CopyNumOf(c.photo), c.edited);
+        EXPECT_EQ(again.PicList()->Pics(IndexOf(again, c.photo))->CopyNum(), std::stoi(c.edited));
+        EXPECT_EQ(Unplaced(c.photo), std::string(c.edited) == "0");
+        EXPECT_EQ(CopyNumOf(other), c.other ? "1" : "0");
+
+        wb.reset();
+        SelectLayout(id);
+        main->findChild<QAction*>("MenuLayouts_Del")->trigger();
+        ASSERT_EQ(Stored(id, "State"), "<no row>");
+        EXPECT_EQ(CopyNumOf(c.photo), c.deleted);
+        EXPECT_EQ(Unplaced(c.photo), std::string(c.deleted) == "0");
+        EXPECT_EQ(CopyNumOf(other), c.other && (c.output || c.send) ? "1" : "0");
     }
 }
 
@@ -171,32 +264,50 @@ TEST_F(DeletedLayouts, ALayoutFinishedBeforeTheUpgradeKeepsItsCopies) {
     EXPECT_FALSE(Unplaced("earlier.jpg"));
 }
 
-// Another writer holds the database: the deletion is refused with its cause and every count
-// stays as it was; once the other writer has ended, the deletion gives the copy back.
+// The database refuses the deletion: another writer holds it (the details are still read), or
+// the row's deletion is refused after its details went in the same transaction. The refusal is
+// told with its cause and every count stays as it was, so copies given back before the
+// database took the deletion are seen; once the refusal has ended, the deletion gives the copy
+// back.
 TEST_F(DeletedLayouts, ADeletionTheDatabaseRefusesLeavesEveryCountAsItWas) {
-    const int32_t id = Store("locked.jpg", Kept::SaveOnly);
-    ASSERT_EQ(CopyNumOf("locked.jpg"), "1");
-    SelectLayout(id);
-    db::Connection other({folder.DbFile(), mdlMain::DatabasePassword()});
-    ASSERT_TRUE(other.Open()) << other.LastError();
-    ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE")) << other.LastError();
-    messages.clear();
-    main->findChild<QAction*>("MenuLayouts_Del")->trigger();
-    ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
-    EXPECT_EQ(messages[0], "ask:{F_Main_ToDelLayout0}");
-    EXPECT_EQ(messages[1].rfind("err:", 0), 0u) << messages[1];
-    EXPECT_NE(messages[1].find("database is locked"), std::string::npos) << messages[1];
-    EXPECT_EQ(CopyNumOf("locked.jpg"), "1");
-    EXPECT_FALSE(Unplaced("locked.jpg"));
-    ASSERT_TRUE(other.Execute("COMMIT")) << other.LastError();
-    other.Close();
-    EXPECT_EQ(Stored(id, "State"), "1");
+    const struct {
+        const char* photo;
+        bool lock;          // another writer; else a trigger refuses the row's deletion
+        const char* cause;  // in the message
+    } cases[] = {
+        {"locked.jpg", true, "database is locked"},
+        {"refused.jpg", false, "row refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.photo);
+        const int32_t id = Store(c.photo, Kept::SaveOnly);
+        ASSERT_EQ(CopyNumOf(c.photo), "1");
+        SelectLayout(id);
+        db::Connection other({folder.DbFile(), mdlMain::DatabasePassword()});
+        ASSERT_TRUE(other.Open()) << other.LastError();
+        ASSERT_TRUE(other.Execute(c.lock ? "BEGIN EXCLUSIVE"
+                                         : "CREATE TRIGGER RefuseRow BEFORE DELETE ON Layouts BEGIN "
+                                           "SELECT RAISE(ABORT, 'row refused'); END"))
+            << other.LastError();
+        messages.clear();
+        main->findChild<QAction*>("MenuLayouts_Del")->trigger();
+        ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
+        EXPECT_EQ(messages[0], "ask:{F_Main_ToDelLayout0}");
+        EXPECT_EQ(messages[1].rfind("err:", 0), 0u) << messages[1];
+        EXPECT_NE(messages[1].find(c.cause), std::string::npos) << messages[1];
+        EXPECT_EQ(CopyNumOf(c.photo), "1");
+        EXPECT_FALSE(Unplaced(c.photo));
+        ASSERT_TRUE(other.Execute(c.lock ? "COMMIT" : "DROP TRIGGER RefuseRow")) << other.LastError();
+        other.Close();
+        EXPECT_EQ(Stored(id, "State"), "1");
+        EXPECT_EQ(Count("SELECT COUNT(*) AS n FROM LayoutDetails WHERE LayoutId=" + std::to_string(id)), 1);
 
-    messages.clear();
-    main->findChild<QAction*>("MenuLayouts_Del")->trigger();
-    EXPECT_EQ(messages, Strings{"ask:{F_Main_ToDelLayout0}"});
-    EXPECT_EQ(Stored(id, "State"), "<no row>");
-    EXPECT_EQ(CopyNumOf("locked.jpg"), "0");
+        messages.clear();
+        main->findChild<QAction*>("MenuLayouts_Del")->trigger();
+        EXPECT_EQ(messages, Strings{"ask:{F_Main_ToDelLayout0}"});
+        EXPECT_EQ(Stored(id, "State"), "<no row>");
+        EXPECT_EQ(CopyNumOf(c.photo), "0");
+    }
 }
 
 // A layout never output with pictures of folders that cannot take their copies back: a card

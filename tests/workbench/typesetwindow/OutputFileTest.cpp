@@ -208,5 +208,67 @@ TEST_F(OutputFile, TheLayoutsOwnSheetIsReplacedWithoutAQuestion) {
     EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + "Printed.Jpg"), kLabFile);
 }
 
+// The name is stored as the program shows it, without the blanks typed around it, and the sheet is
+// written under that name. A row stored earlier with blanks names the same file in the program and
+// in the worker: a file of the lab's there is asked about, not taken as the layout's sheet.
+TEST_F(OutputFile, TheNameAsShownNamesTheSheet) {
+    frmTypesetingNew& w = OpenOnFolder(image);
+    Save(w, "Typed  ", false);
+    const int32_t typed = LayoutNamed("Typed");
+    ASSERT_GT(typed, 0);
+    ASSERT_TRUE(OutputDone(typed));
+    EXPECT_EQ(Stored(typed, "State"), "2");
+    EXPECT_TRUE(IsSheet(folder.OutPath() + "Typed.Jpg"));
+    EXPECT_FALSE(fs::exists(folder.OutPath() + "Typed  .Jpg"));
+    wb.reset();
+
+    Save(OpenOnFolder(image), "X", true);
+    const int32_t id = LayoutNamed("X");
+    ASSERT_GT(id, 0);
+    wb.reset();
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET Name='X ' WHERE LayoutId=?", {id}));
+    ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + "X.Jpg", kLabFile));
+    LoadMain();  // the program started again
+    ASSERT_TRUE(main->Devices()->SetDeviceStateById(image, 1));
+    shown.clear();
+    keys = {{Qt::Key_Escape}};
+    CtrlKey(OpenStored(id), Qt::Key_S);
+    EXPECT_EQ(shown, Strings{Asked()});
+    EXPECT_EQ(Stored(id, "State"), "1");
+    EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + "X.Jpg"), kLabFile);
+}
+
+// A file put at the sheet's path after the layout was stored is never replaced: the job, sent later
+// by Work on the stopped layout, ends before anything is composed, naming the file, and the file is
+// kept byte for byte; the layout counts as not output. A folder at the name is refused when storing.
+TEST_F(OutputFile, AFilePutAtTheSheetsPathAfterStoringIsKept) {
+    ASSERT_TRUE(main->Devices()->SetDeviceStateById(image, 0));
+    Save(OpenOnFolder(image), "Later", false);
+    const int32_t id = LayoutNamed("Later");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Stored(id, "State"), "5");
+    wb.reset();
+    const std::string file = folder.OutPath() + "Later.Jpg";
+    ASSERT_TRUE(testsupport::WriteFile(file, kLabFile));
+    ASSERT_TRUE(main->Devices()->SetDeviceStateById(image, 1));
+    SelectLayout(id);
+    main->findChild<QAction*>("MenuLayouts_Work")->trigger();
+    ASSERT_TRUE(OutputDone(id));
+    EXPECT_EQ(Stored(id, "State"), "Output file '" + file + "' was not written by this layout err:" +
+                                       std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+    EXPECT_EQ(Count("SELECT OutputMayExist AS n FROM Layouts WHERE LayoutId=" + std::to_string(id)), 0);
+    EXPECT_EQ(testsupport::ReadFile(file), kLabFile);
+    EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+
+    ASSERT_TRUE(fs::create_directory(folder.OutPath() + "Folder.Jpg"));
+    const int rows = LayoutRows();
+    frmTypesetingNew& w = OpenOnFolder(image);
+    Save(w, "Folder", false);
+    EXPECT_EQ(shown, Strings{"frmErr {F_Typeseting_OutputIsFolder0} focus cmdYes"});
+    EXPECT_EQ(LayoutRows(), rows);
+    EXPECT_EQ(w.PbPaper()->PicNum(), 1);
+    EXPECT_EQ(w.focusWidget(), Child<QLineEdit>(&w, "txtLayoutName"));
+}
+
 }  // namespace
 }  // namespace wbtest

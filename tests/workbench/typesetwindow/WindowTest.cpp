@@ -247,13 +247,13 @@ TEST_F(Workbench, SaveChecksRefuseBeforeAnythingIsStored) {
             EXPECT_TRUE(name->hasFocus()) << c.what;
         }
     }
-    // Storing only does not look at the output folder.
+    // Storing only does not look at the output folder. The name is stored as the program shows it.
     messages.clear();
     name->setText(" A ");
     out->setText(QString::fromStdString(tmp.str() + "/gone/"));
     const int32_t id = StoreOnly(w);
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
-    EXPECT_EQ(Stored(id, "Name"), " A ");
+    EXPECT_EQ(Stored(id, "Name"), "A");
 }
 
 // One key event as the keyboard sends it, without the modifier presses QTest adds.

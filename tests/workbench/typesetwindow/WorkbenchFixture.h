@@ -155,6 +155,26 @@ protected:
         Child<QToolButton>(wb.get(), "Button_Exit")->defaultAction()->trigger();
     }
 
+    // Selects the layout's row in the main window and reports the click, as a click on it does;
+    // its device's row first.
+    void SelectLayout(int32_t layoutId) {
+        const auto l = main->Layouts()->GetLayoutById(layoutId);
+        ASSERT_NE(l, nullptr);
+        auto* devices = main->findChild<QTreeWidget*>("lvDevices");
+        for (int i = 0; i < devices->topLevelItemCount(); ++i)
+            if (devices->topLevelItem(i)->data(0, Qt::UserRole).toInt() == l->DeviceId) {
+                devices->setCurrentItem(devices->topLevelItem(i));
+                emit devices->itemClicked(devices->topLevelItem(i), 0);
+            }
+        auto* layouts = main->findChild<QTreeWidget*>("lvLayouts");
+        for (int i = 0; i < layouts->topLevelItemCount(); ++i)
+            if (layouts->topLevelItem(i)->data(0, Qt::UserRole).toInt() == layoutId) {
+                layouts->setCurrentItem(layouts->topLevelItem(i));
+                emit layouts->itemClicked(layouts->topLevelItem(i), 0);
+            }
+        ASSERT_NE(main->CurLayout(), nullptr);
+        ASSERT_EQ(main->CurLayout()->LayoutId, layoutId);
+    }
     ucPicList* List(frmTypesetingNew& w) const { return w.PicList(); }
     // The browser's index of a picture of the folder; 0 when it does not show it.
     int32_t IndexOf(frmTypesetingNew& w, const std::string& name) const { return IndexOfPath(w, folder.PicPath() + name); }

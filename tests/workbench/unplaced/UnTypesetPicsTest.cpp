@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "workbench/PicFolderVisit.h"
 #include "workbench/PicInfoFile.h"
 #include "workbench/PicProbe.h"
+#include "workbench/PicThumbs.h"
 #include "workbench/UnTypesetPics.h"
 #include "workbench/clsPrivateCfg.h"
 
@@ -63,7 +65,7 @@ protected:
             case Content::Jpeg: picfix::WriteJpeg(path, 64, 48, 300); break;
             case Content::Png: picfix::WritePng(path, 48, 64, 0); break;
             case Content::Text: picfix::WriteText(path); break;
-            case Content::Junk: ASSERT_TRUE(testsupport::WriteFile(path, std::string("\xD0\xCF\x11\xE0\x00\x01junk", 12))); break;
+            case Content::Junk: ASSERT_TRUE(testsupport::WriteFile(path, std::string("\xD0\xCF\x11\xE0\x00\x01junk", 10))); break;
         }
     }
     // The files of the cases in folder, and one picture information file with their records.
@@ -176,23 +178,85 @@ TEST_F(UnplacedFolder, AgreesWithThePictureBrowser) {
     EXPECT_EQ(UnTypesetPics::InFolder(root_), shownUnplaced);
 }
 
+// The files a search decodes, each decode as the browser's; called on several threads.
+class CountedDecodes {
+public:
+    // A decode that answers `result` instead of decoding (the real decode for 0).
+    explicit CountedDecodes(int result = 0) : result_(result) {}
+    UnTypesetPics::Decode Decode() {
+        return [this](const std::string& path) {
+            ++count_;
+            return result_ != 0 ? result_ : PicThumbs::CheckPicture(path);
+        };
+    }
+    int Count() const { return count_; }
+
+private:
+    int result_;
+    std::atomic<int> count_{0};
+};
+
 // A search again in the same run decodes only what changed since the last one: a file put
 // right, or cut off again, is seen as it is now, whatever the earlier search found.
 TEST_F(UnplacedFolder, ASearchAgainSeesFilesChangedSinceTheLastOne) {
     fs::remove_all(root_ + "@P$%#");  // never browsed: every file is decoded
     picfix::WriteDamagedJpeg(root_ + "p.jpg");
     picfix::WriteJpeg(root_ + "q.jpg", 64, 48, 300);
-    EXPECT_EQ(UnTypesetPics::InFolder(root_), Strings{root_ + "q.jpg"});
-    EXPECT_EQ(UnTypesetPics::InFolder(root_), Strings{root_ + "q.jpg"});
+    const auto search = [&](int decodes) {
+        CountedDecodes counted;
+        const Strings found = UnTypesetPics::InFolder(root_, counted.Decode());
+        EXPECT_EQ(counted.Count(), decodes);
+        return found;
+    };
+    EXPECT_EQ(search(2), Strings{root_ + "q.jpg"});
+    EXPECT_EQ(search(0), Strings{root_ + "q.jpg"});
     picfix::WriteJpeg(root_ + "p.jpg", 64, 48, 300);
-    EXPECT_EQ(UnTypesetPics::InFolder(root_), (Strings{root_ + "p.jpg", root_ + "q.jpg"}));
+    EXPECT_EQ(search(1), (Strings{root_ + "p.jpg", root_ + "q.jpg"}));
     // Cut off to the same size it had: its change time tells.
     const auto size = fs::file_size(root_ + "q.jpg");
     std::string bytes = testsupport::ReadFile(root_ + "q.jpg");
     std::fill(bytes.begin() + std::ptrdiff_t(bytes.size() / 2), bytes.end(), '\0');
     ASSERT_TRUE(testsupport::WriteFile(root_ + "q.jpg", bytes));
     ASSERT_EQ(fs::file_size(root_ + "q.jpg"), size);
-    EXPECT_EQ(UnTypesetPics::InFolder(root_), Strings{root_ + "p.jpg"});
+    EXPECT_EQ(search(1), Strings{root_ + "p.jpg"});
+    EXPECT_EQ(search(0), Strings{root_ + "p.jpg"});
+}
+
+// A folder never browsed (a card that cannot be written keeps no cache): only what a decode
+// told of the file's content is kept for the next search; a failure of the machine is tried
+// again, and the photo, whole all the time, is found then.
+TEST_F(UnplacedFolder, OnlyWhatTheContentToldIsKeptForTheNextSearch) {
+    fs::remove_all(root_ + "@P$%#");
+    const struct {
+        const char* kind;
+        int result;
+        bool kept;
+    } cases[] = {
+        {"decodes", kit::KIT_SUCCESS, true},
+        {"no picture", kit::KIT_ERR_FILE_FORMAT, true},
+        {"damaged", kit::KIT_ERR_FILE_CORRUPT, true},
+        {"cut off", kit::KIT_ERR_FILE_TRUNCATED, true},
+        {"too large", kit::KIT_ERR_IMAGE_TOO_LARGE, true},
+        {"no memory", kit::KIT_ERR_NO_MEMORY, false},
+        {"read error", kit::KIT_ERR_FILE_READ, false},
+        {"not opened", kit::KIT_ERR_FILE_NOT_FOUND, false},
+        {"kit failure", kit::KIT_ERR_FAILURE, false},
+        {"no bitmap", kit::KIT_ERR_NO_BITMAP, false},
+        {"bad argument", kit::KIT_ERR_INV_PARAMETER, false},
+        {"no temporary folder", kit::KIT_ERR_TEMP_FOLDER, false},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = root_ + c.kind + "/";
+        fs::create_directories(folder);
+        picfix::WriteJpeg(folder + "p.jpg", 64, 48, 300);
+        const Strings listed = c.result == kit::KIT_SUCCESS ? Strings{folder + "p.jpg"} : Strings{};
+        CountedDecodes failing(c.result);
+        EXPECT_EQ(UnTypesetPics::InFolder(folder, failing.Decode()), listed) << c.kind;
+        EXPECT_EQ(failing.Count(), 1) << c.kind;
+        CountedDecodes real;
+        EXPECT_EQ(UnTypesetPics::InFolder(folder, real.Decode()), c.kept ? listed : Strings{folder + "p.jpg"}) << c.kind;
+        EXPECT_EQ(real.Count(), c.kept ? 0 : 1) << c.kind;
+    }
 }
 
 TEST_F(UnplacedFolder, SearchWalksTheTreeToTheDepthInPreOrder) {
