@@ -150,6 +150,16 @@ bool KeepSheet(Reference& ref) {
                                    {SheetFile::IdentityOf(ref.folder.OutPath() + ref.name + ".Jpg"), ref.layoutId});
 }
 
+// A step of the loop outside the measured time; on false the benchmark ends with the error.
+template <typename Step>
+bool Untimed(benchmark::State& state, Step step, const char* error) {
+    state.PauseTiming();
+    const bool ok = step();
+    state.ResumeTiming();
+    if (!ok) state.SkipWithError(error);
+    return ok;
+}
+
 void RunSheet(benchmark::State& state, bool mixed, bool cold) {
     Reference* shared = Shared(mixed);
     if (!shared) {
@@ -162,27 +172,14 @@ void RunSheet(benchmark::State& state, bool mixed, bool cold) {
     uint64_t decodes = 0;
     int jobs = 0;
     for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            const bool dropped = DropPhotos(ref);
-            state.ResumeTiming();
-            if (!dropped) {
-                state.SkipWithError("the photos could not be dropped from the cache");
-                return;
-            }
-        }
+        if (cold && !Untimed(state, [&] { return DropPhotos(ref); }, "the photos could not be dropped from the cache"))
+            return;
         long rss = 0;
         if (RunJob(ref, rss, countFile) != 0) {
             state.SkipWithError("the job failed");
             return;
         }
-        state.PauseTiming();
-        const bool kept = KeepSheet(ref);
-        state.ResumeTiming();
-        if (!kept) {
-            state.SkipWithError("the sheet's identity could not be kept");
-            return;
-        }
+        if (!Untimed(state, [&] { return KeepSheet(ref); }, "the sheet's identity could not be kept")) return;
         peak = std::max(peak, rss);
         decodes += TakeDecodes(countFile);
         ++jobs;
