@@ -1,13 +1,8 @@
 // Whole jobs of the image-saving worker: real Halvisk processes driven by worker-drive over a
 // database made by the installation helper, with real JPEG pictures and ICC profiles.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <unistd.h>
-#include <sys/mount.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -19,6 +14,7 @@
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
 #include "support/Bounded.h"
+#include "support/PrivateMount.h"
 #include "support/ProfileFiles.h"
 
 using namespace jobfixture;
@@ -392,27 +388,6 @@ TEST_F(HalviskJobTest, BadRowsAndNamesAreReportedNotLeftHanging) {
               "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE));
 }
 
-// A small disk at `folder` for this test's process and the programs it starts alone: a tmpfs
-// in a mount namespace of the process's own, so that nothing else sees it and it cannot
-// outlive the test. Taken away again when the object ends.
-class SmallDisk {
-public:
-    SmallDisk(const std::string& folder, std::size_t bytes) : folder_(folder) {
-        mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                   ::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount(folder_.c_str());
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool Mounted() const { return mounted_; }
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
-};
-
 // A sheet that finds no room on a full disk ends the job with the code for no room and leaves
 // nothing on that disk; with the room it is written.
 TEST_F(HalviskJobTest, ASheetWithoutRoomOnTheDiskEndsTheJobWithTheCodeForNoRoom) {
@@ -425,9 +400,8 @@ TEST_F(HalviskJobTest, ASheetWithoutRoomOnTheDiskEndsTheJobWithTheCodeForNoRoom)
                               {Placed(Pic("noise.jpg"), 600, 400, 0, 0, 600, 400)});
     constexpr std::uintmax_t kDisk = 64 * 1024;
     {
-        SmallDisk disk(folder.OutPath(), kDisk);
-        if (!disk.Mounted() && !std::getenv("CI")) GTEST_SKIP() << "a tmpfs cannot be mounted here (not root?)";
-        ASSERT_TRUE(disk.Mounted()) << "a tmpfs cannot be mounted: " << std::strerror(errno);
+        testsupport::SmallDisk disk(folder.OutPath(), kDisk);
+        REQUIRE_MOUNT(disk);
         EXPECT_EQ(Run(id), "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_NO_MEMORY));
         EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
     }

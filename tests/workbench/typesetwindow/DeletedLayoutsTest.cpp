@@ -3,13 +3,10 @@
 // keeps its copies counted, however it was stored since. With the real image-saving worker for
 // the finished layouts.
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "WorkbenchFixture.h"
-#include "support/ReadOnlyFolder.h"
+#include "support/PrivateMount.h"
 #include "workbench/UnTypesetPics.h"
 
 namespace wbtest {
@@ -344,8 +341,7 @@ TEST_F(DeletedLayouts, FoldersWhoseCountsCannotBeLoweredAreNamedInOneMessage) {
     std::filesystem::rename(mdlMain::GetPicInfoIniOfFolder(linked), target);
     std::filesystem::create_symlink(target, mdlMain::GetPicInfoIniOfFolder(linked));
     testsupport::ReadOnlyFolder readOnly(card);
-    if (!readOnly.Mounted() && !std::getenv("CI")) GTEST_SKIP() << "no read-only bind mount here (not root?)";
-    ASSERT_TRUE(readOnly.Mounted()) << "no read-only bind mount: " << std::strerror(errno);
+    REQUIRE_MOUNT(readOnly);
 
     SelectLayout(id);
     messages.clear();

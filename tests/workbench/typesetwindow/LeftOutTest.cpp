@@ -3,13 +3,10 @@
 // pictures listed as not placed on leaving.
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "WorkbenchFixture.h"
-#include "support/ReadOnlyFolder.h"
+#include "support/PrivateMount.h"
 
 namespace wbtest {
 namespace {
@@ -157,8 +154,7 @@ TEST_F(LeftOut, AReadOnlyFolderIsToldOncePerSession) {
     wb.reset();
 
     testsupport::ReadOnlyFolder readOnly(card);
-    if (!readOnly.Mounted() && !std::getenv("CI")) GTEST_SKIP() << "no read-only bind mount here (not root?)";
-    ASSERT_TRUE(readOnly.Mounted()) << "no read-only bind mount: " << std::strerror(errno);
+    REQUIRE_MOUNT(readOnly);
     ASSERT_NE(::mkdir((fresh + "probe").c_str(), 0777), 0) << "the folder can still be written";
 
     const auto notKept = [](const std::string& f) { return Strings{"info:{F_Typeseting_CountsNotKept}\n" + f + "\n"}; };
@@ -235,8 +231,7 @@ TEST_F(LeftOut, PicturesPlacedInTheSessionAreNotListedAsUnplacedOnLeaving) {
     ASSERT_TRUE(testsupport::WriteFile(tmp.str() + "/elsewhere.ini", ""));
     fs::create_symlink(tmp.str() + "/elsewhere.ini", linked + "@P$%#/PicInfo.ini");
     testsupport::ReadOnlyFolder readOnly(card);
-    if (!readOnly.Mounted() && !std::getenv("CI")) GTEST_SKIP() << "no read-only bind mount here (not root?)";
-    ASSERT_TRUE(readOnly.Mounted()) << "no read-only bind mount: " << std::strerror(errno);
+    REQUIRE_MOUNT(readOnly);
 
     frmTypesetingNew& w = OpenOnFolder(device);
     DoubleClick(w, "a.jpg");

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+// A mount over a folder that only this test sees: made in a mount namespace of its own, with "/"
+// private so that nothing of it reaches the machine's mounts. In a process with threads,
+// unshare(CLONE_NEWNS) moves only the calling thread; threads and programs started from it
+// afterwards share the namespace. Taken away again when the object ends.
+// Making one needs root with the mount capability (CAP_SYS_ADMIN); where the machine allows no
+// mount (not root, a chroot, a container without that capability) Mounted() is false and
+// Problem() says which step failed and why.
+class PrivateMount {
+public:
+    ~PrivateMount();
+    PrivateMount(const PrivateMount&) = delete;
+    PrivateMount& operator=(const PrivateMount&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    // "" when mounted; else what was asked, the step that failed and its errno text.
+    const std::string& Problem() const { return problem_; }
+
+protected:
+    PrivateMount(const std::string& folder, const std::string& what);
+    // Moves the calling thread into a mount namespace of its own whose mounts stay in it.
+    bool OwnNamespace();
+    // Records a failed step with the errno it left; returns ok.
+    bool Step(bool ok, const std::string& step);
+
+    std::string folder_;
+    bool mounted_ = false;
+
+private:
+    std::string what_;
+    std::string problem_;
+};
+
+// The folder made read-only, which also holds for root: a read-only bind mount of it over itself.
+class ReadOnlyFolder : public PrivateMount {
+public:
+    explicit ReadOnlyFolder(const std::string& folder);
+};
+
+// A small disk at the folder: a tmpfs of `bytes`, empty, that hides what the folder holds.
+class SmallDisk : public PrivateMount {
+public:
+    SmallDisk(const std::string& folder, std::uintmax_t bytes);
+};
+
+}  // namespace testsupport
+
+// Skips the test where the machine allows no mount, with the reason; in CI, where the tests run
+// as root, a mount that cannot be made fails the test.
+#define REQUIRE_MOUNT(mount)                                      \
+    do {                                                          \
+        if (!(mount).Mounted()) {                                 \
+            if (testsupport::InCi()) FAIL() << (mount).Problem(); \
+            GTEST_SKIP() << (mount).Problem();                    \
+        }                                                         \
+    } while (0)
