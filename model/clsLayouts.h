@@ -27,8 +27,8 @@ public:
     // Takes the shared connection, brings a table of an earlier version to this one's columns
     // (false when that fails) and loads every row of table Layouts. A stored Wait ("4") is held
     // as Stoped ("5") whose output may exist, in memory only: the program ended while its job
-    // waited or ran, so an image-file layout's kept identity is marked unconfirmed too. A row that cannot be read is left
-    // out and named in ErrInfo; the others load and the result is true.
+    // waited or ran, so an image-file layout's kept identity is marked unconfirmed too. A row that
+    // cannot be read is left out and named in ErrInfo; the others load and the result is true.
     bool Config();
     std::shared_ptr<clsLayout> GetLayoutById(int32_t layoutId) const;
     // Stores Layout as a new row with its details and writes the new key into Layout (whose

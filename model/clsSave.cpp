@@ -126,7 +126,8 @@ void clsSave::DoPrintWork() {
     PrintBusy = true;
     CurPrintId = layoutId;
     printJob_ = ++lastJob_;
-    m_cPicPrint = factory_ ? factory_(clsSaveWorker::Kind::Print, PrintHandler(printJob_), PrintOutput(printJob_)) : nullptr;
+    m_cPicPrint =
+        factory_ ? factory_(clsSaveWorker::Kind::Print, PrintHandler(printJob_), PrintOutput(printJob_)) : nullptr;
     auto worker = m_cPicPrint;
     if (!worker) {
         EndPrintStart();  // the job waits for the next print turn

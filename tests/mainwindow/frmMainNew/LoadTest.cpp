@@ -107,7 +107,8 @@ TEST(LayoutProgress, StateRule) {
          "Output file '/out/N.Jpg' was not written by this layout err:-22", "", true, false},
         {"/out/", "Load subPic /p/a.jpg err:-9", "Load subPic /p/a.jpg err:-9", "", true, false},
         // A save that failed published nothing; a page that failed had begun, as its worker told.
-        {"/out/", "An unexpected error occurred on Save:-2", "An unexpected error occurred on Save:-2", "", true, false},
+        {"/out/", "An unexpected error occurred on Save:-2", "An unexpected error occurred on Save:-2", "", true,
+         false},
         {"/out/", "An unexpected error occurred on Printing:-1", "An unexpected error occurred on Printing:-1", "",
          true, false},
         {"/out/", "An Unpredictable error occurred on Save!", "An Unpredictable error occurred on Save!", "", true,
