@@ -150,6 +150,7 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Main_CopiesNotGivenBack(),
                                         t.F_Typeseting_ReplaceFile0("f"),
                                         t.F_Typeseting_OutputIsFolder0("f"),
+                                        t.F_Typeseting_ReplaceMaybeOwnFile0("f"),
                                         t.G_DBLinkErr_NoDataFolder(),
                                         t.G_DBLinkErr_Missing0("f"),
                                         t.G_DBLinkErr_Folder0("f"),
