@@ -87,7 +87,9 @@ clsSaveWorker::OutputHandler clsSave::PrintOutput(uint64_t job) {
 
 void clsSave::DoSaveWork() {
     if (SaveBusy) {
-        if (!m_cPicSave || !m_cPicSave->IsProcessAlive()) m_cPicSave_Progress(gState().Interrupt());
+        // Held here: what the worker sent before it ended may end the job while it is asked.
+        const auto running = m_cPicSave;
+        if (!running || !running->IsProcessAlive()) m_cPicSave_Progress(gState().Interrupt());
         return;
     }
     if (IsBusy() || SaveQueueEmpty() || Stopping) return;
@@ -112,7 +114,8 @@ void clsSave::DoSaveWork() {
 
 void clsSave::DoPrintWork() {
     if (PrintBusy) {
-        if (!m_cPicPrint || !m_cPicPrint->IsProcessAlive()) m_cPicPrint_Progress(gState().Interrupt());
+        const auto running = m_cPicPrint;
+        if (!running || !running->IsProcessAlive()) m_cPicPrint_Progress(gState().Interrupt());
         return;
     }
     if (IsBusy() || PrintQueueEmpty() || Stopping || !printers_) return;

@@ -29,7 +29,8 @@ public:
     // Starts the job; the worker answers at once. False when the call failed.
     virtual bool SavePic(int32_t lngId, const std::string& strDbFile, int16_t intLenUnit,
                          int16_t intPicNote_Hold) = 0;
-    // False once this object's own worker process has ended.
+    // False once this object's own worker process has ended; what it sent before it ended has then
+    // been handed to the handlers (which may have released the object).
     virtual bool IsProcessAlive() = 0;
     // Ends the object and its job in the worker; no Progress is handed out afterwards. Safe from
     // inside the Progress handler.
