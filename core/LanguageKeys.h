@@ -107,6 +107,7 @@
     TEXT(F_Typeseting_LeftOutNoPicture) TEXT(F_Typeseting_LeftOutDamaged) TEXT(F_Typeseting_LeftOutTruncated) \
     TEXT(F_Typeseting_LeftOutTooLarge) TEXT(F_Typeseting_LeftOutUnreadable) TEXT(F_Typeseting_CountsNotKept) \
     TEXT(F_Main_CopiesNotGivenBack) FORMAT(F_Typeseting_ReplaceFile0) FORMAT(F_Typeseting_OutputIsFolder0) \
+    FORMAT(F_Typeseting_ReplaceMaybeOwnFile0) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
     TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
     FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \
@@ -179,4 +180,6 @@
     OWN(F_Typeseting_ReplaceFile0, \
         "The file \"&n1\" is already in the output folder, and this layout did not write it. The sheet of this layout would replace it. Replace the file? Choose No to keep it and give the layout another name.") \
     OWN(F_Typeseting_OutputIsFolder0, \
-        "\"&n1\" in the output folder is a folder: the sheet of this layout cannot be written there. Give the layout another name.")
+        "\"&n1\" in the output folder is a folder: the sheet of this layout cannot be written there. Give the layout another name.") \
+    OWN(F_Typeseting_ReplaceMaybeOwnFile0, \
+        "The file \"&n1\" is already in the output folder. It may be the sheet of this layout from a job that was interrupted, or a file this layout did not write. The sheet of this layout would replace it. Replace the file? Choose No to keep it and give the layout another name.")

@@ -2,7 +2,6 @@
 
 #include "core/TextTrim.h"
 #include "core/clsState.h"
-#include "model/JobOutcome.h"
 #include "model/LayoutFile.h"
 #include "model/SheetFile.h"
 #include "model/clsLayout.h"
@@ -11,24 +10,24 @@ namespace LayoutProgress {
 
 bool Apply(clsLayout& layout, const std::string& state) {
     const std::string s = TrimBlanks(state);
-    // Finished, interrupted (a page may have reached the printer before the worker died) or
-    // failed after it may have written or sent: only a job taken back before it began, or ended
-    // by a step before its output, surely output nothing.
-    if (s != gState().Wait() && s != gState().Working() && s != gState().Stoped() && !JobOutcome::EndedBeforeOutput(s))
+    layout.State = s;
+    if (s == gState().Interrupt()) {
         layout.OutputMayExist = true;
+        if (!layout.OutPath.empty()) layout.SheetFileId = SheetFile::Unconfirmed(layout.SheetFileId);
+    }
     if (s != gState().PicOver()) {
-        layout.State = s;
         layout.FinallyPicPathFileName.clear();
         return s != gState().Working();
     }
-    layout.State = s;
-    if (!layout.OutPath.empty()) {
-        layout.FinallyPicPathFileName =
-            LayoutFile::OutputFile(layout.OutPath, layout.Name).value_or(LayoutFile::Join(layout.OutPath, layout.Name));
-        // The sheet the worker has just written: the one thing its next job may replace.
-        layout.SheetFileId = SheetFile::IdentityOf(layout.FinallyPicPathFileName);
-    }
+    layout.OutputMayExist = true;
+    if (!layout.OutPath.empty())
+        layout.FinallyPicPathFileName = LayoutFile::OutputFile(layout.OutPath, layout.Name).value_or("");
     return true;
+}
+
+void ApplyOutput(clsLayout& layout, const std::string& identity) {
+    layout.OutputMayExist = true;
+    if (!identity.empty()) layout.SheetFileId = identity;
 }
 
 }  // namespace LayoutProgress

@@ -162,6 +162,9 @@ bool frmMainNew::Form_Load() {
     m_Save->SetPicSaveProgressHandler([this](int32_t layoutId, int32_t deviceId, const std::string& state) {
         m_Save_PicSaveProgress(layoutId, deviceId, state);
     });
+    m_Save->SetPicOutputHandler([this](int32_t layoutId, int32_t, const std::string& identity) {
+        m_Save_PicOutput(layoutId, identity);
+    });
     TimerSave->start();
     m_ShowUnit = mdlMain::gLenUnit;
     m_ShowAreaFormat = mdlMain::gAreaFormat;

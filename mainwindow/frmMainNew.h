@@ -115,6 +115,7 @@ private:
     // ---- Roads into the workbench, storing and progress (frmMainNewCommands.cpp) ----
     void NewLayoutForSelectedDevice();
     void m_Save_PicSaveProgress(int32_t LayoutId, int32_t DeviceId, const std::string& State);
+    void m_Save_PicOutput(int32_t LayoutId, const std::string& Identity);
     void StoreState(clsLayout& layout);
     void RetryUnstoredStates();
     void MenumCFG_Search_Click();

@@ -127,6 +127,15 @@ void frmMainNew::m_Save_PicSaveProgress(int32_t LayoutId, int32_t /*DeviceId*/, 
     }
 }
 
+void frmMainNew::m_Save_PicOutput(int32_t LayoutId, const std::string& Identity) {
+    const auto l = m_Layouts ? m_Layouts->GetLayoutById(LayoutId) : nullptr;
+    if (!l) return;
+    LayoutProgress::ApplyOutput(*l, Identity);
+    // Stored at once, so that a program ended before the job's report still knows its sheet; when
+    // the store fails, the job's end stores the whole row.
+    m_Layouts->StoreOutput(LayoutId);
+}
+
 void frmMainNew::StoreState(clsLayout& layout) {
     // No message: the state stays in memory and in the list, and the job timer writes it later.
     // Else a finished sheet would come back stopped after a restart and be output twice.

@@ -33,11 +33,16 @@ bool AddOutputMayExist(db::Connection& connection) {
                               {gState().LayoutOver(), gState().Stoped()});
 }
 
-// A file at an image-file layout's sheet path is taken as its sheet, as the earlier versions took
-// it: it may be output (its copies stay counted), and the layout may replace it.
-bool AddSheetFileId(db::Connection& connection) {
+// A file at an image-file layout's sheet path is taken as its sheet where the layout may have
+// written it. A table that kept no output flag gives no sign of what was output: any file at the
+// path is taken, as the earlier versions took it (it may be output, its copies stay counted, and the
+// layout may replace it). A table that kept the flag tells it: only a layout flagged as output may
+// have written a sheet, and only at the path it wrote, the name as stored with any blanks around it;
+// the flag stays as stored.
+bool AddSheetFileId(db::Connection& connection, bool flagKept) {
     if (!AddColumn(connection, kSheetFileId)) return false;
-    auto rs = connection.Query("SELECT l.LayoutId AS Id, l.Name AS Name, l.OutPath AS OutPath FROM " + kTable +
+    auto rs = connection.Query("SELECT l.LayoutId AS Id, l.Name AS Name, l.OutPath AS OutPath, l." +
+                               std::string(kOutputMayExist.Name) + " AS Flag FROM " + kTable +
                                " l JOIN Devices d ON d.DeviceId=l.DeviceId WHERE IFNULL(d.Printer,'')=''");
     if (!rs) return false;
     struct Sheet {
@@ -46,8 +51,11 @@ bool AddSheetFileId(db::Connection& connection) {
     };
     std::vector<Sheet> sheets;
     for (; !rs->Eof(); rs->MoveNext()) {
-        const auto file = LayoutFile::OutputFile(rs->Field("OutPath").Bytes(), rs->Field("Name").Bytes());
+        const std::string outPath = rs->Field("OutPath").Bytes(), name = rs->Field("Name").Bytes();
+        const auto file = LayoutFile::OutputFile(outPath, name);
         if (!file || SheetFile::Check(*file, {}) != SheetFile::Standing::Other) continue;
+        if (flagKept && (rs->Field("Flag").AsInteger().value_or(0) == 0 || *file != LayoutFile::Join(outPath, name)))
+            continue;
         if (std::string identity = SheetFile::IdentityOf(*file); !identity.empty())
             sheets.push_back({rs->Field("Id").AsInteger().value_or(0), std::move(identity)});
     }
@@ -74,7 +82,7 @@ bool Run(db::Connection& connection, std::string& why) {
 
     db::Transaction t(connection);
     const bool ok = t.Ok() && (!addOutput || AddOutputMayExist(connection)) &&
-                    (!addSheet || AddSheetFileId(connection)) && t.Commit();
+                    (!addSheet || AddSheetFileId(connection, !addOutput)) && t.Commit();
     if (!ok) {
         why = connection.LastError();
         t.Rollback();

@@ -7,11 +7,13 @@
 namespace LayoutsUpgrade {
 
 // Adds the columns the table lacks, in one transaction; a table that has them all is left alone.
-// OutputMayExist is set for the rows whose output may exist already: a state other than not sent
-// (""), composed ("1") and stopped ("5"), or a final picture name. With SheetFileId, a file standing
-// at an image-file layout's sheet path (LayoutFile::OutputFile) is taken as the layout's sheet:
-// its identity is kept and OutputMayExist set. False with the database's reason when the table
-// cannot be read or changed (another writer's lock).
+// OutputMayExist, when added, is set for the rows whose output may exist already: a state other
+// than not sent (""), composed ("1") and stopped ("5"), or a final picture name. With SheetFileId,
+// a file standing at an image-file layout's sheet path (LayoutFile::OutputFile) is taken as the
+// layout's sheet (its identity kept, OutputMayExist set) where the layout may have written it: on a
+// table that had OutputMayExist, only for a layout flagged as output whose stored name made that
+// very path (no blanks around it); on one that had not, for every layout. False with the
+// database's reason when the table cannot be read or changed (another writer's lock).
 bool Run(db::Connection& connection, std::string& why);
 
 }  // namespace LayoutsUpgrade

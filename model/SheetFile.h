@@ -1,14 +1,37 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <string>
 
 // What stands at the path an image-file layout's sheet is written to, and whether the layout may
-// replace it. A layout keeps the identity of the one thing there it may replace: its own sheet,
-// recorded when its job finished, or the file the operator agreed to replace when storing it.
+// replace it. A layout keeps the identity of the one thing there it may replace: its own sheet, as
+// the worker that published it reported it, or the file the operator agreed to replace when
+// storing it.
+//
+// An identity is the inode, size, modification time and change time of what stands at the path:
+// a file written in place changes its change time even when its modification time is put back,
+// and a file system mounted again under another device number keeps it. Identities kept by an
+// earlier version (device, inode, size, modification time) are still recognised, by their inode,
+// size and modification time.
 namespace SheetFile {
 
-// The identity of what stands at path itself (a link as the link): device, inode, size and
-// modification time, as one text; "" when nothing stands there or it cannot be looked at.
+// The identity of what st describes.
+std::string IdentityOf(const struct stat& st);
+// The identity of what stands at path itself (a link as the link); "" when nothing stands there
+// or it cannot be looked at.
 std::string IdentityOf(const std::string& path);
+
+// Whether st describes the thing whose identity the layout keeps ("" for none; a kept identity
+// marked unconfirmed counts as the identity itself).
+bool IsKept(const std::string& kept, const struct stat& st);
+
+// A kept identity after a job that may have published a sheet without the sheet's identity
+// reaching the layout (the worker or the program ended while it ran): the thing kept stays the
+// layout's own, and something else found at the path may be the sheet that job published.
+std::string Unconfirmed(const std::string& kept);
+bool IsUnconfirmed(const std::string& kept);
+// The kept identity without the mark.
+std::string Confirmed(const std::string& kept);
 
 enum class Standing {
     Nothing,  // the path is free (or cannot be looked at: writing it fails with its own reason)

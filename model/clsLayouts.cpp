@@ -14,6 +14,7 @@
 #include "model/ErrInfo.h"
 #include "model/LayoutRow.h"
 #include "model/LayoutsUpgrade.h"
+#include "model/SheetFile.h"
 
 namespace {
 
@@ -71,9 +72,11 @@ bool clsLayouts::LoadAllData() {
             continue;
         }
         if (layout->State == gState().Wait()) {
-            // The program ended while the job waited or ran: a worker may have output some of it.
+            // The program ended while the job waited or ran: a worker may have output some of it,
+            // and published a sheet whose identity never reached the layout.
             layout->State = gState().Stoped();
             layout->OutputMayExist = true;
+            if (!layout->OutPath.empty()) layout->SheetFileId = SheetFile::Unconfirmed(layout->SheetFileId);
         }
         const int32_t id = layout->LayoutId;
         loaded.Add(id, std::move(layout));
@@ -161,6 +164,16 @@ bool clsLayouts::EditLayout(clsLayout& layout, bool onlyLayout) {
         return Fail("EditLayout", why);
     }
     if (stored.get() != &layout) LayoutRow::CopyEditable(layout, *stored);
+    return true;
+}
+
+bool clsLayouts::StoreOutput(int32_t layoutId) {
+    auto stored = GetLayoutById(layoutId);
+    if (!stored) return Fail("StoreOutput", gLanguage().C_Layouts_unFindOldLayout());
+    if (!connection_) return Fail("StoreOutput", gLanguage().G_DBLinkErr());
+    if (!connection_->Execute("UPDATE Layouts SET OutputMayExist=?, SheetFileId=? WHERE LayoutId=?",
+                              {stored->OutputMayExist, stored->SheetFileId, layoutId}))
+        return Fail("StoreOutput", connection_->LastError());
     return true;
 }
 

@@ -26,8 +26,9 @@ public:
 
     // Takes the shared connection, brings a table of an earlier version to this one's columns
     // (false when that fails) and loads every row of table Layouts. A stored Wait ("4") is held
-    // as Stoped ("5") whose output may exist, in memory only. A row that cannot be read is left
-    // out and named in ErrInfo; the others load and the result is true.
+    // as Stoped ("5") whose output may exist, in memory only: the program ended while its job
+    // waited or ran, so an image-file layout's kept identity is marked unconfirmed too. A row that
+    // cannot be read is left out and named in ErrInfo; the others load and the result is true.
     bool Config();
     std::shared_ptr<clsLayout> GetLayoutById(int32_t layoutId) const;
     // Stores Layout as a new row with its details and writes the new key into Layout (whose
@@ -38,6 +39,9 @@ public:
     // stored details by those of Layout's collection; then copies the fields into the stored
     // record (Layout may be that record).
     bool EditLayout(clsLayout& layout, bool onlyLayout);
+    // Stores what a running job told of its output (OutputMayExist and SheetFileId of the record in
+    // the collection) and nothing else of the row, whose state in memory may be one never stored.
+    bool StoreOutput(int32_t layoutId);
     // Deletes a layout of the collection with its details and its thumbnail file.
     bool DelLayout(int32_t layoutId);
     // Some layout of the device is Working ("3") or Wait ("4").

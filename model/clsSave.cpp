@@ -18,6 +18,7 @@ clsSave::clsSave(SaveWorkerFactory factory) : factory_(std::move(factory)) {}
 
 clsSave::~clsSave() {
     picSaveProgress_ = nullptr;
+    picOutput_ = nullptr;
     ReleaseWorker(m_cPicSave);
     ReleaseWorker(m_cPicPrint);
     SaveQueue.Clear();
@@ -70,9 +71,25 @@ clsSaveWorker::ProgressHandler clsSave::PrintHandler(uint64_t job) {
     };
 }
 
+clsSaveWorker::OutputHandler clsSave::SaveOutput(uint64_t job) {
+    return [this, job](const std::string& identity) {
+        if (SaveBusy && saveJob_ == job && !SaveQueueEmpty() && picOutput_)
+            picOutput_(SaveQueue.KeyAt(0), SaveQueue.At(0), identity);
+    };
+}
+
+clsSaveWorker::OutputHandler clsSave::PrintOutput(uint64_t job) {
+    return [this, job](const std::string& identity) {
+        if (!PrintBusy || printJob_ != job || !picOutput_) return;
+        if (const clsPrintItem* item = PrintQueue.Find(CurPrintId)) picOutput_(CurPrintId, item->DeviceId, identity);
+    };
+}
+
 void clsSave::DoSaveWork() {
     if (SaveBusy) {
-        if (!m_cPicSave || !m_cPicSave->IsProcessAlive()) m_cPicSave_Progress(gState().Interrupt());
+        // Held here: what the worker sent before it ended may end the job while it is asked.
+        const auto running = m_cPicSave;
+        if (!running || !running->IsProcessAlive()) m_cPicSave_Progress(gState().Interrupt());
         return;
     }
     if (IsBusy() || SaveQueueEmpty() || Stopping) return;
@@ -81,7 +98,7 @@ void clsSave::DoSaveWork() {
     const int32_t deviceId = SaveQueue.At(0);
     SaveBusy = true;
     saveJob_ = ++lastJob_;
-    m_cPicSave = factory_ ? factory_(clsSaveWorker::Kind::Save, SaveHandler(saveJob_)) : nullptr;
+    m_cPicSave = factory_ ? factory_(clsSaveWorker::Kind::Save, SaveHandler(saveJob_), SaveOutput(saveJob_)) : nullptr;
     auto worker = m_cPicSave;  // kept for the calls below, whatever the handlers do meanwhile
     if (worker)
         worker->ConfigSave(gLanguage().NoteFontName(), mdlMain::gWorkModel, mdlMain::gWorkDisk,
@@ -97,7 +114,8 @@ void clsSave::DoSaveWork() {
 
 void clsSave::DoPrintWork() {
     if (PrintBusy) {
-        if (!m_cPicPrint || !m_cPicPrint->IsProcessAlive()) m_cPicPrint_Progress(gState().Interrupt());
+        const auto running = m_cPicPrint;
+        if (!running || !running->IsProcessAlive()) m_cPicPrint_Progress(gState().Interrupt());
         return;
     }
     if (IsBusy() || PrintQueueEmpty() || Stopping || !printers_) return;
@@ -111,7 +129,8 @@ void clsSave::DoPrintWork() {
     PrintBusy = true;
     CurPrintId = layoutId;
     printJob_ = ++lastJob_;
-    m_cPicPrint = factory_ ? factory_(clsSaveWorker::Kind::Print, PrintHandler(printJob_)) : nullptr;
+    m_cPicPrint =
+        factory_ ? factory_(clsSaveWorker::Kind::Print, PrintHandler(printJob_), PrintOutput(printJob_)) : nullptr;
     auto worker = m_cPicPrint;
     if (!worker) {
         EndPrintStart();  // the job waits for the next print turn

@@ -15,11 +15,15 @@ class clsPrinters;
 // or the image queue (devices without one). DoWork serves the two queues on alternate calls and
 // runs one job at a time in the whole system, each in a new worker object that lives until the
 // job ends. Every change of a job's state is announced through PicSaveProgress before the queue
-// changes. Everything runs on the user-interface thread.
+// changes, and what a running job's worker tells of its output through PicOutput. Everything runs
+// on the user-interface thread.
 class clsSave {
 public:
     // LayoutId, DeviceId and the new state: a layout state code or a worker's error text.
     using PicSaveProgressHandler = std::function<void(int32_t LayoutId, int32_t DeviceId, const std::string& State)>;
+    // LayoutId, DeviceId and what the running job's worker told of its output
+    // (clsSaveWorker::OutputHandler), before the job's end is announced.
+    using PicOutputHandler = std::function<void(int32_t LayoutId, int32_t DeviceId, const std::string& Identity)>;
 
     // Workers started from the program folder.
     clsSave();
@@ -37,6 +41,7 @@ public:
     void setPrinters(clsPrinters* printers) { printers_ = printers; }
     void setDevices(const clsDevices* devices) { devices_ = devices; }
     void SetPicSaveProgressHandler(PicSaveProgressHandler handler) { picSaveProgress_ = std::move(handler); }
+    void SetPicOutputHandler(PicOutputHandler handler) { picOutput_ = std::move(handler); }
 
     // Queues a job (a non-empty printer name makes it a print job) and announces Wait. False,
     // with nothing changed, when that queue holds the layout already.
@@ -61,6 +66,8 @@ private:
     // counts.
     clsSaveWorker::ProgressHandler SaveHandler(uint64_t job);
     clsSaveWorker::ProgressHandler PrintHandler(uint64_t job);
+    clsSaveWorker::OutputHandler SaveOutput(uint64_t job);
+    clsSaveWorker::OutputHandler PrintOutput(uint64_t job);
     void EndPrintStart();
     void StopSaveEntry(int32_t layoutId);
     void StopPrintEntry(int32_t layoutId);
@@ -82,6 +89,7 @@ private:
 
     SaveWorkerFactory factory_;
     PicSaveProgressHandler picSaveProgress_;
+    PicOutputHandler picOutput_;
     uint64_t lastJob_ = 0;
     uint64_t saveJob_ = 0;   // the job the image worker was made for
     uint64_t printJob_ = 0;  // the job the print worker was made for

@@ -6,12 +6,16 @@
 #include <string>
 
 // One worker object as the job queue drives it: the print worker (Marlosk) or the image-saving
-// worker (Halvisk). The object's Progress event reaches the handler given when it was made,
-// on the user-interface thread, also while a call of the object waits for its answer.
+// worker (Halvisk). The object's Progress and Output events reach the handlers given when it was
+// made, on the user-interface thread, also while a call of the object waits for its answer.
 class clsSaveWorker {
 public:
     enum class Kind { Print, Save };
     using ProgressHandler = std::function<void(const std::string& strErrInfo)>;
+    // The Output event, before the job's end: its output has begun. The identity of the image
+    // sheet the worker has just published (SheetFile::IdentityOf), or "" when the print worker
+    // starts sending its page.
+    using OutputHandler = std::function<void(const std::string& identity)>;
 
     virtual ~clsSaveWorker() = default;
 
@@ -25,14 +29,15 @@ public:
     // Starts the job; the worker answers at once. False when the call failed.
     virtual bool SavePic(int32_t lngId, const std::string& strDbFile, int16_t intLenUnit,
                          int16_t intPicNote_Hold) = 0;
-    // False once this object's own worker process has ended.
+    // False once this object's own worker process has ended; what it sent before it ended has then
+    // been handed to the handlers (which may have released the object).
     virtual bool IsProcessAlive() = 0;
     // Ends the object and its job in the worker; no Progress is handed out afterwards. Safe from
     // inside the Progress handler.
     virtual void Release() = 0;
 };
 
-// Makes a worker object of that kind with its Progress handler connected; null when it cannot
-// be made.
-using SaveWorkerFactory =
-    std::function<std::shared_ptr<clsSaveWorker>(clsSaveWorker::Kind kind, clsSaveWorker::ProgressHandler handler)>;
+// Makes a worker object of that kind with its Progress and Output handlers connected; null when it
+// cannot be made.
+using SaveWorkerFactory = std::function<std::shared_ptr<clsSaveWorker>(
+    clsSaveWorker::Kind kind, clsSaveWorker::ProgressHandler handler, clsSaveWorker::OutputHandler output)>;

@@ -7,25 +7,30 @@
 namespace {
 
 constexpr const char* kProgressEvent = "Progress";
+constexpr const char* kOutputEvent = "Output";
 
 }  // namespace
 
-std::shared_ptr<clsSaveWorker> clsSaveWorkerProcess::Create(Kind kind, ProgressHandler handler,
+std::shared_ptr<clsSaveWorker> clsSaveWorkerProcess::Create(Kind kind, ProgressHandler handler, OutputHandler output,
                                                             const std::string& programFolder,
                                                             std::string* errInfo) {
     auto object = automation::AutomationObject::Create(programFolder, kind == Kind::Print ? kPrintExe : kSaveExe,
                                                        errInfo);
     if (!object) return nullptr;
     // Connected before the first call, so that an event raised during Config reaches it.
-    object->SetEventHandler([handler = std::move(handler)](const std::string& name, const automation::Values& values) {
-        if (name != kProgressEvent || !handler) return;
-        handler(automation::GetString(values, 0).value_or(""));
+    object->SetEventHandler([handler = std::move(handler), output = std::move(output)](
+                                const std::string& name, const automation::Values& values) {
+        const std::string text = automation::GetString(values, 0).value_or("");
+        if (name == kProgressEvent && handler) handler(text);
+        if (name == kOutputEvent && output) output(text);
     });
     return std::shared_ptr<clsSaveWorker>(new clsSaveWorkerProcess(std::move(object)));
 }
 
 SaveWorkerFactory clsSaveWorkerProcess::Factory() {
-    return [](Kind kind, ProgressHandler handler) { return Create(kind, std::move(handler), AppPath()); };
+    return [](Kind kind, ProgressHandler handler, OutputHandler output) {
+        return Create(kind, std::move(handler), std::move(output), AppPath());
+    };
 }
 
 clsSaveWorkerProcess::clsSaveWorkerProcess(std::shared_ptr<automation::AutomationObject> object)
@@ -62,7 +67,14 @@ bool clsSaveWorkerProcess::SavePic(int32_t lngId, const std::string& strDbFile, 
         .has_value();
 }
 
-bool clsSaveWorkerProcess::IsProcessAlive() { return object_ && object_->IsProcessAlive(); }
+bool clsSaveWorkerProcess::IsProcessAlive() {
+    auto object = object_;
+    if (!object) return false;
+    if (object->IsProcessAlive()) return true;
+    // What the worker sent before it ended is handed out before its end is told.
+    object->Pump();
+    return false;
+}
 
 void clsSaveWorkerProcess::Release() {
     if (!object_) return;

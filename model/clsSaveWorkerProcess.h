@@ -16,8 +16,8 @@ public:
     static constexpr const char* kSaveExe = "Halvisk";
 
     // Starts the worker of that kind from programFolder; null (reason in *errInfo) on failure.
-    static std::shared_ptr<clsSaveWorker> Create(Kind kind, ProgressHandler handler, const std::string& programFolder,
-                                                 std::string* errInfo = nullptr);
+    static std::shared_ptr<clsSaveWorker> Create(Kind kind, ProgressHandler handler, OutputHandler output,
+                                                 const std::string& programFolder, std::string* errInfo = nullptr);
     // The factory the job queue uses: the workers beside the running program.
     static SaveWorkerFactory Factory();
 

@@ -6,7 +6,6 @@
 #include "core/clsLanguage.h"
 #include "core/clsState.h"
 #include "core/mdlMain.h"
-#include "model/JobOutcome.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
 #include "workbench/FolderCache.h"
@@ -14,8 +13,8 @@
 
 bool DeletedLayoutCopies::GivesBack(const clsLayout& Layout) {
     const std::string& s = Layout.State;
-    return !Layout.OutputMayExist && (s.empty() || s == gState().LayoutOver() || s == gState().Stoped() ||
-                                      JobOutcome::EndedBeforeOutput(s));
+    return !Layout.OutputMayExist && s != gState().PicOver() && s != gState().Interrupt() && s != gState().Wait() &&
+           s != gState().Working();
 }
 
 std::vector<std::string> DeletedLayoutCopies::CopiesOf(const clsLayout& Layout) {

@@ -17,9 +17,8 @@ class DeletedLayoutCopies {
 public:
     // Whether the stored layout gives back the copies taken off it, when it is deleted or stored
     // again with fewer (clsPbedPicRecords::KeepRestoredCopies): only when no sheet or page of it
-    // can exist. Never sent (""), composed ("1"), stopped ("5") or its last job failed before its
-    // output (JobOutcome::EndedBeforeOutput), and no job of it ever ended other than by being
-    // taken back or before its output (clsLayout::OutputMayExist).
+    // can exist. No worker of it ever told of output, finished or ended without its report
+    // (clsLayout::OutputMayExist), and no job of it runs or waits.
     static bool GivesBack(const clsLayout& Layout);
     // The ".PC1" keys of the copies a stored layout gives back, one per placed copy, read from its
     // stored details over the shared connection before they are deleted; none for a layout that

@@ -39,14 +39,15 @@ Refusal NameRefusal(const std::string& name, bool imageDevice) {
 
 }  // namespace
 
-std::string OutputFileName(const std::string& outPath, const std::string& name) {
-    return LayoutFile::Join(TrimBlanks(outPath), TrimBlanks(name));
-}
-
 AtOutputFile OutputFileStanding(const std::string& outPath, const std::string& name, const std::string& kept) {
     const auto file = LayoutFile::OutputFile(TrimBlanks(outPath), name);
     if (!file) return {};
     return {*file, SheetFile::Check(*file, kept)};
+}
+
+std::string ReplaceQuestion(const std::string& shownFile, const std::string& kept) {
+    return SheetFile::IsUnconfirmed(kept) ? gLanguage().F_Typeseting_ReplaceMaybeOwnFile0(shownFile)
+                                          : gLanguage().F_Typeseting_ReplaceFile0(shownFile);
 }
 
 Refusal CheckSave(const Check& check) {
@@ -58,7 +59,8 @@ Refusal CheckSave(const Check& check) {
     if (const Refusal refusal = NameRefusal(name, check.ImageDevice); refusal != Refusal::None) return refusal;
     if (!check.OnlyInfo && check.ImageDevice) {
         if (!mdlMain::FolderExists(TrimBlanks(check.OutPath))) return Refusal::NoOutPath;
-        if (CharacterCount(OutputFileName(check.OutPath, check.Name)) > kMaxOutputFileName)
+        const auto file = LayoutFile::OutputFile(TrimBlanks(check.OutPath), name);
+        if (file && CharacterCount(*file) > kMaxOutputFileName)
             return Refusal::FileNameTooLong;
     }
     return Refusal::None;

@@ -42,10 +42,6 @@ Refusal CheckSave(const Check& check);
 // The message of a refused name; empty for the other refusals.
 std::string NameRefusalText(Refusal refusal, const std::string& name);
 
-// The finished sheet's file: the folder (trimmed), a "/" unless it ends with one, the name without
-// the blanks around it (as it is stored) and ".Jpg".
-std::string OutputFileName(const std::string& outPath, const std::string& name);
-
 // What stands at the sheet's file of an image-file layout about to be stored, by the workers' rule:
 // the layout may replace only the thing whose identity it keeps (kept, "" for none).
 struct AtOutputFile {
@@ -53,6 +49,10 @@ struct AtOutputFile {
     SheetFile::Standing Standing = SheetFile::Standing::Nothing;
 };
 AtOutputFile OutputFileStanding(const std::string& outPath, const std::string& name, const std::string& kept);
+// The question before the layout is stored over something else at its sheet's file (shown as
+// shownFile): where a job of the layout may have published a sheet whose identity it never learnt
+// (SheetFile::IsUnconfirmed), it says that the file may be that sheet.
+std::string ReplaceQuestion(const std::string& shownFile, const std::string& kept);
 
 // The layout's thumbnail: <data folder>/Layout/<LayoutId>, without extension.
 std::string ThumbnailFile(const std::string& dataPath, int32_t layoutId);

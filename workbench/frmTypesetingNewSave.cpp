@@ -118,7 +118,8 @@ bool frmTypesetingNew::KeepOutputFile(const LayoutSaving::Check& check) {
             mdlMain::ShowErr(t.F_Typeseting_OutputIsFolder0(FolderCache::ShownName(at.File)));
             return false;
         case SheetFile::Standing::Other:
-            if (mdlMain::AskYesNo(t.F_Typeseting_ReplaceFile0(FolderCache::ShownName(at.File))) != 1) return false;
+            if (mdlMain::AskYesNo(LayoutSaving::ReplaceQuestion(FolderCache::ShownName(at.File), kept)) != 1)
+                return false;
             kept = SheetFile::IdentityOf(at.File);
             break;
         case SheetFile::Standing::Nothing:

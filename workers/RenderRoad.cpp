@@ -1,5 +1,9 @@
 #include "workers/RenderRoad.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -12,7 +16,9 @@
 #include "model/SheetFile.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
+#include "platform/files/PublishFile.h"
 #include "platform/files/ReadAhead.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/icc/IccProfileCheck.h"
 #include "platform/imaging/PictureHeader.h"
 #include "platform/kit/KitBitmap.h"
@@ -151,18 +157,49 @@ private:
     }
 
     // Only what the layout keeps the identity of is replaced: its own sheet, or the file the
-    // operator agreed to replace. Checked before anything is composed, and again before the save.
+    // operator agreed to replace. Checked before anything is composed and again before the save;
+    // publishing then replaces only what the last check found.
     bool SheetFileFree() {
-        switch (SheetFile::Check(outFile_, layout_.SheetFileId)) {
-            case SheetFile::Standing::Nothing:
-            case SheetFile::Standing::Own: return true;
-            case SheetFile::Standing::Folder:
-                return Fail("Output file '" + outFile_ + "' is a folder err:" +
-                            std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
-            case SheetFile::Standing::Other: break;
+        standing_ = SheetFile::Check(outFile_, layout_.SheetFileId);
+        if (standing_ == SheetFile::Standing::Nothing || standing_ == SheetFile::Standing::Own) return true;
+        return SheetFileTaken();
+    }
+
+    bool SheetFileTaken() {
+        const std::string code = " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
+        if (SheetFile::Check(outFile_, {}) == SheetFile::Standing::Folder)
+            return Fail("Output file '" + outFile_ + "' is a folder" + code);
+        std::string text = "Output file '" + outFile_ + "' was not written by this layout" + code;
+        // An earlier job ended before its sheet's identity reached the layout.
+        if (SheetFile::IsUnconfirmed(layout_.SheetFileId))
+            text += ": it may be this layout's own sheet from an interrupted job; edit the layout and save it, "
+                    "answering Yes, or move the file away";
+        return Fail(text);
+    }
+
+    // The sheet is composed under a hidden name beside its path, with the device profile in it, and
+    // takes the sheet's name only over what the last check found there: the free name, or the
+    // layout's own sheet. The layout learns the identity of what was published.
+    bool SaveSheet() {
+        const std::size_t slash = outFile_.find_last_of('/');
+        const std::string temp = files::HiddenTemporaryName(outFile_.substr(0, slash + 1));
+        if (!w_->PaperSave(temp, data_.Device.Rotate180)) {
+            ::unlink(temp.c_str());  // a profile step after the write may have failed
+            return FailWithCode("An unexpected error occurred on Save:");
         }
-        return Fail("Output file '" + outFile_ + "' was not written by this layout err:" +
-                    std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+        const std::string kept = layout_.SheetFileId;
+        files::MayReplace own;
+        if (standing_ == SheetFile::Standing::Own)
+            own = [&kept](const struct stat& st) { return SheetFile::IsKept(kept, st); };
+        struct stat published {};
+        switch (files::PublishFile(temp, outFile_, own, &published)) {
+            case files::Published::Done: break;
+            case files::Published::Taken: return SheetFileTaken();
+            case files::Published::Failed:
+                return Fail("An unexpected error occurred on Save:" + std::to_string(kit::WriteFailureCode(errno)));
+        }
+        if (job_.Output) job_.Output(SheetFile::IdentityOf(published));
+        return true;
     }
 
     // A picture is never stretched: one whose file no longer has the proportions of its place
@@ -339,13 +376,12 @@ private:
     bool EndSheet() {
         if constexpr (kPrint) {
             Log("5-EndPrinter");
+            if (job_.Output) job_.Output("");  // the page goes to the printer from here on
             if (!w_->PicEndPrint()) return FailWithCode("An unexpected error occurred on Printing:");
             Log("6-Printer End");
         } else {
             Log("4-SavePaper");
-            if (!SheetFileFree()) return false;
-            if (!w_->PaperSave(outFile_, data_.Device.Rotate180))
-                return FailWithCode("An unexpected error occurred on Save:");
+            if (!SheetFileFree() || !SaveSheet()) return false;
             Log("5-SavePaper End");
         }
         return true;
@@ -361,6 +397,7 @@ private:
     RenderGeometry::Sheet sheet_;
     bool balanceOn_ = false;
     std::string outFile_;
+    SheetFile::Standing standing_ = SheetFile::Standing::Nothing;
     std::unordered_map<std::string, imaging::PictureHeader> headers_;
 };
 

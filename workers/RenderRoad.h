@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class clsLayout;
@@ -21,6 +22,9 @@ struct RenderJob {
     int16_t WorkModel = 0;  // image-saving worker: 0 in memory, 1 on the work folder
     int16_t LenUnit = 0;    // 1 centimetres, else inches
     int16_t NoteHold = 0;   // 0 keeps the head of a long path, else its tail
+    // Told when the output begins: the identity (SheetFile::IdentityOf) of the sheet just
+    // published, or "" before the page goes to the printer, from where a page may exist.
+    std::function<void(const std::string& identity)> Output;
     std::string ErrInfo;
 };
 

@@ -10,8 +10,8 @@
 #include "model/clsLayout.h"
 #include "workers/DayLog.h"
 
-WorkerJob::WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road)
-    : data_(kind), progress_(std::move(progress)), road_(std::move(road)) {}
+WorkerJob::WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road, OutputSink output)
+    : data_(kind), progress_(std::move(progress)), output_(std::move(output)), road_(std::move(road)) {}
 
 WorkerJob::~WorkerJob() { End(); }
 
@@ -58,6 +58,10 @@ void WorkerJob::Arm() {
 
 void WorkerJob::RaiseProgress() {
     if (progress_) progress_(ErrInfo);
+}
+
+void WorkerJob::RaiseOutput(const std::string& identity) {
+    if (output_) output_(identity);
 }
 
 void WorkerJob::OnTick() {

@@ -16,10 +16,12 @@ class clsLayout;
 class WorkerJob {
 public:
     using ProgressSink = std::function<void(const std::string& errInfo)>;
+    // The Output event: the job's output has begun (RenderJob::Output).
+    using OutputSink = std::function<void(const std::string& identity)>;
     // The worker's render road; on false it leaves its text in ErrInfo.
     using RenderRoad = std::function<bool(WorkerJob& job)>;
 
-    WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road);
+    WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road, OutputSink output = {});
     ~WorkerJob();  // End
     WorkerJob(const WorkerJob&) = delete;
     WorkerJob& operator=(const WorkerJob&) = delete;
@@ -48,6 +50,8 @@ public:
     void Arm();
     // Sends ErrInfo through Progress.
     void RaiseProgress();
+    // Sends the identity of the output just begun through Output.
+    void RaiseOutput(const std::string& identity);
     // Releases the layout, the note measuring, the imaging service and the connection; once.
     void Cleanup();
     // The end of the object: Cleanup, then the timer off for good. Idempotent; safe from inside
@@ -69,6 +73,7 @@ private:
     WorkerData data_;
     NoteMeasure notes_;
     ProgressSink progress_;
+    OutputSink output_;
     RenderRoad road_;
     std::unique_ptr<clsLayout> jobLayout_;
     std::unique_ptr<QTimer> timer_;

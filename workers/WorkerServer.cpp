@@ -106,7 +106,8 @@ void AddMethods(AutomationServer& server, clsPicPrint& object) {
 template <typename Object>
 int Serve(AutomationServer& server) {
     auto progress = [&server](const std::string& errInfo) { server.RaiseEvent("Progress", {errInfo}); };
-    Object object(progress);
+    auto output = [&server](const std::string& identity) { server.RaiseEvent("Output", {identity}); };
+    Object object(progress, output);
     AddMethods(server, object);
     server.SetClosedHandler([&object] {
         object.End();

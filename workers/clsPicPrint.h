@@ -8,7 +8,7 @@
 // outcome through Progress.
 class clsPicPrint {
 public:
-    explicit clsPicPrint(WorkerJob::ProgressSink progress);
+    explicit clsPicPrint(WorkerJob::ProgressSink progress, WorkerJob::OutputSink output = {});
 
     // Takes the note font (trimmed) and the work folder (when it exists) when the printer is
     // installed (exact name) and answers true. Otherwise reports "Print Config  Err!" through

@@ -5,8 +5,8 @@
 #include "workers/RenderRoad.h"
 #include "workers/WorkDisk.h"
 
-clsPicSave::clsPicSave(WorkerJob::ProgressSink progress)
-    : job_(WorkerData::Kind::Save, std::move(progress), [this](WorkerJob&) { return RenderAndSave(); }) {}
+clsPicSave::clsPicSave(WorkerJob::ProgressSink progress, WorkerJob::OutputSink output)
+    : job_(WorkerData::Kind::Save, std::move(progress), [this](WorkerJob&) { return RenderAndSave(); }, std::move(output)) {}
 
 void clsPicSave::Config(const std::string& strNoteFont, int16_t intWorkModel, const std::string& strWorkDisk,
                         const std::string& strMainAppDataPath) {
@@ -27,7 +27,7 @@ bool clsPicSave::RenderAndSave() {
     const DayLog log(job_.Data().MainAppDataPath, "PicSave.txt");
     RenderJob road{job_.JobLayout(), &job_.Data(), &log,         &job_.Notes(),
                    job_.NoteFont,    job_.WorkDisk, job_.WorkModel, job_.LenUnit,
-                   job_.NoteHold,    {}};
+                   job_.NoteHold,    [this](const std::string& identity) { job_.RaiseOutput(identity); }, {}};
     const bool done = ::RenderAndSave(road);
     job_.NoteFont = road.NoteFont;
     if (!done) job_.ErrInfo = road.ErrInfo;

@@ -8,7 +8,7 @@
 // layout's output folder and reports the outcome through Progress.
 class clsPicSave {
 public:
-    explicit clsPicSave(WorkerJob::ProgressSink progress);
+    explicit clsPicSave(WorkerJob::ProgressSink progress, WorkerJob::OutputSink output = {});
 
     // Note font (trimmed), work model (0 in memory, any other value 1), work folder (used with
     // work model 1 when it exists, else the system's temporary folder) and the main program's

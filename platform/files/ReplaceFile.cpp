@@ -46,15 +46,6 @@ mode_t DefaultMode() {
     return 0666 & ~mask;
 }
 
-// A short hidden name for a moment in the folder, independent of the target's length.
-std::string TemporaryName(const std::string& folder) {
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::random_device random;
-    std::string name = folder + ".qv";
-    for (int i = 0; i < 10; ++i) name += kDigits[random() % 36];
-    return name;
-}
-
 // Keeps errno of the failure across the clean-up after it.
 bool Failed(int error) {
     errno = error;
@@ -67,7 +58,7 @@ bool Publish(const std::string& self, const std::string& folder, const std::stri
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
     if (errno != EEXIST) return false;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string temp = TemporaryName(folder);
+        const std::string temp = HiddenTemporaryName(folder);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST) continue;
             return false;
@@ -89,6 +80,14 @@ bool SyncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string HiddenTemporaryName(const std::string& folder) {
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::random_device random;
+    std::string name = folder + ".qv";
+    for (int i = 0; i < 10; ++i) name += kDigits[random() % 36];
+    return name;
+}
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
     auto* p = static_cast<const unsigned char*>(data);

@@ -28,6 +28,10 @@ using FileWriter = std::function<bool(int fd, const std::string& path)>;
 // the file, when a kept target is refused, or when write fails; errno tells why.
 bool ReplaceFile(const std::string& target, const FileWriter& write, const ReplaceOptions& options = {});
 
+// A short hidden name in folder ("folder/" or ""), independent of any target's length; free only
+// as far as chance goes: creating it must still refuse a taken name.
+std::string HiddenTemporaryName(const std::string& folder);
+
 // Writes all bytes to fd, across short writes and interruptions.
 bool WriteAll(int fd, const void* data, std::size_t size);
 

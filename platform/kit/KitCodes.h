@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 
 // Results of every kit call: 1 is success, failures are the negative codes below.
 // The numbers reach operators inside the workers' error texts, so they never change.
@@ -41,5 +42,12 @@ constexpr int KIT_ERR_EMPTY_LAYOUT = -21;
 // Something stands at an image-file sheet's path that its layout did not write and the operator
 // did not agree to replace (a file, a link, a folder): the worker keeps it and writes no sheet.
 constexpr int KIT_ERR_SHEET_FILE_TAKEN = -22;
+
+// The code of a file that could not be written for the reason errno gives. A full disk or quota,
+// or a file larger than the process may write, is a lack of room the operator can mend; anything
+// else is a file that cannot be written.
+inline int WriteFailureCode(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG ? KIT_ERR_NO_MEMORY : KIT_ERR_FILE_WRITE;
+}
 
 }  // namespace kit

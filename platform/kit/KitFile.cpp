@@ -128,10 +128,7 @@ int WriteFileAtomic(const std::string& path, const std::vector<std::pair<const u
             if (!files::WriteAll(fd, data, size)) return false;
         return true;
     }, options);
-    if (written) return KIT_SUCCESS;
-    // A full disk or quota, or a file larger than the process may write, is a lack of room the
-    // operator can mend; anything else is a file that cannot be written.
-    return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? KIT_ERR_NO_MEMORY : KIT_ERR_FILE_WRITE;
+    return written ? KIT_SUCCESS : WriteFailureCode(errno);
 }
 
 int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel, const ColourConversion& convert,

@@ -36,12 +36,17 @@ protected:
     std::string Run(int32_t layoutId, const std::vector<std::string>& extra = {}) {
         const auto r = Drive("Halvisk", folder, layoutId, extra);
         EXPECT_EQ(r.exitCode, r.out == "\n" ? 0 : 1) << r.err;
+        outputs.clear();
+        std::istringstream err(r.err);
+        for (std::string line; std::getline(err, line);)
+            if (line.starts_with("Output ")) outputs.push_back(line.substr(7));
         return r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
     }
     std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
 
     testsupport::TempDir tmp;
     DataFolder folder{tmp.str()};
+    std::vector<std::string> outputs;  // what the last job's worker told of its output
 };
 
 const Rgb kOrange{200, 60, 40}, kSky{40, 120, 200}, kGreen{90, 200, 90}, kGrey{128, 128, 128};
@@ -407,6 +412,21 @@ TEST_F(HalviskJobTest, ASheetWithoutRoomOnTheDiskEndsTheJobWithTheCodeForNoRoom)
     }
     ASSERT_EQ(Run(id), "");
     EXPECT_GT(std::filesystem::file_size(Sheet("full")), kDisk);
+}
+
+// The worker tells the identity of the sheet it published, as the file stands once published; a
+// job whose save fails has published nothing and tells nothing.
+TEST_F(HalviskJobTest, TheWorkerTellsWhatItPublishedAndNothingWhenItPublishedNothing) {
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));
+    const clsDevice device = ImageDevice(100, 1, 1, folder.OutPath());
+    const int32_t id = Layout(device, "told", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)});
+    ASSERT_EQ(Run(id), "");
+    EXPECT_EQ(outputs, std::vector<std::string>{SheetFile::IdentityOf(Sheet("told"))});
+
+    const clsDevice gone = ImageDevice(100, 1, 1, folder.OutPath() + "gone/");
+    EXPECT_EQ(Run(Layout(gone, "untold", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
+              "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE));
+    EXPECT_TRUE(outputs.empty());
 }
 
 // The worker writes every name the workbench lets an image-file layout have, and refuses the

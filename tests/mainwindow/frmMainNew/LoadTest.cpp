@@ -80,9 +80,9 @@ TEST_F(MainWindowTest, LoadWithoutADatabaseShowsOneErrorAndUnloads) {
     EXPECT_EQ(messages.size(), 1u);
 }
 
-// Every end of a job but its taking back and a failure before output marks the layout as one whose
-// output may exist: an interrupted job, or one failed at or after its output step, may have printed
-// a page or written the sheet before it ended.
+// Only a finished job, a job whose worker told of its output, and a job whose worker ended without
+// its report mark the layout as one whose output may exist; a failure's text, whatever it says,
+// does not: the worker tells of every output before its end.
 TEST(LayoutProgress, StateRule) {
     struct Case {
         std::string outPath;
@@ -101,36 +101,18 @@ TEST(LayoutProgress, StateRule) {
         {"", "2", "2", "/old/N.Jpg", true, true},  // a printer device keeps the name it had
         {"/out/", "5", "5", "", true, false},
         {"/out/", "6", "6", "", true, true},
-        {"/out/", "  Save Err! -5 ", "Save Err! -5", "", true, true},
-        // The workers' failures before their first write or page, as they report them.
+        {"/out/", "  Save Err! -5 ", "Save Err! -5", "", true, false},
         {"/out/", "Start Printer Err--17", "Start Printer Err--17", "", true, false},
-        {"/out/", "Start Printer Err--18", "Start Printer Err--18", "", true, false},
-        {"/out/", "SubPic '/p/a.jpg' proportions changed since placing err:-19",
-         "SubPic '/p/a.jpg' proportions changed since placing err:-19", "", true, false},
-        {"/out/", "Device ICC profile '/icc/a.icc' is missing err:-20",
-         "Device ICC profile '/icc/a.icc' is missing err:-20", "", true, false},
-        {"/out/", "Default picture ICC profile '/icc/b.icc' is not an RGB profile err:-20",
-         "Default picture ICC profile '/icc/b.icc' is not an RGB profile err:-20", "", true, false},
-        {"/out/", "Layout has no pictures err:-21", "Layout has no pictures err:-21", "", true, false},
         {"/out/", "Output file '/out/N.Jpg' was not written by this layout err:-22",
          "Output file '/out/N.Jpg' was not written by this layout err:-22", "", true, false},
-        {"/out/", "Output file '/out/N.Jpg' is a folder err:-22", "Output file '/out/N.Jpg' is a folder err:-22", "",
-         true, false},
-        {"/out/", "Create EmptyPic Err--10", "Create EmptyPic Err--10", "", true, false},
-        {"/out/", "Create Paper Err--4", "Create Paper Err--4", "", true, false},
         {"/out/", "Load subPic /p/a.jpg err:-9", "Load subPic /p/a.jpg err:-9", "", true, false},
-        {"/out/", "SubPic combine err:-1", "SubPic combine err:-1", "", true, false},
-        {"/out/", "DBLink Err!", "DBLink Err!", "", true, false},
-        {"/out/", "Create Layout Err!", "Create Layout Err!", "", true, false},
-        {"/out/", "Read Printer Settings Err!", "Read Printer Settings Err!", "", true, false},
-        {"/out/", "Output File Name Err!", "Output File Name Err!", "", true, false},
-        // Failures at or after the output step, and texts of another kind.
-        {"/out/", "An unexpected error occurred on Save:-11", "An unexpected error occurred on Save:-11", "", true, true},
+        // A save that failed published nothing; a page that failed had begun, as its worker told.
+        {"/out/", "An unexpected error occurred on Save:-2", "An unexpected error occurred on Save:-2", "", true,
+         false},
         {"/out/", "An unexpected error occurred on Printing:-1", "An unexpected error occurred on Printing:-1", "",
-         true, true},
-        {"/out/", "An Unpredictable error occurred on Save!", "An Unpredictable error occurred on Save!", "", true, true},
-        {"/out/", "Device ICC profile 'x' err:-200", "Device ICC profile 'x' err:-200", "", true, true},
-        {"/out/", "err:-20 and more", "err:-20 and more", "", true, true},
+         true, false},
+        {"/out/", "An Unpredictable error occurred on Save!", "An Unpredictable error occurred on Save!", "", true,
+         false},
     };
     for (const Case& c : cases) {
         clsLayout l;
@@ -148,23 +130,42 @@ TEST(LayoutProgress, StateRule) {
     }
 }
 
-// A finished job's sheet, named as the worker names it (the name without the blanks around it), is
-// the one thing the layout's next job may replace; a job that failed keeps what was kept.
-TEST(LayoutProgress, FinishedKeepsTheIdentityOfTheSheetJustWritten) {
-    testsupport::TempDir tmp;
-    const std::string out = tmp.str() + "/out/";
-    ASSERT_TRUE(std::filesystem::create_directories(out));
-    ASSERT_TRUE(testsupport::WriteFile(out + "N.Jpg", "the sheet"));
+// The sheet a worker published is the one thing the layout's next job may replace; a job whose worker
+// ended without its report leaves the kept identity marked unconfirmed (an image-file layout only),
+// and only a later publication settles it; a failure leaves everything as it was.
+TEST(LayoutProgress, TheWorkersPublishedSheetIsKeptAndAnInterruptionLeavesItUnconfirmed) {
     clsLayout l;
     l.Name = "N ";
-    l.OutPath = out;
+    l.OutPath = "/out/";
     l.SheetFileId = "kept before";
-    LayoutProgress::Apply(l, "Output file '" + out + "N.Jpg' was not written by this layout err:-22");
+    LayoutProgress::Apply(l, "3");
+    LayoutProgress::Apply(l, "Output file '/out/N.Jpg' was not written by this layout err:-22");
     EXPECT_EQ(l.SheetFileId, "kept before");
+    EXPECT_FALSE(l.OutputMayExist);
+
+    LayoutProgress::ApplyOutput(l, "i1:2:3.4:5.6");
+    EXPECT_TRUE(l.OutputMayExist);
+    EXPECT_EQ(l.SheetFileId, "i1:2:3.4:5.6");
     LayoutProgress::Apply(l, "2");
-    EXPECT_EQ(l.FinallyPicPathFileName, out + "N.Jpg");
-    EXPECT_EQ(l.SheetFileId, SheetFile::IdentityOf(out + "N.Jpg"));
-    EXPECT_FALSE(l.SheetFileId.empty());
+    EXPECT_EQ(l.FinallyPicPathFileName, "/out/N.Jpg");
+    EXPECT_EQ(l.SheetFileId, "i1:2:3.4:5.6");
+
+    LayoutProgress::Apply(l, "6");
+    EXPECT_EQ(l.SheetFileId, "?i1:2:3.4:5.6");
+    LayoutProgress::Apply(l, "An unexpected error occurred on Save:-2");
+    EXPECT_EQ(l.SheetFileId, "?i1:2:3.4:5.6");  // this job published nothing, an earlier one may have
+    LayoutProgress::Apply(l, "6");
+    EXPECT_EQ(l.SheetFileId, "?i1:2:3.4:5.6");
+    LayoutProgress::ApplyOutput(l, "i7:8:9.1:2.3");
+    EXPECT_EQ(l.SheetFileId, "i7:8:9.1:2.3");
+
+    // A printer's worker tells that its page is on its way: nothing to keep.
+    clsLayout printed;
+    LayoutProgress::ApplyOutput(printed, "");
+    EXPECT_TRUE(printed.OutputMayExist);
+    EXPECT_EQ(printed.SheetFileId, "");
+    LayoutProgress::Apply(printed, "6");
+    EXPECT_EQ(printed.SheetFileId, "");
 }
 
 }  // namespace

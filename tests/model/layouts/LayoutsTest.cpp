@@ -449,13 +449,38 @@ TEST_F(LayoutsTest, AFirstVersionTableIsGivenTheOutputColumnOnLoad) {
 TEST_F(LayoutsTest, AnEarlierTableTakesTheSheetsInTheOutputFolderAsItsLayouts) {
     const std::string out = data.DataPath() + "/out/";
     ASSERT_TRUE(fs::create_directories(out + "folder.Jpg"));
-    for (const char* sheet : {"finished.Jpg", "saved again.Jpg", "blanks.Jpg", "printed.Jpg"})
+    for (const char* sheet : {"finished.Jpg", "saved again.Jpg", "blanks.Jpg", "printed.Jpg", "never output.Jpg",
+                              "Lab File.Jpg", "  Lab File  .Jpg"})
         ASSERT_TRUE(testsupport::WriteFile(out + sheet, "a sheet"));
-    for (const bool first : {true, false}) {
-        SCOPED_TRACE(first ? "first version" : "second version");
+    struct Case {
+        int32_t id;
+        const char* sheet;  // whose identity is kept; "" none
+        bool mayExist;
+    };
+    // The first version kept no output flag: any file at the sheet's path is taken, as that
+    // version took it.
+    const std::vector<Case> first = {{1, "finished.Jpg", true}, {2, "saved again.Jpg", true},
+                                     {3, "blanks.Jpg", true},   {4, "never output.Jpg", true},
+                                     {5, "", false},            {6, "", false},
+                                     {7, "", false}};
+    // The second version kept the flag: only a layout flagged as output may have written its sheet,
+    // and only at the path it wrote, the name as stored with its blanks; the flag stays as stored.
+    const std::vector<Case> second = {
+        {1, "finished.Jpg", true},  // flagged, its sheet there
+        {2, "", false},             // "Save only" since, not flagged: the file is the lab's
+        {3, "", true},              // flagged, but it wrote "blanks .Jpg", not "blanks.Jpg"
+        {4, "", false},             // never output, a file of its name
+        {5, "", false},             // a printer
+        {6, "", true},              // a folder at the name
+        {7, "", false},             // stopped
+        {8, "", false},             // "  Lab File  " never output, the lab's "Lab File.Jpg" there
+        {9, "", true},              // "  Lab File  " flagged: its sheet had the blanks in its name
+    };
+    for (const bool isFirst : {true, false}) {
+        SCOPED_TRACE(isFirst ? "first version" : "second version");
         ASSERT_TRUE(db->Execute("DELETE FROM Layouts"));
         ASSERT_TRUE(db->Execute("DELETE FROM Devices"));
-        ASSERT_TRUE(first ? testdb::UseFirstVersionLayouts(*db) : testdb::UseSecondVersionLayouts(*db));
+        ASSERT_TRUE(isFirst ? testdb::UseFirstVersionLayouts(*db) : testdb::UseSecondVersionLayouts(*db));
         ASSERT_TRUE(db->Execute("INSERT INTO Devices (DeviceId, Name, Printer) VALUES (1, 'image', ''), (2, 'printer', 'Q')"));
         ASSERT_TRUE(db->Execute(
             "INSERT INTO Layouts (LayoutId, DeviceId, Name, OutPath, State, FinallyPicPathFileName) VALUES "
@@ -463,16 +488,15 @@ TEST_F(LayoutsTest, AnEarlierTableTakesTheSheetsInTheOutputFolderAsItsLayouts) {
             "(3, 1, 'blanks ', ?1, '1', ''), (4, 1, 'never output', ?1, '1', ''), (5, 2, 'printed', ?1, '1', ''), "
             "(6, 1, 'folder', ?1, '1', ''), (7, 1, 'stopped', ?1, '5', '')",
             {out}));
-        const struct {
-            int32_t id;
-            const char* sheet;  // whose identity is kept; "" none
-            bool mayExist;
-        } cases[] = {{1, "finished.Jpg", true}, {2, "saved again.Jpg", true}, {3, "blanks.Jpg", true},
-                     {4, "", false},            {5, "", false},                {6, "", false},
-                     {7, "", false}};
+        if (!isFirst) {
+            ASSERT_TRUE(db->Execute("UPDATE Layouts SET OutputMayExist=1 WHERE LayoutId IN (1, 3, 6)"));
+            ASSERT_TRUE(db->Execute("INSERT INTO Layouts (LayoutId, DeviceId, Name, OutPath, State, OutputMayExist) "
+                                    "VALUES (8, 1, '  Lab File  ', ?1, '1', 0), (9, 1, '  Lab File  ', ?1, '2', 1)",
+                                    {out}));
+        }
         clsLayouts loaded;
         ASSERT_TRUE(loaded.Config()) << loaded.ErrInfo();
-        for (const auto& c : cases) {
+        for (const Case& c : isFirst ? first : second) {
             const auto l = loaded.GetLayoutById(c.id);
             ASSERT_NE(l, nullptr) << c.id;
             EXPECT_EQ(l->OutputMayExist, c.mayExist) << c.id;

@@ -1,4 +1,6 @@
 // What a layout may replace at its sheet's path: only the thing whose identity it keeps.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -53,6 +55,67 @@ TEST(SheetFile, OnlyTheKeptThingIsTheLayoutsOwn) {
     const std::string again = SheetFile::IdentityOf(sheet);
     fs::rename(other, sheet);
     EXPECT_EQ(SheetFile::Check(sheet, again), Standing::Other);
+}
+
+// A file written in place at the same size with its modification time put back is no longer the
+// kept one: the change time tells.
+TEST(SheetFile, AChangeInPlaceWithItsTimePutBackIsCaught) {
+    testsupport::TempDir tmp;
+    const std::string sheet = tmp.file("X.Jpg");
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "the layout's sheet"));
+    struct stat before {};
+    ASSERT_EQ(::lstat(sheet.c_str(), &before), 0);
+    const std::string kept = SheetFile::IdentityOf(sheet);
+    ASSERT_EQ(SheetFile::Check(sheet, kept), Standing::Own);
+    // The change time moves on a clock tick that a fast machine may not have reached yet.
+    for (int i = 0; i < 200 && SheetFile::IdentityOf(sheet) == kept; ++i) {
+        ::usleep(5000);
+        ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's picture!"));  // as long as the sheet
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, sheet.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    struct stat after {};
+    ASSERT_EQ(::lstat(sheet.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(SheetFile::Check(sheet, kept), Standing::Other);
+}
+
+// An identity an earlier version kept (device, inode, size, modification time) still names the sheet,
+// also when the disk or share came back under another device number; one changed since does not.
+TEST(SheetFile, IdentitiesKeptByTheEarlierVersionAreStillRecognised) {
+    testsupport::TempDir tmp;
+    const std::string sheet = tmp.file("X.Jpg");
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "the layout's sheet"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(sheet.c_str(), &st), 0);
+    const auto earlier = [&st](uint64_t device, uint64_t inode, int64_t size) {
+        return std::to_string(device) + ":" + std::to_string(inode) + ":" + std::to_string(size) + ":" +
+               std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    };
+    EXPECT_EQ(SheetFile::Check(sheet, earlier(st.st_dev, st.st_ino, st.st_size)), Standing::Own);
+    EXPECT_EQ(SheetFile::Check(sheet, earlier(st.st_dev + 7, st.st_ino, st.st_size)), Standing::Own);  // remounted
+    EXPECT_EQ(SheetFile::Check(sheet, earlier(st.st_dev, st.st_ino + 1, st.st_size)), Standing::Other);
+    EXPECT_EQ(SheetFile::Check(sheet, earlier(st.st_dev, st.st_ino, st.st_size + 1)), Standing::Other);
+    for (const std::string broken : {"1:2:3", "x:y:z:w", "::::", ":", "i"})
+        EXPECT_EQ(SheetFile::Check(sheet, broken), Standing::Other) << broken;
+}
+
+// A kept identity marked unconfirmed still names its own sheet; the mark comes off only with a new one.
+TEST(SheetFile, AnUnconfirmedIdentityStillNamesItsSheet) {
+    testsupport::TempDir tmp;
+    const std::string sheet = tmp.file("X.Jpg");
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "the layout's sheet"));
+    const std::string kept = SheetFile::IdentityOf(sheet);
+    const std::string marked = SheetFile::Unconfirmed(kept);
+    EXPECT_TRUE(SheetFile::IsUnconfirmed(marked));
+    EXPECT_FALSE(SheetFile::IsUnconfirmed(kept));
+    EXPECT_EQ(SheetFile::Unconfirmed(marked), marked);
+    EXPECT_EQ(SheetFile::Confirmed(marked), kept);
+    EXPECT_EQ(SheetFile::Check(sheet, marked), Standing::Own);
+    EXPECT_TRUE(SheetFile::IsUnconfirmed(SheetFile::Unconfirmed("")));
+    EXPECT_EQ(SheetFile::Check(sheet, SheetFile::Unconfirmed("")), Standing::Other);
 }
 
 }  // namespace

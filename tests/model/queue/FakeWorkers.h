@@ -14,10 +14,11 @@ namespace queuetest {
 
 class FakeWorker : public clsSaveWorker {
 public:
-    FakeWorker(Kind k, ProgressHandler h) : kind(k), handler(std::move(h)) {}
+    FakeWorker(Kind k, ProgressHandler h, OutputHandler o) : kind(k), handler(std::move(h)), output(std::move(o)) {}
 
     Kind kind;
     ProgressHandler handler;
+    OutputHandler output;
     bool alive = true;
     bool released = false;
     // How Config answers: the print worker's result, nullopt for a failed call.
@@ -54,6 +55,10 @@ public:
     void Report(const std::string& text) {
         if (!released && handler) handler(text);
     }
+    // The worker's Output event.
+    void Output(const std::string& identity) {
+        if (!released && output) output(identity);
+    }
 };
 
 // The factory and every object it made.
@@ -64,9 +69,10 @@ public:
     std::function<void(FakeWorker&)> prepare;  // shapes each new object
 
     SaveWorkerFactory Factory() {
-        return [this](clsSaveWorker::Kind kind, clsSaveWorker::ProgressHandler handler) -> std::shared_ptr<clsSaveWorker> {
+        return [this](clsSaveWorker::Kind kind, clsSaveWorker::ProgressHandler handler,
+                      clsSaveWorker::OutputHandler output) -> std::shared_ptr<clsSaveWorker> {
             if (failCreate) return nullptr;
-            auto w = std::make_shared<FakeWorker>(kind, std::move(handler));
+            auto w = std::make_shared<FakeWorker>(kind, std::move(handler), std::move(output));
             if (prepare) prepare(*w);
             made.push_back(w);
             return w;

@@ -477,3 +477,31 @@ TEST(QueueDevices, StopWorkAllOfOneDevice) {
     EXPECT_EQ(events.Take(), (Strings{id(1, image, "2")}));
     EXPECT_TRUE(queue.IsEmpty());
 }
+
+// What a running job's worker tells of its output reaches the window with the job's layout, before
+// the job's end; a worker whose job has ended, or the worker of an earlier job, tells nothing.
+TEST_F(QueueRules, OnlyTheRunningJobsWorkerTellsOfItsOutput) {
+    std::vector<std::string> told;
+    queue.SetPicOutputHandler([&](int32_t layoutId, int32_t deviceId, const std::string& identity) {
+        told.push_back(std::to_string(layoutId) + ":" + std::to_string(deviceId) + ":" + identity);
+    });
+    queue.setPrinters(&printers);
+    for (const char* printer : {"", "P0"}) {
+        SCOPED_TRACE(*printer ? "print" : "image");
+        told.clear();
+        ASSERT_TRUE(queue.Add(1, 10, printer));
+        ASSERT_TRUE(queue.Add(2, 10, printer));
+        ASSERT_GT(TicksUntilStarted(), 0);
+        FakeWorker* first = workers.Last();
+        first->Output(*printer ? "" : "i1:2:3.4:5.6");
+        first->Report("");
+        first->released = false;  // a worker that goes on talking after its job's end
+        first->Output("late");
+        ASSERT_GT(TicksUntilStarted(), 0);
+        first->Output("earlier job");
+        workers.Last()->Output("second");
+        workers.Last()->Report("");
+        EXPECT_EQ(told, (Strings{std::string("1:10:") + (*printer ? "" : "i1:2:3.4:5.6"), "2:10:second"}));
+        EXPECT_TRUE(queue.IsEmpty());
+    }
+}

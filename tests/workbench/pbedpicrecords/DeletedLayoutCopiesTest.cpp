@@ -32,13 +32,16 @@ TEST(DeletedLayoutCopiesState, OnlyALayoutNothingOfWhichCanExistGivesItsCopiesBa
         bool givesBack;
     } cases[] = {
         {"", false, true},   {"1", false, true},  {"5", false, true},  {"2", false, false},
-        {"6", false, false}, {"Save Err! -5", false, false},           {"", true, false},
+        {"6", false, false}, {"3", false, false}, {"4", false, false}, {"", true, false},
         {"1", true, false},  {"5", true, false},  {"2", true, false},
+        // A failed job output what its worker told of (the flag), whatever its text says.
         {"Output file '/out/a.Jpg' was not written by this layout err:-22", false, true},
         {"Device ICC profile '/icc/a.icc' is missing err:-20", false, true},
         {"Start Printer Err--17", false, true},
         {"Device ICC profile '/icc/a.icc' is missing err:-20", true, false},  // an earlier job's output
-        {"An unexpected error occurred on Save:-11", false, false},
+        {"An unexpected error occurred on Save:-2", false, true},             // nothing published
+        {"An unexpected error occurred on Printing:-1", true, false},         // the page had begun
+        {"Save Err! -5", false, true},
     };
     for (const auto& c : cases) {
         clsLayout l;

@@ -111,10 +111,10 @@ TEST(SaveTexts, RefusedNamesSayWhy) {
 }
 
 TEST(SaveFiles, OutputAndThumbnailNames) {
-    // The name as it is stored: without the blanks around it.
-    EXPECT_EQ(LayoutSaving::OutputFileName(" /out ", " A "), "/out/A.Jpg");
-    EXPECT_EQ(LayoutSaving::OutputFileName("/out", "A b"), "/out/A b.Jpg");
-    EXPECT_EQ(LayoutSaving::OutputFileName("/out/", "A"), "/out/A.Jpg");
+    // The name as it is stored: without the blanks around it; the folder box trimmed.
+    EXPECT_EQ(LayoutSaving::OutputFileStanding(" /out ", " A ", "").File, "/out/A.Jpg");
+    EXPECT_EQ(LayoutSaving::OutputFileStanding("/out", "A b", "").File, "/out/A b.Jpg");
+    EXPECT_EQ(LayoutSaving::OutputFileStanding("/out/", "A", "").File, "/out/A.Jpg");
     EXPECT_EQ(LayoutSaving::ThumbnailFile("/data/Quorvel", 17), "/data/Quorvel/Layout/17");
 }
 

@@ -22,13 +22,14 @@ protected:
         ASSERT_TRUE(main->Devices()->SetDeviceStateById(working, 1));
     }
     // RefusedBeforeOutput: stopped, a file of the lab's put at its sheet's path, then sent by Work:
-    // the job ends before anything is composed.
-    enum class Kept { SaveOnly, Output, Stopped, OutputThenSaveOnly, RefusedBeforeOutput };
+    // the job ends before anything is composed. SaveFailed: stopped, then sent by Work while the
+    // output folder is away: the sheet is composed, and its save fails with nothing published.
+    enum class Kept { SaveOnly, Output, Stopped, OutputThenSaveOnly, RefusedBeforeOutput, SaveFailed };
     // A layout of the photo (made for it), stored as the workbench stores it; its id once the
     // worker has reported on an output one.
     int32_t Store(const std::string& photo, Kept how) {
         Photo(photo, 150, 100);
-        const bool stop = how == Kept::Stopped || how == Kept::RefusedBeforeOutput;
+        const bool stop = how == Kept::Stopped || how == Kept::RefusedBeforeOutput || how == Kept::SaveFailed;
         frmTypesetingNew& w = OpenOnFolder(stop ? stopped : working);
         DoubleClick(w, photo);
         EXPECT_EQ(w.PbPaper()->PicNum(), 1) << photo;
@@ -50,6 +51,22 @@ protected:
                 [&] { return main->ObjSave()->IsEmpty() && Stored(id, "State").find("err:-22") != std::string::npos; },
                 120s));
             EXPECT_TRUE(main->Devices()->SetDeviceStateById(stopped, 0));
+        }
+        if (how == Kept::SaveFailed) {
+            const std::filesystem::path out = std::filesystem::path(folder.OutPath()).parent_path();
+            std::filesystem::rename(out, tmp.str() + "/away");
+            EXPECT_TRUE(main->Devices()->SetDeviceStateById(stopped, 1));
+            SelectLayout(id);
+            main->findChild<QAction*>("MenuLayouts_Work")->trigger();
+            EXPECT_TRUE(testsupport::WaitUntil(
+                [&] {
+                    return main->ObjSave()->IsEmpty() &&
+                           Stored(id, "State").starts_with("An unexpected error occurred on Save:");
+                },
+                120s))
+                << Stored(id, "State");
+            EXPECT_TRUE(main->Devices()->SetDeviceStateById(stopped, 0));
+            std::filesystem::rename(tmp.str() + "/away", out);
         }
         if (how == Kept::OutputThenSaveOnly) {
             // Edit layout, then "Save only": the layout reads composed again.
@@ -110,6 +127,7 @@ TEST_F(DeletedLayouts, ALayoutNeverOutputGivesItsCopiesBackAndAnOutputOneKeepsTh
         {"output.jpg", Kept::Output, "2", "1"},
         {"reopened.jpg", Kept::OutputThenSaveOnly, "1", "1"},
         {"refused.jpg", Kept::RefusedBeforeOutput, nullptr, "0"},
+        {"unsaved.jpg", Kept::SaveFailed, nullptr, "0"},
     };
     for (const auto& c : cases) {
         const int32_t id = Store(c.photo, c.how);

@@ -5,6 +5,7 @@
 
 #include "WorkbenchFixture.h"
 #include "core/MsgDialog.h"
+#include "model/SheetFile.h"
 #include "platform/kit/KitFile.h"
 
 namespace wbtest {
@@ -268,6 +269,62 @@ TEST_F(OutputFile, AFilePutAtTheSheetsPathAfterStoringIsKept) {
     EXPECT_EQ(LayoutRows(), rows);
     EXPECT_EQ(w.PbPaper()->PicNum(), 1);
     EXPECT_EQ(w.focusWidget(), Child<QLineEdit>(&w, "txtLayoutName"));
+}
+
+// A job that published its sheet and then ended with the program: where the worker's word of what
+// it published was stored, the next output replaces that sheet without a question; where it was
+// not, the sheet may be the layout's own or a stranger's: the job refuses it with a text that says
+// so and how to go on, and the workbench asks with that text too; Yes lets the output replace it.
+TEST_F(OutputFile, AJobEndedRightAfterPublishingLetsTheNextOutputReplaceOrAskWithTheNewText) {
+    struct Case {
+        const char* what;
+        bool wordStored;
+    };
+    for (const Case c : {Case{"the worker's word stored", true}, Case{"the worker's word lost", false}}) {
+        SCOPED_TRACE(c.what);
+        const std::string name = c.wordStored ? "Told" : "Untold";
+        const std::string sheet = folder.OutPath() + name + ".Jpg";
+        Save(OpenOnFolder(image), name, false);
+        const int32_t id = LayoutNamed(name);
+        ASSERT_TRUE(OutputDone(id));
+        ASSERT_TRUE(IsSheet(sheet));
+        wb.reset();
+        // The program ends right after a later job of it published another sheet: the row still
+        // waits, and keeps the identity of the first sheet unless the word of the second was stored.
+        ASSERT_TRUE(testsupport::WriteFile(sheet + ".new", testsupport::ReadFile(sheet)));
+        fs::rename(sheet + ".new", sheet);
+        const std::string published = SheetFile::IdentityOf(sheet);
+        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET State='4' WHERE LayoutId=?", {id}));
+        if (c.wordStored) {
+            ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
+                                            {SheetFile::IdentityOf(sheet), id}));
+        }
+        LoadMain();  // the program started again
+        ASSERT_TRUE(main->Devices()->SetDeviceStateById(image, 1));
+        shown.clear();
+        SelectLayout(id);
+        main->findChild<QAction*>("MenuLayouts_Work")->trigger();
+        ASSERT_TRUE(OutputDone(id));
+        if (c.wordStored) {
+            EXPECT_EQ(Stored(id, "State"), "2");
+            EXPECT_NE(SheetFile::IdentityOf(sheet), published);  // replaced
+            EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+            continue;
+        }
+        EXPECT_EQ(Stored(id, "State"), "Output file '" + sheet +
+                                           "' was not written by this layout err:-22: it may be this layout's own "
+                                           "sheet from an interrupted job; edit the layout and save it, answering "
+                                           "Yes, or move the file away");
+        EXPECT_EQ(SheetFile::IdentityOf(sheet), published);  // kept as it was
+        keys = {{Qt::Key_Tab, Qt::Key_Return}};
+        CtrlKey(OpenStored(id), Qt::Key_S);
+        EXPECT_EQ(shown, Strings{"frmYesNo {F_Typeseting_ReplaceMaybeOwnFile0} focus cmdNo"});
+        ASSERT_TRUE(OutputDone(id));
+        EXPECT_EQ(Stored(id, "State"), "2");
+        EXPECT_TRUE(IsSheet(sheet));
+        EXPECT_NE(SheetFile::IdentityOf(sheet), published);  // replaced
+        wb.reset();
+    }
 }
 
 }  // namespace

@@ -32,9 +32,18 @@ struct Behaviour {
 void AddMethods(AutomationServer& server, Behaviour& behaviour) {
     server.AddMethod("Echo", [](const Values& args) { return std::optional<Values>(args); });
     // Refuses the printer "missing" like the print worker: the event goes out during the call.
+    // "output-then-end" answers, then tells of an output and ends at once, as a worker killed
+    // right after its word.
     server.AddMethod("Config", [&server](const Values& args) -> std::optional<Values> {
         auto printer = GetString(args, 0);
         if (!printer) return std::nullopt;
+        if (*printer == "output-then-end") {
+            QTimer::singleShot(50, [&server] {
+                server.RaiseEvent("Output", {std::string("i1:2:3.4:5.6")});
+                ::_exit(0);
+            });
+            return Values{true};
+        }
         if (*printer != "missing") return Values{true};
         server.RaiseEvent("Progress", {std::string("Print Config  Err!")});
         return Values{false};

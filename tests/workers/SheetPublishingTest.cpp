@@ -1,0 +1,155 @@
+// The image-saving worker's last step in this process: the sheet takes its name only over what
+// the last check found there, also when a file comes at the very moment before publishing, and
+// the worker tells the identity of what it published.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "JobFixture.h"
+#include "core/mdlMainDb.h"
+#include "model/SheetFile.h"
+#include "platform/files/PublishFile.h"
+#include "support/TempDir.h"
+#include "workers/clsPicSave.h"
+
+using namespace jobfixture;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    std::string report;
+    std::vector<std::string> outputs;  // the Output events, in order
+};
+
+class SheetPublishing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.Ok());
+        ASSERT_TRUE(WriteJpeg(folder.PicPath() + "a.jpg", 60, 40, Uniform(Rgb{200, 60, 40})));
+    }
+    void TearDown() override { files::SetBeforePublishForTests(nullptr); }
+
+    int32_t Layout(const std::string& name, const std::string& kept) {
+        const clsDevice device = ImageDevice(100, 1, 1, folder.OutPath());
+        clsLayout l = LayoutOf(folder.AddDevice(device), device, name);
+        l.SheetFileId = kept;
+        const int32_t id = folder.AddLayout(l);
+        EXPECT_TRUE(folder.AddDetail(id, Placed(folder.PicPath() + "a.jpg", 60, 40, 0, 0, 60, 40)));
+        return id;
+    }
+
+    // One job of a worker object in this process, as the job queue runs it.
+    Outcome Run(int32_t layoutId) {
+        Outcome outcome;
+        QEventLoop loop;
+        bool reported = false;
+        clsPicSave save(
+            [&](const std::string& text) {
+                if (reported) return;
+                reported = true;
+                outcome.report = text;
+                loop.quit();
+            },
+            [&](const std::string& identity) { outcome.outputs.push_back(identity); });
+        save.Config("Tahoma", 0, "", folder.DataPath());
+        save.SavePic(layoutId, folder.DbFile(), 0, 0, mdlMain::DatabasePassword());
+        QTimer::singleShot(std::chrono::minutes(2), &loop, &QEventLoop::quit);  // a bound, not a wait
+        loop.exec();
+        save.End();
+        return outcome;
+    }
+
+    std::vector<std::string> OutEntries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder.OutPath())) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    testsupport::TempDir tmp;
+    DataFolder folder{tmp.str()};
+};
+
+TEST_F(SheetPublishing, TheWorkerTellsTheIdentityOfTheSheetItPublished) {
+    const std::string sheet = folder.OutPath() + "A.Jpg";
+    const Outcome first = Run(Layout("A", ""));
+    ASSERT_EQ(first.report, "");
+    ASSERT_EQ(first.outputs.size(), 1u);
+    EXPECT_EQ(first.outputs[0], SheetFile::IdentityOf(sheet));
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"A.Jpg"});
+
+    // Its next job replaces it, and tells the new one's identity.
+    const Outcome second = Run(Layout("A", first.outputs[0]));
+    ASSERT_EQ(second.report, "");
+    ASSERT_EQ(second.outputs.size(), 1u);
+    EXPECT_EQ(second.outputs[0], SheetFile::IdentityOf(sheet));
+    EXPECT_NE(second.outputs[0], first.outputs[0]);
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"A.Jpg"});
+}
+
+// Between the last check and publishing a lab's file comes to the sheet's name: copied to a free
+// name, or swapped in for the layout's own sheet. It is kept byte for byte, the job ends with -22,
+// nothing is told as published and no temporary file is left.
+TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
+    struct Case {
+        const char* what;
+        bool ownSheetBefore;
+    };
+    for (const Case c : {Case{"a free name", false}, Case{"the layout's own sheet", true}}) {
+        SCOPED_TRACE(c.what);
+        const std::string name = c.ownSheetBefore ? "Own" : "Free";
+        const std::string sheet = folder.OutPath() + name + ".Jpg", lab = folder.OutPath() + "lab copy";
+        std::string kept;
+        if (c.ownSheetBefore) {
+            ASSERT_TRUE(testsupport::WriteFile(sheet, "the layout's last sheet"));
+            kept = SheetFile::IdentityOf(sheet);
+        }
+        const int32_t id = Layout(name, kept);
+        int seen = 0;
+        files::SetBeforePublishForTests([&](const std::string& target) {
+            ++seen;
+            EXPECT_EQ(target, sheet);
+            ASSERT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
+            fs::rename(lab, sheet);
+        });
+        const Outcome outcome = Run(id);
+        files::SetBeforePublishForTests(nullptr);
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(outcome.report, "Output file '" + sheet + "' was not written by this layout err:-22");
+        EXPECT_TRUE(outcome.outputs.empty());
+        EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's own picture");
+        EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
+        fs::remove(sheet);
+    }
+}
+
+// A layout whose earlier job may have published without its identity reaching the layout: the
+// refusal says that the file may be its own sheet, and the way on.
+TEST_F(SheetPublishing, AnUnconfirmedIdentitySaysTheFileMayBeTheLayoutsOwnSheet) {
+    const std::string sheet = folder.OutPath() + "B.Jpg";
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "published by a job that was killed"));
+    const Outcome outcome = Run(Layout("B", SheetFile::Unconfirmed("")));
+    EXPECT_EQ(outcome.report, "Output file '" + sheet +
+                                  "' was not written by this layout err:-22: it may be this layout's own sheet from an "
+                                  "interrupted job; edit the layout and save it, answering Yes, or move the file away");
+    EXPECT_EQ(testsupport::ReadFile(sheet), "published by a job that was killed");
+    EXPECT_TRUE(outcome.outputs.empty());
+
+    // The kept sheet itself is still the layout's own.
+    fs::remove(sheet);
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "the layout's sheet"));
+    const Outcome again = Run(Layout("B", SheetFile::Unconfirmed(SheetFile::IdentityOf(sheet))));
+    EXPECT_EQ(again.report, "");
+    ASSERT_EQ(again.outputs.size(), 1u);
+    EXPECT_EQ(again.outputs[0], SheetFile::IdentityOf(sheet));
+}
+
+}  // namespace
