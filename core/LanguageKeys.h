@@ -108,6 +108,8 @@
     TEXT(F_Typeseting_LeftOutTooLarge) TEXT(F_Typeseting_LeftOutUnreadable) TEXT(F_Typeseting_CountsNotKept) \
     TEXT(F_Main_CopiesNotGivenBack) FORMAT(F_Typeseting_ReplaceFile0) FORMAT(F_Typeseting_OutputIsFolder0) \
     FORMAT(F_Typeseting_ReplaceMaybeOwnFile0) \
+    TEXT(F_UnTypeSetting_FoldersUnread) TEXT(F_UnTypeSetting_FolderGone) TEXT(F_UnTypeSetting_FolderNotAFolder) \
+    TEXT(F_UnTypeSetting_FolderUnreadable) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
     TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
     FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \
@@ -182,4 +184,12 @@
     OWN(F_Typeseting_OutputIsFolder0, \
         "\"&n1\" in the output folder is a folder: the sheet of this layout cannot be written there. Give the layout another name.") \
     OWN(F_Typeseting_ReplaceMaybeOwnFile0, \
-        "The file \"&n1\" is already in the output folder. It may be the sheet of this layout from a job that was interrupted, or a file this layout did not write. The sheet of this layout would replace it. Replace the file? Choose No to keep it and give the layout another name.")
+        "The file \"&n1\" is already in the output folder. It may be the sheet of this layout from a job that was interrupted, or a file this layout did not write. The sheet of this layout would replace it. Replace the file? Choose No to keep it and give the layout another name.") \
+    OWN(F_UnTypeSetting_FoldersUnread, \
+        "These folders could not be searched, so their pictures are not listed and may not have been placed yet:") \
+    OWN(F_UnTypeSetting_FolderGone, \
+        "the folder is not there (removed or renamed, or a card or share that is not inserted)") \
+    OWN(F_UnTypeSetting_FolderNotAFolder, \
+        "not a folder: a file stands at its place or on its path") \
+    OWN(F_UnTypeSetting_FolderUnreadable, \
+        "the folder cannot be read")

@@ -64,14 +64,24 @@ bool PictureName(const std::string& name) {
 }
 
 std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::string>* refused,
-                                   std::vector<std::string>* notFiles) {
+                                   std::vector<std::string>* notFiles, int* error) {
     std::vector<std::string> names;
     if (refused) refused->clear();
     if (notFiles) notFiles->clear();
+    if (error) *error = 0;
     DIR* dir = ::opendir(WithSlash(folder).c_str());
-    if (!dir) return names;
+    if (!dir) {
+        if (error) *error = errno;
+        return names;
+    }
     const int fd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            if (error) *error = errno;
+            break;
+        }
         const std::string name = entry->d_name;
         if (name.empty() || name.front() == '.') continue;
         const bool usable = UsableName(name);

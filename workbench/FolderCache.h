@@ -16,9 +16,11 @@ constexpr const char* kFolderName = "@P$%#";
 // through a link), not hidden, with usable names. The names are the file system's bytes, UTF-8
 // or not. When refused is given, it gets the names of the regular files refused for their names;
 // when notFiles is given, the names of the entries named like pictures (PictureName) that are no
-// regular files: folders, pipes, devices, links to nothing.
+// regular files: folders, pipes, devices, links to nothing. When error is given, it gets the
+// errno of opening or reading the folder (the names read until then are kept), 0 when it was read
+// whole.
 std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::string>* refused = nullptr,
-                                   std::vector<std::string>* notFiles = nullptr);
+                                   std::vector<std::string>* notFiles = nullptr, int* error = nullptr);
 
 // True for a name whose extension (letter case ignored) is that of a photo or picture format
 // (JPEG, PNG, BMP, GIF, TIFF, WebP, HEIF): the files an operator expects the browser to show.

@@ -1,6 +1,10 @@
 #include "workbench/UnTypesetPics.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/TextTrim.h"
+#include "core/clsLanguage.h"
 #include "core/clsSearchPath.h"
 #include "core/mdlMain.h"
 #include "platform/kit/KitCodes.h"
@@ -28,14 +32,12 @@ CheckedPictures& Checked() {
     return checked;
 }
 
-}  // namespace
-
-std::vector<std::string> InFolder(const std::string& folder) { return InFolder(folder, PicThumbs::CheckPicture); }
-
-std::vector<std::string> InFolder(const std::string& folder, const Decode& decode) {
+// The unplaced pictures of one folder; error gets the errno of listing it, 0 when it was read.
+std::vector<std::string> ReadFolder(const std::string& folder, const Decode& decode, int& error) {
+    error = 0;
     std::vector<std::string> found;
     if (mdlMain::IsInfoPath(folder)) return found;
-    std::vector<std::string> names = FolderCache::ListFiles(folder);
+    std::vector<std::string> names = FolderCache::ListFiles(folder, nullptr, nullptr, &error);
     std::erase_if(names, [](const std::string& name) { return mdlMain::IsSkippedFile(name); });
     if (names.empty()) return found;
     // A reader of its own: the program's instance keeps the folder it is serving.
@@ -78,11 +80,28 @@ std::vector<std::string> InFolder(const std::string& folder, const Decode& decod
     return found;
 }
 
+}  // namespace
+
+std::vector<std::string> InFolder(const std::string& folder) { return InFolder(folder, PicThumbs::CheckPicture); }
+
+std::vector<std::string> InFolder(const std::string& folder, const Decode& decode) {
+    int error = 0;
+    return ReadFolder(folder, decode, error);
+}
+
 void ForgetDecodes() { Checked().Forget(); }
 
-std::vector<std::string> Search(const std::string& root, int16_t depth, const Progress& progress) {
-    std::vector<std::string> found;
-    if (!mdlMain::FolderExists(root)) return found;
+void Found::Append(Found more) {
+    Pics.insert(Pics.end(), std::make_move_iterator(more.Pics.begin()), std::make_move_iterator(more.Pics.end()));
+    Unread.insert(Unread.end(), std::make_move_iterator(more.Unread.begin()),
+                  std::make_move_iterator(more.Unread.end()));
+}
+
+// A root that cannot be listed is searched alone (clsSearchPath keeps it as its only folder),
+// and so is a subfolder that cannot: reading it names the cause.
+Found Search(const std::string& root, int16_t depth, const Progress& progress) {
+    Found found;
+    if (root.empty()) return found;
     // Counts written by this run and not flushed yet are on disk before the files are read.
     if (gPrivateCfg) gPrivateCfg->Flush();
     std::vector<std::string> folders;
@@ -90,11 +109,41 @@ std::vector<std::string> Search(const std::string& root, int16_t depth, const Pr
     search.Config(depth);
     search.search(root, folders);
     for (std::size_t i = 0; i < folders.size(); ++i) {
-        std::vector<std::string> pics = InFolder(folders[i]);
-        found.insert(found.end(), std::make_move_iterator(pics.begin()), std::make_move_iterator(pics.end()));
+        int error = 0;
+        std::vector<std::string> pics = ReadFolder(folders[i], PicThumbs::CheckPicture, error);
+        found.Pics.insert(found.Pics.end(), std::make_move_iterator(pics.begin()), std::make_move_iterator(pics.end()));
+        if (error != 0) found.Unread.push_back({folders[i], error});
         if (progress) progress(int(i), int(folders.size()));
     }
     return found;
+}
+
+std::string UnreadReason(int error) {
+    const clsLanguage& t = gLanguage();
+    if (error == ENOENT) return t.F_UnTypeSetting_FolderGone();
+    if (error == ENOTDIR) return t.F_UnTypeSetting_FolderNotAFolder();
+    return t.F_UnTypeSetting_FolderUnreadable() + " (" + std::strerror(error) + ")";
+}
+
+std::string UnreadText(const std::vector<UnreadFolder>& folders) {
+    if (folders.empty()) return {};
+    std::string text = gLanguage().F_UnTypeSetting_FoldersUnread() + "\n";
+    for (const UnreadFolder& folder : folders)
+        text += FolderCache::ShownName(folder.Folder) + ": " + UnreadReason(folder.Error) + "\n";
+    return text;
+}
+
+std::string SearchMessage(const Found& found) {
+    const clsLanguage& t = gLanguage();
+    if (found.Empty()) return t.F_UnTypeSetting_TypesetingOK();
+    if (found.Unread.empty()) return t.F_UnTypeSetting_HavePic();
+    return (found.Pics.empty() ? "" : t.F_UnTypeSetting_HavePic() + "\n\n") + UnreadText(found.Unread);
+}
+
+std::string CheckText(const Found& found) {
+    const std::string pics = Lines(found.Pics);
+    const std::string unread = UnreadText(found.Unread);
+    return pics.empty() || unread.empty() ? pics + unread : pics + "\n" + unread;
 }
 
 int16_t HistoryDepth(const clsDeviceMainInPaths* inPaths, const std::string& folder, int16_t configured) {
@@ -134,5 +183,5 @@ std::string HistoryFolderOf(const clsDeviceMainInPaths& inPaths, const std::stri
 }  // namespace UnTypesetPics
 
 std::string ListUnTypesetPics(const std::string& folder, int16_t depth) {
-    return UnTypesetPics::Lines(UnTypesetPics::Search(folder, depth));
+    return UnTypesetPics::CheckText(UnTypesetPics::Search(folder, depth));
 }

@@ -30,9 +30,43 @@ std::vector<std::string> InFolder(const std::string& folder, const Decode& decod
 // Forgets the decodes kept (a benchmark's first search).
 void ForgetDecodes();
 
+// A folder of a search that could not be read: gone, no folder, or barred. Its pictures are
+// not known, so it never counts as a folder whose pictures were all placed.
+struct UnreadFolder {
+    std::string Folder;  // ends in "/"
+    int Error = 0;       // the errno of listing it: ENOENT gone, ENOTDIR no folder, any other unreadable
+    bool operator==(const UnreadFolder&) const = default;
+};
+
+// What a search found: the unplaced pictures of the folders it read, and the folders it could
+// not read, each in search order.
+struct Found {
+    std::vector<std::string> Pics;
+    std::vector<UnreadFolder> Unread;
+    // Nothing unplaced and nothing unread: every picture has been placed.
+    bool Empty() const { return Pics.empty() && Unread.empty(); }
+    // Adds a later search's findings after these.
+    void Append(Found more);
+};
+
 // The unplaced pictures of root and of its subfolders down to depth (1: root alone), folders in
-// pre-order, the cache folders left out; none when root does not exist.
-std::vector<std::string> Search(const std::string& root, int16_t depth, const Progress& progress = {});
+// pre-order, the cache folders left out; root, or any subfolder, that cannot be read is named
+// in Unread, the others are searched.
+Found Search(const std::string& root, int16_t depth, const Progress& progress = {});
+
+// Why a folder could not be read, from the language file (for other errors than a gone folder
+// or no folder, with the system's text for it).
+std::string UnreadReason(int error);
+// The folders that could not be read under the line that says so, each as "folder: reason" on a
+// line of its own; "" for none.
+std::string UnreadText(const std::vector<UnreadFolder>& folders);
+// What the search window tells after a search: that pictures were found, the folders it could
+// not read with their reasons, and only when it read every folder and found nothing, that every
+// picture has been placed.
+std::string SearchMessage(const Found& found);
+// The list the workbench shows before it lets its folders go: the pictures, one a line, then the
+// folders that could not be read; "" when there is neither.
+std::string CheckText(const Found& found);
 
 // The depth at which a history folder is searched: the configured one for a folder strictly
 // inside an input folder, 1 for any other.
@@ -50,6 +84,6 @@ std::string HistoryFolderOf(const clsDeviceMainInPaths& inPaths, const std::stri
 
 }  // namespace UnTypesetPics
 
-// The unplaced pictures of a folder tree down to depth as lines (see UnTypesetPics::Lines);
-// "" when there is none or the folder does not exist.
+// The unplaced pictures of a folder tree down to depth as lines (see UnTypesetPics::Lines), then
+// the folders that could not be read (see UnTypesetPics::CheckText); "" when there is neither.
 std::string ListUnTypesetPics(const std::string& folder, int16_t depth);

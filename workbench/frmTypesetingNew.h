@@ -15,6 +15,7 @@
 #include "workbench/WorkbenchGeometry.h"
 #include "workbench/clsPicNotes.h"
 #include "workbench/TypesettingForm.h"
+#include "workbench/UnTypesetPics.h"
 #include "workbench/clsSheetEditor.h"
 
 class QAction;
@@ -190,10 +191,11 @@ private:
     void menuDel_DelAll_Click();
     // The search for unplaced pictures, over this window.
     void ShowUnTypeSetting();
-    std::string ListUnTypesetPics(const std::string& folder) const;
-    std::string ListAllUnTypesetPics() const;  // over every folder of the history list
-    // Shows the unplaced pictures of list under caption; true when there are none or OK was chosen.
-    bool AgreeToLeaveUnplaced(const std::string& list, const std::string& caption);
+    UnTypesetPics::Found ListUnTypesetPics(const std::string& folder) const;
+    UnTypesetPics::Found ListAllUnTypesetPics() const;  // over every folder of the history list
+    // Shows the unplaced pictures and the folders that could not be read under caption; true when
+    // there are neither or OK was chosen.
+    bool AgreeToLeaveUnplaced(const UnTypesetPics::Found& found, const std::string& caption);
     void DelPicCopy(const std::string& PathFileName) override;
 
     // ---- Fields ----

@@ -149,26 +149,26 @@ void frmTypesetingNew::cmdPath_Click() {
 
 // A file the browser left out was never shown, so it is not one the operator forgot to place;
 // a picture placed in this session is placed, whether its folder could keep the count or not.
-std::string frmTypesetingNew::ListUnTypesetPics(const std::string& folder) const {
+UnTypesetPics::Found frmTypesetingNew::ListUnTypesetPics(const std::string& folder) const {
     const int16_t depth =
         UnTypesetPics::HistoryDepth(gMainForm ? gMainForm->MainInPaths() : nullptr, folder, mdlMain::gPathSelectDepth);
-    std::vector<std::string> pics = UnTypesetPics::Search(folder, depth);
-    std::erase_if(pics, [this](const std::string& pic) {
+    UnTypesetPics::Found found = UnTypesetPics::Search(folder, depth);
+    std::erase_if(found.Pics, [this](const std::string& pic) {
         return m_FolderNotices.NeverShown(pic) || m_PlacedInSession.Placed(pic);
     });
-    return UnTypesetPics::Lines(pics);
+    return found;
 }
 
-std::string frmTypesetingNew::ListAllUnTypesetPics() const {
-    std::string list;
-    for (const std::string& folder : LsJlPaths()) list += ListUnTypesetPics(folder);
-    return list;
+UnTypesetPics::Found frmTypesetingNew::ListAllUnTypesetPics() const {
+    UnTypesetPics::Found found;
+    for (const std::string& folder : LsJlPaths()) found.Append(ListUnTypesetPics(folder));
+    return found;
 }
 
-bool frmTypesetingNew::AgreeToLeaveUnplaced(const std::string& list, const std::string& caption) {
-    if (list.empty()) return true;
+bool frmTypesetingNew::AgreeToLeaveUnplaced(const UnTypesetPics::Found& found, const std::string& caption) {
+    if (found.Empty()) return true;
     frmCheck check(this);
-    check.setInfo(list);
+    check.setInfo(UnTypesetPics::CheckText(found));
     check.SetCaption(caption);
     check.exec();
     return mdlMain::gDialogAnswer != 0;

@@ -105,13 +105,13 @@ void frmUnTypeSetting::Form_Load() {
 void frmUnTypeSetting::Form_Unload() { m_MainInPaths = nullptr; }
 
 // The progress bar runs over the folders of the root being searched and is repainted after each.
-std::string frmUnTypeSetting::SearchUnTypesetPics(const std::string& root) {
+UnTypesetPics::Found frmUnTypeSetting::SearchUnTypesetPics(const std::string& root) {
     const auto progress = [this](int folder, int folders) {
         if (folders > 1 && stpBar->maximum() != folders - 1) stpBar->setMaximum(folders - 1);
         stpBar->setValue(folder);
         stpBar->repaint();
     };
-    return UnTypesetPics::Lines(UnTypesetPics::Search(root, mdlMain::gPathSelectDepth, progress));
+    return UnTypesetPics::Search(root, mdlMain::gPathSelectDepth, progress);
 }
 
 void frmUnTypeSetting::cmdSearch_Click() {
@@ -120,21 +120,20 @@ void frmUnTypeSetting::cmdSearch_Click() {
     stpBar->setRange(0, 1);
     stpBar->setValue(0);
     stpBar->setVisible(true);
-    std::string total;
+    UnTypesetPics::Found total;
     if (cboPaths->currentIndex() == 0) {
         if (m_MainInPaths) {
             m_MainInPaths->InitIdx();
             for (std::string path = m_MainInPaths->GetNextMainInPath(); !path.empty();
                  path = m_MainInPaths->GetNextMainInPath())
-                total += SearchUnTypesetPics(path);
+                total.Append(SearchUnTypesetPics(path));
         }
     } else {
         total = SearchUnTypesetPics(PathText::Kept(cboPaths->currentData()));
     }
-    txtList->setPlainText(Q(total));
-    found_ = total;
-    const clsLanguage& t = gLanguage();
-    mdlMain::ShowInfo(total.empty() ? t.F_UnTypeSetting_TypesetingOK() : t.F_UnTypeSetting_HavePic());
+    found_ = UnTypesetPics::Lines(total.Pics);
+    txtList->setPlainText(Q(found_));
+    mdlMain::ShowInfo(UnTypesetPics::SearchMessage(total));
     stpBar->setVisible(false);
     // From now on Return confirms, also while the search button keeps the focus a click gave it.
     cmdSearch->setAutoDefault(false);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "workbench/UnTypesetPics.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -23,8 +25,8 @@ public:
     // True when the main window opens the window, false for the workbench; set before showing.
     void setFromMain(bool fromMain) { FromMain = fromMain; }
 
-    // The unplaced pictures of one root, one a line.
-    std::string SearchUnTypesetPics(const std::string& root);
+    // The unplaced pictures of one root and the folders of it that could not be read.
+    UnTypesetPics::Found SearchUnTypesetPics(const std::string& root);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <memory>
@@ -37,6 +38,13 @@
 namespace {
 
 constexpr int kRecordError = 13;  // a record's value could not be read
+
+// A pixel count in whole megapixels, rounded up: a size above a limit never reads as the limit.
+std::string Megapixels(int64_t pixels) { return std::to_string((pixels + 999'999) / 1'000'000) + " MP"; }
+
+std::string PixelSize(int64_t width, int64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
 
 template <bool kPrint>
 class Road {
@@ -108,7 +116,7 @@ private:
         if (!EveryProfileUsable()) return false;
         ReadPicturesAhead();
         sheet_ = RenderGeometry::ComputeSheet(SheetInput());
-        if (!EveryPictureFits()) return false;
+        if (!EveryPictureFits() || !EveryPictureSizable()) return false;
         if (!StartSheet()) return false;
         for (int16_t i = 0; i < details_.LayoutDetailNum(); ++i)
             if (!RenderPicture(i)) return false;
@@ -275,14 +283,59 @@ private:
         if (w_->GetLastErr() != std::to_string(kit::KIT_ERR_IMAGE_TOO_LARGE)) return;
         const int64_t pixels = int64_t(sheet_.PaperWidth) * sheet_.PaperHeight;
         const bool onDisk = job_.WorkModel == 1;
-        const auto mp = [](int64_t n) { return std::to_string((n + 999'999) / 1'000'000) + " MP"; };
-        job_.ErrInfo += ": the sheet of " + std::to_string(sheet_.PaperWidth) + " x " +
-                        std::to_string(sheet_.PaperHeight) + " pixels (" + mp(pixels) + ") is above the " +
-                        mp(onDisk ? kit::MaxPagePixels : kit::MaxPicturePixels) + " the work mode \"" +
+        job_.ErrInfo += ": the sheet of " + PixelSize(sheet_.PaperWidth, sheet_.PaperHeight) + " (" +
+                        Megapixels(pixels) + ") is above the " +
+                        Megapixels(onDisk ? kit::MaxPagePixels : kit::MaxPicturePixels) + " the work mode \"" +
                         (onDisk ? "On disk" : "In memory") + "\" holds";
         if (!onDisk && pixels <= kit::MaxPagePixels)
             job_.ErrInfo += "; the work mode \"On disk\" (Settings > System settings) holds up to " +
-                            mp(kit::MaxPagePixels);
+                            Megapixels(kit::MaxPagePixels);
+    }
+
+    // A picture sized to its place is held in memory in any work mode (only the sheet may lie in a
+    // work file), so a place above the kit's limits for a picture cannot be drawn: the job ends
+    // before the sheet is made or a picture decoded, with the text its sizing would end it with.
+    // Pictures whose files give no size are left to their load.
+    bool EveryPictureSizable() {
+        if constexpr (kPrint) return true;
+        for (int16_t i = 0; i < details_.LayoutDetailNum(); ++i) {
+            const clsLayoutDetail* p = details_.GetLayoutDetailByIdx(i);
+            if (!p) continue;
+            const RenderGeometry::Place place = PlaceOf(*p);
+            if (Header(p->OPicPathFileName).Width <= 0 || !NeedsResize(*p, place)) continue;
+            const std::string limit = NamePictureLimit(*p, place);
+            if (limit.empty()) continue;
+            const bool side = place.PicW > kit::MaxSide || place.PicH > kit::MaxSide;
+            return Fail(SizingErr(*p) +
+                        std::to_string(side ? kit::KIT_ERR_INV_PARAMETER : kit::KIT_ERR_IMAGE_TOO_LARGE) + limit);
+        }
+        return true;
+    }
+
+    // Why a picture cannot be sized to its place, "" when it can: its size there at the device's
+    // resolution and the kit's limit it passes (a side first, as the kit tests it). For a picture
+    // placed by its size, also its own size and resolution, which made it that large; the
+    // resolution is the one the place was computed from, so it comes back from the stored sizes.
+    std::string NamePictureLimit(const clsLayoutDetail& p, const RenderGeometry::Place& place) const {
+        const int64_t width = place.PicW, height = place.PicH;
+        const bool side = width > kit::MaxSide || height > kit::MaxSide;
+        if (width <= 0 || height <= 0 || (!side && kit::FitsInMemory(width, height))) return "";
+        std::string text = ": the picture ";
+        if (p.TypesettingFlag == 1 && p.OPicPixelWidth > 0 && p.OPicPixelHeight > 0) {
+            text += "of " + PixelSize(p.OPicPixelWidth, p.OPicPixelHeight) + " ";
+            const int64_t fileSide = std::max(p.OPicPixelWidth, p.OPicPixelHeight);
+            const int64_t placeSide = std::max(width, height);
+            const int64_t dpi = (2 * fileSide * layout_.DeviceDpi + placeSide) / (2 * placeSide);  // rounded
+            if (dpi > 0) text += "at " + std::to_string(dpi) + " dpi ";
+        }
+        text += "is " + PixelSize(width, height) + " (" + Megapixels(width * height) + ") at the device's " +
+                std::to_string(layout_.DeviceDpi) + " dpi, above the ";
+        return text + (side ? std::to_string(kit::MaxSide) + " pixels a side can have"
+                            : Megapixels(kit::MaxPicturePixels) + " a picture can have");
+    }
+
+    static std::string SizingErr(const clsLayoutDetail& p) {
+        return "SubPic '" + p.OPicPathFileName + "' Margin calculation err :";
     }
 
     bool RenderPicture(int16_t i) {
@@ -345,9 +398,10 @@ private:
         } else {
             if (!resize) return true;
             Log("         ResizePic");
-            if (!w_->PicResize(place.PicW, place.PicH))
-                return FailWithCode("SubPic '" + p.OPicPathFileName + "' Margin calculation err :");
-            return true;
+            if (w_->PicResize(place.PicW, place.PicH)) return true;
+            FailWithCode(SizingErr(p));
+            job_.ErrInfo += NamePictureLimit(p, place);
+            return false;
         }
     }
 

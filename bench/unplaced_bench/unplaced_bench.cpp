@@ -35,7 +35,7 @@ void BM_SearchBeforeTheBrowsersVisit(benchmark::State& state) {
     std::size_t found = 0;
     for (auto _ : state) {
         UnTypesetPics::ForgetDecodes();
-        found = UnTypesetPics::Search(gFolder, 1).size();
+        found = UnTypesetPics::Search(gFolder, 1).Pics.size();
     }
     state.counters["found"] = double(found);
 }
@@ -46,7 +46,7 @@ void BM_SearchAgainBeforeTheBrowsersVisit(benchmark::State& state) {
     UnTypesetPics::ForgetDecodes();
     UnTypesetPics::Search(gFolder, 1);
     std::size_t found = 0;
-    for (auto _ : state) found = UnTypesetPics::Search(gFolder, 1).size();
+    for (auto _ : state) found = UnTypesetPics::Search(gFolder, 1).Pics.size();
     state.counters["found"] = double(found);
 }
 
@@ -72,7 +72,7 @@ void BM_SearchAfterTheBrowsersVisit(benchmark::State& state) {
     cfg.Flush();
     gPrivateCfg = nullptr;
     std::size_t found = 0;
-    for (auto _ : state) found = UnTypesetPics::Search(gFolder, 1).size();
+    for (auto _ : state) found = UnTypesetPics::Search(gFolder, 1).Pics.size();
     state.counters["found"] = double(found);
 }
 

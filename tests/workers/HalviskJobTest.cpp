@@ -494,8 +494,52 @@ TEST_F(HalviskJobTest, SizesBeyondTheKitsLimitEndTheJobWithItsCode) {
                   ": the sheet of 60000 x 60000 pixels (3600 MP) is above the 120 MP the work mode \"In memory\" holds");
     EXPECT_EQ(Run(Layout(ImageDevice(100, 2, 2, folder.OutPath()), "huge place",
                          {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 60000, 60000, false, 0, 0, 1)})),
-              "SubPic '" + Pic("ok.jpg") + "' Margin calculation err :" + tooLarge);
+              "SubPic '" + Pic("ok.jpg") + "' Margin calculation err :" + tooLarge +
+                  ": the picture of 50 x 50 pixels is 60000 x 60000 pixels (3600 MP) at the device's 100 dpi, "
+                  "above the 120 MP a picture can have");
     EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
+}
+
+// A picture placed by its size whose resolution makes it larger at the device's resolution than
+// a picture can be names its size there, the limit and its own size and resolution. A picture is
+// sized in memory in either work mode, so the text names no mode, and the job ends before the
+// sheet is made or any picture decoded.
+TEST_F(HalviskJobTest, APictureTooLargeAtTheDevicesResolutionNamesItsSizeTheLimitAndItsResolution) {
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));
+    const std::vector<std::string> onDisk{"--work-model", "1", "--work-disk", tmp.str()};
+    const std::string above = " at the device's 300 dpi, above the ";
+    struct Case {
+        const char* name;
+        int fileWidth, fileHeight;
+        bool turned;
+        int width, height;  // the place at 300 dpi, as turned
+        int code;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"low.jpg", 400, 600, false, 12000, 18000, kit::KIT_ERR_IMAGE_TOO_LARGE,
+         "the picture of 400 x 600 pixels at 10 dpi is 12000 x 18000 pixels (216 MP)" + above + "120 MP a picture can have"},
+        {"turned.jpg", 600, 400, true, 12000, 18000, kit::KIT_ERR_IMAGE_TOO_LARGE,
+         "the picture of 600 x 400 pixels at 10 dpi is 12000 x 18000 pixels (216 MP)" + above + "120 MP a picture can have"},
+        {"strip.jpg", 20, 2200, false, 600, 66000, kit::KIT_ERR_INV_PARAMETER,
+         "the picture of 20 x 2200 pixels at 10 dpi is 600 x 66000 pixels (40 MP)" + above + "65500 pixels a side can have"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteJpeg(Pic(c.name), c.fileWidth, c.fileHeight, Uniform(kBlue), "", 10));
+        const int32_t id = Layout(ImageDevice(300, 2, 2, folder.OutPath()), c.name,
+                                  {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50),
+                                   Placed(Pic(c.name), c.fileWidth, c.fileHeight, 60, 0, c.width, c.height, c.turned, 0, 0, 1)});
+        const std::string expected =
+            "SubPic '" + Pic(c.name) + "' Margin calculation err :" + std::to_string(c.code) + ": " + c.why;
+        EXPECT_EQ(Run(id), expected);
+        EXPECT_EQ(Run(id, onDisk), expected);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
+    for (const std::string& line : LogLines(folder.DataPath(), "PicSave.txt")) {
+        EXPECT_EQ(line.find("CreatePaper"), std::string::npos) << line;
+        EXPECT_EQ(line.find("LoadPic"), std::string::npos) << line;
+    }
 }
 
 // A sheet above what the work mode holds names the limit, and the work mode that holds it when

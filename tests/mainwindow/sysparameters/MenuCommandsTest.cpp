@@ -1,5 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -114,6 +116,52 @@ TEST_F(MenuCommands, SearchOpensForTheMainWindowWhenThereAreDevices) {
     Action("MenumCFG_Search")->trigger();
     EXPECT_EQ(roots, (Strings{"{F_UnTypeSetting_AllPath}", "/pics/one/", "/pics/two/"}));
     EXPECT_TRUE(importLocked);
+}
+
+// The search from the main window names the input folders it cannot read, with their reasons,
+// in the message it shows, and lists the pictures of the others: a device's input folder renamed
+// away is not one whose pictures were all placed. When the folder is back, its pictures are
+// listed again.
+TEST_F(MenuCommands, SearchNamesTheInputFoldersItCannotRead) {
+    const std::string gone = tmp.str() + "/cards/in/";
+    const std::string away = tmp.str() + "/cards/renamed/";
+    const std::string shop = tmp.str() + "/shop/";
+    for (const std::string& f : {gone, shop}) std::filesystem::create_directories(f);
+    ASSERT_TRUE(jobfixture::WriteJpeg(gone + "a.jpg", 40, 30, jobfixture::Uniform({200, 40, 40})));
+    ASSERT_TRUE(jobfixture::WriteJpeg(shop + "b.jpg", 40, 30, jobfixture::Uniform({40, 40, 200})));
+    AddImageDevice(1, gone);
+    AddImageDevice(2, shop);
+    Load();
+    mdlMain::SetMsgHook(nullptr);  // the real message dialog shows what the operator reads
+    const auto search = [&](int root, std::string& told) {
+        std::string listed;
+        dialogtest::OnModal([&](QDialog* dialog) {
+            dialogtest::OnModal(
+                [&](QDialog* info) {
+                    told = info->findChild<QLabel*>("lblInfo")->text().toStdString();
+                    QTest::mouseClick(dialogtest::Button(info, "cmdYes"), Qt::LeftButton);
+                },
+                "frmInfo");
+            dialog->findChild<QComboBox*>("cboPaths")->setCurrentIndex(root);
+            QTest::mouseClick(dialogtest::Button(dialog, "cmdSearch"), Qt::LeftButton);
+            listed = dialog->findChild<QPlainTextEdit*>("txtList")->toPlainText().toStdString();
+            QTest::mouseClick(dialogtest::Button(dialog, "cmdExit"), Qt::LeftButton);
+        }, "frmUnTypeSetting");
+        Action("MenumCFG_Search")->trigger();
+        return listed;
+    };
+
+    std::filesystem::rename(gone, away);
+    const std::string named = "{F_UnTypeSetting_FoldersUnread}\n" + gone + ": {F_UnTypeSetting_FolderGone}\n";
+    std::string told;
+    EXPECT_EQ(search(0, told), shop + "b.jpg\n");
+    EXPECT_EQ(told, "{F_UnTypeSetting_HavePic}\n\n" + named);
+    EXPECT_EQ(search(1, told), "");
+    EXPECT_EQ(told, named);
+
+    std::filesystem::rename(away, gone);
+    EXPECT_EQ(search(1, told), gone + "a.jpg\n");
+    EXPECT_EQ(told, "{F_UnTypeSetting_HavePic}");
 }
 
 }  // namespace

@@ -6,10 +6,15 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "DialogHosts.h"
+#include "support/NoReadOverride.h"
 #include "workbench/UnTypesetPics.h"
 #include "workbench/frmUnTypeSetting.h"
 #include "workbench/picbrowser/PicFixtures.h"
@@ -103,6 +108,56 @@ TEST_F(UnTypeSetting, NothingUnplacedSaysSo) {
     Search(2);
     EXPECT_EQ(Found(), Strings{});
     EXPECT_EQ(messages, (Strings{"info:{F_UnTypeSetting_TypesetingOK}"}));
+}
+
+// An input folder renamed away and one that cannot be read are named with their reasons, never
+// taken for folders whose pictures were all placed; the readable one is listed. Back in place,
+// the folder's pictures are listed again.
+TEST_F(UnTypeSetting, InputFoldersThatCannotBeReadAreNamedWithTheirReasons) {
+    const std::string barred = dir.str() + "/Barred/";
+    fs::create_directories(barred);
+    picfix::WriteJpeg(barred + "e.jpg", 40, 30, 0);
+    UseInputFolders({barred});  // after the two of every test
+    const std::string away = dir.str() + "/Renamed/";
+    fs::rename(input_, away);
+    fs::permissions(barred, fs::perms::none);
+    struct Unbar {
+        std::string folder;
+        ~Unbar() { fs::permissions(folder, fs::perms::owner_all); }
+    } unbar{barred};
+    const testsupport::NoReadOverride guard;
+    ASSERT_TRUE(guard.Lowered());
+    DIR* open = ::opendir(barred.c_str());
+    const bool readable = open != nullptr;
+    if (open) ::closedir(open);
+    ASSERT_FALSE(readable) << "the folder is still readable";
+
+    const std::string gone = input_ + ": {F_UnTypeSetting_FolderGone}\n";
+    const std::string unreadable = barred + ": {F_UnTypeSetting_FolderUnreadable} (" + std::strerror(EACCES) + ")\n";
+    const struct {
+        int entry;
+        Strings found;
+        std::string told;
+    } cases[] = {
+        {0, {shop_ + "x/d.jpg"}, "{F_UnTypeSetting_HavePic}\n\n{F_UnTypeSetting_FoldersUnread}\n" + gone + unreadable},
+        {1, {}, "{F_UnTypeSetting_FoldersUnread}\n" + gone},
+        {3, {}, "{F_UnTypeSetting_FoldersUnread}\n" + unreadable},
+    };
+    Open(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        messages.clear();
+        Search(c.entry);
+        EXPECT_EQ(Found(), c.found);
+        EXPECT_EQ(messages, (Strings{"info:" + c.told}));
+    }
+    Keep(*window, "frmUnTypeSetting-unread.png");
+
+    fs::rename(away, input_);
+    messages.clear();
+    Search(1);
+    EXPECT_EQ(Found(), (Strings{input_ + "a.jpg", input_ + "2024/May/b.jpg", input_ + "2024/May/c.jpg"}));
+    EXPECT_EQ(messages, (Strings{"info:{F_UnTypeSetting_HavePic}"}));
 }
 
 // From the main window the box is off and locked, and OK neither saves it nor fills a history.

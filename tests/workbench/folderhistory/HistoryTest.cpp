@@ -307,7 +307,12 @@ TEST_F(History, AFolderShownOutsideTheHistoryIsHighlightedOnceAdded) {
     EXPECT_EQ(Highlighted(w), "");
     QTest::mousePress(LsJl(w)->viewport(), Qt::RightButton, Qt::NoModifier, At(w, 0));
     MenuDel(w)->hide();
-    w.findChild<QAction*>("menuDel_Del")->trigger();  // nothing unplaced in a missing folder: no question
+    // A missing folder may hold pictures not placed yet: the question names it, OK removes it.
+    std::string listed;
+    AnswerCheck(0, &listed);
+    w.findChild<QAction*>("menuDel_Del")->trigger();
+    EXPECT_EQ(listed, "{F_UnTypeSetting_FoldersUnread}\n/nowhere/0/: {F_UnTypeSetting_FolderGone}\n");
+    EXPECT_EQ(w.LsJlPaths().size(), std::size_t(FolderHistory::kMaxEntries) - 1);
     EXPECT_EQ(Highlighted(w), "");
 
     HandUnplacedFolders();

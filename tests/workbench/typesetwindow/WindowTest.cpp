@@ -337,6 +337,30 @@ TEST_F(Workbench, LeavingShowsUnplacedPicturesOfEveryHistoryFolder) {
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 }
 
+// A history folder gone since it was loaded (a card taken out) is not one whose pictures were all
+// placed: leaving names it with its reason, after the unplaced pictures of the others.
+TEST_F(Workbench, LeavingNamesHistoryFoldersThatCannotBeRead) {
+    const std::string card = tmp.str() + "/card/";
+    fs::create_directories(card);
+    ASSERT_TRUE(jobfixture::WriteJpeg(card + "x.jpg", 50, 50, jobfixture::Uniform({1, 2, 3})));
+    frmTypesetingNew& w = Ready();
+    w.LoadPicList(card);
+    EXPECT_EQ(w.LsJlPaths(), (Strings{folder.PicPath(), card}));
+    fs::rename(card, tmp.str() + "/taken-out/");
+    QString listed, prompt;
+    OnDialog("frmCheck", [&](QDialog* d) {
+        listed = d->findChild<QPlainTextEdit*>("txtInfo")->toPlainText();
+        prompt = d->findChild<QLabel*>("lblCaption")->text();
+        d->findChild<QPushButton*>("cmdArray1")->click();
+    });
+    w.close();
+    EXPECT_TRUE(w.isVisible()) << "Cancel keeps the window";
+    EXPECT_EQ(prompt, "{F_Typeseting_HaveUnTypesetingPicToExit}");
+    const std::string p = folder.PicPath();
+    EXPECT_EQ(listed.toStdString(), p + "a.jpg\n" + p + "b.jpg\n" + p + "c.jpg\n" + p + "d.jpg\n\n" +
+                                        "{F_UnTypeSetting_FoldersUnread}\n" + card + ": {F_UnTypeSetting_FolderGone}\n");
+}
+
 TEST_F(Workbench, PictureCommandsNeedASelection) {
     frmTypesetingNew& w = Ready();
     DoubleClick(w, "a.jpg");

@@ -1,6 +1,9 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,7 +12,10 @@
 #include "core/mdlMain.h"
 #include "platform/kit/KitCodes.h"
 #include "workbench/picbrowser/PicFixtures.h"
+#include "support/KeptLanguage.h"
+#include "support/NoReadOverride.h"
 #include "support/TempDir.h"
+#include "tools/TestDatabase.h"
 #include "workbench/PicFolderVisit.h"
 #include "workbench/PicInfoFile.h"
 #include "workbench/PicProbe.h"
@@ -19,10 +25,15 @@
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
+using Unread = std::vector<UnTypesetPics::UnreadFolder>;
 
 static void PrintTo(const LeftOutPic& pic, std::ostream* os) {
     *os << pic.PathFileName << " (" << int(pic.Reason) << ")";
 }
+
+namespace UnTypesetPics {
+static void PrintTo(const UnreadFolder& folder, std::ostream* os) { *os << folder.Folder << " (" << folder.Error << ")"; }
+}  // namespace UnTypesetPics
 
 namespace {
 
@@ -274,14 +285,124 @@ TEST_F(UnplacedFolder, SearchWalksTheTreeToTheDepthInPreOrder) {
         Strings expected;
         for (const auto& f : c.found) expected.push_back(root_ + f);
         std::vector<std::pair<int, int>> steps;
-        EXPECT_EQ(UnTypesetPics::Search(root_, c.depth, [&](int i, int n) { steps.emplace_back(i, n); }), expected)
-            << "depth " << c.depth;
+        const UnTypesetPics::Found found =
+            UnTypesetPics::Search(root_, c.depth, [&](int i, int n) { steps.emplace_back(i, n); });
+        EXPECT_EQ(found.Pics, expected) << "depth " << c.depth;
+        EXPECT_EQ(found.Unread, Unread{}) << "depth " << c.depth;
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.back(), std::make_pair(int(steps.size()) - 1, int(steps.size()))) << "depth " << c.depth;
         EXPECT_EQ(ListUnTypesetPics(root_, c.depth), UnTypesetPics::Lines(expected));
     }
-    EXPECT_EQ(UnTypesetPics::Search(dir_.str() + "/gone/", 3), Strings{});
-    EXPECT_EQ(ListUnTypesetPics(dir_.str() + "/gone/", 3), "");
+}
+
+// A folder that cannot be read is not one whose pictures were all placed: the search names it
+// with its reason, whether it is the root or a subfolder, and lists what it could read.
+class UnreadFolders : public UnplacedFolder {
+protected:
+    void SetUp() override {
+        UnplacedFolder::SetUp();
+        ASSERT_TRUE(testdb::LoadTestLanguage(dir_.str()));
+        MakeFolder(root_, {{"p.jpg", Content::Jpeg, {}, true}});
+    }
+    void TearDown() override {
+        for (const std::string& folder : barred_) fs::permissions(folder, fs::perms::owner_all);
+    }
+    // A folder of one unplaced picture that its owner may not read or search (mode 000).
+    std::string Barred(const std::string& folder) {
+        MakeFolder(folder, {{"p.jpg", Content::Jpeg, {}, true}});
+        fs::permissions(folder, fs::perms::none);
+        barred_.push_back(folder);
+        return folder;
+    }
+    // The search runs on this thread, which obeys permission bits even as root while it lives.
+    static void ObeyPermissions(const testsupport::NoReadOverride& guard, const std::string& barred) {
+        ASSERT_TRUE(guard.Lowered());
+        DIR* dir = ::opendir(barred.c_str());
+        const int error = dir ? 0 : errno;
+        if (dir) ::closedir(dir);
+        ASSERT_EQ(error, EACCES) << barred << " is still readable";
+    }
+    std::string Shown(const std::string& folder, const std::string& reason) const { return folder + ": " + reason + "\n"; }
+
+    std::vector<std::string> barred_;
+    testsupport::KeptLanguage language_;
+};
+
+TEST_F(UnreadFolders, ARootThatCannotBeReadIsNamedWithItsReason) {
+    const std::string d = dir_.str() + "/";
+    ASSERT_TRUE(testsupport::WriteFile(d + "file", "not a folder"));
+    fs::create_symlink("loop", d + "loop");
+    fs::create_symlink("nowhere", d + "dangling");
+    const std::string barred = Barred(d + "barred/");
+    const testsupport::NoReadOverride guard;
+    ObeyPermissions(guard, barred);
+    const std::string gone = "{F_UnTypeSetting_FolderGone}", noFolder = "{F_UnTypeSetting_FolderNotAFolder}",
+                      unreadable = "{F_UnTypeSetting_FolderUnreadable}";
+    const struct {
+        std::string root;
+        int error;
+        std::string reason;
+    } cases[] = {
+        {d + "gone/", ENOENT, gone},
+        {d + "dangling/", ENOENT, gone},
+        {d + "file/", ENOTDIR, noFolder},
+        {d + "file/sub/", ENOTDIR, noFolder},
+        {d + "loop/", ELOOP, unreadable + " (" + std::strerror(ELOOP) + ")"},
+        {barred, EACCES, unreadable + " (" + std::strerror(EACCES) + ")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        const UnTypesetPics::Found found = UnTypesetPics::Search(c.root, 3);
+        EXPECT_EQ(found.Pics, Strings{});
+        EXPECT_EQ(found.Unread, (Unread{{c.root, c.error}}));
+        EXPECT_FALSE(found.Empty());
+        const std::string named = "{F_UnTypeSetting_FoldersUnread}\n" + Shown(c.root, c.reason);
+        EXPECT_EQ(UnTypesetPics::SearchMessage(found), named);
+        EXPECT_EQ(UnTypesetPics::CheckText(found), named);
+        EXPECT_EQ(ListUnTypesetPics(c.root, 3), named);
+    }
+}
+
+TEST_F(UnreadFolders, ASubfolderThatCannotBeReadIsNamedAndTheOthersAreListed) {
+    MakeFolder(root_ + "A/", {{"p.jpg", Content::Jpeg, {}, true}});
+    const std::string barred = Barred(root_ + "B/");
+    MakeFolder(root_ + "C/", {{"p.jpg", Content::Jpeg, {}, true}});
+    const testsupport::NoReadOverride guard;
+    ObeyPermissions(guard, barred);
+    const UnTypesetPics::Found found = UnTypesetPics::Search(root_, 2);
+    const Strings pics{root_ + "p.jpg", root_ + "A/p.jpg", root_ + "C/p.jpg"};
+    EXPECT_EQ(found.Pics, pics);
+    EXPECT_EQ(found.Unread, (Unread{{barred, EACCES}}));
+    const std::string named =
+        "{F_UnTypeSetting_FoldersUnread}\n" + Shown(barred, std::string("{F_UnTypeSetting_FolderUnreadable} (") + std::strerror(EACCES) + ")");
+    EXPECT_EQ(UnTypesetPics::SearchMessage(found), "{F_UnTypeSetting_HavePic}\n\n" + named);
+    EXPECT_EQ(UnTypesetPics::CheckText(found), UnTypesetPics::Lines(pics) + "\n" + named);
+}
+
+// Every picture has been placed only when every folder was read and none was unplaced.
+TEST(UnplacedMessage, EveryPicturePlacedOnlyWhenEveryFolderWasRead) {
+    testsupport::TempDir dir;
+    const testsupport::KeptLanguage language;
+    ASSERT_TRUE(testdb::LoadTestLanguage(dir.str()));
+    const UnTypesetPics::UnreadFolder gone{"/in/", ENOENT};
+    const struct {
+        UnTypesetPics::Found found;
+        std::string message, check;
+    } cases[] = {
+        {{}, "{F_UnTypeSetting_TypesetingOK}", ""},
+        {{{"/in/a.jpg"}, {}}, "{F_UnTypeSetting_HavePic}", "/in/a.jpg\n"},
+        {{{}, {gone}}, "{F_UnTypeSetting_FoldersUnread}\n/in/: {F_UnTypeSetting_FolderGone}\n",
+         "{F_UnTypeSetting_FoldersUnread}\n/in/: {F_UnTypeSetting_FolderGone}\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnTypesetPics::SearchMessage(c.found), c.message);
+        EXPECT_EQ(UnTypesetPics::CheckText(c.found), c.check);
+    }
+    // Findings of several roots add up in order.
+    UnTypesetPics::Found all{{"/a/1.jpg"}, {}};
+    all.Append({{"/b/2.jpg"}, {gone}});
+    EXPECT_EQ(all.Pics, (Strings{"/a/1.jpg", "/b/2.jpg"}));
+    EXPECT_EQ(all.Unread, (Unread{gone}));
 }
 
 TEST(UnplacedLines, SplitTakesTrimmedNonEmptyLines) {
