@@ -80,7 +80,7 @@ bool ApplyFolder(clsPrivateCfg& cfg, db::Connection* journal, Folder& folder, Ou
     }
     // Known before the file changes, so that the change is never made twice.
     std::string why;
-    if (journal && !CopyCountChanges::Resolve(*journal, resolved, why)) {
+    if (!resolved.empty() && (!journal || !CopyCountChanges::Resolve(*journal, resolved, why))) {
         Note(out.Pending, out.Unchanged, counts.PictureFolder());
         return false;
     }

@@ -39,8 +39,9 @@ std::optional<int64_t> Follow(const std::vector<CopyCountChange*>& changes, std:
 // change): each folder's file read once and written once. A picture without a record keeps its
 // count. Before a folder's file is written, the Before and After its changes of unknown Before
 // took are stored in journal (one transaction a folder); afterwards the recorded changes of
-// every folder but the pending ones are deleted from it (one transaction). journal may be null,
-// and changes not recorded (ChangeId 0) touch no database.
+// every folder but the pending ones are deleted from it (one transaction). Changes not recorded
+// (ChangeId 0) touch no database; without journal, a folder with recorded changes of unknown
+// Before is left pending.
 Outcome Apply(clsPrivateCfg& cfg, db::Connection* journal, std::vector<CopyCountChange> changes);
 
 // The start's pass: applies every change recorded in journal. A journal that cannot be read,

@@ -242,6 +242,24 @@ TEST_F(CopyCountApplyingTest, ChangesLeftBeforeTheirFoldersWaitForTheFolders) {
     EXPECT_TRUE(Left().empty());
 }
 
+// Without the database a recorded change of unknown Before is not made: its counts could not be
+// kept first, and the next start would make it again. It waits for the next pass; a change whose
+// counts are known is made.
+TEST_F(CopyCountApplyingTest, WithoutTheDatabaseAChangeOfUnknownBeforeWaits) {
+    const std::string one = Folder("one", {{"a.jpg", "2"}});
+    const std::string two = Folder("two", {{"b.jpg", "2"}});
+    const CopyCountApplying::Outcome outcome = CopyCountApplying::Apply(
+        cfg, nullptr, Recorded({Change(Key(one, "a.jpg"), -1), Change(Key(two, "b.jpg"), 1, 2, 3)}));
+    EXPECT_EQ(outcome.Pending, std::vector<std::string>{one});
+    EXPECT_EQ(Stored(one, "a.jpg"), "2");
+    EXPECT_EQ(Stored(two, "b.jpg"), "3");
+    std::string error;
+    EXPECT_TRUE(CopyCountApplying::ApplyRecorded(cfg, *db, error).Unchanged.empty());
+    EXPECT_EQ(Stored(one, "a.jpg"), "1");
+    EXPECT_EQ(Stored(two, "b.jpg"), "3");
+    EXPECT_TRUE(Left().empty());
+}
+
 // A table that cannot be read is told; rows that cannot be read are told and left, the others
 // applied.
 TEST_F(CopyCountApplyingTest, ARecordThatCannotBeReadIsToldAndLeft) {
