@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace CopyCountChanges {
 namespace {
@@ -99,14 +100,23 @@ bool Clear(db::Connection& connection, std::vector<int64_t> ids, std::string& wh
         ranges.push_back({ids[i], ids[j]});
         i = j + 1;
     }
-    db::Transaction t(connection);
-    const bool ok = t.Ok() &&
-                    connection.ExecuteMany("DELETE FROM " + kName + " WHERE ChangeId BETWEEN ? AND ?", ranges) &&
-                    t.Commit();
-    if (!ok) {
-        why = connection.LastError();
-        t.Rollback();
+    // The deletion need not wait for the disk: a change found again at the next start finds its
+    // After in the file (written and synced before) and changes nothing, and the connection's next
+    // commit takes the deletion to the disk with its own, the journal being written in order.
+    const auto level = connection.TransDepth() == 0 ? connection.Query("PRAGMA synchronous") : std::nullopt;
+    const std::optional<int64_t> was = level && level->RecordCount() == 1 ? level->At(0, 0).AsInteger() : std::nullopt;
+    const bool relaxed = was && *was > 1 && connection.Execute("PRAGMA synchronous=NORMAL");
+    bool ok = false;
+    {
+        db::Transaction t(connection);
+        ok = t.Ok() &&
+             connection.ExecuteMany("DELETE FROM " + kName + " WHERE ChangeId BETWEEN ? AND ?", ranges) && t.Commit();
+        if (!ok) {
+            why = connection.LastError();
+            t.Rollback();
+        }
     }
+    if (relaxed) connection.Execute("PRAGMA synchronous=" + std::to_string(*was));
     return ok;
 }
 

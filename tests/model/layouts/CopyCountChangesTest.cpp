@@ -147,8 +147,14 @@ TEST_F(CopyCountChangesTest, ResolvedChangesKeepTheirCountsAndClearedOnesGo) {
     ASSERT_TRUE(CopyCountChanges::Resolve(*db, {counts[1], counts[3]}, why)) << why;
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"/p/@P$%#/a.jpg.PC1 -1 - -", "/p/@P$%#/b.jpg.PC1 -1 4 3",
                                                     "/q/@P$%#/c.jpg.PC1 -1 - -", "/p/@P$%#/d.jpg.PC1 -1 0 0"}));
+    const auto synchronous = [&] {
+        auto rs = db->Query("PRAGMA synchronous");
+        return rs && rs->RecordCount() == 1 ? rs->At(0, 0).Describe() : "none";
+    };
+    const std::string level = synchronous();
     ASSERT_TRUE(CopyCountChanges::Clear(*db, {counts[3].ChangeId, counts[0].ChangeId, counts[1].ChangeId}, why)) << why;
     EXPECT_EQ(Recorded(), std::vector<std::string>{"/q/@P$%#/c.jpg.PC1 -1 - -"});
+    EXPECT_EQ(synchronous(), level);  // as it was for the connection's other commits
     ASSERT_TRUE(CopyCountChanges::Clear(*db, {}, why)) << why;
     EXPECT_EQ(Count("CopyCountChanges"), 1);
 }
