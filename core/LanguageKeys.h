@@ -106,8 +106,8 @@
     TEXT(F_Typeseting_LeftOutName) TEXT(F_Typeseting_LeftOutNotAFile) TEXT(F_Typeseting_LeftOutEmpty) \
     TEXT(F_Typeseting_LeftOutNoPicture) TEXT(F_Typeseting_LeftOutDamaged) TEXT(F_Typeseting_LeftOutTruncated) \
     TEXT(F_Typeseting_LeftOutTooLarge) TEXT(F_Typeseting_LeftOutUnreadable) TEXT(F_Typeseting_CountsNotKept) \
-    TEXT(F_Main_CopiesNotGivenBack) FORMAT(F_Typeseting_ReplaceFile0) FORMAT(F_Typeseting_OutputIsFolder0) \
-    FORMAT(F_Typeseting_ReplaceMaybeOwnFile0) \
+    TEXT(F_Main_CopiesNotGivenBack) TEXT(F_Main_CopiesPending) FORMAT(F_Typeseting_ReplaceFile0) \
+    FORMAT(F_Typeseting_OutputIsFolder0) FORMAT(F_Typeseting_ReplaceMaybeOwnFile0) \
     TEXT(F_UnTypeSetting_FoldersUnread) TEXT(F_UnTypeSetting_FolderGone) TEXT(F_UnTypeSetting_FolderNotAFolder) \
     TEXT(F_UnTypeSetting_FolderUnreadable) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
@@ -178,7 +178,9 @@
     OWN(F_Typeseting_CountsNotKept, \
         "The copy counts of the pictures of these folders cannot be kept, because the folder cannot be written (a read-only card or share) or its picture information file is a link: pictures placed from them show 0 copies again on the next visit, and placing them again gives no warning:") \
     OWN(F_Main_CopiesNotGivenBack, \
-        "The layout was deleted, but the copy counts of its pictures in these folders could not be lowered, because the folder is not there, cannot be written (a read-only card or share) or its picture information file is a link. Their pictures still count as placed:") \
+        "The layout was deleted, but the copy counts of its pictures in these folders could not be lowered, because the folder is not there, cannot be written (a read-only card or share) or its picture information file is a link. Their pictures still count as placed; a folder that is not there has them lowered at a later start of the program, once it is there again:") \
+    OWN(F_Main_CopiesPending, \
+        "The copy counts of pictures in these folders still wait for changes of layouts stored or deleted before the program last ended, because the folder is not there (a card or share not connected). They are changed at a later start of the program, once the folder is there again:") \
     OWN(F_Typeseting_ReplaceFile0, \
         "The file \"&n1\" is already in the output folder, and this layout did not write it. The sheet of this layout would replace it. Replace the file? Choose No to keep it and give the layout another name.") \
     OWN(F_Typeseting_OutputIsFolder0, \

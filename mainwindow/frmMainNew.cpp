@@ -23,6 +23,7 @@
 #include "model/clsLayouts.h"
 #include "model/clsPrinters.h"
 #include "model/clsSave.h"
+#include "workbench/CopyCountApplying.h"
 #include "workbench/clsDeviceMainInPaths.h"
 #include "workbench/clsPrivateCfg.h"
 
@@ -151,6 +152,7 @@ bool frmMainNew::Form_Load() {
         Form_Unload();
         return false;
     }
+    ApplyRecordedCopyCounts();
     FillDevicesList();
     FillLayoutsList();
     MainInPaths()->BiuldInPaths(*m_Devices);
@@ -171,6 +173,15 @@ bool frmMainNew::Form_Load() {
     RefreshAfterActivation();  // the selected layout row followed, as a click on it
     ApplyLanguage();
     return true;
+}
+
+void frmMainNew::ApplyRecordedCopyCounts() {
+    const auto connection = mdlMain::GetConnection();
+    if (!connection) return;  // the layouts were just read through it
+    std::string error;
+    const CopyCountApplying::Outcome outcome = CopyCountApplying::ApplyRecorded(*m_PrivateCfg, *connection, error);
+    if (!error.empty()) mdlMain::ShowErr(error);
+    if (const std::string text = CopyCountApplying::StartText(outcome); !text.empty()) mdlMain::ShowInfo(text);
 }
 
 void frmMainNew::changeEvent(QEvent* event) {

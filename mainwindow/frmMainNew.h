@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "mainwindow/DeviceHost.h"
 #include "mainwindow/MainMenuEnabling.h"
@@ -25,7 +26,6 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class clsPrivateCfg;
-class DeletedLayoutCopies;
 
 // The main window: owns the devices, the layouts, the printer list and the job queue for the
 // whole run, drives the job queue once a second, opens the workbench for a new or a stored
@@ -47,7 +47,7 @@ public:
     clsPrinters* Printers() override { return m_Printers.get(); }
     void BeginOldTypeseting() override;
     bool LoadOldLayout(int32_t LayoutId) override;
-    bool SaveCurLayout() override;
+    bool SaveCurLayout(std::vector<CopyCountChange>* counts = nullptr) override;
     // Rewrites the size columns in the configured length unit and the area columns in the
     // configured area format, where either differs from what the lists show.
     void RefreshUnitsShow() override;
@@ -166,9 +166,13 @@ private:
     void MenuLayouts_DDelAllPicHaveSave_Click();
     void MenuLayouts_DelAllPicHaveSave_Click();
     void DeleteFinishedLayouts(bool selectedDeviceOnly);
-    // The copies of the deleted layouts that were never output come off their pictures' counts;
-    // the folders whose counts could not be changed are named in one message.
-    void GiveBackCopies(DeletedLayoutCopies& copies);
+    // The copies of the deleted layouts that were never output come off their pictures' counts
+    // (the changes recorded with the deletions); the folders whose counts could not be changed
+    // are named in one message.
+    void GiveBackCopies(const std::vector<CopyCountChange>& counts);
+    // At load: the copy-count changes a kill left recorded are applied; the folders that still
+    // could not take theirs are named in one message.
+    void ApplyRecordedCopyCounts();
     // Removes the layout's row, if listed; no other row becomes the selected one in its place.
     void RemoveLayoutRow(int32_t LayoutId);
     // Before: the layout row selected before the deletion.

@@ -58,11 +58,11 @@ bool frmMainNew::LoadOldLayout(int32_t LayoutId) {
     return true;
 }
 
-bool frmMainNew::SaveCurLayout() {
+bool frmMainNew::SaveCurLayout(std::vector<CopyCountChange>* counts) {
     if (!m_CurLayout || !m_Layouts) return false;
     clsLayout& cur = *m_CurLayout;
     if (cur.LayoutId != 0) {
-        if (!m_Layouts->EditLayout(cur, false)) {
+        if (!m_Layouts->EditLayout(cur, false, counts)) {
             mdlMain::ShowErr(mdlMain::WithReason(gLanguage().F_Main_EditLayoutErr(), m_Layouts->ErrInfo()));
             return false;
         }
@@ -73,7 +73,7 @@ bool frmMainNew::SaveCurLayout() {
         }
         return true;
     }
-    if (!m_Layouts->AddLayout(cur)) {
+    if (!m_Layouts->AddLayout(cur, counts)) {
         mdlMain::ShowErr(mdlMain::WithReason(gLanguage().F_Main_SaveLayoutErr(), m_Layouts->ErrInfo()));
         return false;
     }

@@ -14,6 +14,7 @@
 #include "core/clsLanguage.h"
 #include "core/clsPath.h"
 #include "core/clsState.h"
+#include "core/mdlMainDb.h"
 #include "core/mdlMainMsg.h"
 #include "mainwindow/LayoutPreviewBox.h"
 #include "mainwindow/MainMenuEnabling.h"
@@ -21,6 +22,7 @@
 #include "model/clsDevices.h"
 #include "model/clsLayouts.h"
 #include "model/clsSave.h"
+#include "workbench/CopyCountApplying.h"
 #include "workbench/DeletedLayoutCopies.h"
 
 namespace {
@@ -109,19 +111,20 @@ void frmMainNew::MenuLayouts_Del_Click() {
     if (mdlMain::AskYesNo(gLanguage().F_Main_ToDelLayout0(l->Name)) != 1) return;
     const int32_t id = l->LayoutId;
     DeletedLayoutCopies copies;
-    const std::vector<std::string> placed = DeletedLayoutCopies::CopiesOf(*l);  // before its details go
-    // A deletion the database refuses leaves every count as it was.
-    if (!m_Layouts->DelLayout(id)) {
+    copies.Note(DeletedLayoutCopies::CopiesOf(*l));  // before its details go
+    // A deletion the database refuses leaves every count as it was; one it takes records the
+    // count changes with it.
+    std::vector<CopyCountChange> counts = copies.Changes();
+    if (!m_Layouts->DelLayout(id, &counts)) {
         mdlMain::ShowErr(m_Layouts->ErrInfo());
         return;
     }
-    copies.Note(placed);
     RemoveLayoutRow(id);
     FreeCurImage();
     ClearPreview();
     DeleteThumbnail(id);
     AfterLayoutsDeleted(id);
-    GiveBackCopies(copies);
+    GiveBackCopies(counts);
 }
 
 void frmMainNew::MenuLayouts_DDelAllPicHaveSave_Click() { DeleteFinishedLayouts(true); }
@@ -143,26 +146,29 @@ void frmMainNew::DeleteFinishedLayouts(bool selectedDeviceOnly) {
         if (l.State == gState().PicOver() && (!selectedDeviceOnly || l.DeviceId == deviceId)) ids.push_back(l.LayoutId);
     }
     FreeCurImage();
-    DeletedLayoutCopies copies;
+    std::vector<CopyCountChange> given;
     for (int32_t id : ids) {
         const auto l = m_Layouts->GetLayoutById(id);
-        const std::vector<std::string> placed = l ? DeletedLayoutCopies::CopiesOf(*l) : std::vector<std::string>();
-        if (!m_Layouts->DelLayout(id)) continue;  // the others still go
-        copies.Note(placed);
+        DeletedLayoutCopies copies;
+        if (l) copies.Note(DeletedLayoutCopies::CopiesOf(*l));
+        std::vector<CopyCountChange> counts = copies.Changes();
+        if (!m_Layouts->DelLayout(id, &counts)) continue;  // the others still go
+        given.insert(given.end(), counts.begin(), counts.end());
         RemoveLayoutRow(id);
         DeleteThumbnail(id);
     }
     ClearPreview();
     AfterLayoutsDeleted(selected);
-    GiveBackCopies(copies);
+    GiveBackCopies(given);
 }
 
-void frmMainNew::GiveBackCopies(DeletedLayoutCopies& copies) {
+void frmMainNew::GiveBackCopies(const std::vector<CopyCountChange>& counts) {
     // The layouts are deleted whatever becomes of the counts; the folders that keep theirs are
     // named, or their pictures would look placed on a layout that no longer exists.
-    if (!m_PrivateCfg || copies.Empty()) return;
-    const std::vector<std::string> unchanged = copies.Subtract(*m_PrivateCfg);
-    if (!unchanged.empty()) mdlMain::ShowInfo(DeletedLayoutCopies::NotGivenBackText(unchanged));
+    if (!m_PrivateCfg || counts.empty()) return;
+    const auto connection = mdlMain::GetConnection();
+    const CopyCountApplying::Outcome outcome = CopyCountApplying::Apply(*m_PrivateCfg, connection.get(), counts);
+    if (!outcome.Unchanged.empty()) mdlMain::ShowInfo(DeletedLayoutCopies::NotGivenBackText(outcome.Unchanged));
 }
 
 void frmMainNew::RemoveLayoutRow(int32_t LayoutId) {

@@ -11,6 +11,7 @@
 #include "core/clsPath.h"
 #include "core/clsState.h"
 #include "core/mdlMainDb.h"
+#include "model/CopyCountsUpgrade.h"
 #include "model/ErrInfo.h"
 #include "model/LayoutRow.h"
 #include "model/LayoutsUpgrade.h"
@@ -40,6 +41,12 @@ private:
     std::vector<std::pair<int32_t, int32_t>> keys_;
 };
 
+// Changes whose transaction was rolled back are not recorded.
+void Unrecorded(std::vector<CopyCountChange>* counts) {
+    if (counts)
+        for (CopyCountChange& c : *counts) c.ChangeId = 0;
+}
+
 }  // namespace
 
 bool clsLayouts::Fail(const char* method, const std::string& reason) {
@@ -52,7 +59,8 @@ bool clsLayouts::Config() {
     if (!connection) return Fail("Config", mdlMain::DbLinkErr());
     // Rows are read by this version's columns: a table that cannot be brought to them is not read.
     std::string why;
-    if (!LayoutsUpgrade::Run(*connection, why)) return Fail("Config", why);
+    if (!LayoutsUpgrade::Run(*connection, why) || !CopyCountsUpgrade::Run(*connection, why))
+        return Fail("Config", why);
     connection_ = std::move(connection);
     return LoadAllData();
 }
@@ -91,7 +99,11 @@ std::shared_ptr<clsLayout> clsLayouts::GetLayoutById(int32_t layoutId) const {
     return found ? *found : nullptr;
 }
 
-bool clsLayouts::AddLayout(clsLayout& layout) {
+bool clsLayouts::RecordCounts(std::vector<CopyCountChange>* counts, std::string& why) {
+    return !counts || counts->empty() || CopyCountChanges::Record(*connection_, *counts, why);
+}
+
+bool clsLayouts::AddLayout(clsLayout& layout, std::vector<CopyCountChange>* counts) {
     if (!connection_) return Fail("AddLayout", gLanguage().G_DBLinkErr());
     clsLayoutDetails* details = layout.LayoutDetails();
     if (!details) return Fail("AddLayout", gLanguage().G_DBLinkErr());
@@ -113,12 +125,14 @@ bool clsLayouts::AddLayout(clsLayout& layout) {
         ok = details->Config(layout.LayoutId, connection_) && details->Save();
         if (!ok) why = connection_->LastError().empty() ? details->ErrInfo() : connection_->LastError();
     }
+    if (ok) ok = RecordCounts(counts, why);
     if (ok) {
         ok = t.Commit();
         if (!ok) why = connection_->LastError();
     }
     if (!ok) {
         t.Rollback();
+        Unrecorded(counts);
         layout.LayoutId = oldId;
         details->Config(oldBinding, connection_);
         keys.Restore();
@@ -128,7 +142,7 @@ bool clsLayouts::AddLayout(clsLayout& layout) {
     return true;
 }
 
-bool clsLayouts::EditLayout(clsLayout& layout, bool onlyLayout) {
+bool clsLayouts::EditLayout(clsLayout& layout, bool onlyLayout, std::vector<CopyCountChange>* counts) {
     auto stored = GetLayoutById(layout.LayoutId);
     if (!stored) return Fail("EditLayout", gLanguage().C_Layouts_unFindOldLayout());
     if (!connection_) return Fail("EditLayout", gLanguage().G_DBLinkErr());
@@ -154,12 +168,14 @@ bool clsLayouts::EditLayout(clsLayout& layout, bool onlyLayout) {
         ok = details->Config(details->LayoutId(), connection_) && details->Save();
         if (!ok) why = connection_->LastError().empty() ? details->ErrInfo() : connection_->LastError();
     }
+    if (ok) ok = RecordCounts(counts, why);
     if (ok) {
         ok = t.Commit();
         if (!ok) why = connection_->LastError();
     }
     if (!ok) {
         t.Rollback();
+        Unrecorded(counts);
         if (keys) keys->Restore();
         return Fail("EditLayout", why);
     }
@@ -177,7 +193,7 @@ bool clsLayouts::StoreOutput(int32_t layoutId) {
     return true;
 }
 
-bool clsLayouts::DelLayout(int32_t layoutId) {
+bool clsLayouts::DelLayout(int32_t layoutId, std::vector<CopyCountChange>* counts) {
     auto stored = GetLayoutById(layoutId);
     if (!stored) return Fail("DelLayout", gLanguage().C_Layouts_unFindOldLayout());
     if (!connection_) return Fail("DelLayout", gLanguage().G_DBLinkErr());
@@ -190,11 +206,17 @@ bool clsLayouts::DelLayout(int32_t layoutId) {
     bool ok = t.Ok() && none.Config(layoutId, connection_) && none.Save();
     if (!ok) why = connection_->LastError().empty() ? none.ErrInfo() : connection_->LastError();
     if (ok) {
-        ok = connection_->Execute("DELETE FROM Layouts WHERE LayoutId=?", {layoutId}) && t.Commit();
+        ok = connection_->Execute("DELETE FROM Layouts WHERE LayoutId=?", {layoutId});
+        if (!ok) why = connection_->LastError();
+    }
+    if (ok) ok = RecordCounts(counts, why);
+    if (ok) {
+        ok = t.Commit();
         if (!ok) why = connection_->LastError();
     }
     if (!ok) {
         t.Rollback();
+        Unrecorded(counts);
         return Fail("DelLayout", why);
     }
     if (clsLayoutDetails* details = stored->LayoutDetails()) details->DelAllLayoutDetails();

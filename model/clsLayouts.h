@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/KeyedCollection.h"
+#include "model/CopyCountChanges.h"
 #include "model/clsLayout.h"
 #include "platform/db/Connection.h"
 
@@ -11,7 +13,10 @@
 // are the collection's own objects: AllLayouts and GetLayoutById hand out those very objects,
 // which the main window edits in place. A layout and its details are stored as one unit: each
 // of AddLayout, EditLayout and DelLayout runs in one transaction, and a failed call leaves
-// nothing of itself in the database. A failing member returns false and leaves the reason in
+// nothing of itself in the database. The copy-count changes the layout's folders owe (counts)
+// are recorded in that same transaction (CopyCountChanges), each given its ChangeId, so that a
+// folder whose file is not written before the program ends takes them at the next start; a
+// failed call leaves their ChangeIds 0. A failing member returns false and leaves the reason in
 // ErrInfo (never cleared by a success).
 class clsLayouts {
 public:
@@ -24,32 +29,33 @@ public:
     // and its records by position (from 0) or key; never add or remove entries through it.
     const LayoutMap& AllLayouts() const { return layouts_; }
 
-    // Takes the shared connection, brings a table of an earlier version to this one's columns
-    // (false when that fails) and loads every row of table Layouts. A stored Wait ("4") is held
-    // as Stoped ("5") whose output may exist, in memory only: the program ended while its job
-    // waited or ran, so an image-file layout's kept identity is marked unconfirmed too. A row that
-    // cannot be read is left out and named in ErrInfo; the others load and the result is true.
+    // Takes the shared connection, brings tables of an earlier version to this one's (false when
+    // that fails) and loads every row of table Layouts. A stored Wait ("4") is held as Stoped ("5")
+    // whose output may exist, in memory only: the program ended while its job waited or ran, so an
+    // image-file layout's kept identity is marked unconfirmed too. A row that cannot be read is left
+    // out and named in ErrInfo; the others load and the result is true.
     bool Config();
     std::shared_ptr<clsLayout> GetLayoutById(int32_t layoutId) const;
     // Stores Layout as a new row with its details and writes the new key into Layout (whose
     // details are bound to it and hold their new keys); the collection keeps a copy of the
     // twenty-two fields. On failure Layout keeps the LayoutId it had (0 for a new layout).
-    bool AddLayout(clsLayout& layout);
+    bool AddLayout(clsLayout& layout, std::vector<CopyCountChange>* counts = nullptr);
     // Rewrites the row of a layout in the collection and, unless OnlyLayout, replaces its
     // stored details by those of Layout's collection; then copies the fields into the stored
     // record (Layout may be that record).
-    bool EditLayout(clsLayout& layout, bool onlyLayout);
+    bool EditLayout(clsLayout& layout, bool onlyLayout, std::vector<CopyCountChange>* counts = nullptr);
     // Stores what a running job told of its output (OutputMayExist and SheetFileId of the record in
     // the collection) and nothing else of the row, whose state in memory may be one never stored.
     bool StoreOutput(int32_t layoutId);
     // Deletes a layout of the collection with its details and its thumbnail file.
-    bool DelLayout(int32_t layoutId);
+    bool DelLayout(int32_t layoutId, std::vector<CopyCountChange>* counts = nullptr);
     // Some layout of the device is Working ("3") or Wait ("4").
     bool HaveWorkOrWaitLayoutInDevice(int32_t deviceId) const;
 
 private:
     bool LoadAllData();
     bool Fail(const char* method, const std::string& reason);
+    bool RecordCounts(std::vector<CopyCountChange>* counts, std::string& why);
 
     LayoutMap layouts_;
     std::string errInfo_;

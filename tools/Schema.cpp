@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/CopyCountChanges.h"
 #include "model/TableColumns.h"
 
 namespace schema {
@@ -11,6 +12,7 @@ const std::vector<std::string>& Statements() {
         tables::CreateTableSql(tables::kDevices),
         tables::CreateTableSql(tables::kLayouts),
         tables::CreateTableSql(tables::kLayoutDetails),
+        CopyCountChanges::CreateTableSql(),
         // The layouts of a device and the details of a layout are looked up by these columns.
         "CREATE INDEX LayoutsDeviceId ON Layouts (DeviceId)",
         "CREATE INDEX LayoutDetailsLayoutId ON LayoutDetails (LayoutId)",

@@ -1,15 +1,11 @@
 #include "workbench/DeletedLayoutCopies.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "core/clsLanguage.h"
 #include "core/clsState.h"
 #include "core/mdlMain.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
 #include "workbench/FolderCache.h"
-#include "workbench/clsPrivateCfg.h"
 
 bool DeletedLayoutCopies::GivesBack(const clsLayout& Layout) {
     const std::string& s = Layout.State;
@@ -36,39 +32,16 @@ void DeletedLayoutCopies::Note(const std::vector<std::string>& Keys) {
     }
 }
 
-std::vector<std::string> DeletedLayoutCopies::Subtract(clsPrivateCfg& Cfg) {
-    std::vector<std::string> folders;  // cache folders
+std::vector<CopyCountChange> DeletedLayoutCopies::Changes() const {
+    std::vector<CopyCountChange> changes;
+    changes.reserve(copies_.Count());
     for (std::size_t i = 0; i < copies_.Count(); ++i) {
-        const std::string folder = mdlMain::GetFolderPart(copies_.KeyAt(i));
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        CopyCountChange c;
+        c.PicKey = copies_.KeyAt(i);
+        c.Delta = -copies_.At(i);
+        changes.push_back(std::move(c));
     }
-    std::vector<std::string> unchanged;
-    for (const std::string& folder : folders) {
-        const std::string pictures = mdlMain::GetFolderPart(folder.substr(0, folder.size() - 1));
-        if (!mdlMain::FolderExists(pictures)) {
-            unchanged.push_back(pictures);
-            continue;
-        }
-        Cfg.Config(folder + "PicInfo.ini");
-        if (!Cfg.Usable()) {
-            unchanged.push_back(pictures);
-            continue;
-        }
-        for (std::size_t i = 0; i < copies_.Count(); ++i) {
-            const std::string& key = copies_.KeyAt(i);
-            if (mdlMain::GetFolderPart(key) != folder) continue;
-            const std::string name = mdlMain::GetPicNameOfPc1(key);
-            int64_t stored = 0;
-            // A count that is no whole number is left as it is, as the browser leaves it.
-            if (!FolderCache::ParseWhole(Cfg.ReadPicsInfo(name, "CopyNum"), stored)) continue;
-            const int64_t left =
-                std::clamp<int64_t>(stored - copies_.At(i), 0, std::numeric_limits<int16_t>::max());
-            if (left != stored) Cfg.WritePicsInfo(name, "CopyNum", std::to_string(left));
-        }
-        if (!Cfg.Flush()) unchanged.push_back(pictures);
-    }
-    copies_.Clear();
-    return unchanged;
+    return changes;
 }
 
 std::string DeletedLayoutCopies::NotGivenBackText(const std::vector<std::string>& Folders) {

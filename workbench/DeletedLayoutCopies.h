@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/KeyedCollection.h"
+#include "model/CopyCountChanges.h"
 
 class clsLayout;
-class clsPrivateCfg;
 
 // The copies of deleted layouts taken off their pictures' stored copy counts. A picture's count
 // is how many copies of it lie on stored layouts: a layout deleted before anything of it was
@@ -29,15 +29,14 @@ public:
     void Note(const std::vector<std::string>& Keys);
     bool Empty() const { return copies_.Empty(); }
 
-    // Takes the noted copies off the stored counts, never below 0, one folder after the other: each
-    // folder's picture information file read once and written once. A picture without a record
-    // keeps its count. The notes are cleared. The picture folders (each ending in "/") whose
-    // counts could not be changed, in the order first noted: gone (a card or share not there), a
-    // picture information file or cache folder that is a link, or a file that cannot be read or
-    // written (a read-only card or share).
-    std::vector<std::string> Subtract(clsPrivateCfg& Cfg);
+    // The count changes that take the noted copies off, one per picture in the order first
+    // noted: the copies as a negative Delta, Before and After unknown until the folder's file is
+    // read (CopyCountApplying: never below 0; a picture without a record, or whose count is no
+    // whole number, keeps its count). Recorded with the deletion (clsLayouts::DelLayout).
+    std::vector<CopyCountChange> Changes() const;
 
-    // The one message naming the folders Subtract could not change.
+    // The one message naming the picture folders whose counts the changes could not lower
+    // (CopyCountApplying::Outcome::Unchanged).
     static std::string NotGivenBackText(const std::vector<std::string>& Folders);
 
 private:

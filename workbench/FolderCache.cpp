@@ -134,6 +134,12 @@ bool ParseWhole(const std::string& text, int64_t& out) {
     return true;
 }
 
+std::optional<int64_t> CopyNumOf(const clsPrivateCfg& cfg, const std::string& name) {
+    int64_t copies = 0;
+    if (!ParseWhole(cfg.ReadPicsInfo(name, "CopyNum"), copies)) return std::nullopt;
+    return copies;
+}
+
 double LeadingNumber(const std::string& text) {
     const std::string t = TrimBlanks(text);
     std::size_t end = 0;
@@ -149,9 +155,8 @@ Entry Test(const clsPrivateCfg& cfg, bool iniExists, const std::string& folder, 
     Entry entry;
     if (!iniExists) return entry;
     entry.HasRecord = cfg.HaveTheShortFileName(name);
-    int64_t copies = 0;
-    if (ParseWhole(cfg.ReadPicsInfo(name, "CopyNum"), copies))
-        entry.CopyNum = int32_t(std::clamp<int64_t>(copies, 0, std::numeric_limits<int32_t>::max()));
+    if (const auto copies = CopyNumOf(cfg, name))
+        entry.CopyNum = int32_t(std::clamp<int64_t>(*copies, 0, std::numeric_limits<int32_t>::max()));
     const std::string width = cfg.ReadPicsInfo(name, "RealWidth");
     if (width.empty()) return entry;
     const std::string picPath = WithSlash(folder) + name;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ Entry Test(const clsPrivateCfg& cfg, bool iniExists, const std::string& folder, 
 
 // Whole numbers of a record: an optional sign and digits, blanks around; false otherwise.
 bool ParseWhole(const std::string& text, int64_t& out);
+// The copy count the picture's record holds, as every reader takes it (the browser, the search
+// for unplaced pictures, the copy-count changes, reopening a layout): a whole number
+// (ParseWhole); none without a record or for a count that is no whole number, which counts as
+// no copies and is never changed by taking copies off.
+std::optional<int64_t> CopyNumOf(const clsPrivateCfg& cfg, const std::string& name);
 // The leading number of a text, as a loose reader takes it ("72.5dpi" gives 72.5), else 0.
 double LeadingNumber(const std::string& text);
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -15,13 +14,12 @@
 #include <tuple>
 #include <unordered_set>
 
-#include "core/Rounding.h"
-#include "core/TextTrim.h"
 #include "core/engine/clsSubPic.h"
 #include "core/engine/clsTypesetting.h"
 #include "core/mdlMain.h"
 #include "model/clsLayoutDetails.h"
 #include "platform/kit/KitThreads.h"
+#include "workbench/FolderCopyCounts.h"
 #include "workbench/PlacedPicFiles.h"
 #include "workbench/PlacedPreview.h"
 #include "workbench/clsPrivateCfg.h"
@@ -30,13 +28,6 @@ namespace LayoutRestoring {
 
 // The caller's thread reports progress at least this often while the previews are made.
 constexpr int kProgressMs = 10;
-
-int16_t StoredCopyNum(const std::string& text) {
-    const std::string t = TrimBlanks(text);
-    double value = 0;
-    std::from_chars(t.data(), t.data() + t.size(), value);
-    return static_cast<int16_t>(std::clamp(RoundHalfEven(value), -32768.0, 32767.0));
-}
 
 bool PixelFrameFits(const clsLayoutDetail& d) {
     constexpr long long kMax = std::numeric_limits<int>::max();
@@ -61,14 +52,14 @@ Sources StoredSources() {
     s.CopyNums = [](const std::vector<const clsLayoutDetail*>& details) {
         std::vector<int16_t> copies(details.size(), 0);
         if (!gPrivateCfg) return copies;
-        std::map<std::string, std::vector<std::size_t>> byFile;  // the details of each information file
+        std::map<std::string, std::vector<std::size_t>> byFolder;  // the details of each cache folder
         for (std::size_t i = 0; i < details.size(); ++i)
-            byFile[mdlMain::GetFolderPart(details[i]->PicPathFileName) + "PicInfo.ini"].push_back(i);
-        for (const auto& [file, which] : byFile) {
-            gPrivateCfg->Config(file);
+            byFolder[mdlMain::GetFolderPart(details[i]->PicPathFileName)].push_back(i);
+        for (const auto& [folder, which] : byFolder) {
+            const FolderCopyCounts counts(*gPrivateCfg, folder);
             for (const std::size_t i : which)
-                copies[i] = StoredCopyNum(
-                    gPrivateCfg->ReadPicsInfo(mdlMain::GetPicNameOfPc1(details[i]->PicPathFileName), "CopyNum"));
+                copies[i] = FolderCopyCounts::Held(
+                    counts.Count(mdlMain::GetPicNameOfPc1(details[i]->PicPathFileName)).value_or(0));
         }
         return copies;
     };

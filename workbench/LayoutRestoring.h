@@ -16,10 +16,6 @@ class clsTypesetting;
 // details can come back, at what preview size, with which stored copy count.
 namespace LayoutRestoring {
 
-// A stored copy count: the number at the start of the text, rounded halves to even and held
-// to 16 bits; "" and text without a number give 0.
-int16_t StoredCopyNum(const std::string& text);
-
 // A stored frame that pixel arithmetic can hold: a positive size whose far edges stay in 32 bits.
 bool PixelFrameFits(const clsLayoutDetail& d);
 
@@ -42,8 +38,9 @@ struct Sources {
 };
 
 // The thumbnails of the picture folders, made again from the pictures when gone, the copy
-// counts of their folders' picture information (each folder's file read once), and the headers
-// of the pictures' files.
+// counts of their folders' picture information as the browser reads them (FolderCopyCounts,
+// each folder's file read once; a count that is no whole number, or below 0, counts as 0), and
+// the headers of the pictures' files.
 Sources StoredSources();
 
 // A detail that came back: the engine's id of its sub-picture, its preview and copy count.

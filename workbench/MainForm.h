@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class clsDevice;
 class clsDeviceMainInPaths;
@@ -9,6 +10,7 @@ class clsLayout;
 class clsLayouts;
 class clsPrinters;
 class clsSave;
+struct CopyCountChange;
 
 // What the workbench and its dialogs use of the main window, which owns the model for the whole
 // run. The objects are the main window's own: callers keep no pointer beyond the call, except
@@ -34,9 +36,10 @@ public:
     // Makes a stored layout the current one; false (with a message shown) when it is unknown
     // or is waiting or working.
     virtual bool LoadOldLayout(int32_t LayoutId) = 0;
-    // Stores CurLayout with its details, as a new or a changed layout; false (with a message
+    // Stores CurLayout with its details, as a new or a changed layout, and records the copy-count
+    // changes counts (given their ChangeIds) in the same transaction; false (with a message
     // shown) when it could not be stored.
-    virtual bool SaveCurLayout() = 0;
+    virtual bool SaveCurLayout(std::vector<CopyCountChange>* counts = nullptr) = 0;
     // Writes the size columns of the lists in the configured length unit.
     virtual void RefreshUnitsShow() = 0;
     // Sends a stored layout for output (queued when its device works, else marked stopped);

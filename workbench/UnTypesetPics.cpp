@@ -19,8 +19,8 @@ namespace UnTypesetPics {
 namespace {
 
 bool Placed(const clsPrivateCfg& info, const std::string& name) {
-    int64_t copies = 0;
-    return FolderCache::ParseWhole(info.ReadPicsInfo(name, "CopyNum"), copies) && copies != 0;
+    const auto copies = FolderCache::CopyNumOf(info, name);
+    return copies && *copies != 0;
 }
 
 // A decode is always worth spreading over the kit's threads.

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/mdlMain.h"
+#include "core/mdlMainDb.h"
+#include "workbench/CopyCountApplying.h"
 #include "workbench/clsPrivateCfg.h"
 
 namespace {
@@ -63,28 +64,29 @@ int16_t clsPbedPicRecords::GetPbedPicNewCopyNum(const std::string& Key) const {
     return record ? record->NewNum() : 0;
 }
 
-void clsPbedPicRecords::Save() {
-    // Folders in the order first touched, so that each folder's file is read and written once.
-    std::vector<std::string> folders;
+std::vector<CopyCountChange> clsPbedPicRecords::Changes() const {
+    std::vector<CopyCountChange> changes;
     for (std::size_t i = 0; i < m_PicRecords.Count(); ++i) {
         const clsPbedPicRecord& record = m_PicRecords.At(i);
-        if (CountedNum(record) == 0) continue;
-        const std::string folder = mdlMain::GetFolderPart(record.PathFileName());
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        const int16_t counted = CountedNum(record);
+        if (counted == 0) continue;
+        CopyCountChange c;
+        c.PicKey = record.PathFileName();
+        c.Delta = counted;
+        c.Before = record.OldNum();
+        c.After = StoredCount(record, counted);
+        changes.push_back(std::move(c));
     }
-    if (gPrivateCfg) {
-        for (const std::string& folder : folders) {
-            gPrivateCfg->Config(folder + "PicInfo.ini");
-            for (std::size_t i = 0; i < m_PicRecords.Count(); ++i) {
-                const clsPbedPicRecord& record = m_PicRecords.At(i);
-                const int16_t counted = CountedNum(record);
-                if (counted == 0 || mdlMain::GetFolderPart(record.PathFileName()) != folder) continue;
-                // A picture without a record in the file keeps its count; that is not reported.
-                gPrivateCfg->WritePicsInfo(mdlMain::GetPicNameOfPc1(record.PathFileName()), "CopyNum",
-                                           std::to_string(StoredCount(record, counted)));
-            }
-            gPrivateCfg->Flush();
-        }
+    return changes;
+}
+
+void clsPbedPicRecords::Save(const std::vector<CopyCountChange>& Recorded) {
+    if (gPrivateCfg && !Recorded.empty()) {
+        // A folder that cannot take its changes is not told here: a folder not there keeps them
+        // recorded for the next start, one that cannot be written was named when it was opened.
+        const auto connection = mdlMain::SharedConnection();
+        CopyCountApplying::Apply(*gPrivateCfg, connection && connection->IsOpen() ? connection.get() : nullptr,
+                                 Recorded);
     }
     for (std::size_t i = 0; i < m_PicRecords.Count(); ++i) {
         clsPbedPicRecord& record = m_PicRecords.At(i);

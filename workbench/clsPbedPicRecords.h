@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/KeyedCollection.h"
+#include "model/CopyCountChanges.h"
 #include "workbench/clsPbedPicRecord.h"
 
 // The copy counts of the pictures placed since the sheet was last emptied, keyed by the
@@ -31,11 +32,15 @@ public:
     int16_t CountedNum(const clsPbedPicRecord& Record) const;
     // The keys whose count Save keeps above stored + NewNum, in order.
     std::vector<std::string> KeptKeys() const;
-    // Writes stored + counted number of every changed picture through gPrivateCfg, one folder at
-    // a time and each folder's file once, then counts from the stored values. A count is held
-    // between 0 and 32767: a stored count below 0 would hide the picture from the search for
-    // unplaced pictures, and the file's readers take 16 bits.
-    void Save();
+    // The count changes Save makes, one per changed picture in order: the counted number as
+    // Delta, the stored count as Before and stored + counted number as After, held between 0 and
+    // 32767 (a stored count below 0 would hide the picture from the search for unplaced
+    // pictures, and the file's readers take 16 bits). Recorded with the layout (clsLayouts).
+    std::vector<CopyCountChange> Changes() const;
+    // Applies the changes (Changes, as the store recorded them) to the folders' files through
+    // gPrivateCfg and the shared connection, each folder's file once (CopyCountApplying), then
+    // counts from the stored values.
+    void Save(const std::vector<CopyCountChange>& Recorded);
 
 private:
     KeyedCollection<std::string, clsPbedPicRecord> m_PicRecords;

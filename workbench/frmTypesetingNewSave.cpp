@@ -152,7 +152,10 @@ bool frmTypesetingNew::BuildLayoutRecord() {
         m_ErrInfo = reason.empty() ? mdlMain::DbLinkErr() : reason;
         return false;
     }
-    if (!gMainForm->SaveCurLayout()) {
+    // The count changes are recorded with the layout, so that a folder that misses them (the
+    // program ends before it is written) takes them at the next start.
+    std::vector<CopyCountChange> counts = records.Changes();
+    if (!gMainForm->SaveCurLayout(&counts)) {
         m_ErrInfo = gMainForm->Layouts() ? gMainForm->Layouts()->ErrInfo() : std::string();
         // The main window tells a store its layouts refused, with the cause; without layouts or
         // a current layout it refuses silently.
@@ -167,7 +170,7 @@ bool frmTypesetingNew::BuildLayoutRecord() {
                              kThumbnailQuality);
     m_PlacedInSession.Saved(records);
     const std::vector<std::string> kept = records.KeptKeys();
-    records.Save();
+    records.Save(counts);
     // The browser took each removed copy off; a picture that keeps its count shows it again.
     for (const std::string& key : kept)
         PicList_->SetPicCopy(mdlMain::GetPicPathOfPc1(key), records.GetPbedPicOldCopyNum(key));

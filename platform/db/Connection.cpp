@@ -191,20 +191,20 @@ Connection::Statement Connection::Prepare(std::string_view sql, const Params& pa
         Fail(st ? "only one statement can run at a time" : "empty statement");
         return nullptr;
     }
-    int wanted = sqlite3_bind_parameter_count(st.get());
-    if (static_cast<std::size_t>(wanted) != params.size()) {
-        Fail("the statement takes " + std::to_string(wanted) + " parameters, " + std::to_string(params.size()) +
-             " given");
-        return nullptr;
-    }
-    for (int i = 0; i < wanted; ++i) {
-        rc = Bind(st.get(), i + 1, params[static_cast<std::size_t>(i)]);
-        if (rc != SQLITE_OK) {
-            FailDb(handle_.get(), rc);
-            return nullptr;
-        }
-    }
+    if (!BindAll(st.get(), params)) return nullptr;
     return st;
+}
+
+bool Connection::BindAll(sqlite3_stmt* st, const Params& params) {
+    const int wanted = sqlite3_bind_parameter_count(st);
+    if (static_cast<std::size_t>(wanted) != params.size())
+        return Fail("the statement takes " + std::to_string(wanted) + " parameters, " +
+                    std::to_string(params.size()) + " given");
+    for (int i = 0; i < wanted; ++i) {
+        const int rc = Bind(st, i + 1, params[static_cast<std::size_t>(i)]);
+        if (rc != SQLITE_OK) return FailDb(handle_.get(), rc);
+    }
+    return true;
 }
 
 bool Connection::Execute(std::string_view sql, const Params& params, std::int64_t* rowsAffected) {
@@ -215,6 +215,26 @@ bool Connection::Execute(std::string_view sql, const Params& params, std::int64_
     }
     if (rc != SQLITE_DONE) return FailDb(handle_.get(), rc);
     if (rowsAffected) *rowsAffected = sqlite3_changes(handle_.get());
+    return true;
+}
+
+bool Connection::ExecuteMany(std::string_view sql, const std::vector<Params>& rows,
+                             std::vector<std::int64_t>* insertIds) {
+    if (insertIds) insertIds->clear();
+    if (rows.empty()) return true;
+    Statement st = Prepare(sql, rows.front());
+    if (!st) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
+            sqlite3_reset(st.get());
+            if (!BindAll(st.get(), rows[i])) return false;
+        }
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) return FailDb(handle_.get(), rc);
+        if (insertIds) insertIds->push_back(sqlite3_last_insert_rowid(handle_.get()));
+    }
     return true;
 }
 

@@ -77,6 +77,11 @@ public:
     // Runs one statement that returns no rows. rowsAffected receives the number of rows
     // changed by an INSERT, UPDATE or DELETE.
     bool Execute(std::string_view sql, const Params& params = {}, std::int64_t* rowsAffected = nullptr);
+    // Runs one statement that returns no rows once for each parameter row, compiled once; stops
+    // at the first failure (the rows run before it stay done, as inside the caller's transaction).
+    // insertIds receives the key of the row each run inserted, in the order of the rows.
+    bool ExecuteMany(std::string_view sql, const std::vector<Params>& rows,
+                     std::vector<std::int64_t>* insertIds = nullptr);
     // Runs one query and reads all its rows; nullopt on failure.
     std::optional<RecordSet> Query(std::string_view sql, const Params& params = {});
     // The key of the row inserted last on this connection.
@@ -106,6 +111,7 @@ private:
     bool Prove(sqlite3* h, bool& empty);
     bool UseWal(sqlite3* h);
     Statement Prepare(std::string_view sql, const Params& params);
+    bool BindAll(sqlite3_stmt* st, const Params& params);
 
     ConnectionSettings settings_;
     Handle handle_;

@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 353u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 354u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -92,7 +92,8 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Typeseting_LeftOutNoPicture", "F_Typeseting_LeftOutDamaged",
                                         "F_Typeseting_LeftOutTruncated", "F_Typeseting_LeftOutTooLarge",
                                         "F_Typeseting_LeftOutUnreadable", "F_Typeseting_CountsNotKept",
-                                        "F_Main_CopiesNotGivenBack", "F_Typeseting_ReplaceFile0",
+                                        "F_Main_CopiesNotGivenBack", "F_Main_CopiesPending",
+                                        "F_Typeseting_ReplaceFile0",
                                         "F_Typeseting_OutputIsFolder0", "F_Typeseting_ReplaceMaybeOwnFile0",
                                         "F_UnTypeSetting_FoldersUnread", "F_UnTypeSetting_FolderGone",
                                         "F_UnTypeSetting_FolderNotAFolder", "F_UnTypeSetting_FolderUnreadable",
@@ -150,6 +151,7 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Typeseting_LeftOutUnreadable(),
                                         t.F_Typeseting_CountsNotKept(),
                                         t.F_Main_CopiesNotGivenBack(),
+                                        t.F_Main_CopiesPending(),
                                         t.F_Typeseting_ReplaceFile0("f"),
                                         t.F_Typeseting_OutputIsFolder0("f"),
                                         t.F_Typeseting_ReplaceMaybeOwnFile0("f"),

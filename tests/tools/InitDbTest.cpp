@@ -57,7 +57,7 @@ TEST(InitDb, CreatesAKeyedDatabaseOnlyTheRightPasswordOpens) {
                                      "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
                                      "WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY name);"));
     EXPECT_EQ(good.exitCode, 0) << good.err;
-    EXPECT_EQ(good.out, "Devices,LayoutDetails,Layouts\n");
+    EXPECT_EQ(good.out, "CopyCountChanges,Devices,LayoutDetails,Layouts\n");
 
     auto wrong = testdb::RunSqlcipher(DbFile(data), KeyScript("mqzr7#blavonK", "SELECT count(*) FROM sqlite_master;"));
     EXPECT_NE(wrong.err.find("not a database"), std::string::npos) << wrong.out << wrong.err;
@@ -158,6 +158,9 @@ TEST(InitDb, TablesHaveTheRecordsColumnsTypesAndDefaults) {
     EXPECT_EQ(Columns(c, "Devices"), devices);
     EXPECT_EQ(Columns(c, "Layouts"), layouts);
     EXPECT_EQ(Columns(c, "LayoutDetails"), details);
+    EXPECT_EQ(Columns(c, "CopyCountChanges"), (std::vector<std::string>{"ChangeId INTEGER key", "PicKey TEXT",
+                                                                       "Delta INTEGER", "CountBefore INTEGER",
+                                                                       "CountAfter INTEGER"}));
 
     auto mode = c.Query("PRAGMA journal_mode");
     ASSERT_TRUE(mode);

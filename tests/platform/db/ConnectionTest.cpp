@@ -1,5 +1,6 @@
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,42 @@ TEST_F(ConnectionTest, ParametersKeepTheirTypesAndTextsAreNeverSql) {
     EXPECT_FALSE(rs->Field("Printer").AsText());
     EXPECT_FALSE(rs->Field("Name").AsInteger());
     EXPECT_EQ(Count(c, "Devices"), 1);
+}
+
+// One statement run for many parameter rows: each row's own values and key; a row that fails
+// stops the run, with the rows before it done (the caller's transaction takes them back); a row
+// whose parameters do not match the statement fails as Execute does.
+TEST_F(ConnectionTest, ExecuteManyRunsOneStatementForEveryRow) {
+    db::Connection c(Settings());
+    ASSERT_TRUE(c.Open());
+    std::vector<std::int64_t> ids{42};
+    ASSERT_TRUE(c.ExecuteMany("INSERT INTO Devices (Name, Bh) VALUES (?, ?)", {}, &ids)) << c.LastError();
+    EXPECT_TRUE(ids.empty());
+    ASSERT_TRUE(c.ExecuteMany("INSERT INTO Devices (Name, Bh) VALUES (?, ?)",
+                              {{"a", 1}, {"b'); DROP TABLE Layouts; --", db::Value()}, {"c", 3}}, &ids))
+        << c.LastError();
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3}));
+    auto rs = c.Query("SELECT Name, Bh FROM Devices ORDER BY DeviceId");
+    ASSERT_TRUE(rs && rs->RecordCount() == 3);
+    EXPECT_EQ(rs->Field(1, "Name").AsText(), "b'); DROP TABLE Layouts; --");
+    EXPECT_TRUE(rs->Field(1, "Bh").IsNull());
+    EXPECT_EQ(rs->Field(2, "Bh").AsInteger(), 3);
+
+    ASSERT_TRUE(c.Execute("CREATE TRIGGER RefuseX BEFORE INSERT ON Devices WHEN NEW.Name='x' "
+                          "BEGIN SELECT RAISE(ABORT, 'x refused'); END"));
+    {
+        db::Transaction t(c);
+        EXPECT_FALSE(c.ExecuteMany("INSERT INTO Devices (Name) VALUES (?)", {{"d"}, {"x"}, {"e"}}, &ids));
+        EXPECT_EQ(c.LastError(), "x refused");
+        EXPECT_EQ(ids.size(), 1u);
+        EXPECT_EQ(Count(c, "Devices"), 4);
+    }
+    EXPECT_EQ(Count(c, "Devices"), 3);
+    EXPECT_FALSE(c.ExecuteMany("DELETE FROM Devices WHERE DeviceId=?", {{1}, {2, 3}}));
+    EXPECT_NE(c.LastError().find("parameters"), std::string::npos) << c.LastError();
+    EXPECT_EQ(Count(c, "Devices"), 2);
+    EXPECT_FALSE(c.ExecuteMany("DELETE FROM NoSuchTable WHERE Id=?", {{1}}));
+    EXPECT_FALSE(c.LastError().empty());
 }
 
 TEST_F(ConnectionTest, RefusesStatementsThatDoNotMatchTheirParameters) {

@@ -61,7 +61,7 @@ public:
     clsPrinters* Printers() override { return nullptr; }
     void BeginOldTypeseting() override {}
     bool LoadOldLayout(int32_t) override { return false; }
-    bool SaveCurLayout() override { return false; }
+    bool SaveCurLayout(std::vector<CopyCountChange>*) override { return false; }
     void RefreshUnitsShow() override {}
     bool SavePic(int32_t, int32_t) override { return false; }
     void FreeCurImage() override {}

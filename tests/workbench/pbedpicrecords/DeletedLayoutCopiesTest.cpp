@@ -8,6 +8,7 @@
 #include "core/mdlMain.h"
 #include "PicInfoFolders.h"
 #include "model/clsLayout.h"
+#include "workbench/CopyCountApplying.h"
 #include "workbench/DeletedLayoutCopies.h"
 #include "workbench/clsPrivateCfg.h"
 
@@ -51,6 +52,26 @@ TEST(DeletedLayoutCopiesState, OnlyALayoutNothingOfWhichCanExistGivesItsCopiesBa
     }
 }
 
+// The changes of the noted copies: one per picture, in the order first noted, its copies taken
+// off; the counts they meet are not known before the folder's file is read.
+TEST(DeletedLayoutCopiesChanges, OneChangePerPictureTakesItsCopiesOff) {
+    DeletedLayoutCopies copies;
+    EXPECT_TRUE(copies.Changes().empty());
+    copies.Note({"/p/@P$%#/b.jpg.PC1", "/p/@P$%#/a.jpg.PC1", "", "/p/@P$%#/b.jpg.PC1"});
+    copies.Note({"/q/@P$%#/b.jpg.PC1", "/p/@P$%#/b.jpg.PC1"});
+    const std::vector<CopyCountChange> changes = copies.Changes();
+    ASSERT_EQ(changes.size(), 3u);
+    const std::vector<std::pair<std::string, int32_t>> expected = {
+        {"/p/@P$%#/b.jpg.PC1", -3}, {"/p/@P$%#/a.jpg.PC1", -1}, {"/q/@P$%#/b.jpg.PC1", -1}};
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_EQ(changes[i].PicKey, expected[i].first);
+        EXPECT_EQ(changes[i].Delta, expected[i].second);
+        EXPECT_FALSE(changes[i].Before);
+        EXPECT_FALSE(changes[i].After);
+        EXPECT_EQ(changes[i].ChangeId, 0);
+    }
+}
+
 // Copies noted from deleted layouts, each copy of a picture once, are taken off the stored counts.
 TEST_F(DeletedCopies, NotedCopiesComeOffTheStoredCountsNeverBelowZero) {
     const struct {
@@ -69,10 +90,9 @@ TEST_F(DeletedCopies, NotedCopiesComeOffTheStoredCountsNeverBelowZero) {
         const std::string folder = Folder(c.name, {{"a.jpg", c.stored}, {"b.jpg", "4"}});
         DeletedLayoutCopies copies;
         copies.Note(std::vector<std::string>(static_cast<std::size_t>(c.copies), Key(folder, "a.jpg")));
-        EXPECT_TRUE(copies.Subtract(cfg_).empty()) << c.name;
+        EXPECT_TRUE(CopyCountApplying::Apply(cfg_, nullptr, copies.Changes()).Unchanged.empty()) << c.name;
         EXPECT_EQ(Stored(folder, "a.jpg"), c.left) << c.name;
         EXPECT_EQ(Stored(folder, "b.jpg"), "4") << c.name;
-        EXPECT_TRUE(copies.Empty()) << c.name;
     }
 }
 
@@ -100,7 +120,9 @@ TEST_F(DeletedCopies, EveryFolderFollowsAndThoseThatCannotAreNamed) {
     copies.Note({Key(one, "a.jpg"), Key(two, "c.jpg"), Key(gone, "d.jpg"), Key(linked, "e.jpg"), Key(one, "new.jpg"),
                  Key(linkedInfo, "f.jpg"), Key(uncached, "g.jpg")});
     copies.Note({Key(one, "a.jpg"), Key(one, "b.jpg"), Key(two, "c.jpg"), Key(dangling, "h.jpg")});
-    EXPECT_EQ(copies.Subtract(cfg_), (std::vector<std::string>{gone, linked, linkedInfo, dangling}));
+    const CopyCountApplying::Outcome outcome = CopyCountApplying::Apply(cfg_, nullptr, copies.Changes());
+    EXPECT_EQ(outcome.Unchanged, (std::vector<std::string>{gone, linked, linkedInfo, dangling}));
+    EXPECT_EQ(outcome.Pending, std::vector<std::string>{gone});
     EXPECT_EQ(Stored(one, "a.jpg"), "0");
     EXPECT_EQ(Stored(one, "b.jpg"), "0");
     EXPECT_EQ(Stored(one, "new.jpg"), "");
@@ -110,7 +132,6 @@ TEST_F(DeletedCopies, EveryFolderFollowsAndThoseThatCannotAreNamed) {
     EXPECT_FALSE(fs::exists(gone));
     EXPECT_FALSE(fs::exists(dir_.file("nothing.ini")));
     EXPECT_FALSE(fs::exists(uncached + "@P$%#"));
-    EXPECT_TRUE(copies.Empty());
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ protected:
     void SetUp() override { gPrivateCfg = &cfg_; }
     void TearDown() override { gPrivateCfg = nullptr; }
 
+    // The save as the workbench makes it, without a database: the changes applied as they are.
+    static void Save(clsPbedPicRecords& records) { records.Save(records.Changes()); }
+
     static void SetStored(const std::string& folder, const std::string& pic, const std::string& count) {
         clsPrivateCfg writer;
         writer.Config(mdlMain::GetPicInfoIniOfFolder(folder));
@@ -60,7 +63,7 @@ TEST_F(PbedPicRecords, SavedCountsAreStoredPlusNetCopiesAndNeverNegative) {
         const std::string folder = Folder("f" + std::to_string(n++), {{"a.jpg", c.stored}, {"b.jpg", "9"}});
         clsPbedPicRecords records;
         c.work(records, Key(folder, "a.jpg"), static_cast<int16_t>(std::stoi(c.stored)));
-        records.Save();
+        Save(records);
         EXPECT_EQ(Stored(folder, "a.jpg"), c.expected);
         EXPECT_EQ(Stored(folder, "b.jpg"), "9");
         for (int i = 0; i < records.RecordNum(); ++i) {
@@ -75,19 +78,20 @@ TEST_F(PbedPicRecords, ASecondSaveCountsFromTheStoredValues) {
     const std::string key = Key(folder, "a.jpg");
     clsPbedPicRecords records;
     for (int i = 0; i < 3; ++i) records.AddPdedPic(key, 1, 2);
-    records.Save();
+    Save(records);
     ASSERT_EQ(Stored(folder, "a.jpg"), "5");
     EXPECT_EQ(records.GetPbedPicOldCopyNum(key), 5);
     EXPECT_EQ(records.GetPbedPicNewCopyNum(key), 0);
 
     // Nothing changed since: the second save writes nothing, even over a value changed meanwhile.
     SetStored(folder, "a.jpg", "11");
-    records.Save();
+    Save(records);
     EXPECT_EQ(Stored(folder, "a.jpg"), "11");
 
+    // A count changed since it was read takes the change on top: what changed it is kept.
     records.DelPdedPic(key, 1);
-    records.Save();
-    EXPECT_EQ(Stored(folder, "a.jpg"), "4");
+    Save(records);
+    EXPECT_EQ(Stored(folder, "a.jpg"), "10");
 }
 
 TEST_F(PbedPicRecords, PicturesOfSeveralFoldersAreWrittenEachToItsOwnFile) {
@@ -100,7 +104,7 @@ TEST_F(PbedPicRecords, PicturesOfSeveralFoldersAreWrittenEachToItsOwnFile) {
     records.AddPdedPic(Key(one, "x.jpg"), 1, 0);
     records.AddPdedPic(Key(two, "same.jpg"), 1, 5);
     EXPECT_EQ(records.RecordNum(), 3) << "the same file name in two folders has two records";
-    records.Save();
+    Save(records);
     EXPECT_EQ(Stored(one, "same.jpg"), "2");
     EXPECT_EQ(Stored(one, "x.jpg"), "1");
     EXPECT_EQ(Stored(two, "same.jpg"), "7");
@@ -131,7 +135,7 @@ TEST_F(PbedPicRecords, AMissingFileOrPictureRecordLosesNothingElse) {
     records.AddPdedPic(Key(gone, "g.jpg"), 1, 0);
     records.AddPdedPic(Key(folder, "unknown.jpg"), 1, 0);  // not in the file
     records.AddPdedPic(Key(folder, "a.jpg"), 1, 1);
-    records.Save();
+    Save(records);
     EXPECT_EQ(Stored(folder, "a.jpg"), "2");
     EXPECT_EQ(Stored(folder, "unknown.jpg"), "");
     EXPECT_FALSE(fs::exists(gone));
@@ -169,7 +173,7 @@ TEST_F(PbedPicRecords, KeptRestoredCopiesStayCountedAndNewOnesCount) {
         for (int i = 0; i < c.removed; ++i) records.DelPdedPic(key, 1);
         records.KeepRestoredCopies(c.keep);
         EXPECT_EQ(records.KeptKeys(), c.kept ? std::vector<std::string>{key} : std::vector<std::string>{});
-        records.Save();
+        Save(records);
         EXPECT_EQ(Stored(folder, "a.jpg"), c.expected);
         EXPECT_EQ(std::to_string(records.GetPbedPicOldCopyNum(key)), c.expected);
         EXPECT_EQ(records.GetPbedPicNewCopyNum(key), 0);

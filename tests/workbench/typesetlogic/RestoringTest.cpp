@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -10,22 +11,17 @@
 #include <vector>
 
 #include "core/engine/clsInsertPointSet.h"
+#include "core/mdlMain.h"
 #include "core/engine/clsPaper.h"
 #include "core/engine/clsSubPicSet.h"
 #include "core/engine/clsTypesetting.h"
 #include "model/clsLayoutDetails.h"
 #include "platform/imaging/PictureHeader.h"
+#include "support/TempDir.h"
 #include "workbench/LayoutRestoring.h"
+#include "workbench/clsPrivateCfg.h"
 
 namespace {
-
-TEST(LayoutRestoring, StoredCopyNumReadsTheLeadingNumber) {
-    const std::vector<std::pair<std::string, int16_t>> cases = {
-        {"", 0},      {"abc", 0},        {"3", 3},          {" 7 ", 7},         {"2.5", 2},
-        {"3.5", 4},   {"-1.5", -2},      {"12x", 12},       {"99999", 32767}, {"-99999", -32768},
-    };
-    for (const auto& [text, copies] : cases) EXPECT_EQ(LayoutRestoring::StoredCopyNum(text), copies) << text;
-}
 
 clsLayoutDetail Detail(const std::string& picture, int32_t left, int32_t top, int32_t width, int32_t height) {
     clsLayoutDetail d;
@@ -36,6 +32,42 @@ clsLayoutDetail Detail(const std::string& picture, int32_t left, int32_t top, in
     d.PicPixelWidth = width;
     d.PicPixelHeight = height;
     return d;
+}
+
+// The stored copy counts of a reopened layout's pictures are read as the browser reads them: a
+// whole number, held 0..32767; a count that is no whole number counts as none. A picture of a
+// folder that is gone, or without a record, counts none.
+TEST(LayoutRestoring, StoredCopyCountsAreReadAsTheBrowserReadsThem) {
+    const std::vector<std::pair<std::string, int16_t>> cases = {
+        {"", 0},    {"abc", 0},  {"3", 3},   {" 7 ", 7},  {"+4", 4},         {"2.5", 0},
+        {"3.5", 0}, {"-1.5", 0}, {"12x", 0}, {"-2", 0},   {"99999", 32767}, {"-99999", 0},
+    };
+    testsupport::TempDir dir;
+    const std::string folder = dir.str() + "/pics/";
+    std::filesystem::create_directories(folder + "@P$%#");
+    clsPrivateCfg cfg;
+    {
+        clsPrivateCfg writer;
+        writer.Config(mdlMain::GetPicInfoIniOfFolder(folder));
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            writer.BuildPicsInfo("p" + std::to_string(i) + ".jpg", "300", "100", cases[i].first, "300", "stamp");
+    }
+    std::vector<clsLayoutDetail> details;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        details.push_back(Detail(folder + "p" + std::to_string(i) + ".jpg", 0, 0, 300, 100));
+    details.push_back(Detail(folder + "none.jpg", 0, 0, 300, 100));
+    details.push_back(Detail(dir.str() + "/gone/a.jpg", 0, 0, 300, 100));
+    for (clsLayoutDetail& d : details) d.PicPathFileName = mdlMain::GetPc1FileName(d.OPicPathFileName);
+    std::vector<const clsLayoutDetail*> asked;
+    for (const clsLayoutDetail& d : details) asked.push_back(&d);
+
+    gPrivateCfg = &cfg;
+    const std::vector<int16_t> copies = LayoutRestoring::StoredSources().CopyNums(asked);
+    gPrivateCfg = nullptr;
+    ASSERT_EQ(copies.size(), details.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(copies[i], cases[i].second) << cases[i].first;
+    EXPECT_EQ(copies[cases.size()], 0);
+    EXPECT_EQ(copies[cases.size() + 1], 0);
 }
 
 TEST(LayoutRestoring, AFrameMustHaveSizeAndStayIn32Bits) {

@@ -7,7 +7,6 @@
 
 #include "WorkbenchFixture.h"
 #include "support/PrivateMount.h"
-#include "workbench/UnTypesetPics.h"
 
 namespace wbtest {
 namespace {
@@ -90,28 +89,6 @@ protected:
             [&] { return main->ObjSave()->IsEmpty() && Stored(id, "State") != "4" && Stored(id, "State") != "3"; }, 120s));
         return id;
     }
-    // Selects one copy of the photo on the sheet with a click and takes it off with the delete button.
-    void RemoveOne(frmTypesetingNew& w, const std::string& photo) {
-        for (const auto& [index, pic] : w.PbPaper()->Pics()) {
-            if (index == 0 || pic->PathFileName() != folder.PicPath() + photo) continue;
-            const cRect f = pic->Frame();
-            const QPoint centre = w.PbPaper()
-                                      ->SheetTransform()
-                                      .map(QPointF(f.Left() + f.Width() / 2.0, f.Top() + f.Height() / 2.0))
-                                      .toPoint();
-            const int before = w.PbPaper()->PicNum();
-            QTest::mouseClick(w.PbPaper(), Qt::LeftButton, Qt::NoModifier, centre);
-            Child<QToolButton>(&w, "Button_PicDel")->defaultAction()->trigger();
-            EXPECT_EQ(w.PbPaper()->PicNum(), before - 1) << photo;
-            return;
-        }
-        ADD_FAILURE() << photo << " is not on the sheet";
-    }
-    bool Unplaced(const std::string& photo) {
-        const auto found = UnTypesetPics::InFolder(folder.PicPath());
-        return std::find(found.begin(), found.end(), folder.PicPath() + photo) != found.end();
-    }
-
     int32_t working = 0, stopped = 0;
 };
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <deque>
@@ -34,6 +35,7 @@
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 #include "workbench/MainForm.h"
+#include "workbench/UnTypesetPics.h"
 #include "workbench/clsPrivateCfg.h"
 #include "workbench/frmTypesetingNew.h"
 #include "workbench/ucPbPaper.h"
@@ -219,6 +221,28 @@ protected:
         QTest::keyRelease(target, Qt::Key_Control, Qt::NoModifier);
     }
     void Command(frmTypesetingNew& w, const char* key) { w.findChild<QAction*>(key)->trigger(); }
+
+    // Selects one copy of the photo on the sheet with a click and takes it off with the delete button.
+    void RemoveOne(frmTypesetingNew& w, const std::string& photo) {
+        for (const auto& [index, pic] : w.PbPaper()->Pics()) {
+            if (index == 0 || pic->PathFileName() != folder.PicPath() + photo) continue;
+            const cRect f = pic->Frame();
+            const QPoint centre = w.PbPaper()
+                                      ->SheetTransform()
+                                      .map(QPointF(f.Left() + f.Width() / 2.0, f.Top() + f.Height() / 2.0))
+                                      .toPoint();
+            const int before = w.PbPaper()->PicNum();
+            QTest::mouseClick(w.PbPaper(), Qt::LeftButton, Qt::NoModifier, centre);
+            Child<QToolButton>(&w, "Button_PicDel")->defaultAction()->trigger();
+            EXPECT_EQ(w.PbPaper()->PicNum(), before - 1) << photo;
+            return;
+        }
+        ADD_FAILURE() << photo << " is not on the sheet";
+    }
+    bool Unplaced(const std::string& photo) {
+        const auto found = UnTypesetPics::InFolder(folder.PicPath());
+        return std::find(found.begin(), found.end(), folder.PicPath() + photo) != found.end();
+    }
 
     // ---- The database as stored ----
     int Count(const std::string& sql) {

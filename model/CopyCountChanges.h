@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/Connection.h"
+
+// One change of a picture's copy count that storing, editing or deleting a layout asks of its
+// folder's picture information file.
+struct CopyCountChange {
+    int64_t ChangeId = 0;  // its row in table CopyCountChanges; 0 while not recorded
+    std::string PicKey;    // the picture's ".PC1" thumbnail path, as clsPbedPicRecords keys it
+    int32_t Delta = 0;     // copies added; negative for copies taken off
+    // The count the change applies to and the count it makes of it, held 0..32767. A save knows
+    // them (the count the browser read); a deletion does not until the folder's file is read.
+    std::optional<int32_t> Before;
+    std::optional<int32_t> After;
+};
+
+// Table CopyCountChanges: the count changes of stored layouts that their folders have not taken
+// yet. clsLayouts records them in the transaction that stores, edits or deletes the layout, so
+// that the layout and the changes its folders owe commit together or not at all; they are
+// cleared once the folders' files are written, and a change still recorded at the next start is
+// applied then (CopyCountApplying).
+namespace CopyCountChanges {
+
+inline constexpr const char* kTable = "CopyCountChanges";
+
+// The statement that makes the table (inline: the installation helper links no model).
+inline std::string CreateTableSql() {
+    return std::string("CREATE TABLE ") + kTable +
+           " (\n  ChangeId INTEGER PRIMARY KEY AUTOINCREMENT,\n  PicKey TEXT NOT NULL,\n"
+           "  Delta INTEGER NOT NULL,\n  CountBefore INTEGER,\n  CountAfter INTEGER)";
+}
+
+// Inserts the changes inside the caller's transaction, one statement compiled once for all of
+// them, and writes each one's new ChangeId; false with the database's reason in why.
+bool Record(db::Connection& connection, std::vector<CopyCountChange>& changes, std::string& why);
+
+// Every recorded change, in the order recorded. A row that cannot be read (a value of the wrong
+// kind or out of range) is left in the table untouched and named in damaged. nullopt with the
+// reason in why when the table cannot be read.
+std::optional<std::vector<CopyCountChange>> Pending(db::Connection& connection, std::string& damaged,
+                                                    std::string& why);
+
+// Stores the Before and After of recorded changes, in one transaction.
+bool Resolve(db::Connection& connection, const std::vector<CopyCountChange>& changes, std::string& why);
+
+// Deletes the recorded changes of these ChangeIds, in one transaction.
+bool Clear(db::Connection& connection, std::vector<int64_t> ids, std::string& why);
+
+}  // namespace CopyCountChanges
