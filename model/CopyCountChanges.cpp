@@ -88,7 +88,7 @@ bool Resolve(db::Connection& connection, const std::vector<CopyCountChange>& cha
     return ok;
 }
 
-bool Clear(db::Connection& connection, std::vector<int64_t> ids, std::string& why) {
+bool Delete(db::Connection& connection, std::vector<int64_t> ids, std::string& why) {
     if (ids.empty()) return true;
     // Runs of consecutive keys, as one save's or deletion's changes are, go in one statement each.
     std::sort(ids.begin(), ids.end());
@@ -100,23 +100,19 @@ bool Clear(db::Connection& connection, std::vector<int64_t> ids, std::string& wh
         ranges.push_back({ids[i], ids[j]});
         i = j + 1;
     }
-    // The deletion need not wait for the disk: a change found again at the next start finds its
-    // After in the file (written and synced before) and changes nothing, and the connection's next
-    // commit takes the deletion to the disk with its own, the journal being written in order.
-    const auto level = connection.TransDepth() == 0 ? connection.Query("PRAGMA synchronous") : std::nullopt;
-    const std::optional<int64_t> was = level && level->RecordCount() == 1 ? level->At(0, 0).AsInteger() : std::nullopt;
-    const bool relaxed = was && *was > 1 && connection.Execute("PRAGMA synchronous=NORMAL");
-    bool ok = false;
-    {
-        db::Transaction t(connection);
-        ok = t.Ok() &&
-             connection.ExecuteMany("DELETE FROM " + kName + " WHERE ChangeId BETWEEN ? AND ?", ranges) && t.Commit();
-        if (!ok) {
-            why = connection.LastError();
-            t.Rollback();
-        }
+    if (connection.ExecuteMany("DELETE FROM " + kName + " WHERE ChangeId BETWEEN ? AND ?", ranges)) return true;
+    why = connection.LastError();
+    return false;
+}
+
+bool Clear(db::Connection& connection, std::vector<int64_t> ids, std::string& why) {
+    if (ids.empty()) return true;
+    db::Transaction t(connection);
+    const bool ok = t.Ok() && Delete(connection, std::move(ids), why) && t.Commit();
+    if (!ok) {
+        if (why.empty()) why = connection.LastError();
+        t.Rollback();
     }
-    if (relaxed) connection.Execute("PRAGMA synchronous=" + std::to_string(*was));
     return ok;
 }
 

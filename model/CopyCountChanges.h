@@ -30,7 +30,7 @@ inline constexpr const char* kTable = "CopyCountChanges";
 // The statement that makes the table (inline: the installation helper links no model).
 inline std::string CreateTableSql() {
     return std::string("CREATE TABLE ") + kTable +
-           " (\n  ChangeId INTEGER PRIMARY KEY AUTOINCREMENT,\n  PicKey TEXT NOT NULL,\n"
+           " (\n  ChangeId INTEGER PRIMARY KEY,\n  PicKey TEXT NOT NULL,\n"
            "  Delta INTEGER NOT NULL,\n  CountBefore INTEGER,\n  CountAfter INTEGER)";
 }
 
@@ -47,7 +47,9 @@ std::optional<std::vector<CopyCountChange>> Pending(db::Connection& connection, 
 // Stores the Before and After of recorded changes, in one transaction.
 bool Resolve(db::Connection& connection, const std::vector<CopyCountChange>& changes, std::string& why);
 
-// Deletes the recorded changes of these ChangeIds, in one transaction.
+// Deletes the recorded changes of these ChangeIds inside the caller's transaction.
+bool Delete(db::Connection& connection, std::vector<int64_t> ids, std::string& why);
+// The same in a transaction of its own.
 bool Clear(db::Connection& connection, std::vector<int64_t> ids, std::string& why);
 
 }  // namespace CopyCountChanges

@@ -99,9 +99,21 @@ std::shared_ptr<clsLayout> clsLayouts::GetLayoutById(int32_t layoutId) const {
     return found ? *found : nullptr;
 }
 
-bool clsLayouts::RecordCounts(std::vector<CopyCountChange>* counts, std::string& why) {
-    return !counts || counts->empty() || CopyCountChanges::Record(*connection_, *counts, why);
+clsLayouts::~clsLayouts() {
+    std::string why;
+    if (connection_ && connection_->IsOpen()) CopyCountChanges::Clear(*connection_, takenCounts_, why);
 }
+
+void clsLayouts::ClearCountsLater(const std::vector<int64_t>& ids) {
+    takenCounts_.insert(takenCounts_.end(), ids.begin(), ids.end());
+}
+
+bool clsLayouts::RecordCounts(std::vector<CopyCountChange>* counts, std::string& why) {
+    return CopyCountChanges::Delete(*connection_, takenCounts_, why) &&
+           (!counts || counts->empty() || CopyCountChanges::Record(*connection_, *counts, why));
+}
+
+void clsLayouts::Committed() { takenCounts_.clear(); }
 
 bool clsLayouts::AddLayout(clsLayout& layout, std::vector<CopyCountChange>* counts) {
     if (!connection_) return Fail("AddLayout", gLanguage().G_DBLinkErr());
@@ -138,6 +150,7 @@ bool clsLayouts::AddLayout(clsLayout& layout, std::vector<CopyCountChange>* coun
         keys.Restore();
         return Fail("AddLayout", why);
     }
+    Committed();
     layouts_.Add(layout.LayoutId, std::make_shared<clsLayout>(layout));
     return true;
 }
@@ -179,6 +192,7 @@ bool clsLayouts::EditLayout(clsLayout& layout, bool onlyLayout, std::vector<Copy
         if (keys) keys->Restore();
         return Fail("EditLayout", why);
     }
+    Committed();
     if (stored.get() != &layout) LayoutRow::CopyEditable(layout, *stored);
     return true;
 }
@@ -219,6 +233,7 @@ bool clsLayouts::DelLayout(int32_t layoutId, std::vector<CopyCountChange>* count
         Unrecorded(counts);
         return Fail("DelLayout", why);
     }
+    Committed();
     if (clsLayoutDetails* details = stored->LayoutDetails()) details->DelAllLayoutDetails();
     layouts_.Remove(layoutId);
 

@@ -22,6 +22,12 @@ class clsLayouts {
 public:
     using LayoutMap = KeyedCollection<int32_t, std::shared_ptr<clsLayout>>;
 
+    clsLayouts() = default;
+    // Deletes the rows ClearCountsLater left.
+    ~clsLayouts();
+    clsLayouts(const clsLayouts&) = delete;
+    clsLayouts& operator=(const clsLayouts&) = delete;
+
     // Layouts pile up job after job, so the count is not held to 16 bits.
     int32_t LayoutNum() const { return static_cast<int32_t>(layouts_.Count()); }
     const std::string& ErrInfo() const { return errInfo_; }
@@ -47,6 +53,10 @@ public:
     // Stores what a running job told of its output (OutputMayExist and SheetFileId of the record in
     // the collection) and nothing else of the row, whose state in memory may be one never stored.
     bool StoreOutput(int32_t layoutId);
+    // The ChangeIds of recorded copy-count changes that their folders took: their rows are deleted
+    // in the next store's transaction, or when the collection ends, rather than in a synced
+    // transaction of their own. A row found again before finds its After written.
+    void ClearCountsLater(const std::vector<int64_t>& ids);
     // Deletes a layout of the collection with its details and its thumbnail file.
     bool DelLayout(int32_t layoutId, std::vector<CopyCountChange>* counts = nullptr);
     // Some layout of the device is Working ("3") or Wait ("4").
@@ -56,8 +66,10 @@ private:
     bool LoadAllData();
     bool Fail(const char* method, const std::string& reason);
     bool RecordCounts(std::vector<CopyCountChange>* counts, std::string& why);
+    void Committed();
 
     LayoutMap layouts_;
     std::string errInfo_;
     std::shared_ptr<db::Connection> connection_;
+    std::vector<int64_t> takenCounts_;  // see ClearCountsLater
 };

@@ -115,7 +115,7 @@ std::optional<int64_t> Follow(const std::vector<CopyCountChange*>& changes, std:
     return count;
 }
 
-Outcome Apply(clsPrivateCfg& cfg, db::Connection* journal, std::vector<CopyCountChange> changes) {
+Outcome Apply(clsPrivateCfg& cfg, db::Connection* journal, std::vector<CopyCountChange> changes, Clearing clearing) {
     Outcome out;
     if (gInterrupt == Interrupt::BeforeFolders) return out;
     std::vector<Folder> folders = ByFolder(changes);
@@ -125,6 +125,10 @@ Outcome Apply(clsPrivateCfg& cfg, db::Connection* journal, std::vector<CopyCount
         for (const std::string& key : folder.Keys) AddIds(done, folder.ByKey[key]);
     }
     if (gInterrupt == Interrupt::BeforeClearing) return out;
+    if (clearing == Clearing::Later) {
+        out.Taken = std::move(done);
+        return out;
+    }
     // Left recorded when the database refuses: applied again, they find their After written.
     std::string why;
     if (journal) CopyCountChanges::Clear(*journal, std::move(done), why);

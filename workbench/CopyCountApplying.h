@@ -25,7 +25,14 @@ struct Outcome {
     std::vector<std::string> NotKept;
     // Both, in that order of first change.
     std::vector<std::string> Unchanged;
+    // With Clearing::Later: the ChangeIds of the changes taken, whose rows the caller deletes.
+    std::vector<int64_t> Taken;
 };
+
+// When the rows of the changes the folders took are deleted: at once, in a transaction of their
+// own, or with the caller's next store (clsLayouts::ClearCountsLater), which saves a save a
+// synced transaction. Until then a row found again finds its After written and changes nothing.
+enum class Clearing { Now, Later };
 
 // What one picture's changes, in the order recorded, make of the count its record holds (none
 // for a count that is no whole number): the count to store, none to leave the record as it is.
@@ -39,10 +46,11 @@ std::optional<int64_t> Follow(const std::vector<CopyCountChange*>& changes, std:
 // change): each folder's file read once and written once. A picture without a record keeps its
 // count. Before a folder's file is written, the Before and After its changes of unknown Before
 // took are stored in journal (one transaction a folder); afterwards the recorded changes of
-// every folder but the pending ones are deleted from it (one transaction). Changes not recorded
+// every folder but the pending ones are deleted from it, as clearing says. Changes not recorded
 // (ChangeId 0) touch no database; without journal, a folder with recorded changes of unknown
 // Before is left pending.
-Outcome Apply(clsPrivateCfg& cfg, db::Connection* journal, std::vector<CopyCountChange> changes);
+Outcome Apply(clsPrivateCfg& cfg, db::Connection* journal, std::vector<CopyCountChange> changes,
+              Clearing clearing = Clearing::Now);
 
 // The start's pass: applies every change recorded in journal. A journal that cannot be read,
 // or rows of it that cannot (left in the table), are described in error.

@@ -80,13 +80,15 @@ std::vector<CopyCountChange> clsPbedPicRecords::Changes() const {
     return changes;
 }
 
-void clsPbedPicRecords::Save(const std::vector<CopyCountChange>& Recorded) {
+std::vector<int64_t> clsPbedPicRecords::Save(const std::vector<CopyCountChange>& Recorded) {
+    std::vector<int64_t> taken;
     if (gPrivateCfg && !Recorded.empty()) {
         // A folder that cannot take its changes is not told here: a folder not there keeps them
         // recorded for the next start, one that cannot be written was named when it was opened.
         const auto connection = mdlMain::SharedConnection();
-        CopyCountApplying::Apply(*gPrivateCfg, connection && connection->IsOpen() ? connection.get() : nullptr,
-                                 Recorded);
+        taken = CopyCountApplying::Apply(*gPrivateCfg, connection && connection->IsOpen() ? connection.get() : nullptr,
+                                         Recorded, CopyCountApplying::Clearing::Later)
+                    .Taken;
     }
     for (std::size_t i = 0; i < m_PicRecords.Count(); ++i) {
         clsPbedPicRecord& record = m_PicRecords.At(i);
@@ -94,4 +96,5 @@ void clsPbedPicRecords::Save(const std::vector<CopyCountChange>& Recorded) {
         record.setOldNum(StoredCount(record, CountedNum(record)));
         record.setNewNum(0);
     }
+    return taken;
 }

@@ -39,8 +39,9 @@ public:
     std::vector<CopyCountChange> Changes() const;
     // Applies the changes (Changes, as the store recorded them) to the folders' files through
     // gPrivateCfg and the shared connection, each folder's file once (CopyCountApplying), then
-    // counts from the stored values.
-    void Save(const std::vector<CopyCountChange>& Recorded);
+    // counts from the stored values. The ChangeIds of the changes the folders took, whose rows go
+    // with the next store (clsLayouts::ClearCountsLater).
+    std::vector<int64_t> Save(const std::vector<CopyCountChange>& Recorded);
 
 private:
     KeyedCollection<std::string, clsPbedPicRecord> m_PicRecords;

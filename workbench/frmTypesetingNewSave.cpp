@@ -170,7 +170,8 @@ bool frmTypesetingNew::BuildLayoutRecord() {
                              kThumbnailQuality);
     m_PlacedInSession.Saved(records);
     const std::vector<std::string> kept = records.KeptKeys();
-    records.Save(counts);
+    const std::vector<int64_t> taken = records.Save(counts);
+    if (clsLayouts* stored = gMainForm->Layouts()) stored->ClearCountsLater(taken);
     // The browser took each removed copy off; a picture that keeps its count shows it again.
     for (const std::string& key : kept)
         PicList_->SetPicCopy(mdlMain::GetPicPathOfPc1(key), records.GetPbedPicOldCopyNum(key));

@@ -156,5 +156,23 @@ TEST_F(InterruptedCounts, AFolderNotThereAtTheStartKeepsItsChangeUntilItIsBack) 
     EXPECT_EQ(Recorded(), 0);
 }
 
+// The changes a save's folders took are deleted with the next store, in its transaction, or when the
+// program ends; a deletion deletes its own at once. Until then a start finds them written.
+TEST_F(InterruptedCounts, TakenChangesGoWithTheNextStoreOrTheEnd) {
+    for (const char* photo : {"a.jpg", "b.jpg", "c.jpg"}) Photo(photo, 150, 100);
+    Store({{"a.jpg", 1}, {"b.jpg", 1}});
+    EXPECT_EQ(Recorded(), 2);
+    const int32_t second = Store({{"c.jpg", 1}});
+    EXPECT_EQ(Recorded(), 1);  // the first save's went with the second's store
+    main.reset();              // the program ends
+    EXPECT_EQ(Recorded(), 0);
+    mdlMain::CloseConnection();
+    LoadMain();
+    for (const char* photo : {"a.jpg", "b.jpg", "c.jpg"}) EXPECT_EQ(CopyNumOf(photo), "1") << photo;
+    Delete(second);
+    EXPECT_EQ(Recorded(), 0);
+    EXPECT_EQ(CopyNumOf("c.jpg"), "0");
+}
+
 }  // namespace
 }  // namespace wbtest
