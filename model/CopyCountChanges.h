@@ -22,20 +22,23 @@ struct CopyCountChange {
 // yet. clsLayouts records them in the transaction that stores, edits or deletes the layout, so
 // that the layout and the changes its folders owe commit together or not at all; they are
 // cleared once the folders' files are written, and a change still recorded at the next start is
-// applied then (CopyCountApplying).
+// applied then (CopyCountApplying). A store's changes of one folder make one row, the folder's
+// picture information file being the unit they are applied in: a save of a thousand photos adds
+// a row, not a thousand.
 namespace CopyCountChanges {
 
 inline constexpr const char* kTable = "CopyCountChanges";
 
-// The statement that makes the table (inline: the installation helper links no model).
+// The statement that makes the table (inline: the installation helper links no model). Folder is
+// the folder part of the changes' keys; Changes holds one line a change: Delta, Before and After
+// ("-" when not known), the length in bytes of the rest of the key and that rest.
 inline std::string CreateTableSql() {
     return std::string("CREATE TABLE ") + kTable +
-           " (\n  ChangeId INTEGER PRIMARY KEY,\n  PicKey TEXT NOT NULL,\n"
-           "  Delta INTEGER NOT NULL,\n  CountBefore INTEGER,\n  CountAfter INTEGER)";
+           " (\n  ChangeId INTEGER PRIMARY KEY,\n  Folder TEXT NOT NULL,\n  Changes TEXT NOT NULL)";
 }
 
-// Inserts the changes inside the caller's transaction, one statement compiled once for all of
-// them, and writes each one's new ChangeId; false with the database's reason in why.
+// Inserts the changes inside the caller's transaction, one row for the changes of each folder,
+// and writes each one's new ChangeId (its row's); false with the database's reason in why.
 bool Record(db::Connection& connection, std::vector<CopyCountChange>& changes, std::string& why);
 
 // Every recorded change, in the order recorded. A row that cannot be read (a value of the wrong
@@ -44,7 +47,8 @@ bool Record(db::Connection& connection, std::vector<CopyCountChange>& changes, s
 std::optional<std::vector<CopyCountChange>> Pending(db::Connection& connection, std::string& damaged,
                                                     std::string& why);
 
-// Stores the Before and After of recorded changes, in one transaction.
+// Stores the Before and After of recorded changes, in one transaction: the rows of the changes'
+// ChangeIds are written again from them, so they are every change of those rows, in order.
 bool Resolve(db::Connection& connection, const std::vector<CopyCountChange>& changes, std::string& why);
 
 // Deletes the recorded changes of these ChangeIds inside the caller's transaction.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "core/clsLanguage.h"
 #include "core/mdlMain.h"
@@ -25,6 +26,7 @@ struct Folder {
     std::string Cache;  // the folder part of the keys
     std::vector<std::string> Keys;
     std::map<std::string, std::vector<CopyCountChange*>> ByKey;
+    std::vector<CopyCountChange*> All;  // in the order recorded
 };
 
 std::vector<Folder> ByFolder(std::vector<CopyCountChange>& changes) {
@@ -33,8 +35,9 @@ std::vector<Folder> ByFolder(std::vector<CopyCountChange>& changes) {
     for (CopyCountChange& c : changes) {
         const std::string cache = mdlMain::GetFolderPart(c.PicKey);
         const auto [it, added] = at.try_emplace(cache, folders.size());
-        if (added) folders.push_back({cache, {}, {}});
+        if (added) folders.push_back({cache, {}, {}, {}});
         Folder& f = folders[it->second];
+        f.All.push_back(&c);
         auto& rows = f.ByKey[c.PicKey];
         if (rows.empty()) f.Keys.push_back(c.PicKey);
         rows.push_back(&c);
@@ -64,7 +67,7 @@ bool ApplyFolder(clsPrivateCfg& cfg, db::Connection* journal, Folder& folder, Ou
         Note(out.NotKept, out.Unchanged, counts.PictureFolder());
         return true;
     }
-    std::vector<CopyCountChange> resolved;
+    std::set<int64_t> resolved;  // the rows whose changes of unknown Before took it
     std::vector<std::pair<std::string, int64_t>> writes;
     for (const std::string& key : folder.Keys) {
         const std::string name = mdlMain::GetPicNameOfPc1(key);
@@ -75,12 +78,16 @@ bool ApplyFolder(clsPrivateCfg& cfg, db::Connection* journal, Folder& folder, Ou
         const std::optional<int64_t> stored = counts.Count(name);
         const std::optional<int64_t> count = Follow(rows, stored);
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (unknown[i] && rows[i]->Before && rows[i]->ChangeId != 0) resolved.push_back(*rows[i]);
+            if (unknown[i] && rows[i]->Before && rows[i]->ChangeId != 0) resolved.insert(rows[i]->ChangeId);
         if (count && count != stored) writes.emplace_back(name, *count);
     }
-    // Known before the file changes, so that the change is never made twice.
+    // Known before the file changes, so that the change is never made twice. A row is written again
+    // whole: every change of it lies in this folder.
+    std::vector<CopyCountChange> rewritten;
+    for (const CopyCountChange* c : folder.All)
+        if (resolved.contains(c->ChangeId)) rewritten.push_back(*c);
     std::string why;
-    if (!resolved.empty() && (!journal || !CopyCountChanges::Resolve(*journal, resolved, why))) {
+    if (!rewritten.empty() && (!journal || !CopyCountChanges::Resolve(*journal, rewritten, why))) {
         Note(out.Pending, out.Unchanged, counts.PictureFolder());
         return false;
     }

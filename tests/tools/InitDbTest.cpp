@@ -158,9 +158,8 @@ TEST(InitDb, TablesHaveTheRecordsColumnsTypesAndDefaults) {
     EXPECT_EQ(Columns(c, "Devices"), devices);
     EXPECT_EQ(Columns(c, "Layouts"), layouts);
     EXPECT_EQ(Columns(c, "LayoutDetails"), details);
-    EXPECT_EQ(Columns(c, "CopyCountChanges"), (std::vector<std::string>{"ChangeId INTEGER key", "PicKey TEXT",
-                                                                       "Delta INTEGER", "CountBefore INTEGER",
-                                                                       "CountAfter INTEGER"}));
+    EXPECT_EQ(Columns(c, "CopyCountChanges"),
+              (std::vector<std::string>{"ChangeId INTEGER key", "Folder TEXT", "Changes TEXT"}));
 
     auto mode = c.Query("PRAGMA journal_mode");
     ASSERT_TRUE(mode);

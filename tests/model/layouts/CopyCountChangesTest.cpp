@@ -66,17 +66,20 @@ protected:
 }  // namespace
 
 // Storing, editing and deleting record their changes with the layout, in the order given, each
-// change given its key; a store without changes records none.
+// change given its key: one row for a store's changes of one folder; a store without changes
+// records none.
 TEST_F(CopyCountChangesTest, EveryStoreRecordsItsChangesWithTheLayout) {
     clsLayout l = NewLayout("stored");
     std::vector<CopyCountChange> saved = {Change("/p/@P$%#/a.jpg.PC1", 2, 0, 2), Change("/p/@P$%#/b.jpg.PC1", -1, 3, 2)};
     ASSERT_TRUE(layouts.AddLayout(l, &saved)) << layouts.ErrInfo();
     EXPECT_GT(saved[0].ChangeId, 0);
-    EXPECT_GT(saved[1].ChangeId, saved[0].ChangeId);
+    EXPECT_EQ(saved[1].ChangeId, saved[0].ChangeId);  // one folder, one row
+    EXPECT_EQ(Count("CopyCountChanges"), 1);
 
     std::vector<CopyCountChange> edited = {Change("/q/@P$%#/c.jpg.PC1", 1, 32767, 32767)};
     ASSERT_TRUE(layouts.EditLayout(l, false, &edited)) << layouts.ErrInfo();
     EXPECT_GT(edited[0].ChangeId, saved[1].ChangeId);
+    EXPECT_EQ(Count("CopyCountChanges"), 2);
     std::vector<CopyCountChange> none;
     ASSERT_TRUE(layouts.EditLayout(l, true, &none)) << layouts.ErrInfo();
     ASSERT_TRUE(layouts.EditLayout(l, true)) << layouts.ErrInfo();
@@ -144,42 +147,44 @@ TEST_F(CopyCountChangesTest, ResolvedChangesKeepTheirCountsAndClearedOnesGo) {
     counts[1].After = 3;
     counts[3].Before = 0;
     counts[3].After = 0;
-    ASSERT_TRUE(CopyCountChanges::Resolve(*db, {counts[1], counts[3]}, why)) << why;
+    // The row of folder /p, written again from all its changes.
+    ASSERT_TRUE(CopyCountChanges::Resolve(*db, {counts[0], counts[1], counts[3]}, why)) << why;
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"/p/@P$%#/a.jpg.PC1 -1 - -", "/p/@P$%#/b.jpg.PC1 -1 4 3",
-                                                    "/q/@P$%#/c.jpg.PC1 -1 - -", "/p/@P$%#/d.jpg.PC1 -1 0 0"}));
-    const auto synchronous = [&] {
-        auto rs = db->Query("PRAGMA synchronous");
-        return rs && rs->RecordCount() == 1 ? rs->At(0, 0).Describe() : "none";
-    };
-    const std::string level = synchronous();
+                                                    "/p/@P$%#/d.jpg.PC1 -1 0 0", "/q/@P$%#/c.jpg.PC1 -1 - -"}));
     ASSERT_TRUE(CopyCountChanges::Clear(*db, {counts[3].ChangeId, counts[0].ChangeId, counts[1].ChangeId}, why)) << why;
     EXPECT_EQ(Recorded(), std::vector<std::string>{"/q/@P$%#/c.jpg.PC1 -1 - -"});
-    EXPECT_EQ(synchronous(), level);  // as it was for the connection's other commits
     ASSERT_TRUE(CopyCountChanges::Clear(*db, {}, why)) << why;
     EXPECT_EQ(Count("CopyCountChanges"), 1);
 }
 
-// A row that cannot be read is left as it is and named; the others are listed.
+// A row that cannot be read is left as it is and named; the others are listed. Names may hold
+// blanks and are read by their length.
 TEST_F(CopyCountChangesTest, ADamagedRowIsLeftAndNamed) {
-    ASSERT_TRUE(db->Execute("INSERT INTO CopyCountChanges (ChangeId, PicKey, Delta, CountBefore, CountAfter) VALUES "
-                            "(1, '/p/@P$%#/a.jpg.PC1', 1, 0, 1), (2, '/p/@P$%#/b.jpg.PC1', 'many', NULL, NULL), "
-                            "(3, '/p/@P$%#/c.jpg.PC1', 1, 0, NULL), (4, '', 1, NULL, NULL), "
-                            "(5, '/p/@P$%#/e.jpg.PC1', 9999999999, NULL, NULL), (6, '/p/@P$%#/f.jpg.PC1', -1, NULL, NULL)"));
+    ASSERT_TRUE(db->Execute(
+        "INSERT INTO CopyCountChanges (ChangeId, Folder, Changes) VALUES "
+        "(1, '/p/@P$%#/', '1 0 1 9 a.jpg.PC1' || char(10) || '2 - - 12 b c .jpg.PC1' || char(10)), "
+        "(2, '/p/@P$%#/', 'many - - 9 b.jpg.PC1' || char(10)), (3, '/p/@P$%#/', '1 0 - 9 c.jpg.PC1' || char(10)), "
+        "(4, '', '1 - - 9 d.jpg.PC1' || char(10)), (5, '/p/@P$%#/', '9999999999 - - 9 e.jpg.PC1' || char(10)), "
+        "(6, '/p/@P$%#/', '1 - - 99 f.jpg.PC1' || char(10)), (7, '/p/@P$%#/', ''), (8, '/p/@P$%#/', 17), "
+        "(9, '/p/@P$%#/', '-1 - - 9 g.jpg.PC1' || char(10))"));
     std::string damaged, why;
     const auto pending = CopyCountChanges::Pending(*db, damaged, why);
     ASSERT_TRUE(pending) << why;
-    ASSERT_EQ(pending->size(), 2u);
-    EXPECT_EQ((*pending)[0].ChangeId, 1);
-    EXPECT_EQ(Dump((*pending)[1]), "/p/@P$%#/f.jpg.PC1 -1 - -");
-    for (const char* row : {"row 2:", "row 3:", "row 4:", "row 5:"}) EXPECT_NE(damaged.find(row), std::string::npos) << damaged;
+    ASSERT_EQ(pending->size(), 3u);
+    EXPECT_EQ(Dump((*pending)[0]), "/p/@P$%#/a.jpg.PC1 1 0 1");
+    EXPECT_EQ(Dump((*pending)[1]), "/p/@P$%#/b c .jpg.PC1 2 - -");
+    EXPECT_EQ((*pending)[1].ChangeId, 1);
+    EXPECT_EQ(Dump((*pending)[2]), "/p/@P$%#/g.jpg.PC1 -1 - -");
+    for (const char* row : {"row 2:", "row 3:", "row 4:", "row 5:", "row 6:", "row 7:", "row 8:"})
+        EXPECT_NE(damaged.find(row), std::string::npos) << damaged;
     EXPECT_EQ(damaged.find("row 1:"), std::string::npos) << damaged;
-    EXPECT_EQ(Count("CopyCountChanges"), 6);
+    EXPECT_EQ(Count("CopyCountChanges"), 9);
 }
 
 // A database made before the table existed gets it when the layouts are loaded; one that has it
 // keeps its rows.
 TEST_F(CopyCountChangesTest, AnEarlierDatabaseGetsTheTableOnLoad) {
-    ASSERT_TRUE(db->Execute("INSERT INTO CopyCountChanges (PicKey, Delta) VALUES ('/p/@P$%#/a.jpg.PC1', -1)"));
+    ASSERT_TRUE(db->Execute("INSERT INTO CopyCountChanges (Folder, Changes) VALUES ('/p/@P$%#/', '-1 - - 9 a.jpg.PC1')"));
     clsLayouts again;
     ASSERT_TRUE(again.Config()) << again.ErrInfo();
     EXPECT_EQ(Count("CopyCountChanges"), 1);

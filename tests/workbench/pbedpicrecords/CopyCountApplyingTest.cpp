@@ -263,11 +263,13 @@ TEST_F(CopyCountApplyingTest, WithoutTheDatabaseAChangeOfUnknownBeforeWaits) {
 // applied.
 TEST_F(CopyCountApplyingTest, ARecordThatCannotBeReadIsToldAndLeft) {
     const std::string one = Folder("one", {{"a.jpg", "2"}});
-    ASSERT_TRUE(db->Execute("INSERT INTO CopyCountChanges (PicKey, Delta) VALUES (?, 'many'), (?, 1)",
-                            {Key(one, "a.jpg"), Key(one, "a.jpg")}));
+    const std::string cache = one + "@P$%#/";
+    ASSERT_TRUE(db->Execute("INSERT INTO CopyCountChanges (Folder, Changes) VALUES (?, ?), (?, ?)",
+                            {cache, "many - - 9 a.jpg.PC1\n", cache, "1 - - 9 a.jpg.PC1\n"}));
+    ASSERT_EQ(Key(one, "a.jpg"), cache + "a.jpg.PC1");
     std::string error;
     EXPECT_TRUE(CopyCountApplying::ApplyRecorded(cfg, *db, error).Unchanged.empty());
-    EXPECT_NE(error.find("'many'"), std::string::npos) << error;
+    EXPECT_NE(error.find("'many - - 9"), std::string::npos) << error;
     EXPECT_EQ(Stored(one, "a.jpg"), "3");
     EXPECT_EQ(Left().size(), 0u);
     auto rs = db->Query("SELECT count(*) AS n FROM CopyCountChanges");

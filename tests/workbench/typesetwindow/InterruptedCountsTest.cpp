@@ -161,7 +161,7 @@ TEST_F(InterruptedCounts, AFolderNotThereAtTheStartKeepsItsChangeUntilItIsBack) 
 TEST_F(InterruptedCounts, TakenChangesGoWithTheNextStoreOrTheEnd) {
     for (const char* photo : {"a.jpg", "b.jpg", "c.jpg"}) Photo(photo, 150, 100);
     Store({{"a.jpg", 1}, {"b.jpg", 1}});
-    EXPECT_EQ(Recorded(), 2);
+    EXPECT_EQ(Recorded(), 1);  // one folder, one row
     const int32_t second = Store({{"c.jpg", 1}});
     EXPECT_EQ(Recorded(), 1);  // the first save's went with the second's store
     main.reset();              // the program ends
