@@ -7,6 +7,7 @@
 
 #include "LayoutFixture.h"
 #include "model/CopyCountChanges.h"
+#include "support/CountChange.h"
 #include "model/clsLayouts.h"
 
 using layouttest::MakeDetail;
@@ -14,15 +15,7 @@ using layouttest::MakeLayout;
 
 namespace {
 
-CopyCountChange Change(const std::string& key, int32_t delta, std::optional<int32_t> before = std::nullopt,
-                       std::optional<int32_t> after = std::nullopt) {
-    CopyCountChange c;
-    c.PicKey = key;
-    c.Delta = delta;
-    c.Before = before;
-    c.After = after;
-    return c;
-}
+using testsupport::CountChange;
 
 std::string Text(const std::optional<int32_t>& v) { return v ? std::to_string(*v) : "-"; }
 
@@ -70,13 +63,13 @@ protected:
 // records none.
 TEST_F(CopyCountChangesTest, EveryStoreRecordsItsChangesWithTheLayout) {
     clsLayout l = NewLayout("stored");
-    std::vector<CopyCountChange> saved = {Change("/p/@P$%#/a.jpg.PC1", 2, 0, 2), Change("/p/@P$%#/b.jpg.PC1", -1, 3, 2)};
+    std::vector<CopyCountChange> saved = {CountChange("/p/@P$%#/a.jpg.PC1", 2, 0, 2), CountChange("/p/@P$%#/b.jpg.PC1", -1, 3, 2)};
     ASSERT_TRUE(layouts.AddLayout(l, &saved)) << layouts.ErrInfo();
     EXPECT_GT(saved[0].ChangeId, 0);
     EXPECT_EQ(saved[1].ChangeId, saved[0].ChangeId);  // one folder, one row
     EXPECT_EQ(Count("CopyCountChanges"), 1);
 
-    std::vector<CopyCountChange> edited = {Change("/q/@P$%#/c.jpg.PC1", 1, 32767, 32767)};
+    std::vector<CopyCountChange> edited = {CountChange("/q/@P$%#/c.jpg.PC1", 1, 32767, 32767)};
     ASSERT_TRUE(layouts.EditLayout(l, false, &edited)) << layouts.ErrInfo();
     EXPECT_GT(edited[0].ChangeId, saved[1].ChangeId);
     EXPECT_EQ(Count("CopyCountChanges"), 2);
@@ -84,7 +77,7 @@ TEST_F(CopyCountChangesTest, EveryStoreRecordsItsChangesWithTheLayout) {
     ASSERT_TRUE(layouts.EditLayout(l, true, &none)) << layouts.ErrInfo();
     ASSERT_TRUE(layouts.EditLayout(l, true)) << layouts.ErrInfo();
 
-    std::vector<CopyCountChange> deleted = {Change("/p/@P$%#/a.jpg.PC1", -2)};
+    std::vector<CopyCountChange> deleted = {CountChange("/p/@P$%#/a.jpg.PC1", -2)};
     ASSERT_TRUE(layouts.DelLayout(l.LayoutId, &deleted)) << layouts.ErrInfo();
     EXPECT_GT(deleted[0].ChangeId, edited[0].ChangeId);
 
@@ -117,7 +110,7 @@ TEST_F(CopyCountChangesTest, ARefusedStoreRecordsNoChangeAndARefusedChangeStores
         ASSERT_TRUE(db->Execute(std::string("CREATE TRIGGER Refuse BEFORE ") + event + " ON " + c.refused +
                                 " BEGIN SELECT RAISE(ABORT, 'refused'); END"))
             << db->LastError();
-        std::vector<CopyCountChange> counts = {Change("/p/@P$%#/a.jpg.PC1", 1, 0, 1), Change("/p/@P$%#/b.jpg.PC1", 1, 4, 5)};
+        std::vector<CopyCountChange> counts = {CountChange("/p/@P$%#/a.jpg.PC1", 1, 0, 1), CountChange("/p/@P$%#/b.jpg.PC1", 1, 4, 5)};
         const bool ok = action == "add"    ? layouts.AddLayout(l, &counts)
                         : action == "edit" ? layouts.EditLayout(l, false, &counts)
                                            : layouts.DelLayout(l.LayoutId, &counts);
@@ -140,7 +133,7 @@ TEST_F(CopyCountChangesTest, ARefusedStoreRecordsNoChangeAndARefusedChangeStores
 TEST_F(CopyCountChangesTest, ResolvedChangesKeepTheirCountsAndClearedOnesGo) {
     std::vector<CopyCountChange> counts;
     for (const char* key : {"/p/@P$%#/a.jpg.PC1", "/p/@P$%#/b.jpg.PC1", "/q/@P$%#/c.jpg.PC1", "/p/@P$%#/d.jpg.PC1"})
-        counts.push_back(Change(key, -1));
+        counts.push_back(CountChange(key, -1));
     std::string why;
     ASSERT_TRUE(CopyCountChanges::Record(*db, counts, why)) << why;
     counts[1].Before = 4;
@@ -194,7 +187,7 @@ TEST_F(CopyCountChangesTest, AnEarlierDatabaseGetsTheTableOnLoad) {
     ASSERT_TRUE(upgraded.Config()) << upgraded.ErrInfo();
     EXPECT_EQ(Count("CopyCountChanges"), 0);
     clsLayout l = NewLayout("after the upgrade");
-    std::vector<CopyCountChange> counts = {Change("/p/@P$%#/a.jpg.PC1", 1, 0, 1)};
+    std::vector<CopyCountChange> counts = {CountChange("/p/@P$%#/a.jpg.PC1", 1, 0, 1)};
     ASSERT_TRUE(upgraded.AddLayout(l, &counts)) << upgraded.ErrInfo();
     EXPECT_EQ(Recorded(), std::vector<std::string>{"/p/@P$%#/a.jpg.PC1 1 0 1"});
 }

@@ -13,6 +13,7 @@
 #include "PicInfoFolders.h"
 #include "core/clsLanguage.h"
 #include "core/mdlMain.h"
+#include "support/CountChange.h"
 #include "support/PrivateMount.h"
 #include "tools/TestDataFolder.h"
 #include "workbench/CopyCountApplying.h"
@@ -24,14 +25,7 @@ namespace {
 
 using Count = std::optional<int32_t>;
 
-CopyCountChange Change(const std::string& key, int32_t delta, Count before = std::nullopt, Count after = std::nullopt) {
-    CopyCountChange c;
-    c.PicKey = key;
-    c.Delta = delta;
-    c.Before = before;
-    c.After = after;
-    return c;
-}
+using testsupport::CountChange;
 
 std::string Text(const Count& v) { return v ? std::to_string(*v) : "-"; }
 
@@ -45,21 +39,21 @@ TEST(CopyCountFollow, EachChangeIsMadeOnceWhateverTheFileHolds) {
         std::optional<int64_t> result;
         std::vector<std::string> taken;  // Before/After of each change afterwards
     } cases[] = {
-        {"the count it was made on: written", 2, {Change("k", 3, 2, 5)}, 5, {"2/5"}},
-        {"its result: written already", 5, {Change("k", 3, 2, 5)}, 5, {"2/5"}},
-        {"changed by another since: the change on top", 7, {Change("k", 3, 2, 5)}, 10, {"2/5"}},
-        {"taken off below 0: held at 0", 1, {Change("k", -2, 4, 2)}, 0, {"4/2"}},
-        {"above the range: held", 32766, {Change("k", 5, 3, 8)}, 32767, {"3/8"}},
-        {"no whole number, for a save: counts as 0", std::nullopt, {Change("k", 1, 0, 1)}, 1, {"0/1"}},
-        {"unknown Before: the count met", 4, {Change("k", -1)}, 3, {"4/3"}},
-        {"unknown Before, below 0: held", 0, {Change("k", -2)}, 0, {"0/0"}},
-        {"unknown Before, over a negative count", -3, {Change("k", -1)}, 0, {"-3/0"}},
-        {"unknown Before, no whole number: left as it is", std::nullopt, {Change("k", -1)}, std::nullopt, {"-/-"}},
-        {"two deletions, neither written", 5, {Change("k", -1, 5, 4), Change("k", -1, 4, 3)}, 3, {"5/4", "4/3"}},
-        {"two deletions, both written", 3, {Change("k", -1, 5, 4), Change("k", -1, 4, 3)}, 3, {"5/4", "4/3"}},
-        {"a save written, then a deletion", 1, {Change("k", 1, 0, 1), Change("k", -1)}, 0, {"0/1", "1/0"}},
-        {"a deletion waiting, then a save written", 3, {Change("k", -1), Change("k", 1, 2, 3)}, 2, {"3/2", "2/3"}},
-        {"a save waiting, then another", 0, {Change("k", 1, 0, 1), Change("k", 2, 0, 2)}, 3, {"0/1", "0/2"}},
+        {"the count it was made on: written", 2, {CountChange("k", 3, 2, 5)}, 5, {"2/5"}},
+        {"its result: written already", 5, {CountChange("k", 3, 2, 5)}, 5, {"2/5"}},
+        {"changed by another since: the change on top", 7, {CountChange("k", 3, 2, 5)}, 10, {"2/5"}},
+        {"taken off below 0: held at 0", 1, {CountChange("k", -2, 4, 2)}, 0, {"4/2"}},
+        {"above the range: held", 32766, {CountChange("k", 5, 3, 8)}, 32767, {"3/8"}},
+        {"no whole number, for a save: counts as 0", std::nullopt, {CountChange("k", 1, 0, 1)}, 1, {"0/1"}},
+        {"unknown Before: the count met", 4, {CountChange("k", -1)}, 3, {"4/3"}},
+        {"unknown Before, below 0: held", 0, {CountChange("k", -2)}, 0, {"0/0"}},
+        {"unknown Before, over a negative count", -3, {CountChange("k", -1)}, 0, {"-3/0"}},
+        {"unknown Before, no whole number: left as it is", std::nullopt, {CountChange("k", -1)}, std::nullopt, {"-/-"}},
+        {"two deletions, neither written", 5, {CountChange("k", -1, 5, 4), CountChange("k", -1, 4, 3)}, 3, {"5/4", "4/3"}},
+        {"two deletions, both written", 3, {CountChange("k", -1, 5, 4), CountChange("k", -1, 4, 3)}, 3, {"5/4", "4/3"}},
+        {"a save written, then a deletion", 1, {CountChange("k", 1, 0, 1), CountChange("k", -1)}, 0, {"0/1", "1/0"}},
+        {"a deletion waiting, then a save written", 3, {CountChange("k", -1), CountChange("k", 1, 2, 3)}, 2, {"3/2", "2/3"}},
+        {"a save waiting, then another", 0, {CountChange("k", 1, 0, 1), CountChange("k", 2, 0, 2)}, 3, {"0/1", "0/2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,14 +111,14 @@ TEST_F(CopyCountApplyingTest, AFolderTakesItsChangeOnceOrKeepsItWhileItIsGone) {
         bool gone;           // the folder is not there
         bool pending;        // named as pending, the change stays recorded
     } cases[] = {
-        {"c == Before", "2", Change("a.jpg", 1, 2, 3), "3", false, false},
-        {"c == After", "3", Change("a.jpg", 1, 2, 3), "3", false, false},
-        {"another count", "7", Change("a.jpg", 1, 2, 3), "8", false, false},
-        {"unknown Before", "4", Change("a.jpg", -3), "1", false, false},
-        {"unknown Before, more taken off than stored", "1", Change("a.jpg", -3), "0", false, false},
-        {"no whole number, taken off", "x", Change("a.jpg", -1), "x", false, false},
-        {"no record", "2", Change("new.jpg", 1, 0, 1), "2", false, false},
-        {"gone folder", "2", Change("a.jpg", 1, 2, 3), "2", true, true},
+        {"c == Before", "2", CountChange("a.jpg", 1, 2, 3), "3", false, false},
+        {"c == After", "3", CountChange("a.jpg", 1, 2, 3), "3", false, false},
+        {"another count", "7", CountChange("a.jpg", 1, 2, 3), "8", false, false},
+        {"unknown Before", "4", CountChange("a.jpg", -3), "1", false, false},
+        {"unknown Before, more taken off than stored", "1", CountChange("a.jpg", -3), "0", false, false},
+        {"no whole number, taken off", "x", CountChange("a.jpg", -1), "x", false, false},
+        {"no record", "2", CountChange("new.jpg", 1, 0, 1), "2", false, false},
+        {"gone folder", "2", CountChange("a.jpg", 1, 2, 3), "2", true, true},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -161,7 +155,7 @@ TEST_F(CopyCountApplyingTest, AFolderThatCannotKeepCountsIsNamedOnceAndItsChange
     fs::create_directory_symlink(elsewhere + "@P$%#", linked + "@P$%#");
     const std::string here = Folder("here", {{"a.jpg", "2"}});
     const std::vector<CopyCountChange> changes =
-        Recorded({Change(Key(card, "a.jpg"), 1, 2, 3), Change(Key(linked, "a.jpg"), -1), Change(Key(here, "a.jpg"), -1)});
+        Recorded({CountChange(Key(card, "a.jpg"), 1, 2, 3), CountChange(Key(linked, "a.jpg"), -1), CountChange(Key(here, "a.jpg"), -1)});
     testsupport::ReadOnlyFolder readOnly(card);
     REQUIRE_MOUNT(readOnly);
 
@@ -185,8 +179,8 @@ TEST_F(CopyCountApplyingTest, ChangesLeftAfterTheirFilesWereWrittenAreNotMadeTwi
     const std::string one = Folder("one", {{"a.jpg", "2"}, {"b.jpg", "4"}});
     const std::string two = Folder("two", {{"c.jpg", "1"}});
     const std::vector<CopyCountChange> saved =
-        Recorded({Change(Key(one, "a.jpg"), 2, 2, 4), Change(Key(two, "c.jpg"), 1, 1, 2)});
-    const std::vector<CopyCountChange> deleted = Recorded({Change(Key(one, "b.jpg"), -1), Change(Key(one, "a.jpg"), -1)});
+        Recorded({CountChange(Key(one, "a.jpg"), 2, 2, 4), CountChange(Key(two, "c.jpg"), 1, 1, 2)});
+    const std::vector<CopyCountChange> deleted = Recorded({CountChange(Key(one, "b.jpg"), -1), CountChange(Key(one, "a.jpg"), -1)});
     CopyCountApplying::InterruptForTest(CopyCountApplying::Interrupt::BeforeClearing);
     std::vector<CopyCountChange> all = saved;
     all.insert(all.end(), deleted.begin(), deleted.end());
@@ -214,7 +208,7 @@ TEST_F(CopyCountApplyingTest, ChangesLeftBeforeTheirFoldersWaitForTheFolders) {
     CopyCountApplying::InterruptForTest(CopyCountApplying::Interrupt::BeforeFolders);
     const CopyCountApplying::Outcome none = CopyCountApplying::Apply(
         cfg, db.get(),
-        Recorded({Change(Key(card, "p.jpg"), -1), Change(Key(one, "a.jpg"), 1, 2, 3), Change(Key(card, "q.jpg"), 1, 1, 2)}));
+        Recorded({CountChange(Key(card, "p.jpg"), -1), CountChange(Key(one, "a.jpg"), 1, 2, 3), CountChange(Key(card, "q.jpg"), 1, 1, 2)}));
     EXPECT_TRUE(none.Unchanged.empty());
     EXPECT_EQ(Stored(one, "a.jpg"), "2");
     EXPECT_EQ(Left().size(), 3u);
@@ -248,7 +242,7 @@ TEST_F(CopyCountApplyingTest, WithoutTheDatabaseAChangeOfUnknownBeforeWaits) {
     const std::string one = Folder("one", {{"a.jpg", "2"}});
     const std::string two = Folder("two", {{"b.jpg", "2"}});
     const CopyCountApplying::Outcome outcome = CopyCountApplying::Apply(
-        cfg, nullptr, Recorded({Change(Key(one, "a.jpg"), -1), Change(Key(two, "b.jpg"), 1, 2, 3)}));
+        cfg, nullptr, Recorded({CountChange(Key(one, "a.jpg"), -1), CountChange(Key(two, "b.jpg"), 1, 2, 3)}));
     EXPECT_EQ(outcome.Pending, std::vector<std::string>{one});
     EXPECT_EQ(Stored(one, "a.jpg"), "2");
     EXPECT_EQ(Stored(two, "b.jpg"), "3");
