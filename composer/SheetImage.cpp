@@ -108,6 +108,27 @@ COMPOSER_API int32_t SaveBitmap(const char* file, int32_t turn180, int32_t forma
     });
 }
 
+// The same as SaveBitmap, with the file's bytes handed piece by piece to the caller's writer (which
+// returns 0 to fail the save, errno telling why) instead of written to a file of the library's own.
+COMPOSER_API int32_t SaveBitmapTo(int32_t (*write)(void* context, const uint8_t* data, int64_t size), void* context,
+                                  int32_t turn180, int32_t format) {
+    return Guarded([&] {
+        LibraryState& state = State();
+        if (!write) {
+            Kit(state, kit::KIT_ERR_INV_PARAMETER);
+            return kFailed;
+        }
+        if (!CanvasDone(state)) return kFailed;
+        if (Flag(turn180) && !Kit(state, kit::RotateBitmap(state.Canvas, 18000))) return kFailed;
+        const std::vector<uint8_t>* profile = nullptr;
+        if (!state.OutputIcc.None() && !Kit(state, ProfileToEmbed(state, profile))) return kFailed;
+        const kit::BytesWriter writer = [&](const uint8_t* data, size_t size) {
+            return write(context, data, int64_t(size)) != 0;
+        };
+        return Kit(state, kit::SaveBitmapTo(writer, state.Canvas, format, 24, 2, profile)) ? kDone : kFailed;
+    });
+}
+
 // Embeds the device profile into a saved image; a file that already carries it is left as it is.
 COMPOSER_API int32_t AddICCProfile(const char* file) {
     return Guarded([&] {

@@ -108,6 +108,7 @@
     TEXT(F_Typeseting_LeftOutTooLarge) TEXT(F_Typeseting_LeftOutUnreadable) TEXT(F_Typeseting_CountsNotKept) \
     TEXT(F_Main_CopiesNotGivenBack) TEXT(F_Main_CopiesPending) FORMAT(F_Typeseting_ReplaceFile0) \
     FORMAT(F_Typeseting_OutputIsFolder0) FORMAT(F_Typeseting_ReplaceMaybeOwnFile0) \
+    FORMAT(F_Typeseting_ReplaceChangedFile0) \
     TEXT(F_UnTypeSetting_FoldersUnread) TEXT(F_UnTypeSetting_FolderGone) TEXT(F_UnTypeSetting_FolderNotAFolder) \
     TEXT(F_UnTypeSetting_FolderUnreadable) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
@@ -187,6 +188,8 @@
         "\"&n1\" in the output folder is a folder: the sheet of this layout cannot be written there. Give the layout another name.") \
     OWN(F_Typeseting_ReplaceMaybeOwnFile0, \
         "The file \"&n1\" is already in the output folder. It may be the sheet of this layout from a job that was interrupted, or a file this layout did not write. The sheet of this layout would replace it. Replace the file? Choose No to keep it and give the layout another name.") \
+    OWN(F_Typeseting_ReplaceChangedFile0, \
+        "The file \"&n1\" in the output folder has changed since this layout wrote it. The sheet of this layout would replace it. Replace the file? Choose No to keep it and give the layout another name.") \
     OWN(F_UnTypeSetting_FoldersUnread, \
         "These folders could not be searched, so their pictures are not listed and may not have been placed yet:") \
     OWN(F_UnTypeSetting_FolderGone, \

@@ -138,6 +138,9 @@ std::string clsLanguage::F_Typeseting_OutputIsFolder0(const std::string& n1) con
 std::string clsLanguage::F_Typeseting_ReplaceMaybeOwnFile0(const std::string& n1) const {
     return Fill(Text(Key::F_Typeseting_ReplaceMaybeOwnFile0), n1);
 }
+std::string clsLanguage::F_Typeseting_ReplaceChangedFile0(const std::string& n1) const {
+    return Fill(Text(Key::F_Typeseting_ReplaceChangedFile0), n1);
+}
 std::string clsLanguage::F_Exclusive_Title(const std::string& n1) const { return Fill(Text(Key::F_Exclusive_Title), n1); }
 std::string clsLanguage::F_ActivationDevice_TitleErr(const std::string& n1) const {
     return Fill(Text(Key::F_ActivationDevice_TitleErr), n1);

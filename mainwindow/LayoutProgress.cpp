@@ -3,7 +3,6 @@
 #include "core/TextTrim.h"
 #include "core/clsState.h"
 #include "model/LayoutFile.h"
-#include "model/SheetFile.h"
 #include "model/clsLayout.h"
 
 namespace LayoutProgress {
@@ -11,10 +10,7 @@ namespace LayoutProgress {
 bool Apply(clsLayout& layout, const std::string& state) {
     const std::string s = TrimBlanks(state);
     layout.State = s;
-    if (s == gState().Interrupt()) {
-        layout.OutputMayExist = true;
-        if (!layout.OutPath.empty()) layout.SheetFileId = SheetFile::Unconfirmed(layout.SheetFileId);
-    }
+    if (s == gState().Interrupt()) layout.OutputUnconfirmed();
     if (s != gState().PicOver()) {
         layout.FinallyPicPathFileName.clear();
         return s != gState().Working();

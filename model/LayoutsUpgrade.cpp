@@ -34,11 +34,11 @@ bool AddOutputMayExist(db::Connection& connection) {
 }
 
 // A file at an image-file layout's sheet path is taken as its sheet where the layout may have
-// written it. A table that kept no output flag gives no sign of what was output: any file at the
-// path is taken, as the earlier versions took it (it may be output, its copies stay counted, and the
-// layout may replace it). A table that kept the flag tells it: only a layout flagged as output may
-// have written a sheet, and only at the path it wrote, the name as stored with any blanks around it;
-// the flag stays as stored.
+// written it: only at the path the earlier versions wrote, the name as stored with any blanks around
+// it. A table that kept no output flag gives no sign of what was output: any file at that path is
+// taken, as the earlier versions took it (it may be output, its copies stay counted, and the layout
+// may replace it). A table that kept the flag tells it: only a layout flagged as output may have
+// written a sheet; the flag stays as stored.
 bool AddSheetFileId(db::Connection& connection, bool flagKept) {
     if (!AddColumn(connection, kSheetFileId)) return false;
     auto rs = connection.Query("SELECT l.LayoutId AS Id, l.Name AS Name, l.OutPath AS OutPath, l." +
@@ -53,9 +53,9 @@ bool AddSheetFileId(db::Connection& connection, bool flagKept) {
     for (; !rs->Eof(); rs->MoveNext()) {
         const std::string outPath = rs->Field("OutPath").Bytes(), name = rs->Field("Name").Bytes();
         const auto file = LayoutFile::OutputFile(outPath, name);
-        if (!file || SheetFile::Check(*file, {}) != SheetFile::Standing::Other) continue;
-        if (flagKept && (rs->Field("Flag").AsInteger().value_or(0) == 0 || *file != LayoutFile::Join(outPath, name)))
-            continue;
+        if (!file || *file != LayoutFile::Join(outPath, name)) continue;
+        if (SheetFile::Check(*file, {}) != SheetFile::Standing::Other) continue;
+        if (flagKept && rs->Field("Flag").AsInteger().value_or(0) == 0) continue;
         if (std::string identity = SheetFile::IdentityOf(*file); !identity.empty())
             sheets.push_back({rs->Field("Id").AsInteger().value_or(0), std::move(identity)});
     }

@@ -1,9 +1,14 @@
 #include "model/SheetFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "platform/files/ContentDigest.h"
 
 namespace SheetFile {
 namespace {
@@ -29,11 +34,38 @@ bool Number(std::string_view text, uint64_t& value) {
     return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+// A kept identity, read from any of its forms.
+struct Kept {
+    uint64_t inode = 0, size = 0;
+    std::string_view modified, changed, digest;  // changed is empty in the earliest form
+};
+
+bool Read(std::string_view identity, Kept& kept) {
+    if (identity.empty()) return false;
+    if (identity.front() == kCurrent) {
+        // i<inode>:<size>:<modification time>:<change time>[:<digest>]
+        const std::vector<std::string_view> f = Fields(identity.substr(1));
+        if ((f.size() != 4 && f.size() != 5) || f[3].empty() || (f.size() == 5 && f[4].empty())) return false;
+        kept.changed = f[3];
+        if (f.size() == 5) kept.digest = f[4];
+        kept.modified = f[2];
+        return Number(f[0], kept.inode) && Number(f[1], kept.size);
+    }
+    // The earliest form: device:inode:size:modification time. The device number is left out, as it
+    // can change when the disk or share is mounted again.
+    const std::vector<std::string_view> f = Fields(identity);
+    if (f.size() != 4) return false;
+    kept.modified = f[3];
+    return Number(f[1], kept.inode) && Number(f[2], kept.size);
+}
+
 }  // namespace
 
-std::string IdentityOf(const struct stat& st) {
-    return kCurrent + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" + Time(st.st_mtim) + ":" +
-           Time(st.st_ctim);
+std::string IdentityOf(const struct stat& st, const std::string& digest) {
+    std::string identity = kCurrent + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+                           Time(st.st_mtim) + ":" + Time(st.st_ctim);
+    if (!digest.empty()) identity += ":" + digest;
+    return identity;
 }
 
 std::string IdentityOf(const std::string& path) {
@@ -42,29 +74,41 @@ std::string IdentityOf(const std::string& path) {
     return IdentityOf(st);
 }
 
-bool IsKept(const std::string& kept, const struct stat& st) {
-    const std::string identity = Confirmed(kept);
-    if (identity.empty()) return false;
-    if (identity.front() == kCurrent) return identity == IdentityOf(st);
-    // The earlier form: device:inode:size:modification time. The device number is left out, as it
-    // can change when the disk or share is mounted again.
-    const std::vector<std::string_view> f = Fields(identity);
-    uint64_t inode = 0, size = 0;
-    return f.size() == 4 && Number(f[1], inode) && Number(f[2], size) && inode == uint64_t(st.st_ino) &&
-           size == uint64_t(st.st_size) && f[3] == Time(st.st_mtim);
-}
-
 std::string Unconfirmed(const std::string& kept) { return IsUnconfirmed(kept) ? kept : kUnconfirmed + kept; }
 
 bool IsUnconfirmed(const std::string& kept) { return !kept.empty() && kept.front() == kUnconfirmed; }
 
 std::string Confirmed(const std::string& kept) { return IsUnconfirmed(kept) ? kept.substr(1) : kept; }
 
-Standing Check(const std::string& path, const std::string& kept) {
-    struct stat st {};
-    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return Standing::Nothing;
+Standing Judge(const std::string& keptText, const struct stat& st, const std::function<std::string()>& digestOf) {
     if (S_ISDIR(st.st_mode)) return Standing::Folder;
-    return IsKept(kept, st) ? Standing::Own : Standing::Other;
+    const std::string identity = Confirmed(keptText);  // the fields read point into it
+    Kept kept;
+    if (!Read(identity, kept) || kept.inode != uint64_t(st.st_ino)) return Standing::Other;
+    if (kept.size != uint64_t(st.st_size) || kept.modified != Time(st.st_mtim)) return Standing::Changed;
+    if (kept.changed.empty() || kept.changed == Time(st.st_ctim)) return Standing::Own;
+    // Only the change time moved: what the file holds decides.
+    if (kept.digest.empty() || !S_ISREG(st.st_mode) || !digestOf) return Standing::Changed;
+    return digestOf() == kept.digest ? Standing::Own : Standing::Changed;
+}
+
+Standing Check(const std::string& path, const std::string& kept) {
+    if (path.empty()) return Standing::Nothing;
+    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return Standing::Nothing;
+    struct stat st {};
+    const Standing standing = ::fstat(fd, &st) != 0 ? Standing::Nothing
+                                                     : Judge(kept, st, [fd] { return DigestThrough(fd); });
+    ::close(fd);
+    return standing;
+}
+
+std::string DigestThrough(int fd) {
+    const int file = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) return {};
+    std::string digest = files::DigestOfFile(file);
+    ::close(file);
+    return digest;
 }
 
 }  // namespace SheetFile

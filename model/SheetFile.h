@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 
 // What stands at the path an image-file layout's sheet is written to, and whether the layout may
@@ -8,22 +9,20 @@
 // the worker that published it reported it, or the file the operator agreed to replace when
 // storing it.
 //
-// An identity is the inode, size, modification time and change time of what stands at the path:
-// a file written in place changes its change time even when its modification time is put back,
-// and a file system mounted again under another device number keeps it. Identities kept by an
-// earlier version (device, inode, size, modification time) are still recognised, by their inode,
-// size and modification time.
+// An identity is the inode, size, modification time and change time of what stands at the path,
+// and for a sheet a worker published the digest of the bytes it wrote. A file written in place
+// changes its change time even when its modification time is put back, and a file system mounted
+// again under another device number keeps it. Where only the change time differs (a mode set again,
+// a hard link made by a backup, access times put back), the digest decides: a sheet that still
+// holds what was written is the layout's own. Identities kept by earlier versions (without a
+// digest; or device, inode, size, modification time) are still recognised.
 namespace SheetFile {
 
-// The identity of what st describes.
-std::string IdentityOf(const struct stat& st);
-// The identity of what stands at path itself (a link as the link); "" when nothing stands there
-// or it cannot be looked at.
+// The identity of what st describes, with the digest of its content when known.
+std::string IdentityOf(const struct stat& st, const std::string& digest = {});
+// The identity of what stands at path itself (a link as the link), without a digest; "" when
+// nothing stands there or it cannot be looked at.
 std::string IdentityOf(const std::string& path);
-
-// Whether st describes the thing whose identity the layout keeps ("" for none; a kept identity
-// marked unconfirmed counts as the identity itself).
-bool IsKept(const std::string& kept, const struct stat& st);
 
 // A kept identity after a job that may have published a sheet without the sheet's identity
 // reaching the layout (the worker or the program ended while it ran): the thing kept stays the
@@ -36,11 +35,21 @@ std::string Confirmed(const std::string& kept);
 enum class Standing {
     Nothing,  // the path is free (or cannot be looked at: writing it fails with its own reason)
     Own,      // the thing whose identity the layout keeps
+    Changed,  // the thing at the inode the layout keeps, changed since (content, size or times)
     Other,    // a file or link the layout may not replace
     Folder,   // a folder: never replaced
 };
 
+// What st describes, for a layout that keeps the identity `kept` ("" for none; a kept identity
+// marked unconfirmed counts as the identity itself). digestOf gives the digest of the file's
+// content; it is asked only when the kept identity has one and nothing but the change time differs.
+Standing Judge(const std::string& kept, const struct stat& st, const std::function<std::string()>& digestOf);
+
 // What stands at path for a layout that keeps the identity `kept` ("" for none).
 Standing Check(const std::string& path, const std::string& kept);
+
+// The digest of the regular file reached through fd (an O_PATH descriptor will do); "" when it
+// cannot be read.
+std::string DigestThrough(int fd);
 
 }  // namespace SheetFile

@@ -2,6 +2,7 @@
 
 #include "model/LayoutArea.h"
 #include "model/LayoutRow.h"
+#include "model/SheetFile.h"
 
 clsLayout::clsLayout(const clsLayout& other) { LayoutRow::CopyStored(other, *this); }
 
@@ -11,6 +12,11 @@ clsLayout& clsLayout::operator=(const clsLayout& other) {
 }
 
 clsLayout::~clsLayout() = default;
+
+void clsLayout::OutputUnconfirmed() {
+    OutputMayExist = true;
+    if (!OutPath.empty()) SheetFileId = SheetFile::Unconfirmed(SheetFileId);
+}
 
 clsLayoutDetails* clsLayout::LayoutDetails() {
     if (details_) return details_.get();

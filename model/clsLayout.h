@@ -44,6 +44,11 @@ public:
     // storing. "" for none. Kept by every later store.
     std::string SheetFileId;
 
+    // A job of the layout ended without telling what it output (the worker or the program ended
+    // while it waited or ran): some of it may be output, and a sheet may have been published whose
+    // identity never reached the layout, so the kept identity becomes unconfirmed.
+    void OutputUnconfirmed();
+
     // The layout's details, bound to the LayoutId the record has when they are first asked for
     // (over the shared connection); nullptr when that connection cannot be had, and a later
     // call tries again. The collection starts empty: the record never loads it.

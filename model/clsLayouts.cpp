@@ -15,7 +15,6 @@
 #include "model/ErrInfo.h"
 #include "model/LayoutRow.h"
 #include "model/LayoutsUpgrade.h"
-#include "model/SheetFile.h"
 
 namespace {
 
@@ -83,8 +82,7 @@ bool clsLayouts::LoadAllData() {
             // The program ended while the job waited or ran: a worker may have output some of it,
             // and published a sheet whose identity never reached the layout.
             layout->State = gState().Stoped();
-            layout->OutputMayExist = true;
-            if (!layout->OutPath.empty()) layout->SheetFileId = SheetFile::Unconfirmed(layout->SheetFileId);
+            layout->OutputUnconfirmed();
         }
         const int32_t id = layout->LayoutId;
         loaded.Add(id, std::move(layout));

@@ -45,9 +45,10 @@ AtOutputFile OutputFileStanding(const std::string& outPath, const std::string& n
     return {*file, SheetFile::Check(*file, kept)};
 }
 
-std::string ReplaceQuestion(const std::string& shownFile, const std::string& kept) {
-    return SheetFile::IsUnconfirmed(kept) ? gLanguage().F_Typeseting_ReplaceMaybeOwnFile0(shownFile)
-                                          : gLanguage().F_Typeseting_ReplaceFile0(shownFile);
+std::string ReplaceQuestion(const std::string& shownFile, const std::string& kept, SheetFile::Standing standing) {
+    if (SheetFile::IsUnconfirmed(kept)) return gLanguage().F_Typeseting_ReplaceMaybeOwnFile0(shownFile);
+    return standing == SheetFile::Standing::Changed ? gLanguage().F_Typeseting_ReplaceChangedFile0(shownFile)
+                                                    : gLanguage().F_Typeseting_ReplaceFile0(shownFile);
 }
 
 Refusal CheckSave(const Check& check) {

@@ -51,8 +51,9 @@ struct AtOutputFile {
 AtOutputFile OutputFileStanding(const std::string& outPath, const std::string& name, const std::string& kept);
 // The question before the layout is stored over something else at its sheet's file (shown as
 // shownFile): where a job of the layout may have published a sheet whose identity it never learnt
-// (SheetFile::IsUnconfirmed), it says that the file may be that sheet.
-std::string ReplaceQuestion(const std::string& shownFile, const std::string& kept);
+// (SheetFile::IsUnconfirmed), it says that the file may be that sheet; where the file stands at the
+// layout's sheet but changed since (SheetFile::Standing::Changed), it says so.
+std::string ReplaceQuestion(const std::string& shownFile, const std::string& kept, SheetFile::Standing standing);
 
 // The layout's thumbnail: <data folder>/Layout/<LayoutId>, without extension.
 std::string ThumbnailFile(const std::string& dataPath, int32_t layoutId);

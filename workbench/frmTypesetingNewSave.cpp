@@ -117,8 +117,9 @@ bool frmTypesetingNew::KeepOutputFile(const LayoutSaving::Check& check) {
         case SheetFile::Standing::Folder:
             mdlMain::ShowErr(t.F_Typeseting_OutputIsFolder0(FolderCache::ShownName(at.File)));
             return false;
+        case SheetFile::Standing::Changed:
         case SheetFile::Standing::Other:
-            if (mdlMain::AskYesNo(LayoutSaving::ReplaceQuestion(FolderCache::ShownName(at.File), kept)) != 1)
+            if (mdlMain::AskYesNo(LayoutSaving::ReplaceQuestion(FolderCache::ShownName(at.File), kept, at.Standing)) != 1)
                 return false;
             kept = SheetFile::IdentityOf(at.File);
             break;

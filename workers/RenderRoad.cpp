@@ -170,43 +170,47 @@ private:
     bool SheetFileFree() {
         standing_ = SheetFile::Check(outFile_, layout_.SheetFileId);
         if (standing_ == SheetFile::Standing::Nothing || standing_ == SheetFile::Standing::Own) return true;
-        return SheetFileTaken();
+        return SheetFileTaken(standing_);
     }
 
-    bool SheetFileTaken() {
+    bool SheetFileTaken(SheetFile::Standing standing) {
         const std::string code = " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
-        if (SheetFile::Check(outFile_, {}) == SheetFile::Standing::Folder)
-            return Fail("Output file '" + outFile_ + "' is a folder" + code);
-        std::string text = "Output file '" + outFile_ + "' was not written by this layout" + code;
+        const std::string file = "Output file '" + outFile_ + "'";
+        if (standing == SheetFile::Standing::Folder) return Fail(file + " is a folder" + code);
         // An earlier job ended before its sheet's identity reached the layout.
         if (SheetFile::IsUnconfirmed(layout_.SheetFileId))
-            text += ": it may be this layout's own sheet from an interrupted job; edit the layout and save it, "
-                    "answering Yes, or move the file away";
-        return Fail(text);
+            return Fail(file + " is not the sheet this layout knows" + code +
+                        ": it may be this layout's own sheet from an interrupted job; edit the layout and save it, "
+                        "answering Yes, or move the file away");
+        if (standing == SheetFile::Standing::Changed)
+            return Fail(file + " has changed since this layout wrote it" + code);
+        return Fail(file + " was not written by this layout" + code);
     }
 
-    // The sheet is composed under a hidden name beside its path, with the device profile in it, and
-    // takes the sheet's name only over what the last check found there: the free name, or the
-    // layout's own sheet. The layout learns the identity of what was published.
+    // The sheet is written into a new file without a name in the output folder, with the device
+    // profile in it and the digest of its bytes taken as they are written, and takes the sheet's
+    // name only over what the last check found there: the free name, or the layout's own sheet.
+    // The layout learns the identity of what was published.
     bool SaveSheet() {
-        const std::size_t slash = outFile_.find_last_of('/');
-        const std::string temp = files::HiddenTemporaryName(outFile_.substr(0, slash + 1));
-        if (!w_->PaperSave(temp, data_.Device.Rotate180)) {
-            ::unlink(temp.c_str());  // a profile step after the write may have failed
-            return FailWithCode("An unexpected error occurred on Save:");
-        }
+        const std::string saveFailed = "An unexpected error occurred on Save:";
+        files::NewFile sheet;
+        if (!sheet.Create(files::FolderOf(outFile_))) return Fail(saveFailed + std::to_string(kit::WriteFailureCode(errno)));
+        std::string digest;
+        if (!w_->PaperSave(sheet, data_.Device.Rotate180, digest)) return FailWithCode(saveFailed);
         const std::string kept = layout_.SheetFileId;
         files::MayReplace own;
         if (standing_ == SheetFile::Standing::Own)
-            own = [&kept](const struct stat& st) { return SheetFile::IsKept(kept, st); };
+            own = [&kept](const struct stat& st, int fd) {
+                return SheetFile::Judge(kept, st, [fd] { return SheetFile::DigestThrough(fd); }) ==
+                       SheetFile::Standing::Own;
+            };
         struct stat published {};
-        switch (files::PublishFile(temp, outFile_, own, &published)) {
+        switch (files::PublishFile(sheet, outFile_, own, &published)) {
             case files::Published::Done: break;
-            case files::Published::Taken: return SheetFileTaken();
-            case files::Published::Failed:
-                return Fail("An unexpected error occurred on Save:" + std::to_string(kit::WriteFailureCode(errno)));
+            case files::Published::Taken: return SheetFileTaken(SheetFile::Check(outFile_, kept));
+            case files::Published::Failed: return Fail(saveFailed + std::to_string(kit::WriteFailureCode(errno)));
         }
-        if (job_.Output) job_.Output(SheetFile::IdentityOf(published));
+        if (job_.Output) job_.Output(SheetFile::IdentityOf(published, digest));
         return true;
     }
 

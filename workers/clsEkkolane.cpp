@@ -1,5 +1,7 @@
 #include "workers/clsEkkolane.h"
 
+#include "platform/files/ContentDigest.h"
+#include "platform/files/ReplaceFile.h"
 #include "workers/ComposerLibrary.h"
 #include "workers/WorkDisk.h"
 
@@ -10,7 +12,7 @@ using ComposerLibrary::Ok;
 struct clsEkkolane::Exports : ComposerLibrary::CommonExports {
     void (*SetProcessMode)(int32_t);
     int32_t (*CreateBitmap)(int32_t, int32_t, int32_t, int32_t);
-    int32_t (*SaveBitmap)(const char*, int32_t, int32_t);
+    int32_t (*SaveBitmapTo)(int32_t (*)(void*, const uint8_t*, int64_t), void*, int32_t, int32_t);
     int32_t (*AddICCProfile)(const char*);
     void (*FreeCreateBitmap)();
 };
@@ -24,7 +26,7 @@ const clsEkkolane::Exports* BindExports() {
         void* lib = ComposerLibrary::Open(clsEkkolane::kLibraryFile);
         using ComposerLibrary::Bind;
         const bool all = ComposerLibrary::BindCommon(lib, "", x) && Bind(lib, "SetProcessMode", x.SetProcessMode) &&
-                         Bind(lib, "CreateBitmap", x.CreateBitmap) && Bind(lib, "SaveBitmap", x.SaveBitmap) &&
+                         Bind(lib, "CreateBitmap", x.CreateBitmap) && Bind(lib, "SaveBitmapTo", x.SaveBitmapTo) &&
                          Bind(lib, "AddICCProfile", x.AddICCProfile) && Bind(lib, "FreeCreateBitmap", x.FreeCreateBitmap);
         return all ? &x : nullptr;
     }();
@@ -77,10 +79,22 @@ bool clsEkkolane::PicCombineTo(int32_t xDst, int32_t yDst) {
     return x_ && Ok(x_->CombineBitmap(xDst, yDst, kTrue, 0));
 }
 
-bool clsEkkolane::PaperSave(const std::string& file, bool blnRotate180) {
+bool clsEkkolane::PaperSave(files::NewFile& file, bool blnRotate180, std::string& digest) {
     if (!x_) return false;
-    if (!Ok(x_->SaveBitmap(file.c_str(), blnRotate180 ? kTrue : kFalse, kJpegFormat))) return false;
-    return icc_.empty() || Ok(x_->AddICCProfile(file.c_str()));
+    struct Writing {
+        int fd;
+        files::ContentDigest digest;
+    } writing{file.Fd(), {}};
+    const auto write = [](void* context, const uint8_t* data, int64_t size) -> int32_t {
+        auto& w = *static_cast<Writing*>(context);
+        if (!files::WriteAll(w.fd, data, size_t(size))) return 0;
+        w.digest.Add(data, size_t(size));
+        return 1;
+    };
+    if (!Ok(x_->SaveBitmapTo(write, &writing, blnRotate180 ? kTrue : kFalse, kJpegFormat))) return false;
+    digest = writing.digest.Hex();
+    // Checked through the file's own descriptor: it has no name yet.
+    return icc_.empty() || Ok(x_->AddICCProfile(file.Path().c_str()));
 }
 
 bool clsEkkolane::PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/NewFile.h"
 #include "workers/ComposerWrapper.h"
 
 // The image-saving worker's way to its composition library "libEkkolane.so": binds the
@@ -27,10 +28,10 @@ public:
     bool CreatePaper(int32_t width, int32_t height, int32_t dpi, int32_t bitsPerPixel);
     bool PicResize(int32_t newWidth, int32_t newHeight);
     bool PicCombineTo(int32_t xDst, int32_t yDst);
-    // Saves the canvas as JPEG (turned by 180 degrees when asked) with the device profile, when
-    // the device has one, embedded: a sheet without it is a failed save. GetLastErr is the code
-    // of the step that failed.
-    bool PaperSave(const std::string& file, bool blnRotate180);
+    // Saves the canvas as JPEG (turned by 180 degrees when asked) into the new file, with the
+    // device profile, when the device has one, embedded: a sheet without it is a failed save.
+    // digest is the digest of the bytes written. GetLastErr is the code of the step that failed.
+    bool PaperSave(files::NewFile& file, bool blnRotate180, std::string& digest);
     bool PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical);
 
     bool WorkInMemory() const { return workInMemory_; }

@@ -11,123 +11,171 @@
 namespace files {
 namespace {
 
-std::function<void(const std::string&)>& Seam() {
-    static std::function<void(const std::string&)> seam;
+std::function<void(PublishStep, const std::string&)>& Seam() {
+    static std::function<void(PublishStep, const std::string&)> seam;
     return seam;
 }
 
-void BeforeTheAct(const std::string& target) {
-    if (Seam()) Seam()(target);
+void Before(PublishStep step, const std::string& target) {
+    if (Seam()) Seam()(step, target);
 }
 
-// Keeps errno across the clean-up after a failure.
+FileSystemLimits& Limits() {
+    static FileSystemLimits limits;
+    return limits;
+}
+
 Published Fail(int error) {
     errno = error;
     return Published::Failed;
 }
 
-// A hidden name beside path.
-std::string AsideName(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return HiddenTemporaryName(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
+// A rename with flags, or a link, that this file system does not make.
+bool Unsupported(int error) { return error == EINVAL || error == EOPNOTSUPP || error == ENOSYS || error == EPERM; }
+
+// The file that was looked at: moving or exchanging names changes only its change time.
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-// File systems without hard links (FAT, exFAT) take the name by a rename that refuses a taken one.
-bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK; }
-
-// Gives `from` the name `to` only while `to` is free; `from` is gone afterwards unless Failed.
-Published Place(const std::string& from, const std::string& to) {
-    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
-        ::unlink(from.c_str());
-        return Published::Done;
-    }
-    if (errno == EEXIST) return Published::Taken;
-    if (!NoHardLinks(errno)) return Published::Failed;
+// Gives the file named `from` the name `to` only while `to` is free; `from` is gone on Done.
+Published PlaceNamed(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Published::Done;
+    if (errno == EEXIST) return Published::Taken;
+    if (!Unsupported(errno)) return Published::Failed;
+    // No such rename (NFS): a link refuses a taken name too.
+    if (Limits().NoHardLinks) return Fail(EPERM);
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0)
+        return errno == EEXIST ? Published::Taken : Published::Failed;
+    ::unlink(from.c_str());
+    return Published::Done;
+}
+
+// Gives the new file the name `to` only while it is free.
+Published Place(NewFile& file, const std::string& to) {
+    if (Limits().PlaceError) return Fail(Limits().PlaceError);
+    if (!file.Name().empty()) {
+        const Published placed = PlaceNamed(file.Name(), to);
+        if (placed == Published::Done) file.ForgetName();
+        return placed;
+    }
+    if (::linkat(AT_FDCWD, file.Path().c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return Published::Done;
     return errno == EEXIST ? Published::Taken : Published::Failed;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Where the file system exchanges no names: what stands at the name is moved aside, looked at, and
-// either dropped for the new file or put back.
-Published ReplaceMovingAside(const std::string& temp, const std::string& target, const struct stat& seen) {
-    const std::string aside = AsideName(target);
+// Where the file system exchanges no names: what stands at the name is moved aside and looked at.
+// It is dropped once the new file has the name; otherwise it goes back (and stays beside it under
+// the hidden name only when the name was taken once more in between).
+Published ReplaceMovingAside(NewFile& file, const std::string& target, const struct stat& seen) {
+    const std::string aside = HiddenTemporaryName(file.Folder());
     if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0 &&
-        (errno != EINVAL || ::rename(target.c_str(), aside.c_str()) != 0))
-        return errno == ENOENT ? Place(temp, target) : Published::Failed;
+        (!Unsupported(errno) || ::rename(target.c_str(), aside.c_str()) != 0))
+        return errno == ENOENT ? Place(file, target) : Published::Failed;
     struct stat out {};
-    if (::lstat(aside.c_str(), &out) == 0 && SameFile(out, seen)) {
-        // The replaced sheet goes whether the new one takes the name or something came in between.
-        const Published placed = Place(temp, target);
+    if (::lstat(aside.c_str(), &out) != 0 || !SameFile(out, seen)) {
+        PlaceNamed(aside, target);
+        return Published::Taken;
+    }
+    Before(PublishStep::MovedAside, target);
+    const Published placed = Place(file, target);
+    const int error = errno;
+    if (placed == Published::Done) {
         ::unlink(aside.c_str());
         return placed;
     }
-    // Not what was seen: it goes back, and is left under the hidden name only when the name was
-    // taken once more in between.
-    Place(aside, target);
-    return Published::Taken;
+    PlaceNamed(aside, target);
+    errno = error;
+    return placed;
 }
 
-Published Replace(const std::string& temp, const std::string& target, const MayReplace& mayReplace) {
+// Exchanges the new file with what stands at the target, and undoes it when what came out is not
+// the file that was looked at.
+Published Exchange(NewFile& file, const std::string& target, const struct stat& seen) {
+    // The exchange needs the new file under a name: a hidden one, for its instant only.
+    // (Once named, an unnamed file cannot be linked again after that name goes: it keeps the name
+    // until it is published or dropped.)
+    for (int attempt = 0; file.Name().empty(); ++attempt) {
+        const std::string name = HiddenTemporaryName(file.Folder());
+        if (::linkat(AT_FDCWD, file.Path().c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            file.SetName(name);
+        else if (errno != EEXIST || attempt == 7)
+            return Published::Failed;
+    }
+    const std::string name = file.Name();
+    const int exchanged = Limits().NoExchange ? (errno = EINVAL, -1)
+                                              : ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(),
+                                                            RENAME_EXCHANGE);
+    if (exchanged != 0) {
+        const int error = errno;
+        if (error != ENOENT && !Unsupported(error)) return Fail(error);
+        // Gone since it was seen: the name is free.
+        if (error == ENOENT) return Place(file, target);
+        return ReplaceMovingAside(file, target, seen);
+    }
+    // `name` now names what stood at the target.
+    struct stat out {};
+    if (::lstat(name.c_str(), &out) == 0 && SameFile(out, seen)) {
+        ::unlink(name.c_str());
+        file.ForgetName();
+        return Published::Done;
+    }
+    if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return Published::Taken;
+    // The new file's name is gone either way: what came in is put back over it, or, where neither
+    // way back works, stays under the hidden name, never removed.
+    file.ForgetName();
+    if (::rename(name.c_str(), target.c_str()) == 0) return Published::Taken;
+    return Published::Failed;
+}
+
+Published Replace(NewFile& file, const std::string& target, const MayReplace& mayReplace) {
     const int standing = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (standing < 0) {
         if (errno != ENOENT) return Published::Failed;
-        BeforeTheAct(target);
-        return Place(temp, target);
+        Before(PublishStep::Act, target);
+        return Place(file, target);
     }
     struct stat seen {};
     const bool looked = ::fstat(standing, &seen) == 0;
     const int error = errno;
+    const bool accepted = looked && !S_ISDIR(seen.st_mode) && mayReplace(seen, standing);
     ::close(standing);
     if (!looked) return Fail(error);
-    if (S_ISDIR(seen.st_mode) || !mayReplace(seen)) return Published::Taken;
-    BeforeTheAct(target);
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
-        if (errno == ENOENT) return Place(temp, target);  // gone since it was seen: the name is free
-        if (errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) return ReplaceMovingAside(temp, target, seen);
-        return Published::Failed;
-    }
-    // `temp` now names what stood at the target.
-    struct stat out {};
-    if (::lstat(temp.c_str(), &out) == 0 && SameFile(out, seen)) return Published::Done;
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0 ||
-        ::rename(temp.c_str(), target.c_str()) == 0)
-        return Published::Taken;
-    // Neither way back: what came in stays under the hidden name, never removed.
-    return Published::Failed;
+    if (!accepted) return Published::Taken;
+    Before(PublishStep::Act, target);
+    return Exchange(file, target, seen);
 }
 
 }  // namespace
 
-Published PublishFile(const std::string& temp, const std::string& target, const MayReplace& mayReplace,
+Published PublishFile(NewFile& file, const std::string& target, const MayReplace& mayReplace,
                       struct stat* published) {
-    const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return Published::Failed;
     struct stat made {};
     Published result = Published::Failed;
-    if (::fstat(fd, &made) != 0) {
-        result = Published::Failed;
+    if (file.Fd() < 0 || ::fstat(file.Fd(), &made) != 0) {
+        if (file.Fd() < 0) errno = EBADF;
     } else if (!S_ISREG(made.st_mode)) {
         errno = EINVAL;
     } else if (mayReplace) {
-        result = Replace(temp, target, mayReplace);
+        result = Replace(file, target, mayReplace);
     } else {
-        BeforeTheAct(target);
-        result = Place(temp, target);
+        Before(PublishStep::Act, target);
+        result = Place(file, target);
     }
     const int error = errno;
-    // What is left under the temporary name: the new file when it was not published, or the file
-    // it replaced; never something else (the exchange put that back, or it is left in place).
-    struct stat left {};
-    if (result != Published::Failed || (::lstat(temp.c_str(), &left) == 0 && SameFile(left, made)))
-        ::unlink(temp.c_str());
-    if (result == Published::Done && published && ::fstat(fd, published) != 0) result = Published::Failed;
-    ::close(fd);
+    // A new file that did not take the name keeps no hidden name.
+    if (result != Published::Done) file.DropName();
+    if (result == Published::Done && published && ::fstat(file.Fd(), published) != 0) result = Published::Failed;
     if (result == Published::Failed) errno = error;
     return result;
 }
 
-void SetBeforePublishForTests(std::function<void(const std::string& target)> seam) { Seam() = std::move(seam); }
+void SetBeforePublishForTests(std::function<void(PublishStep step, const std::string& target)> seam) {
+    Seam() = std::move(seam);
+}
+
+const FileSystemLimits& FileSystemForTests() { return Limits(); }
+
+void SetFileSystemForTests(const FileSystemLimits& limits) { Limits() = limits; }
 
 }  // namespace files

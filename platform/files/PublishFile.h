@@ -1,11 +1,13 @@
 #pragma once
-// Giving a complete file its final name only over what the caller last saw there. The act itself
+// Giving a complete new file its final name only over what the caller last saw there. The act itself
 // is the check: a link refuses a taken name, and an atomic exchange is undone when what it took
-// out is not the file the caller may replace. Whatever else stands at the name is kept as it is.
+// out is not the file the caller looked at. Whatever else stands at the name is kept as it is.
 #include <sys/stat.h>
 
 #include <functional>
 #include <string>
+
+#include "platform/files/NewFile.h"
 
 namespace files {
 
@@ -15,17 +17,32 @@ enum class Published {
     Failed, // the file system refused; errno tells why
 };
 
-// Whether what stood at the name (as lstat describes it) is the file the caller may replace.
-using MayReplace = std::function<bool(const struct stat& st)>;
+// Whether what stands at the name is the file the caller may replace: st as lstat describes it,
+// and a descriptor (O_PATH) of that very thing, through which a regular file can be read.
+using MayReplace = std::function<bool(const struct stat& st, int fd)>;
 
-// Gives the complete file `temp` (a name in the target's folder, which it leaves in every case)
-// the name `target`. Without mayReplace the name must be free; with it, a file that mayReplace
-// accepts is replaced, and a free name is taken too. On Done, *published describes the published
-// file, read from the publisher's own descriptor after the last change of its names.
-Published PublishFile(const std::string& temp, const std::string& target, const MayReplace& mayReplace,
+// Gives the complete file the name `target`. Without mayReplace the name must be free; with it, a
+// file that mayReplace accepts is replaced (a free name is taken too): what the exchange takes out
+// must still be that file, with the inode, size and modification time it had when it was accepted.
+// An unnamed file taking a free name is linked straight to it; a hidden name stands only for the
+// instant of an exchange. On Done, *published describes the published file, read from its own
+// descriptor after the last change of its names. On anything else the target is as it was found
+// (or holds what came in meanwhile) and the new file is left unnamed or removed.
+Published PublishFile(NewFile& file, const std::string& target, const MayReplace& mayReplace,
                       struct stat* published);
 
-// Tests only: runs with the target right before the publishing act, after every check of the caller.
-void SetBeforePublishForTests(std::function<void(const std::string& target)> seam);
+// Tests only: runs right before the publishing act, after every check of the caller (step Act),
+// and, where the replaced file is moved aside, after it was moved (step MovedAside).
+enum class PublishStep { Act, MovedAside };
+void SetBeforePublishForTests(std::function<void(PublishStep step, const std::string& target)> seam);
+
+// Tests only: the file system as publishing sees it.
+struct FileSystemLimits {
+    bool NoExchange = false;   // names are not exchanged (NFS, SMB): the replaced file is moved aside
+    bool NoHardLinks = false;  // no hard links and no unnamed files (FAT, exFAT)
+    int PlaceError = 0;        // placing the new file at a free name fails with this errno
+};
+const FileSystemLimits& FileSystemForTests();
+void SetFileSystemForTests(const FileSystemLimits& limits);
 
 }  // namespace files

@@ -25,14 +25,16 @@ std::string FollowLinks(const std::string& path) {
 
 // "folder/" of a path ("./" for a bare name) and its last part.
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
-    const size_t slash = path.find_last_of('/');
-    folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    folder = FolderOf(path);
+    name = path.substr(folder.size());
+    if (folder.empty()) folder = "./";
 }
 
-// Permissions of a newly created file. The process's umask is read from /proc, since setting
-// it to learn it would race with other threads creating files.
-mode_t DefaultMode() {
+}  // namespace
+
+// The process's umask is read from /proc, since setting it to learn it would race with other
+// threads creating files.
+mode_t DefaultFileMode() {
     if (FILE* status = std::fopen("/proc/self/status", "re")) {
         char line[256];
         unsigned mask = 0;
@@ -45,6 +47,13 @@ mode_t DefaultMode() {
     ::umask(mask);
     return 0666 & ~mask;
 }
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+namespace {
 
 // Keeps errno of the failure across the clean-up after it.
 bool Failed(int error) {
@@ -106,7 +115,7 @@ bool ReplaceFile(const std::string& targetPath, const FileWriter& write, const R
     std::string folder, name;
     SplitPath(target, folder, name);
     if (name.empty() || name == "." || name == "..") return Failed(EINVAL);
-    mode_t mode = DefaultMode();
+    mode_t mode = DefaultFileMode();
     struct stat st {};
     if (options.KeepExisting && ::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) return Failed(EINVAL);

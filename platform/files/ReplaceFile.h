@@ -3,6 +3,8 @@
 // folder (a hidden temporary name where the file system has no such files), which takes the
 // target's name only when complete. A process that ends at any moment leaves the old file or
 // the new one, never a partial one, and a failure leaves the target untouched.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -31,6 +33,12 @@ bool ReplaceFile(const std::string& target, const FileWriter& write, const Repla
 // A short hidden name in folder ("folder/" or ""), independent of any target's length; free only
 // as far as chance goes: creating it must still refuse a taken name.
 std::string HiddenTemporaryName(const std::string& folder);
+
+// The folder part of a path with its separator ("folder/"), or "" for a bare name.
+std::string FolderOf(const std::string& path);
+
+// Permissions of a newly created file under the process's umask.
+mode_t DefaultFileMode();
 
 // Writes all bytes to fd, across short writes and interruptions.
 bool WriteAll(int fd, const void* data, std::size_t size);

@@ -146,16 +146,35 @@ int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel, const 
     return rc;
 }
 
-int SaveBitmap(const std::string& path, KitBitmap& bmp, int format, int bitsPerPixel, int qualityFactor,
-               const std::vector<uint8_t>* iccProfile) {
+namespace {
+
+// The encoded file in pieces, written one after another and never joined in memory.
+int EncodeForSaving(KitBitmap& bmp, int format, int bitsPerPixel, int qualityFactor,
+                    const std::vector<uint8_t>* iccProfile, EncodedJpeg& jpeg) {
     if (format != KIT_FILE_JPEG || bitsPerPixel != 24 || qualityFactor < 2 || qualityFactor > 255)
         return KIT_ERR_INV_PARAMETER;
-    int rc = Realize(bmp);
+    const int rc = Realize(bmp);
     if (rc != KIT_SUCCESS) return rc;
-    EncodedJpeg jpeg;  // written piece by piece, never joined in memory
-    rc = EncodeJpegPieces(bmp, LibJpegQuality(qualityFactor), iccProfile, jpeg);
+    return EncodeJpegPieces(bmp, LibJpegQuality(qualityFactor), iccProfile, jpeg);
+}
+
+}  // namespace
+
+int SaveBitmap(const std::string& path, KitBitmap& bmp, int format, int bitsPerPixel, int qualityFactor,
+               const std::vector<uint8_t>* iccProfile) {
+    EncodedJpeg jpeg;
+    const int rc = EncodeForSaving(bmp, format, bitsPerPixel, qualityFactor, iccProfile, jpeg);
+    return rc != KIT_SUCCESS ? rc : WriteFileAtomic(path, jpeg.Spans);
+}
+
+int SaveBitmapTo(const BytesWriter& write, KitBitmap& bmp, int format, int bitsPerPixel, int qualityFactor,
+                 const std::vector<uint8_t>* iccProfile) {
+    EncodedJpeg jpeg;
+    const int rc = EncodeForSaving(bmp, format, bitsPerPixel, qualityFactor, iccProfile, jpeg);
     if (rc != KIT_SUCCESS) return rc;
-    return WriteFileAtomic(path, jpeg.Spans);
+    for (const auto& [data, size] : jpeg.Spans)
+        if (!write(data, size)) return WriteFailureCode(errno);
+    return KIT_SUCCESS;
 }
 
 int CheckRgbProfile(const std::vector<uint8_t>& p) {

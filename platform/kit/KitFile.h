@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,12 @@ int LoadBitmap(const std::string& path, KitBitmap& bmp, int bitsPerPixel, const 
 // WriteFileAtomic writes it.
 int SaveBitmap(const std::string& path, KitBitmap& bmp, int format, int bitsPerPixel, int qualityFactor,
                const std::vector<uint8_t>* iccProfile);
+
+// Takes each piece of an encoded file in order; false fails the save, errno telling why.
+using BytesWriter = std::function<bool(const uint8_t* data, size_t size)>;
+// The same encoding as SaveBitmap, handed piece by piece to write instead of to a file.
+int SaveBitmapTo(const BytesWriter& write, KitBitmap& bmp, int format, int bitsPerPixel, int qualityFactor,
+                 const std::vector<uint8_t>* iccProfile);
 
 // Reads an ICC profile file; it must be a well-formed RGB profile.
 int LoadICCProfileFile(const std::string& path, std::vector<uint8_t>& profile);

@@ -35,13 +35,13 @@ TEST(ComposerFrame, EachLibraryExportsExactlyItsList) {
         "StartGdip", "ShutDownGdip", "SetTempDirectory", "SetOutputIccProfile", "SetInputIccProfile",
         "SetOutputIccProfileBytes", "SetInputIccProfileBytes", "GetEkkolaneLastErr", "LoadBitmap", "RotateBitmap", "BitmapResize", "ColorIntensityBalance",
         "IntContSatuBitmap", "IsGray", "SetProcessMode", "CreateBitmap", "CombineBitmap", "AddCommentText",
-        "SaveBitmap", "AddICCProfile", "FreeCreateBitmap"};
+        "SaveBitmap", "SaveBitmapTo", "AddICCProfile", "FreeCreateBitmap"};
     const std::set<std::string> dovrine = {
         "P_StartGdip", "P_ShutDownGdip", "P_SetTempDirectory", "P_SetOutputIccProfile", "P_SetInputIccProfile",
         "P_SetOutputIccProfileBytes", "P_SetInputIccProfileBytes", "P_GetEkkolaneLastErr", "P_LoadBitmap", "P_RotateBitmap", "P_BitmapResize", "P_ColorIntensityBalance",
         "P_IntContSatuBitmap", "P_IsGray", "P_CreateBitmap", "P_SetPrinter", "P_BeginPrint", "P_CombineBitmap",
         "P_AddCommentText", "P_EndPrint"};
-    EXPECT_EQ(ekkolane.size(), 21u);
+    EXPECT_EQ(ekkolane.size(), 22u);
     EXPECT_EQ(dovrine.size(), 20u);
     EXPECT_EQ(DefinedDynamicSymbols("./libEkkolane.so"), ekkolane);
     EXPECT_EQ(DefinedDynamicSymbols("./libDovrine.so"), dovrine);

@@ -421,12 +421,52 @@ TEST_F(HalviskJobTest, TheWorkerTellsWhatItPublishedAndNothingWhenItPublishedNot
     const clsDevice device = ImageDevice(100, 1, 1, folder.OutPath());
     const int32_t id = Layout(device, "told", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)});
     ASSERT_EQ(Run(id), "");
-    EXPECT_EQ(outputs, std::vector<std::string>{SheetFile::IdentityOf(Sheet("told"))});
+    EXPECT_EQ(outputs, std::vector<std::string>{PublishedIdentity(Sheet("told"))});
 
     const clsDevice gone = ImageDevice(100, 1, 1, folder.OutPath() + "gone/");
     EXPECT_EQ(Run(Layout(gone, "untold", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
               "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE));
     EXPECT_TRUE(outputs.empty());
+}
+
+// The worker is killed at each call that touches the sheet's path while it publishes a sheet at a
+// free name (strace delivers SIGKILL as the call is entered): the output folder then holds nothing,
+// or the whole sheet, never a hidden file.
+TEST_F(HalviskJobTest, AWorkerKilledAtAnyCallOfPublishingLeavesNothingOrTheWholeSheet) {
+    const std::string strace = "/usr/bin/strace";
+    if (!std::filesystem::exists(strace)) {
+        if (testsupport::InCi()) FAIL() << "strace is needed in CI";
+        GTEST_SKIP() << "strace is not installed";
+    }
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Halves(kRed, kBlue, 120)));
+    const clsDevice device = ImageDevice(100, 2, 1, folder.OutPath());
+    const int32_t id = Layout(device, "killed", {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
+    const std::string sheet = Sheet("killed");
+    int killedAtTheLink = 0;
+    for (const char* call : {"openat", "linkat", "renameat2", "rename", "unlinkat", "unlink"}) {
+        for (int when = 1; when <= 3; ++when) {
+            SCOPED_TRACE(std::string(call) + " #" + std::to_string(when));
+            std::vector<std::string> args{"-f", "-qq", "-o", "/dev/null", "-P", sheet, "-e",
+                                          "inject=" + std::string(call) + ":signal=KILL:when=" + std::to_string(when),
+                                          testdb::ProgramFolder() + "/worker-drive", "Halvisk", "--db", folder.DbFile(),
+                                          "--data-dir", folder.DataPath(), "--layout", std::to_string(id)};
+            const auto r = testdb::RunProgram(strace, args);
+            const bool killed = r.exitCode == 2;
+            ASSERT_TRUE(killed || r.out == "\n") << r.out << r.err;
+            if (killed && std::string(call) == "linkat") ++killedAtTheLink;
+            std::vector<std::string> entries;
+            for (const auto& e : std::filesystem::directory_iterator(folder.OutPath()))
+                entries.push_back(e.path().filename());
+            if (entries.empty()) continue;
+            EXPECT_EQ(entries, std::vector<std::string>{"killed.Jpg"});
+            const QImage published = ReadSheet(sheet);
+            EXPECT_EQ(published.width(), 200);
+            EXPECT_TRUE(Near(Probe(published, 90, 40), kBlue, 12));
+            std::filesystem::remove(sheet);
+        }
+    }
+    // The kill fell on the publishing link itself.
+    EXPECT_EQ(killedAtTheLink, 1);
 }
 
 // The worker writes every name the workbench lets an image-file layout have, and refuses the
@@ -587,7 +627,7 @@ TEST_F(HalviskJobTest, TheSheetsPathIsReplacedOnlyWhereTheLayoutKeepsWhatStandsT
              ASSERT_TRUE(testsupport::WriteFile(s, labFile));
              keep(id, SheetFile::IdentityOf(s));
              ASSERT_TRUE(testsupport::WriteFile(s, labFile + ", longer now"));
-         }, "was not written by this layout"},
+         }, "has changed since this layout wrote it"},
         {"a link", [&](const std::string& s, int32_t) {
              ASSERT_TRUE(testsupport::WriteFile(tmp.file("target"), labFile));
              ASSERT_EQ(::symlink(tmp.file("target").c_str(), s.c_str()), 0);

@@ -3,7 +3,9 @@
 // helper, devices, layouts and details stored through the model's row mappings, and JPEG
 // pictures (with or without an embedded profile) written by the imaging kit. Used by the
 // worker tests and the job benchmark; nothing here depends on GoogleTest.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -19,8 +21,10 @@
 #include "model/clsDevice.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetail.h"
+#include "model/SheetFile.h"
 #include "model/mdlDevMode.h"
 #include "platform/db/Connection.h"
+#include "platform/files/ContentDigest.h"
 #include "platform/kit/KitBitmap.h"
 #include "platform/kit/KitCodes.h"
 #include "platform/kit/KitFile.h"
@@ -28,6 +32,16 @@
 #include "tools/TestDatabase.h"
 
 namespace jobfixture {
+
+// The identity a worker tells of a sheet it published: with the digest of what the file holds.
+inline std::string PublishedIdentity(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string digest = fd < 0 ? std::string() : files::DigestOfFile(fd);
+    if (fd >= 0) ::close(fd);
+    return SheetFile::IdentityOf(st, digest);
+}
 
 inline const std::string kSrgb = "/usr/share/color/icc/sRGB.icc";
 inline const std::string kAdobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";

@@ -2,7 +2,9 @@
 // the last check found there, also when a file comes at the very moment before publishing, and
 // the worker tells the identity of what it published.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QEventLoop>
 #include <QTimer>
@@ -83,14 +85,14 @@ TEST_F(SheetPublishing, TheWorkerTellsTheIdentityOfTheSheetItPublished) {
     const Outcome first = Run(Layout("A", ""));
     ASSERT_EQ(first.report, "");
     ASSERT_EQ(first.outputs.size(), 1u);
-    EXPECT_EQ(first.outputs[0], SheetFile::IdentityOf(sheet));
+    EXPECT_EQ(first.outputs[0], PublishedIdentity(sheet));
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"A.Jpg"});
 
     // Its next job replaces it, and tells the new one's identity.
     const Outcome second = Run(Layout("A", first.outputs[0]));
     ASSERT_EQ(second.report, "");
     ASSERT_EQ(second.outputs.size(), 1u);
-    EXPECT_EQ(second.outputs[0], SheetFile::IdentityOf(sheet));
+    EXPECT_EQ(second.outputs[0], PublishedIdentity(sheet));
     EXPECT_NE(second.outputs[0], first.outputs[0]);
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"A.Jpg"});
 }
@@ -99,13 +101,20 @@ TEST_F(SheetPublishing, TheWorkerTellsTheIdentityOfTheSheetItPublished) {
 // name, or swapped in for the layout's own sheet. It is kept byte for byte, the job ends with -22,
 // nothing is told as published and no temporary file is left.
 TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
+    enum class Moment { LabFileMovedIn, SheetWrittenInPlace };
     struct Case {
         const char* what;
         bool ownSheetBefore;
+        Moment moment;
+        const char* refusal;
     };
-    for (const Case c : {Case{"a free name", false}, Case{"the layout's own sheet", true}}) {
+    for (const Case c : {Case{"a free name", false, Moment::LabFileMovedIn, "was not written by this layout"},
+                         Case{"the layout's own sheet", true, Moment::LabFileMovedIn, "was not written by this layout"},
+                         Case{"the own sheet written over in place", true, Moment::SheetWrittenInPlace,
+                              "has changed since this layout wrote it"}}) {
         SCOPED_TRACE(c.what);
         const std::string name = c.ownSheetBefore ? "Own" : "Free";
+        ASSERT_FALSE(fs::exists(folder.OutPath() + name + ".Jpg"));
         const std::string sheet = folder.OutPath() + name + ".Jpg", lab = folder.OutPath() + "lab copy";
         std::string kept;
         if (c.ownSheetBefore) {
@@ -114,16 +123,25 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
         }
         const int32_t id = Layout(name, kept);
         int seen = 0;
-        files::SetBeforePublishForTests([&](const std::string& target) {
+        files::SetBeforePublishForTests([&](files::PublishStep, const std::string& target) {
             ++seen;
             EXPECT_EQ(target, sheet);
+            if (c.moment == Moment::SheetWrittenInPlace) {
+                // As a copying program writes: the same file, truncated and written.
+                const int fd = ::open(sheet.c_str(), O_WRONLY | O_TRUNC);
+                ASSERT_GE(fd, 0);
+                const std::string bytes = "the lab's own picture";
+                ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+                ::close(fd);
+                return;
+            }
             ASSERT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
             fs::rename(lab, sheet);
         });
         const Outcome outcome = Run(id);
         files::SetBeforePublishForTests(nullptr);
         EXPECT_EQ(seen, 1);
-        EXPECT_EQ(outcome.report, "Output file '" + sheet + "' was not written by this layout err:-22");
+        EXPECT_EQ(outcome.report, "Output file '" + sheet + "' " + c.refusal + " err:-22");
         EXPECT_TRUE(outcome.outputs.empty());
         EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's own picture");
         EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
@@ -138,7 +156,7 @@ TEST_F(SheetPublishing, AnUnconfirmedIdentitySaysTheFileMayBeTheLayoutsOwnSheet)
     ASSERT_TRUE(testsupport::WriteFile(sheet, "published by a job that was killed"));
     const Outcome outcome = Run(Layout("B", SheetFile::Unconfirmed("")));
     EXPECT_EQ(outcome.report, "Output file '" + sheet +
-                                  "' was not written by this layout err:-22: it may be this layout's own sheet from an "
+                                  "' is not the sheet this layout knows err:-22: it may be this layout's own sheet from an "
                                   "interrupted job; edit the layout and save it, answering Yes, or move the file away");
     EXPECT_EQ(testsupport::ReadFile(sheet), "published by a job that was killed");
     EXPECT_TRUE(outcome.outputs.empty());
@@ -149,7 +167,64 @@ TEST_F(SheetPublishing, AnUnconfirmedIdentitySaysTheFileMayBeTheLayoutsOwnSheet)
     const Outcome again = Run(Layout("B", SheetFile::Unconfirmed(SheetFile::IdentityOf(sheet))));
     EXPECT_EQ(again.report, "");
     ASSERT_EQ(again.outputs.size(), 1u);
-    EXPECT_EQ(again.outputs[0], SheetFile::IdentityOf(sheet));
+    EXPECT_EQ(again.outputs[0], PublishedIdentity(sheet));
+}
+
+// The sheet the worker published, whose attributes alone changed since (a mode set again, a hard
+// link made by a backup and removed), is still the layout's own by what it holds: the next job
+// replaces it. Written in place with its times put back, it is refused, saying so.
+TEST_F(SheetPublishing, ASheetIsKnownByWhatItHoldsWhenOnlyItsAttributesChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& sheet)> act;
+        std::string refusal;  // "" replaced
+    };
+    const auto inPlaceWithTimesBack = [](const std::string& sheet) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(sheet.c_str(), &st), 0);
+        std::string bytes = testsupport::ReadFile(sheet);
+        bytes[bytes.size() / 2] ^= 0x55;
+        const int fd = ::open(sheet.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+        ::close(fd);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, sheet.c_str(), times, 0), 0);
+    };
+    const Case cases[] = {
+        {"its mode set again", [](const std::string& s) { ASSERT_EQ(::chmod(s.c_str(), 0644), 0); }, ""},
+        {"a hard link made and removed",
+         [](const std::string& s) {
+             ASSERT_EQ(::link(s.c_str(), (s + ".bak").c_str()), 0);
+             ASSERT_EQ(::unlink((s + ".bak").c_str()), 0);
+         },
+         ""},
+        {"written in place with its times put back", inPlaceWithTimesBack, "has changed since this layout wrote it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string sheet = folder.OutPath() + "Kept.Jpg";
+        const Outcome first = Run(Layout("Kept", ""));
+        ASSERT_EQ(first.report, "");
+        ASSERT_EQ(first.outputs.size(), 1u);
+        const std::string stamped = SheetFile::IdentityOf(sheet);
+        ::usleep(20000);  // past a tick of the clock that stamps the change time
+        c.act(sheet);
+        ASSERT_NE(SheetFile::IdentityOf(sheet), stamped);  // the change time moved
+        const std::string before = testsupport::ReadFile(sheet);
+        const Outcome next = Run(Layout("Kept", first.outputs[0]));
+        if (c.refusal.empty()) {
+            EXPECT_EQ(next.report, "");
+            ASSERT_EQ(next.outputs.size(), 1u);
+            EXPECT_EQ(next.outputs[0], PublishedIdentity(sheet));
+        } else {
+            EXPECT_EQ(next.report, "Output file '" + sheet + "' " + c.refusal + " err:-22");
+            EXPECT_TRUE(next.outputs.empty());
+            EXPECT_EQ(testsupport::ReadFile(sheet), before);
+        }
+        EXPECT_EQ(OutEntries(), std::vector<std::string>{"Kept.Jpg"});
+        fs::remove(sheet);
+    }
 }
 
 }  // namespace

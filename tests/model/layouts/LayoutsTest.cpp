@@ -450,19 +450,21 @@ TEST_F(LayoutsTest, AnEarlierTableTakesTheSheetsInTheOutputFolderAsItsLayouts) {
     const std::string out = data.DataPath() + "/out/";
     ASSERT_TRUE(fs::create_directories(out + "folder.Jpg"));
     for (const char* sheet : {"finished.Jpg", "saved again.Jpg", "blanks.Jpg", "printed.Jpg", "never output.Jpg",
-                              "Lab File.Jpg", "  Lab File  .Jpg"})
+                              "Lab File.Jpg", "  Lab File  .Jpg", "spaced .Jpg"})
         ASSERT_TRUE(testsupport::WriteFile(out + sheet, "a sheet"));
     struct Case {
         int32_t id;
         const char* sheet;  // whose identity is kept; "" none
         bool mayExist;
     };
-    // The first version kept no output flag: any file at the sheet's path is taken, as that
-    // version took it.
-    const std::vector<Case> first = {{1, "finished.Jpg", true}, {2, "saved again.Jpg", true},
-                                     {3, "blanks.Jpg", true},   {4, "never output.Jpg", true},
-                                     {5, "", false},            {6, "", false},
-                                     {7, "", false}};
+    // The first version kept no output flag: a file at the sheet's path is taken, as that version
+    // took it, only where that version wrote it: the name as stored, with any blanks around it.
+    const std::vector<Case> first = {
+        {1, "finished.Jpg", true}, {2, "saved again.Jpg", true},
+        {3, "", false},   // "blanks " wrote "blanks .Jpg": "blanks.Jpg" is the lab's
+        {4, "never output.Jpg", true}, {5, "", false}, {6, "", false}, {7, "", false},
+        {10, "", false},  // "spaced " wrote "spaced .Jpg", a path no job of today writes
+    };
     // The second version kept the flag: only a layout flagged as output may have written its sheet,
     // and only at the path it wrote, the name as stored with its blanks; the flag stays as stored.
     const std::vector<Case> second = {
@@ -475,6 +477,7 @@ TEST_F(LayoutsTest, AnEarlierTableTakesTheSheetsInTheOutputFolderAsItsLayouts) {
         {7, "", false},             // stopped
         {8, "", false},             // "  Lab File  " never output, the lab's "Lab File.Jpg" there
         {9, "", true},              // "  Lab File  " flagged: its sheet had the blanks in its name
+        {10, "", false},            // "spaced " never output, a file at the name it would write
     };
     for (const bool isFirst : {true, false}) {
         SCOPED_TRACE(isFirst ? "first version" : "second version");
@@ -486,7 +489,7 @@ TEST_F(LayoutsTest, AnEarlierTableTakesTheSheetsInTheOutputFolderAsItsLayouts) {
             "INSERT INTO Layouts (LayoutId, DeviceId, Name, OutPath, State, FinallyPicPathFileName) VALUES "
             "(1, 1, 'finished', ?1, '2', ?1 || 'finished.Jpg'), (2, 1, 'saved again', ?1, '1', ''), "
             "(3, 1, 'blanks ', ?1, '1', ''), (4, 1, 'never output', ?1, '1', ''), (5, 2, 'printed', ?1, '1', ''), "
-            "(6, 1, 'folder', ?1, '1', ''), (7, 1, 'stopped', ?1, '5', '')",
+            "(6, 1, 'folder', ?1, '1', ''), (7, 1, 'stopped', ?1, '5', ''), (10, 1, 'spaced ', ?1, '1', '')",
             {out}));
         if (!isFirst) {
             ASSERT_TRUE(db->Execute("UPDATE Layouts SET OutputMayExist=1 WHERE LayoutId IN (1, 3, 6)"));

@@ -4,17 +4,25 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "model/SheetFile.h"
+#include "platform/files/ContentDigest.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using SheetFile::Standing;
+
+std::string Digest(const std::string& bytes) {
+    files::ContentDigest digest;
+    digest.Add(bytes.data(), bytes.size());
+    return digest.Hex();
+}
 
 TEST(SheetFile, OnlyTheKeptThingIsTheLayoutsOwn) {
     testsupport::TempDir tmp;
@@ -51,14 +59,14 @@ TEST(SheetFile, OnlyTheKeptThingIsTheLayoutsOwn) {
     // The kept sheet changed since: written in place (same inode, other size), or replaced by
     // another file renamed over it.
     ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's file, copied over the sheet"));
-    EXPECT_EQ(SheetFile::Check(sheet, kept), Standing::Other);
+    EXPECT_EQ(SheetFile::Check(sheet, kept), Standing::Changed);
     const std::string again = SheetFile::IdentityOf(sheet);
     fs::rename(other, sheet);
     EXPECT_EQ(SheetFile::Check(sheet, again), Standing::Other);
 }
 
 // A file written in place at the same size with its modification time put back is no longer the
-// kept one: the change time tells.
+// kept one: the change time tells, and what it holds where the digest is kept.
 TEST(SheetFile, AChangeInPlaceWithItsTimePutBackIsCaught) {
     testsupport::TempDir tmp;
     const std::string sheet = tmp.file("X.Jpg");
@@ -79,7 +87,8 @@ TEST(SheetFile, AChangeInPlaceWithItsTimePutBackIsCaught) {
     ASSERT_EQ(after.st_ino, before.st_ino);
     ASSERT_EQ(after.st_size, before.st_size);
     ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    EXPECT_EQ(SheetFile::Check(sheet, kept), Standing::Other);
+    EXPECT_EQ(SheetFile::Check(sheet, kept), Standing::Changed);
+    EXPECT_EQ(SheetFile::Check(sheet, SheetFile::IdentityOf(before, Digest("the layout's sheet"))), Standing::Changed);
 }
 
 // An identity an earlier version kept (device, inode, size, modification time) still names the sheet,
@@ -97,9 +106,66 @@ TEST(SheetFile, IdentitiesKeptByTheEarlierVersionAreStillRecognised) {
     EXPECT_EQ(SheetFile::Check(sheet, earlier(st.st_dev, st.st_ino, st.st_size)), Standing::Own);
     EXPECT_EQ(SheetFile::Check(sheet, earlier(st.st_dev + 7, st.st_ino, st.st_size)), Standing::Own);  // remounted
     EXPECT_EQ(SheetFile::Check(sheet, earlier(st.st_dev, st.st_ino + 1, st.st_size)), Standing::Other);
-    EXPECT_EQ(SheetFile::Check(sheet, earlier(st.st_dev, st.st_ino, st.st_size + 1)), Standing::Other);
+    EXPECT_EQ(SheetFile::Check(sheet, earlier(st.st_dev, st.st_ino, st.st_size + 1)), Standing::Changed);
     for (const std::string broken : {"1:2:3", "x:y:z:w", "::::", ":", "i"})
         EXPECT_EQ(SheetFile::Check(sheet, broken), Standing::Other) << broken;
+}
+
+// Only the attributes of the sheet changed (a mode set again, the access time set by a backup, a hard
+// link made and removed): the change time moved, and what the sheet holds decides. With the digest
+// of what the worker wrote it is the layout's own; the same bytes written anew with the times put
+// back are too, while other bytes are not. An identity without a digest cannot tell: changed.
+TEST(SheetFile, ASheetWhoseAttributesAloneChangedIsKnownByWhatItHolds) {
+    const std::string bytes = "the layout's sheet";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& sheet)> act;
+        bool contentKept;
+    };
+    const Case cases[] = {
+        {"its mode set again", [](const std::string& s) { ASSERT_EQ(::chmod(s.c_str(), 0644), 0); }, true},
+        {"another mode", [](const std::string& s) { ASSERT_EQ(::chmod(s.c_str(), 0600), 0); }, true},
+        {"its access time set",
+         [](const std::string& s) {
+             const struct timespec times[2] = {{1000, 0}, {0, UTIME_OMIT}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, s.c_str(), times, 0), 0);
+         },
+         true},
+        {"a hard link made and removed",
+         [](const std::string& s) {
+             ASSERT_EQ(::link(s.c_str(), (s + ".bak").c_str()), 0);
+             ASSERT_EQ(::unlink((s + ".bak").c_str()), 0);
+         },
+         true},
+        {"other bytes written with the times put back", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir tmp;
+        const std::string sheet = tmp.file("X.Jpg");
+        ASSERT_TRUE(testsupport::WriteFile(sheet, bytes));
+        ASSERT_EQ(::chmod(sheet.c_str(), 0644), 0);
+        struct stat written {};
+        ASSERT_EQ(::lstat(sheet.c_str(), &written), 0);
+        const std::string kept = SheetFile::IdentityOf(written, Digest(bytes));
+        const std::string keptWithoutDigest = SheetFile::IdentityOf(written);
+        ASSERT_EQ(SheetFile::Check(sheet, kept), Standing::Own);
+        // The change time moves on a clock tick that a fast machine may not have reached yet.
+        for (int i = 0; i < 200 && SheetFile::IdentityOf(sheet) == keptWithoutDigest; ++i) {
+            ::usleep(5000);
+            if (c.act) {
+                c.act(sheet);
+            } else {
+                ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's picture!"));  // as long as the sheet
+                const struct timespec times[2] = {written.st_atim, written.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, sheet.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+            }
+        }
+        ASSERT_NE(SheetFile::IdentityOf(sheet), keptWithoutDigest);
+        EXPECT_EQ(SheetFile::Check(sheet, kept), c.contentKept ? Standing::Own : Standing::Changed);
+        EXPECT_EQ(SheetFile::Check(sheet, SheetFile::Unconfirmed(kept)), c.contentKept ? Standing::Own : Standing::Changed);
+        EXPECT_EQ(SheetFile::Check(sheet, keptWithoutDigest), Standing::Changed);
+    }
 }
 
 // A kept identity marked unconfirmed still names its own sheet; the mark comes off only with a new one.

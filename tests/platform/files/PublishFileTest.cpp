@@ -1,9 +1,13 @@
-// Publishing a complete file only over what was last seen at its name, with something put there
-// at the very moment before the act.
+// Publishing a complete new file only over what was last seen at its name, with something put there
+// at the very moment before the act, on file systems that exchange names, that do not, and that
+// have no hard links.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,12 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/NewFile.h"
 #include "platform/files/PublishFile.h"
+#include "platform/files/ReplaceFile.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using files::Published;
+using files::PublishStep;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
@@ -28,6 +35,11 @@ std::vector<std::string> Entries(const TempDir& dir) {
     return names;
 }
 
+bool AnyHidden(const TempDir& dir) {
+    const auto names = Entries(dir);
+    return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with(".qv"); });
+}
+
 struct stat Stat(const std::string& path) {
     struct stat st {};
     ::lstat(path.c_str(), &st);
@@ -36,16 +48,48 @@ struct stat Stat(const std::string& path) {
 
 bool Same(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The seam runs for one publication only.
+// Writes over a file in place, as a copying program does: the same inode, truncated and written.
+void WriteInPlace(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(files::WriteAll(fd, bytes.data(), bytes.size()));
+    ::close(fd);
+}
+
+// The seam and the file system's limits hold for one publication only.
 class Seam {
 public:
-    explicit Seam(std::function<void(const std::string&)> act) { files::SetBeforePublishForTests(std::move(act)); }
+    explicit Seam(std::function<void(PublishStep, const std::string&)> act) {
+        files::SetBeforePublishForTests(std::move(act));
+    }
     ~Seam() { files::SetBeforePublishForTests(nullptr); }
 };
 
+class FileSystem {
+public:
+    explicit FileSystem(const files::FileSystemLimits& limits) { files::SetFileSystemForTests(limits); }
+    ~FileSystem() { files::SetFileSystemForTests({}); }
+};
+
+struct FileSystemCase {
+    const char* what;
+    files::FileSystemLimits limits;
+};
+const FileSystemCase kFileSystems[] = {
+    {"names exchanged", {}},
+    {"no exchange (moved aside)", {.NoExchange = true}},
+    {"no hard links, no exchange", {.NoExchange = true, .NoHardLinks = true}},
+};
+
+// The new file, written.
+void Make(files::NewFile& file, const TempDir& dir, const std::string& bytes) {
+    ASSERT_TRUE(file.Create(dir.str() + "/")) << std::strerror(errno);
+    ASSERT_TRUE(files::WriteAll(file.Fd(), bytes.data(), bytes.size()));
+}
+
 TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
     enum class Before { Nothing, Sheet, LabFile, Folder, Link };
-    enum class AtTheMoment { Nothing, LabFileCopied, SheetSwappedForLabFile, SheetRemoved };
+    enum class AtTheMoment { Nothing, LabFileCopied, SheetSwappedForLabFile, SheetWrittenInPlace, SheetRemoved };
     struct Case {
         const char* what;
         Before before;
@@ -61,6 +105,8 @@ TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
         {"the own sheet", Before::Sheet, true, AtTheMoment::Nothing, Published::Done, "new"},
         {"the own sheet swapped for a lab's file at the moment", Before::Sheet, true,
          AtTheMoment::SheetSwappedForLabFile, Published::Taken, "lab"},
+        {"the own sheet written over in place at the moment", Before::Sheet, true, AtTheMoment::SheetWrittenInPlace,
+         Published::Taken, "the lab's picture, copied over it"},
         {"the own sheet removed at the moment", Before::Sheet, true, AtTheMoment::SheetRemoved, Published::Done,
          "new"},
         {"a file while the name must be free", Before::Sheet, false, AtTheMoment::Nothing, Published::Taken,
@@ -70,65 +116,158 @@ TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
         {"a folder", Before::Folder, true, AtTheMoment::Nothing, Published::Taken, ""},
         {"a dangling link", Before::Link, false, AtTheMoment::Nothing, Published::Taken, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        const std::string target = dir.file("X.Jpg"), temp = dir.file(".qvnew"), lab = dir.file("lab");
-        ASSERT_TRUE(WriteFile(temp, "new"));
-        switch (c.before) {
-            case Before::Nothing: break;
-            case Before::Sheet: ASSERT_TRUE(WriteFile(target, "sheet")); break;
-            case Before::LabFile: ASSERT_TRUE(WriteFile(target, "lab")); break;
-            case Before::Folder: ASSERT_TRUE(std::filesystem::create_directory(target)); break;
-            case Before::Link: ASSERT_EQ(::symlink("nowhere", target.c_str()), 0); break;
-        }
-        struct stat sheet {};  // the layout's own sheet, where there is one
-        if (c.before == Before::Sheet) sheet = Stat(target);
-        const auto ownSheet = [&sheet](const struct stat& st) { return st.st_ino == sheet.st_ino; };
-
-        Seam seam([&](const std::string& at) {
-            EXPECT_EQ(at, target);
-            switch (c.moment) {
-                case AtTheMoment::Nothing: break;
-                case AtTheMoment::LabFileCopied: WriteFile(target, "lab"); break;
-                case AtTheMoment::SheetSwappedForLabFile:
-                    WriteFile(lab, "lab");
-                    std::filesystem::rename(lab, target);
-                    break;
-                case AtTheMoment::SheetRemoved: std::filesystem::remove(target); break;
+    for (const FileSystemCase& fsCase : kFileSystems) {
+        SCOPED_TRACE(fsCase.what);
+        FileSystem limits(fsCase.limits);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            TempDir dir;
+            const std::string target = dir.file("X.Jpg"), lab = dir.file("lab");
+            switch (c.before) {
+                case Before::Nothing: break;
+                case Before::Sheet: ASSERT_TRUE(WriteFile(target, "sheet")); break;
+                case Before::LabFile: ASSERT_TRUE(WriteFile(target, "lab")); break;
+                case Before::Folder: ASSERT_TRUE(std::filesystem::create_directory(target)); break;
+                case Before::Link: ASSERT_EQ(::symlink("nowhere", target.c_str()), 0); break;
             }
-        });
-        const struct stat made = Stat(temp);
-        struct stat published {};
-        EXPECT_EQ(files::PublishFile(temp, target, c.replaceSheet ? files::MayReplace(ownSheet) : files::MayReplace(),
-                                     &published),
-                  c.result);
-        if (!c.left.empty()) {
-            EXPECT_EQ(ReadFile(target), c.left);
-        }
-        EXPECT_EQ(c.before == Before::Folder, std::filesystem::is_directory(target));
-        EXPECT_EQ(c.before == Before::Link, std::filesystem::is_symlink(target));
-        // Nothing beside the name: no temporary file, no replaced sheet.
-        EXPECT_EQ(Entries(dir), std::vector<std::string>{"X.Jpg"});
-        if (c.result == Published::Done) {
-            // The published file as its publisher's descriptor saw it after the last change of its names.
-            const struct stat now = Stat(target);
-            EXPECT_TRUE(Same(now, made));
-            EXPECT_EQ(now.st_ctim.tv_sec, published.st_ctim.tv_sec);
-            EXPECT_EQ(now.st_ctim.tv_nsec, published.st_ctim.tv_nsec);
-            EXPECT_EQ(now.st_nlink, 1u);
+            files::NewFile file;
+            Make(file, dir, "new");
+            // The new file has no name in the folder, except where the file system has no unnamed files.
+            EXPECT_EQ(AnyHidden(dir), fsCase.limits.NoHardLinks);
+
+            struct stat sheet {};  // the layout's own sheet, where there is one
+            if (c.before == Before::Sheet) sheet = Stat(target);
+            const auto ownSheet = [&sheet](const struct stat& st, int) { return st.st_ino == sheet.st_ino; };
+
+            std::vector<PublishStep> steps;
+            Seam seam([&](PublishStep step, const std::string& at) {
+                EXPECT_EQ(at, target);
+                steps.push_back(step);
+                if (step != PublishStep::Act) return;
+                switch (c.moment) {
+                    case AtTheMoment::Nothing: break;
+                    case AtTheMoment::LabFileCopied: WriteFile(target, "lab"); break;
+                    case AtTheMoment::SheetSwappedForLabFile:
+                        WriteFile(lab, "lab");
+                        std::filesystem::rename(lab, target);
+                        break;
+                    case AtTheMoment::SheetWrittenInPlace: WriteInPlace(target, c.left); break;
+                    case AtTheMoment::SheetRemoved: std::filesystem::remove(target); break;
+                }
+            });
+            struct stat made {};
+            ASSERT_EQ(::fstat(file.Fd(), &made), 0);
+            struct stat published {};
+            EXPECT_EQ(files::PublishFile(file, target, c.replaceSheet ? files::MayReplace(ownSheet) : files::MayReplace(),
+                                         &published),
+                      c.result);
+            if (!c.left.empty()) {
+                EXPECT_EQ(ReadFile(target), c.left);
+            }
+            EXPECT_EQ(c.before == Before::Folder, std::filesystem::is_directory(target));
+            EXPECT_EQ(c.before == Before::Link, std::filesystem::is_symlink(target));
+            // Nothing beside the name: no temporary file, no replaced sheet.
+            EXPECT_EQ(Entries(dir), std::vector<std::string>{"X.Jpg"});
+            // A replaced sheet went through the road of the file system.
+            const bool movedAside = std::count(steps.begin(), steps.end(), PublishStep::MovedAside) > 0;
+            const bool replaced = c.before == Before::Sheet && c.replaceSheet && c.moment == AtTheMoment::Nothing;
+            if (replaced) {
+                EXPECT_EQ(movedAside, fsCase.limits.NoExchange);
+            }
+            if (c.result == Published::Done) {
+                // The published file as its publisher's descriptor saw it after the last change of its names.
+                const struct stat now = Stat(target);
+                EXPECT_TRUE(Same(now, made));
+                EXPECT_EQ(now.st_ctim.tv_sec, published.st_ctim.tv_sec);
+                EXPECT_EQ(now.st_ctim.tv_nsec, published.st_ctim.tv_nsec);
+                EXPECT_EQ(now.st_nlink, 1u);
+            }
         }
     }
 }
 
-TEST(PublishFile, ATemporaryFileThatIsGoneOrNoFileIsRefused) {
+// Where the replaced sheet is moved aside (no exchange), a new file that cannot take the name puts
+// the sheet back instead of dropping it: the disk was full, or a file came in meanwhile (which keeps
+// the name; the sheet then waits beside it).
+TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
+    struct Case {
+        const char* what;
+        files::FileSystemLimits limits;
+        bool fileComesIn;
+        Published result;
+        std::string left;
+        std::size_t entries;
+    };
+    const Case cases[] = {
+        {"a full disk", {.NoExchange = true, .PlaceError = ENOSPC}, false, Published::Failed, "sheet", 1},
+        {"a full disk, no hard links", {.NoExchange = true, .NoHardLinks = true, .PlaceError = ENOSPC}, false,
+         Published::Failed, "sheet", 1},
+        {"a file came in", {.NoExchange = true}, true, Published::Taken, "lab", 2},
+        {"a file came in, no hard links", {.NoExchange = true, .NoHardLinks = true}, true, Published::Taken, "lab", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string target = dir.file("X.Jpg");
+        ASSERT_TRUE(WriteFile(target, "sheet"));
+        const struct stat sheet = Stat(target);
+        files::NewFile file;
+        {
+            FileSystem limits({.NoExchange = true, .NoHardLinks = c.limits.NoHardLinks});
+            Make(file, dir, "new");
+        }
+        FileSystem limits(c.limits);
+        bool movedAside = false;
+        Seam seam([&](PublishStep step, const std::string&) {
+            if (step != PublishStep::MovedAside) return;
+            movedAside = true;
+            EXPECT_FALSE(std::filesystem::exists(target));
+            if (c.fileComesIn) WriteFile(target, "lab");
+        });
+        struct stat published {};
+        const Published result = files::PublishFile(
+            file, target, [&](const struct stat& st, int) { return st.st_ino == sheet.st_ino; }, &published);
+        EXPECT_EQ(result, c.result);
+        if (result == Published::Failed) {
+            EXPECT_EQ(errno, ENOSPC);
+        }
+        EXPECT_TRUE(movedAside);
+        EXPECT_EQ(ReadFile(target), c.left);
+        const auto names = Entries(dir);
+        EXPECT_EQ(names.size(), c.entries);
+        // The sheet is never dropped: at its name, or beside what came in.
+        bool sheetKept = false;
+        for (const auto& n : names) sheetKept |= Stat(dir.file(n)).st_ino == sheet.st_ino && ReadFile(dir.file(n)) == "sheet";
+        EXPECT_TRUE(sheetKept);
+    }
+}
+
+TEST(PublishFile, ANewFileThatWasNeverMadeOrIsNoFileIsRefused) {
     TempDir dir;
     const std::string target = dir.file("X.Jpg");
     struct stat published {};
-    EXPECT_EQ(files::PublishFile(dir.file(".qvgone"), target, {}, &published), Published::Failed);
-    ASSERT_TRUE(std::filesystem::create_directory(dir.file(".qvfolder")));
-    EXPECT_EQ(files::PublishFile(dir.file(".qvfolder"), target, {}, &published), Published::Failed);
+    files::NewFile never;
+    EXPECT_EQ(files::PublishFile(never, target, {}, &published), Published::Failed);
+    files::NewFile inGoneFolder;
+    EXPECT_FALSE(inGoneFolder.Create(dir.file("gone/")));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(files::PublishFile(inGoneFolder, target, {}, &published), Published::Failed);
     EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(Entries(dir).empty());
+}
+
+// A new file that is never published leaves nothing behind, named or not.
+TEST(PublishFile, ANewFileNeverPublishedLeavesNothing) {
+    for (const FileSystemCase& fsCase : kFileSystems) {
+        SCOPED_TRACE(fsCase.what);
+        FileSystem limits(fsCase.limits);
+        TempDir dir;
+        {
+            files::NewFile file;
+            Make(file, dir, "new");
+        }
+        EXPECT_TRUE(Entries(dir).empty());
+    }
 }
 
 }  // namespace

@@ -312,7 +312,7 @@ TEST_F(OutputFile, AJobEndedRightAfterPublishingLetsTheNextOutputReplaceOrAskWit
             continue;
         }
         EXPECT_EQ(Stored(id, "State"), "Output file '" + sheet +
-                                           "' was not written by this layout err:-22: it may be this layout's own "
+                                           "' is not the sheet this layout knows err:-22: it may be this layout's own "
                                            "sheet from an interrupted job; edit the layout and save it, answering "
                                            "Yes, or move the file away");
         EXPECT_EQ(SheetFile::IdentityOf(sheet), published);  // kept as it was

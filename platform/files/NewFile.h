@@ -1,0 +1,42 @@
+#pragma once
+// A new file in a folder that no name shows yet: unnamed where the file system allows it (it can
+// only ever appear under the name PublishFile gives it), else under a hidden name beside it. A
+// process that ends before publishing leaves the folder as it was (or, without unnamed files, a
+// hidden file).
+#include <sys/types.h>
+
+#include <string>
+
+namespace files {
+
+class NewFile {
+public:
+    NewFile() = default;
+    ~NewFile();  // closes it; a hidden name that still names it is removed
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // Creates it in folder ("folder/", or "" for the working folder) with the permissions of a new
+    // file; false with errno.
+    bool Create(const std::string& folder);
+
+    int Fd() const { return fd_; }
+    const std::string& Folder() const { return folder_; }
+    // Its hidden name, or "" while it has none.
+    const std::string& Name() const { return name_; }
+    // A path that reaches it: its descriptor's entry in /proc while it is unnamed.
+    std::string Path() const;
+
+    // For PublishFile: the hidden name no longer names it (published, or handed over), or now does.
+    void ForgetName() { name_.clear(); }
+    void SetName(const std::string& name) { name_ = name; }
+    // Removes the hidden name where it still names this file.
+    void DropName();
+
+private:
+    int fd_ = -1;
+    std::string folder_;
+    std::string name_;
+};
+
+}  // namespace files
