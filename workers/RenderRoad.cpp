@@ -116,7 +116,9 @@ private:
         if (!EveryProfileUsable()) return false;
         ReadPicturesAhead();
         sheet_ = RenderGeometry::ComputeSheet(SheetInput());
-        if (!EveryPictureFits() || !EveryPictureSizable()) return false;
+        if (!EveryPictureFits()) return false;
+        // An image sheet has the device's resolution; a page the printer's, known once its paper is made.
+        if (!kPrint && !EveryPictureSizable()) return false;
         if (!StartSheet()) return false;
         for (int16_t i = 0; i < details_.LayoutDetailNum(); ++i)
             if (!RenderPicture(i)) return false;
@@ -265,6 +267,7 @@ private:
         Log("2-CreatePaper");
         if constexpr (kPrint) {
             if (!w_->CreatePaper(sheet_.PaperWidth, sheet_.PaperHeight)) return FailWithCode("Create Paper Err-");
+            if (!EveryPictureSizable()) return false;
             Log("3-SetPrinter");
             w_->PicSetPrinter(data_.Device.Printer);
             Log("3.1-StartPrinter");
@@ -296,12 +299,12 @@ private:
                             Megapixels(kit::MaxPagePixels);
     }
 
-    // A picture sized to its place is held in memory in any work mode (only the sheet may lie in a
-    // work file), so a place above the kit's limits for a picture cannot be drawn: the job ends
-    // before the sheet is made or a picture decoded, with the text its sizing would end it with.
-    // Pictures whose files give no size are left to their load.
+    // A picture sized to its place is held in memory in any work mode and on paper (only the sheet
+    // may lie in a work file), so a place above the kit's limits for a picture cannot be drawn: the
+    // job ends before the sheet is made or the printer opened and before a picture is decoded, with
+    // the text a failed sizing on an image sheet gives. Pictures whose files give no size are left
+    // to their load.
     bool EveryPictureSizable() {
-        if constexpr (kPrint) return true;
         for (int16_t i = 0; i < details_.LayoutDetailNum(); ++i) {
             const clsLayoutDetail* p = details_.GetLayoutDetailByIdx(i);
             if (!p) continue;
@@ -309,33 +312,58 @@ private:
             if (Header(p->OPicPathFileName).Width <= 0 || !NeedsResize(*p, place)) continue;
             const std::string limit = NamePictureLimit(*p, place);
             if (limit.empty()) continue;
-            const bool side = place.PicW > kit::MaxSide || place.PicH > kit::MaxSide;
+            const Pixels drawn = DrawnSize(place);
+            const bool side = drawn.Width > kit::MaxSide || drawn.Height > kit::MaxSide;
             return Fail(SizingErr(*p) +
                         std::to_string(side ? kit::KIT_ERR_INV_PARAMETER : kit::KIT_ERR_IMAGE_TOO_LARGE) + limit);
         }
         return true;
     }
 
-    // Why a picture cannot be sized to its place, "" when it can: its size there at the device's
+    // Why a picture cannot be sized to its place, "" when it can: its size there at the sheet's
     // resolution and the kit's limit it passes (a side first, as the kit tests it). For a picture
     // placed by its size, also its own size and resolution, which made it that large; the
     // resolution is the one the place was computed from, so it comes back from the stored sizes.
     std::string NamePictureLimit(const clsLayoutDetail& p, const RenderGeometry::Place& place) const {
-        const int64_t width = place.PicW, height = place.PicH;
+        const Pixels drawn = DrawnSize(place);
+        const int64_t width = drawn.Width, height = drawn.Height;
         const bool side = width > kit::MaxSide || height > kit::MaxSide;
         if (width <= 0 || height <= 0 || (!side && kit::FitsInMemory(width, height))) return "";
         std::string text = ": the picture ";
-        if (p.TypesettingFlag == 1 && p.OPicPixelWidth > 0 && p.OPicPixelHeight > 0) {
+        const int64_t placeSide = std::max(place.PicW, place.PicH);
+        if (p.TypesettingFlag == 1 && p.OPicPixelWidth > 0 && p.OPicPixelHeight > 0 && placeSide > 0) {
             text += "of " + PixelSize(p.OPicPixelWidth, p.OPicPixelHeight) + " ";
             const int64_t fileSide = std::max(p.OPicPixelWidth, p.OPicPixelHeight);
-            const int64_t placeSide = std::max(width, height);
             const int64_t dpi = (2 * fileSide * layout_.DeviceDpi + placeSide) / (2 * placeSide);  // rounded
             if (dpi > 0) text += "at " + std::to_string(dpi) + " dpi ";
         }
-        text += "is " + PixelSize(width, height) + " (" + Megapixels(width * height) + ") at the device's " +
-                std::to_string(layout_.DeviceDpi) + " dpi, above the ";
+        text += "is " + PixelSize(width, height) + " (" + Megapixels(width * height) + ") at " + SheetResolution() +
+                ", above the ";
         return text + (side ? std::to_string(kit::MaxSide) + " pixels a side can have"
                             : Megapixels(kit::MaxPicturePixels) + " a picture can have");
+    }
+
+    // The pixels a picture is drawn with: its place on an image sheet, which has the device's
+    // resolution; on paper its place scaled to the printer's pixels, as PicResize scales it.
+    struct Pixels {
+        int32_t Width = 0, Height = 0;
+    };
+    Pixels DrawnSize(const RenderGeometry::Place& place) const {
+        if constexpr (kPrint)
+            return {mdlScale::ScaleSpan(place.X, place.PicW, w_->XScale()),
+                    mdlScale::ScaleSpan(place.Y, place.PicH, w_->YScale())};
+        else
+            return {place.PicW, place.PicH};
+    }
+
+    std::string SheetResolution() const {
+        if constexpr (kPrint) {
+            std::string dpi = std::to_string(w_->XDpi());
+            if (w_->YDpi() != w_->XDpi()) dpi += " x " + std::to_string(w_->YDpi());
+            return "the printer's " + dpi + " dpi";
+        } else {
+            return "the device's " + std::to_string(layout_.DeviceDpi) + " dpi";
+        }
     }
 
     static std::string SizingErr(const clsLayoutDetail& p) {
@@ -384,14 +412,9 @@ private:
     // Tells the library's kit, before the load, the size the picture is wanted at, so that a
     // large picture is decoded once, at the scale that size needs.
     void AnnounceUse(const clsLayoutDetail& p, const RenderGeometry::Place& place, bool resize) const {
-        int32_t width = 0, height = 0;  // its own size
-        if constexpr (kPrint) {
-            width = mdlScale::ScaleSpan(place.X, place.PicW, w_->XScale());
-            height = mdlScale::ScaleSpan(place.Y, place.PicH, w_->YScale());
-        } else if (resize) {
-            width = place.PicW, height = place.PicH;
-        }
-        pictureuse::Announce(p.OPicPathFileName, width, height, p.Rotation);
+        Pixels size;  // none: its own size
+        if (kPrint || resize) size = DrawnSize(place);
+        pictureuse::Announce(p.OPicPathFileName, size.Width, size.Height, p.Rotation);
     }
 
     bool SizePicture(const clsLayoutDetail& p, const RenderGeometry::Place& place, bool resize) {

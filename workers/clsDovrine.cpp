@@ -81,10 +81,9 @@ bool clsDovrine::CreatePaper(int32_t width, int32_t height) {
     log_.WriteLog("       Pager : " + std::to_string(paperWidth_) + "-" + std::to_string(paperLength_));
     if (paperWidth_ < 1 || paperWidth_ > kMaxPaper || paperLength_ < 1 || paperLength_ > kMaxPaper) return false;
     const bool made = x_ && Ok(x_->CreateBitmap(paperWidth_, paperLength_));
-    int32_t xDpi = 0, yDpi = 0;
-    GetPpiUseWH(data_.DevModeBytes, paperWidth_, paperLength_, xDpi, yDpi, log_);
-    xScale_ = static_cast<float>(xDpi) / layoutDpi_;
-    yScale_ = static_cast<float>(yDpi) / layoutDpi_;
+    GetPpiUseWH(data_.DevModeBytes, paperWidth_, paperLength_, xDpi_, yDpi_, log_);
+    xScale_ = static_cast<float>(xDpi_) / layoutDpi_;
+    yScale_ = static_cast<float>(yDpi_) / layoutDpi_;
     log_.WriteLog("       LayoutDpi,xBl ,yBl : " + std::to_string(layoutDpi_) + "," + Single(xScale_) + "," +
                   Single(yScale_));
     return made;

@@ -39,6 +39,8 @@ public:
     int16_t LayoutDpi() const { return layoutDpi_; }
     float XScale() const { return xScale_; }
     float YScale() const { return yScale_; }
+    int32_t XDpi() const { return xDpi_; }  // the printer's resolution, known after CreatePaper
+    int32_t YDpi() const { return yDpi_; }
     int32_t PaperWidth() const { return paperWidth_; }
     int32_t PaperLength() const { return paperLength_; }
 
@@ -50,5 +52,6 @@ private:
     const Exports* x_ = nullptr;
     int16_t layoutDpi_ = 0;
     float xScale_ = 0, yScale_ = 0;
+    int32_t xDpi_ = 0, yDpi_ = 0;
     int32_t paperWidth_ = 0, paperLength_ = 0;
 };

@@ -105,6 +105,62 @@ TEST_F(MarloskJobTest, APictureWhoseProportionsChangedSincePlacingPrintsNothing)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "3-SetPrinter"), 0);  // ended before the printer
 }
 
+// A picture is printed at the printer's resolution and sized in memory: one larger there than a
+// picture can be ends the job with the text the image-file worker gives, naming the picture, its
+// size at the printer's resolution and the limit, and for a picture placed by its size its own
+// pixels and resolution. A 4000 x 3000 photo tagged 72 dpi is 23 MP on the 100 dpi layout but
+// 209 MP on a 300 dpi printer. The job ends once that resolution is known, before any picture
+// is decoded or the printer opened: nothing is printed and the layout is not output.
+TEST_F(MarloskJobTest, APictureTooLargeAtThePrintersResolutionNamesItsSizeTheLimitAndPrintsNothing) {
+    const std::string above = ", above the ";
+    struct Case {
+        const char* name;
+        float inchWidth, inchHeight;  // the 100 dpi device
+        int16_t paperWidth;           // its printer's paper, in tenths of a millimetre
+        const char* printerResolution;
+        int fileWidth, fileHeight;
+        bool turned;
+        int width, height;    // the place on the layout, as turned
+        int16_t typesetting;  // 1: placed by its size
+        int code;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"photo.jpg", 60, 45, 15240, "300dpi", 4000, 3000, false, 5556, 4167, 1, kit::KIT_ERR_IMAGE_TOO_LARGE,
+         "the picture of 4000 x 3000 pixels at 72 dpi is 16668 x 12501 pixels (209 MP) at the printer's 300 dpi" +
+             above + "120 MP a picture can have"},
+        {"turned.jpg", 60, 45, 15240, "300dpi", 3000, 4000, true, 5556, 4167, 1, kit::KIT_ERR_IMAGE_TOO_LARGE,
+         "the picture of 3000 x 4000 pixels at 72 dpi is 16668 x 12501 pixels (209 MP) at the printer's 300 dpi" +
+             above + "120 MP a picture can have"},
+        // A page has the same side limit, so only a picture beyond a paper narrower than the layout
+        // has a side above it; placed by its pixels, it is named without its own resolution.
+        {"strip.jpg", 60, 10, 2540, "1200dpi", 5500, 100, false, 5500, 100, 0, kit::KIT_ERR_INV_PARAMETER,
+         "the picture is 66000 x 1200 pixels (80 MP) at the printer's 1200 dpi" + above + "65500 pixels a side can have"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsDevice large = ImageDevice(100, c.inchWidth, c.inchHeight, "");
+        large.Printer = queue.name();
+        const int32_t largeId = folder.AddDevice(large);
+        ASSERT_TRUE(WritePrinterSettings(folder, largeId, queue.name(), c.paperWidth, 1016, 300));
+        ASSERT_TRUE(cupstest::Run("lpadmin -p '" + queue.name() + "' -o Resolution=" + c.printerResolution));
+        const std::string pic = folder.PicPath() + c.name;
+        ASSERT_TRUE(WriteJpeg(pic, c.fileWidth, c.fileHeight, Uniform(Rgb{40, 120, 200}), "", 72));
+        const int32_t id = folder.AddLayout(LayoutOf(largeId, large, c.name));
+        ASSERT_TRUE(folder.AddDetail(id, Placed(folder.PicPath() + "a.jpg", 200, 150, 0, 0, 200, 150)));
+        ASSERT_TRUE(folder.AddDetail(id, Placed(pic, c.fileWidth, c.fileHeight, 300, 200, c.width, c.height, c.turned,
+                                                0, 0, c.typesetting)));
+        const auto r = Drive("Marlosk", folder, id, {"--printer", queue.name()});
+        EXPECT_EQ(r.out, "SubPic '" + pic + "' Margin calculation err :" + std::to_string(c.code) + ": " + c.why + "\n");
+        EXPECT_EQ(r.err.find("Output "), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(cupstest::JobIds(queue.name(), CUPS_WHICHJOBS_ALL).empty());
+    for (const std::string& line : LogLines(folder.DataPath(), "PicPrint.txt")) {
+        EXPECT_EQ(line.find("LoadPic"), std::string::npos) << line;
+        EXPECT_EQ(line.find("SetPrinter"), std::string::npos) << line;
+    }
+}
+
 TEST_F(MarloskJobTest, PrintsTheLayoutAtThePrintersResolution) {
     WriteSettings(300);
     const std::string report = Run();
