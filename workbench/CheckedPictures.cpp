@@ -12,11 +12,11 @@ bool CheckedPictures::StateOf(const std::string& path, struct stat& st) { return
 
 int CheckedPictures::Known(const std::string& path, const struct stat& st) const {
     const auto found = files_.find(path);
-    if (found == files_.end()) return -1;
+    if (found == files_.end()) return 0;
     const Entry& e = found->second;
     const bool same = e.dev == st.st_dev && e.ino == st.st_ino && e.size == st.st_size && Same(e.mtime, st.st_mtim) &&
                       Same(e.ctime, st.st_ctim);
-    return same ? int(e.decodes) : -1;
+    return same ? e.result : 0;
 }
 
 bool CheckedPictures::TellsContent(int result) {
@@ -32,5 +32,5 @@ bool CheckedPictures::TellsContent(int result) {
 
 void CheckedPictures::Remember(const std::string& path, const struct stat& st, int result) {
     if (!TellsContent(result)) return;
-    files_[path] = Entry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, result == kit::KIT_SUCCESS};
+    files_[path] = Entry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, result};
 }

@@ -11,7 +11,7 @@ class CheckedPictures {
 public:
     // The file's state; false when it cannot be read.
     static bool StateOf(const std::string& path, struct stat& st);
-    // The result kept for a file in that state: 1 it decodes, 0 it does not, -1 not known.
+    // The kit result kept for a file in that state (KIT_SUCCESS: it decodes), 0 when none is.
     int Known(const std::string& path, const struct stat& st) const;
     // Keeps a decode's kit result when it tells the file's content: it decodes, or it fails for
     // what the file holds (no picture, cut off, damaged, too large). A failure of the machine
@@ -27,7 +27,7 @@ private:
         ino_t ino;
         off_t size;
         timespec mtime, ctime;
-        bool decodes;
+        int result;
     };
     std::unordered_map<std::string, Entry> files_;
 };

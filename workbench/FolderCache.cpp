@@ -75,11 +75,12 @@ std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::s
         return names;
     }
     const int fd = ::dirfd(dir);
+    int unseen = 0;  // the errno of an entry that could not be looked at itself
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
         if (!entry) {
-            if (error) *error = errno;
+            if (error) *error = errno != 0 ? errno : unseen;
             break;
         }
         const std::string name = entry->d_name;
@@ -87,7 +88,13 @@ std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::s
         const bool usable = UsableName(name);
         if (!usable && !refused && !notFiles) continue;
         struct stat st {};
-        if (::fstatat(fd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) {
+        const bool seen = ::fstatat(fd, name.c_str(), &st, 0) == 0;
+        if (!seen || !S_ISREG(st.st_mode)) {
+            // A link to nothing is no file; an entry that cannot be looked at even as a link is
+            // in a folder that can be listed but not searched (mode r--).
+            if (!seen && error && unseen == 0 && errno != ENOENT &&
+                ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT)
+                unseen = errno;
             if (notFiles && usable && PictureName(name)) notFiles->push_back(name);
             continue;
         }

@@ -18,8 +18,8 @@ constexpr const char* kFolderName = "@P$%#";
 // or not. When refused is given, it gets the names of the regular files refused for their names;
 // when notFiles is given, the names of the entries named like pictures (PictureName) that are no
 // regular files: folders, pipes, devices, links to nothing. When error is given, it gets the
-// errno of opening or reading the folder (the names read until then are kept), 0 when it was read
-// whole.
+// errno of opening or reading the folder (the names read until then are kept), or of looking at
+// its entries when the folder can be listed but not searched; 0 when it was read whole.
 std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::string>* refused = nullptr,
                                    std::vector<std::string>* notFiles = nullptr, int* error = nullptr);
 

@@ -104,26 +104,6 @@ private:
     Clock::time_point last_ = Clock::now();
 };
 
-// Why a file whose thumbnail could not be made is left out; none for a file that is no picture
-// and is not named like one, or that has gone since the folder was listed.
-std::optional<LeftOutReason> ReasonOf(const std::string& path, const std::string& name, int result) {
-    switch (result) {
-        case kit::KIT_ERR_FILE_TRUNCATED: return LeftOutReason::Truncated;
-        case kit::KIT_ERR_FILE_CORRUPT: return LeftOutReason::Damaged;  // it starts as a picture
-        case kit::KIT_ERR_FILE_NOT_FOUND: return std::nullopt;
-        default: break;
-    }
-    if (!FolderCache::PictureName(name)) return std::nullopt;
-    switch (result) {
-        case kit::KIT_ERR_FILE_FORMAT: {
-            struct stat st {};
-            return ::stat(path.c_str(), &st) == 0 && st.st_size == 0 ? LeftOutReason::Empty : LeftOutReason::NoPicture;
-        }
-        case kit::KIT_ERR_IMAGE_TOO_LARGE: return LeftOutReason::TooLarge;
-        default: return LeftOutReason::Unreadable;
-    }
-}
-
 // Lists a folder and tests the cache entry of each file. The pictures among the entries refused
 // for their names or for being no files are noted as left out; a folder named like a picture is
 // not when the visit shows it as a folder of its own (visited).
@@ -181,7 +161,7 @@ std::optional<PicFacts> Finish(Folder& folder, Slot& slot, bool writeRecords, Vi
     else if (built.Result == kit::KIT_ERR_IMAGE_TOO_LARGE || built.Result == kit::KIT_ERR_FILE_FORMAT) ++stats.Refused;
     if (built.Result != kit::KIT_SUCCESS) {
         ++stats.Skipped;
-        if (auto reason = ReasonOf(facts.PathFileName, slot.Name, built.Result))
+        if (auto reason = LeftOutReasonOf(facts.PathFileName, slot.Name, built.Result))
             folder.LeftOut.push_back({facts.PathFileName, *reason});
         return std::nullopt;
     }
@@ -204,6 +184,24 @@ std::optional<PicFacts> Finish(Folder& folder, Slot& slot, bool writeRecords, Vi
 }
 
 }  // namespace
+
+std::optional<LeftOutReason> LeftOutReasonOf(const std::string& path, const std::string& name, int result) {
+    switch (result) {
+        case kit::KIT_ERR_FILE_TRUNCATED: return LeftOutReason::Truncated;
+        case kit::KIT_ERR_FILE_CORRUPT: return LeftOutReason::Damaged;  // it starts as a picture
+        case kit::KIT_ERR_FILE_NOT_FOUND: return std::nullopt;
+        default: break;
+    }
+    if (!FolderCache::PictureName(name)) return std::nullopt;
+    switch (result) {
+        case kit::KIT_ERR_FILE_FORMAT: {
+            struct stat st {};
+            return ::stat(path.c_str(), &st) == 0 && st.st_size == 0 ? LeftOutReason::Empty : LeftOutReason::NoPicture;
+        }
+        case kit::KIT_ERR_IMAGE_TOO_LARGE: return LeftOutReason::TooLarge;
+        default: return LeftOutReason::Unreadable;
+    }
+}
 
 void PicFolderVisit::Run(const std::vector<std::string>& paths, const Events& events) {
     stats_ = {};

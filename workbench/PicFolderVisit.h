@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ struct LeftOutPic {
     LeftOutReason Reason = LeftOutReason::Unreadable;
     bool operator==(const LeftOutPic&) const = default;
 };
+
+// Why the picture file path (named name in its folder) is left out after reading it as a picture
+// gave the kit result `result` (a failure); none for a file that is no picture and is not named
+// like one, or that has gone since its folder was listed.
+std::optional<LeftOutReason> LeftOutReasonOf(const std::string& path, const std::string& name, int result);
 
 // Visits picture folders: lists each folder, tests every file's cache entry, reads valid
 // thumbnails and rebuilds the others on all cores, and writes the rebuilt records. The caller's

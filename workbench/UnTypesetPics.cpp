@@ -11,6 +11,8 @@
 #include "platform/kit/KitThreads.h"
 #include "workbench/CheckedPictures.h"
 #include "workbench/FolderCache.h"
+#include "workbench/FolderNotices.h"
+#include "workbench/PicFolderVisit.h"
 #include "workbench/PicThumbs.h"
 #include "workbench/clsDeviceMainInPaths.h"
 #include "workbench/clsPrivateCfg.h"
@@ -23,6 +25,19 @@ bool Placed(const clsPrivateCfg& info, const std::string& name) {
     return copies && *copies != 0;
 }
 
+template <typename T>
+void MoveAfter(std::vector<T>& to, std::vector<T>& from) {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+// Non-empty parts, each ending in a line end, with an empty line between them.
+std::string Paragraphs(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (const std::string& part : parts)
+        if (!part.empty()) text += (text.empty() ? "" : "\n") + part;
+    return text;
+}
+
 // A decode is always worth spreading over the kit's threads.
 constexpr long long kDecodeCost = 1'000'000;
 
@@ -32,12 +47,14 @@ CheckedPictures& Checked() {
     return checked;
 }
 
-// The unplaced pictures of one folder; error gets the errno of listing it, 0 when it was read.
-std::vector<std::string> ReadFolder(const std::string& folder, const Decode& decode, int& error) {
-    error = 0;
-    std::vector<std::string> found;
+// What one folder (not its subfolders) holds: its unplaced pictures, the unplaced files left out
+// because they could not be read as pictures, and the folder itself when it could not be read.
+Found ReadFolder(const std::string& folder, const Decode& decode) {
+    Found found;
     if (mdlMain::IsInfoPath(folder)) return found;
+    int error = 0;
     std::vector<std::string> names = FolderCache::ListFiles(folder, nullptr, nullptr, &error);
+    if (error != 0) found.Unread.push_back({folder, error});
     std::erase_if(names, [](const std::string& name) { return mdlMain::IsSkippedFile(name); });
     if (names.empty()) return found;
     // A reader of its own: the program's instance keeps the folder it is serving.
@@ -45,38 +62,40 @@ std::vector<std::string> ReadFolder(const std::string& folder, const Decode& dec
     const std::string ini = mdlMain::GetPicInfoIniOfFolder(folder);
     const bool iniExists = FolderCache::CacheFolderUsable(folder) && mdlMain::FileExists(ini);
     if (iniExists) info.Config(ini);
-    // An unplaced file with a valid cache entry is listed as it stands, any other only when it
-    // decodes (one whose decode never ran stays listed).
-    // A file decoded by an earlier search and unchanged since is not decoded again.
-    std::vector<char> listed(names.size(), 0);
+    // Each file's kit result: 0 placed; an unplaced file with a valid cache entry is listed as it
+    // stands (KIT_SUCCESS), any other as its decode tells (one whose decode never ran stays
+    // listed). A file decoded by an earlier search and unchanged since is not decoded again.
+    std::vector<int> results(names.size(), 0);
     std::vector<std::size_t> unknown;
     std::vector<struct stat> states(names.size());
     std::vector<char> stated(names.size(), 0);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (Placed(info, names[i])) continue;
-        listed[i] = 1;
+        results[i] = kit::KIT_SUCCESS;
         if (FolderCache::Test(info, iniExists, folder, names[i]).Valid) continue;
         stated[i] = CheckedPictures::StateOf(folder + names[i], states[i]);
-        if (!stated[i]) {
-            unknown.push_back(i);
-            continue;
-        }
-        const int known = Checked().Known(folder + names[i], states[i]);
-        if (known < 0) unknown.push_back(i);
-        else listed[i] = char(known);
+        const int known = stated[i] ? Checked().Known(folder + names[i], states[i]) : 0;
+        if (known != 0) results[i] = known;
+        else unknown.push_back(i);
     }
-    std::vector<int> results(names.size(), 0);  // 0: not decoded
+    std::vector<int> decoded(unknown.size(), 0);  // 0: not decoded
     kit::ParallelFor(int(unknown.size()), [&](int begin, int end) {
-        for (int k = begin; k < end; ++k) {
-            const std::size_t i = unknown[std::size_t(k)];
-            results[i] = decode(folder + names[i]);
-            listed[i] = results[i] == kit::KIT_SUCCESS;
-        }
+        for (int k = begin; k < end; ++k) decoded[std::size_t(k)] = decode(folder + names[unknown[std::size_t(k)]]);
     }, kDecodeCost);
-    for (const std::size_t i : unknown)
-        if (results[i] != 0 && stated[i]) Checked().Remember(folder + names[i], states[i], results[i]);
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (listed[i]) found.push_back(folder + names[i]);
+    for (std::size_t k = 0; k < unknown.size(); ++k) {
+        const std::size_t i = unknown[k];
+        if (decoded[k] == 0) continue;
+        results[i] = decoded[k];
+        if (stated[i]) Checked().Remember(folder + names[i], states[i], decoded[k]);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (results[i] == kit::KIT_SUCCESS) {
+            found.Pics.push_back(folder + names[i]);
+        } else if (results[i] != 0) {
+            const std::string path = folder + names[i];
+            if (const auto reason = LeftOutReasonOf(path, names[i], results[i])) found.PicsUnread.push_back({path, *reason});
+        }
+    }
     return found;
 }
 
@@ -85,16 +104,15 @@ std::vector<std::string> ReadFolder(const std::string& folder, const Decode& dec
 std::vector<std::string> InFolder(const std::string& folder) { return InFolder(folder, PicThumbs::CheckPicture); }
 
 std::vector<std::string> InFolder(const std::string& folder, const Decode& decode) {
-    int error = 0;
-    return ReadFolder(folder, decode, error);
+    return ReadFolder(folder, decode).Pics;
 }
 
 void ForgetDecodes() { Checked().Forget(); }
 
 void Found::Append(Found more) {
-    Pics.insert(Pics.end(), std::make_move_iterator(more.Pics.begin()), std::make_move_iterator(more.Pics.end()));
-    Unread.insert(Unread.end(), std::make_move_iterator(more.Unread.begin()),
-                  std::make_move_iterator(more.Unread.end()));
+    MoveAfter(Pics, more.Pics);
+    MoveAfter(PicsUnread, more.PicsUnread);
+    MoveAfter(Unread, more.Unread);
 }
 
 // A root that cannot be listed is searched alone (clsSearchPath keeps it as its only folder),
@@ -109,10 +127,7 @@ Found Search(const std::string& root, int16_t depth, const Progress& progress) {
     search.Config(depth);
     search.search(root, folders);
     for (std::size_t i = 0; i < folders.size(); ++i) {
-        int error = 0;
-        std::vector<std::string> pics = ReadFolder(folders[i], PicThumbs::CheckPicture, error);
-        found.Pics.insert(found.Pics.end(), std::make_move_iterator(pics.begin()), std::make_move_iterator(pics.end()));
-        if (error != 0) found.Unread.push_back({folders[i], error});
+        found.Append(ReadFolder(folders[i], PicThumbs::CheckPicture));
         if (progress) progress(int(i), int(folders.size()));
     }
     return found;
@@ -125,26 +140,26 @@ std::string UnreadReason(int error) {
     return t.F_UnTypeSetting_FolderUnreadable() + " (" + std::strerror(error) + ")";
 }
 
-std::string UnreadText(const std::vector<UnreadFolder>& folders) {
-    if (folders.empty()) return {};
-    std::string text = gLanguage().F_UnTypeSetting_FoldersUnread() + "\n";
-    for (const UnreadFolder& folder : folders)
-        text += FolderCache::ShownName(folder.Folder) + ": " + UnreadReason(folder.Error) + "\n";
-    return text;
+std::string UnreadText(const Found& found) {
+    std::string pics, folders;
+    for (const LeftOutPic& pic : found.PicsUnread)
+        pics += FolderCache::ShownName(pic.PathFileName) + ": " + LeftOutReasonText(pic.Reason) + "\n";
+    for (const UnreadFolder& folder : found.Unread)
+        folders += FolderCache::ShownName(folder.Folder) + ": " + UnreadReason(folder.Error) + "\n";
+    const clsLanguage& t = gLanguage();
+    return Paragraphs({pics.empty() ? "" : t.F_UnTypeSetting_PicsUnread() + "\n" + pics,
+                       folders.empty() ? "" : t.F_UnTypeSetting_FoldersUnread() + "\n" + folders});
 }
 
 std::string SearchMessage(const Found& found) {
     const clsLanguage& t = gLanguage();
     if (found.Empty()) return t.F_UnTypeSetting_TypesetingOK();
-    if (found.Unread.empty()) return t.F_UnTypeSetting_HavePic();
-    return (found.Pics.empty() ? "" : t.F_UnTypeSetting_HavePic() + "\n\n") + UnreadText(found.Unread);
+    const std::string unread = UnreadText(found);
+    if (unread.empty()) return t.F_UnTypeSetting_HavePic();
+    return Paragraphs({found.Pics.empty() ? "" : t.F_UnTypeSetting_HavePic() + "\n", unread});
 }
 
-std::string CheckText(const Found& found) {
-    const std::string pics = Lines(found.Pics);
-    const std::string unread = UnreadText(found.Unread);
-    return pics.empty() || unread.empty() ? pics + unread : pics + "\n" + unread;
-}
+std::string CheckText(const Found& found) { return Paragraphs({Lines(found.Pics), UnreadText(found)}); }
 
 int16_t HistoryDepth(const clsDeviceMainInPaths* inPaths, const std::string& folder, int16_t configured) {
     return inPaths && !inPaths->ThePathIsInMainInPath(folder).empty() ? configured : int16_t(1);

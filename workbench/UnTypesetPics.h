@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "workbench/PicFolderVisit.h"
+
 class clsDeviceMainInPaths;
 
 // The pictures of picture folders that stand on no saved layout yet. A folder's pictures are
 // the files the picture browser would show (regular, not hidden, with a valid cache entry or
-// decoding as the browser decodes them: a file it leaves out as cut off or damaged is none),
-// less those that are never pictures by their extension (.doc, .txt, .xlm, .xml, .yc_thumb).
+// decoding as the browser decodes them: a file it leaves out as cut off or damaged is none, but
+// the search names it), less those that are never pictures by their extension (.doc, .txt, .xlm,
+// .xml, .yc_thumb).
 // A picture is placed when its record in the folder's picture information file holds a copy
 // count other than 0; no file, no record, a count of 0 or a count that is no whole number
 // leave it unplaced. Records are read as the browser reads them: by section, the
@@ -34,38 +37,43 @@ void ForgetDecodes();
 // not known, so it never counts as a folder whose pictures were all placed.
 struct UnreadFolder {
     std::string Folder;  // ends in "/"
-    int Error = 0;       // the errno of listing it: ENOENT gone, ENOTDIR no folder, any other unreadable
+    int Error = 0;       // the errno of listing it or of looking at its entries: ENOENT gone,
+                         // ENOTDIR no folder, any other unreadable
     bool operator==(const UnreadFolder&) const = default;
 };
 
-// What a search found: the unplaced pictures of the folders it read, and the folders it could
-// not read, each in search order.
+// What a search found: the unplaced pictures of the folders it read, the folders it could not
+// read, and the unplaced files it left out because they could not be read as pictures (barred,
+// damaged, cut off, no picture) that the picture browser would name, each with the browser's
+// reason (LeftOutReasonOf); each in search order. Placed files are not read.
 struct Found {
     std::vector<std::string> Pics;
     std::vector<UnreadFolder> Unread;
+    std::vector<LeftOutPic> PicsUnread;
     // Nothing unplaced and nothing unread: every picture has been placed.
-    bool Empty() const { return Pics.empty() && Unread.empty(); }
+    bool Empty() const { return Pics.empty() && Unread.empty() && PicsUnread.empty(); }
     // Adds a later search's findings after these.
     void Append(Found more);
 };
 
 // The unplaced pictures of root and of its subfolders down to depth (1: root alone), folders in
-// pre-order, the cache folders left out; root, or any subfolder, that cannot be read is named
-// in Unread, the others are searched.
+// pre-order, the cache folders left out; root, or any subfolder, that cannot be read or whose
+// entries cannot be looked at (listed but not searchable) is named in Unread, the others are
+// searched.
 Found Search(const std::string& root, int16_t depth, const Progress& progress = {});
 
 // Why a folder could not be read, from the language file (for other errors than a gone folder
 // or no folder, with the system's text for it).
 std::string UnreadReason(int error);
-// The folders that could not be read under the line that says so, each as "folder: reason" on a
-// line of its own; "" for none.
-std::string UnreadText(const std::vector<UnreadFolder>& folders);
-// What the search window tells after a search: that pictures were found, the folders it could
-// not read with their reasons, and only when it read every folder and found nothing, that every
-// picture has been placed.
+// The files, then the folders, that could not be read, each kind under the line that says so and
+// each as "path: reason" on a line of its own, an empty line between the kinds; "" for none.
+std::string UnreadText(const Found& found);
+// What the search window tells after a search: that pictures were found, the files and folders
+// it could not read with their reasons, and only when it read every folder and every unplaced
+// file and found nothing, that every picture has been placed.
 std::string SearchMessage(const Found& found);
 // The list the workbench shows before it lets its folders go: the pictures, one a line, then the
-// folders that could not be read; "" when there is neither.
+// files and folders that could not be read (UnreadText); "" when there is nothing.
 std::string CheckText(const Found& found);
 
 // The depth at which a history folder is searched: the configured one for a folder strictly
@@ -85,5 +93,6 @@ std::string HistoryFolderOf(const clsDeviceMainInPaths& inPaths, const std::stri
 }  // namespace UnTypesetPics
 
 // The unplaced pictures of a folder tree down to depth as lines (see UnTypesetPics::Lines), then
-// the folders that could not be read (see UnTypesetPics::CheckText); "" when there is neither.
+// the files and folders that could not be read (see UnTypesetPics::CheckText); "" when there is
+// nothing.
 std::string ListUnTypesetPics(const std::string& folder, int16_t depth);

@@ -98,6 +98,7 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Typeseting_ReplaceChangedFile0",
                                         "F_UnTypeSetting_FoldersUnread", "F_UnTypeSetting_FolderGone",
                                         "F_UnTypeSetting_FolderNotAFolder", "F_UnTypeSetting_FolderUnreadable",
+                                        "F_UnTypeSetting_PicsUnread",
                                         "G_DBLinkErr_NoDataFolder",  "G_DBLinkErr_Missing0",
                                         "G_DBLinkErr_Folder0",       "G_DBLinkErr_NotADatabase0",
                                         "G_DBLinkErr_NoAccess0",     "G_DBLinkErr_DiskFull0"};
@@ -161,6 +162,7 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_UnTypeSetting_FolderGone(),
                                         t.F_UnTypeSetting_FolderNotAFolder(),
                                         t.F_UnTypeSetting_FolderUnreadable(),
+                                        t.F_UnTypeSetting_PicsUnread(),
                                         t.G_DBLinkErr_NoDataFolder(),
                                         t.G_DBLinkErr_Missing0("f"),
                                         t.G_DBLinkErr_Folder0("f"),

@@ -10,6 +10,12 @@
 #include "mainwindow/MainListTexts.h"
 #include "mainwindow/frmMainNew/MainWindowFixture.h"
 #include "support/ModalDriver.h"
+#include "support/NoReadOverride.h"
+#include "workbench/picbrowser/PicFixtures.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace mainwindowtest {
 namespace {
@@ -120,17 +126,26 @@ TEST_F(MenuCommands, SearchOpensForTheMainWindowWhenThereAreDevices) {
 
 // The search from the main window names the input folders it cannot read, with their reasons,
 // in the message it shows, and lists the pictures of the others: a device's input folder renamed
-// away is not one whose pictures were all placed. When the folder is back, its pictures are
-// listed again.
+// away, or one that lists but cannot be searched, is not one whose pictures were all placed. Nor
+// is a readable folder whose pictures cannot all be read as pictures (barred by their mode,
+// damaged, cut off): they are named after the list, the whole program obeying permission bits.
+// When the folder is back, its pictures are listed again.
 TEST_F(MenuCommands, SearchNamesTheInputFoldersItCannotRead) {
+    namespace fs = std::filesystem;
     const std::string gone = tmp.str() + "/cards/in/";
     const std::string away = tmp.str() + "/cards/renamed/";
     const std::string shop = tmp.str() + "/shop/";
-    for (const std::string& f : {gone, shop}) std::filesystem::create_directories(f);
+    const std::string counter = tmp.str() + "/counter/";
+    for (const std::string& f : {gone, shop, counter}) fs::create_directories(f);
     ASSERT_TRUE(jobfixture::WriteJpeg(gone + "a.jpg", 40, 30, jobfixture::Uniform({200, 40, 40})));
     ASSERT_TRUE(jobfixture::WriteJpeg(shop + "b.jpg", 40, 30, jobfixture::Uniform({40, 40, 200})));
+    ASSERT_TRUE(jobfixture::WriteJpeg(shop + "barred.jpg", 40, 30, jobfixture::Uniform({40, 200, 40})));
+    picfix::WriteDamagedJpeg(shop + "cut.jpg");
+    picfix::WriteGarbledJpeg(shop + "damaged.jpg");
+    ASSERT_TRUE(jobfixture::WriteJpeg(counter + "c.jpg", 40, 30, jobfixture::Uniform({90, 90, 90})));
     AddImageDevice(1, gone);
     AddImageDevice(2, shop);
+    AddImageDevice(3, counter);
     Load();
     mdlMain::SetMsgHook(nullptr);  // the real message dialog shows what the operator reads
     const auto search = [&](int root, std::string& told) {
@@ -151,15 +166,42 @@ TEST_F(MenuCommands, SearchNamesTheInputFoldersItCannotRead) {
         return listed;
     };
 
-    std::filesystem::rename(gone, away);
-    const std::string named = "{F_UnTypeSetting_FoldersUnread}\n" + gone + ": {F_UnTypeSetting_FolderGone}\n";
-    std::string told;
-    EXPECT_EQ(search(0, told), shop + "b.jpg\n");
-    EXPECT_EQ(told, "{F_UnTypeSetting_HavePic}\n\n" + named);
-    EXPECT_EQ(search(1, told), "");
-    EXPECT_EQ(told, named);
+    fs::rename(gone, away);
+    fs::permissions(shop + "barred.jpg", fs::perms::none);
+    fs::permissions(counter, fs::perms::owner_read);
+    struct Unbar {
+        std::string folder;
+        ~Unbar() { std::filesystem::permissions(folder, std::filesystem::perms::owner_all); }
+    } unbar{counter};
+    std::optional<testsupport::NoReadOverride> guard(std::in_place, tmp.str());
+    ASSERT_TRUE(guard->Lowered());
+    for (const std::string& path : {shop + "barred.jpg", counter + "c.jpg"})
+        ASSERT_EQ(testsupport::OpenError(path), EACCES) << path << " is not barred";
+    const std::string pics = "{F_UnTypeSetting_PicsUnread}\n" + shop + "barred.jpg: {F_Typeseting_LeftOutUnreadable}\n" +
+                             shop + "cut.jpg: {F_Typeseting_LeftOutTruncated}\n" + shop +
+                             "damaged.jpg: {F_Typeseting_LeftOutDamaged}\n";
+    const std::string goneNamed = gone + ": {F_UnTypeSetting_FolderGone}\n";
+    const std::string counterNamed =
+        counter + ": {F_UnTypeSetting_FolderUnreadable} (" + std::strerror(EACCES) + ")\n";
+    const struct {
+        int root;
+        std::string listed, told;
+    } cases[] = {
+        {0, shop + "b.jpg\n", "{F_UnTypeSetting_HavePic}\n\n" + pics + "\n{F_UnTypeSetting_FoldersUnread}\n" + goneNamed + counterNamed},
+        {1, "", "{F_UnTypeSetting_FoldersUnread}\n" + goneNamed},
+        {2, shop + "b.jpg\n", "{F_UnTypeSetting_HavePic}\n\n" + pics},
+        {3, "", "{F_UnTypeSetting_FoldersUnread}\n" + counterNamed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        std::string told;
+        EXPECT_EQ(search(c.root, told), c.listed);
+        EXPECT_EQ(told, c.told);
+    }
+    guard.reset();
 
-    std::filesystem::rename(away, gone);
+    fs::rename(away, gone);
+    std::string told;
     EXPECT_EQ(search(1, told), gone + "a.jpg\n");
     EXPECT_EQ(told, "{F_UnTypeSetting_HavePic}");
 }

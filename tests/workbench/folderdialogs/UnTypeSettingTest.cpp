@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <dirent.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "DialogHosts.h"
 #include "support/NoReadOverride.h"
@@ -111,8 +111,10 @@ TEST_F(UnTypeSetting, NothingUnplacedSaysSo) {
 }
 
 // An input folder renamed away and one that cannot be read are named with their reasons, never
-// taken for folders whose pictures were all placed; the readable one is listed. Back in place,
-// the folder's pictures are listed again.
+// taken for folders whose pictures were all placed; the readable one is listed. So are, after the
+// list, the pictures of a readable folder that cannot be read as pictures (barred by their mode,
+// damaged, cut off) and a subfolder that lists but cannot be searched, with the process's every
+// thread obeying permission bits. Back in place, the folder's pictures are listed again.
 TEST_F(UnTypeSetting, InputFoldersThatCannotBeReadAreNamedWithTheirReasons) {
     const std::string barred = dir.str() + "/Barred/";
     fs::create_directories(barred);
@@ -120,28 +122,42 @@ TEST_F(UnTypeSetting, InputFoldersThatCannotBeReadAreNamedWithTheirReasons) {
     UseInputFolders({barred});  // after the two of every test
     const std::string away = dir.str() + "/Renamed/";
     fs::rename(input_, away);
+    const std::string x = shop_ + "x/", listOnly = shop_ + "y/";
+    picfix::WriteJpeg(x + "barred.jpg", 40, 30, 0);
+    picfix::WriteDamagedJpeg(x + "cut.jpg");
+    picfix::WriteGarbledJpeg(x + "damaged.jpg");
+    picfix::WriteText(x + "fake.jpg");
+    fs::create_directories(listOnly);
+    picfix::WriteJpeg(listOnly + "f.jpg", 40, 30, 0);
     fs::permissions(barred, fs::perms::none);
+    fs::permissions(x + "barred.jpg", fs::perms::none);
+    fs::permissions(listOnly, fs::perms::owner_read);
     struct Unbar {
-        std::string folder;
-        ~Unbar() { fs::permissions(folder, fs::perms::owner_all); }
-    } unbar{barred};
-    const testsupport::NoReadOverride guard;
-    ASSERT_TRUE(guard.Lowered());
-    DIR* open = ::opendir(barred.c_str());
-    const bool readable = open != nullptr;
-    if (open) ::closedir(open);
-    ASSERT_FALSE(readable) << "the folder is still readable";
+        std::vector<std::string> folders;
+        ~Unbar() {
+            for (const auto& f : folders) fs::permissions(f, fs::perms::owner_all);
+        }
+    } unbar{{barred, listOnly}};
+    std::optional<testsupport::NoReadOverride> guard(std::in_place, dir.str());
+    ASSERT_TRUE(guard->Lowered());
+    for (const std::string& path : {barred + "e.jpg", x + "barred.jpg", listOnly + "f.jpg"})
+        ASSERT_EQ(testsupport::OpenError(path), EACCES) << path << " is not barred";
 
     const std::string gone = input_ + ": {F_UnTypeSetting_FolderGone}\n";
-    const std::string unreadable = barred + ": {F_UnTypeSetting_FolderUnreadable} (" + std::strerror(EACCES) + ")\n";
+    const std::string unreadable = std::string(": {F_UnTypeSetting_FolderUnreadable} (") + std::strerror(EACCES) + ")\n";
+    const std::string pics = "{F_UnTypeSetting_PicsUnread}\n" + x + "barred.jpg: {F_Typeseting_LeftOutUnreadable}\n" + x +
+                             "cut.jpg: {F_Typeseting_LeftOutTruncated}\n" + x + "damaged.jpg: {F_Typeseting_LeftOutDamaged}\n" + x + "fake.jpg: {F_Typeseting_LeftOutNoPicture}\n\n";
     const struct {
         int entry;
         Strings found;
         std::string told;
     } cases[] = {
-        {0, {shop_ + "x/d.jpg"}, "{F_UnTypeSetting_HavePic}\n\n{F_UnTypeSetting_FoldersUnread}\n" + gone + unreadable},
+        {0, {x + "d.jpg"},
+         "{F_UnTypeSetting_HavePic}\n\n" + pics + "{F_UnTypeSetting_FoldersUnread}\n" + gone + listOnly + unreadable +
+             barred + unreadable},
         {1, {}, "{F_UnTypeSetting_FoldersUnread}\n" + gone},
-        {3, {}, "{F_UnTypeSetting_FoldersUnread}\n" + unreadable},
+        {2, {x + "d.jpg"}, "{F_UnTypeSetting_HavePic}\n\n" + pics + "{F_UnTypeSetting_FoldersUnread}\n" + listOnly + unreadable},
+        {3, {}, "{F_UnTypeSetting_FoldersUnread}\n" + barred + unreadable},
     };
     Open(true);
     for (const auto& c : cases) {
@@ -151,6 +167,7 @@ TEST_F(UnTypeSetting, InputFoldersThatCannotBeReadAreNamedWithTheirReasons) {
         EXPECT_EQ(Found(), c.found);
         EXPECT_EQ(messages, (Strings{"info:" + c.told}));
     }
+    guard.reset();
     Keep(*window, "frmUnTypeSetting-unread.png");
 
     fs::rename(away, input_);

@@ -205,6 +205,14 @@ std::string WriteDamagedJpeg(const std::string& path) {
     return path;
 }
 
+std::string WriteGarbledJpeg(const std::string& path) {
+    std::vector<uint8_t> jpeg = EncodeJpeg(Pattern(320, 240));
+    jpeg[jpeg.size() / 2] = 0xFF;
+    jpeg[jpeg.size() / 2 + 1] = 0xD4;
+    WriteBytes(path, jpeg);
+    return path;
+}
+
 std::string WriteText(const std::string& path) {
     WriteBytes(path, {'o', 'r', 'd', 'e', 'r', ' ', '1', '2', '\n'});
     return path;

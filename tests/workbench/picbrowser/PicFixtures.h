@@ -34,9 +34,11 @@ std::string WritePng(const std::string& path, int width, int height, int dotsPer
 // A file written by Qt's writer for the format ("tiff", "bmp", "gif") with the resolution.
 std::string WriteWithQt(const std::string& path, const char* format, int width, int height, int dotsPerMetre);
 
-// Bad files: a JPEG cut in the middle of its data, text, an empty file, and a JPEG whose header
-// declares 60000 x 60000 pixels.
+// Bad files: a JPEG cut in the middle of its data, a JPEG whose header reads well but whose data
+// meets a marker halfway (damaged), text, an empty file, and a JPEG whose header declares
+// 60000 x 60000 pixels.
 std::string WriteDamagedJpeg(const std::string& path);
+std::string WriteGarbledJpeg(const std::string& path);
 std::string WriteText(const std::string& path);
 std::string WriteEmpty(const std::string& path);
 std::string WriteHugeHeaderJpeg(const std::string& path);

@@ -86,8 +86,12 @@ TEST_F(LeftOut, EachPictureLeftOutIsNamedWithItsReasonOncePerSession) {
     EXPECT_EQ(w.PicList()->PicNum(), 1);
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 
-    // Leaving: a file never shown is not among the pictures not placed.
-    EXPECT_EQ(LeaveListing(w), folder.PicPath() + "a.jpg\n" + other + "x.jpg\n");
+    // Leaving: a file never shown is not among the pictures not placed; those the search could
+    // not read as pictures are named after them with the same reasons.
+    const std::string p = folder.PicPath();
+    EXPECT_EQ(LeaveListing(w), p + "a.jpg\n" + other + "x.jpg\n\n{F_UnTypeSetting_PicsUnread}\n" + p +
+                                   "cut.jpg: {F_Typeseting_LeftOutTruncated}\n" + p + "empty.jpg: {F_Typeseting_LeftOutEmpty}\n" +
+                                   p + "notes.jpg: {F_Typeseting_LeftOutNoPicture}\n");
 
     // A new session names them again.
     messages.clear();
@@ -109,9 +113,10 @@ TEST_F(LeftOut, AFilePutRightIsShownAndCountsAsUnplacedAgain) {
     EXPECT_EQ(LeaveListing(w), folder.PicPath() + "a.jpg\n" + folder.PicPath() + "cut.jpg\n" + other + "x.jpg\n");
 }
 
-// The search for unplaced pictures lists no file the browser leaves out: from the main window
-// before the browser has seen the folder, from the workbench after it named the file, and from
-// the main window again with the browser's cache at hand.
+// The search for unplaced pictures lists no file the browser leaves out, but names it after the
+// list with the browser's reason: from the main window before the browser has seen the folder,
+// from the workbench after it named the file, and from the main window again with the browser's
+// cache at hand.
 TEST_F(LeftOut, TheSearchForUnplacedPicturesListsNoFileTheBrowserLeavesOut) {
     WriteCutJpeg(folder.PicPath() + "cut.jpg");
     const auto search = [&](const std::function<void()>& open) {
@@ -134,9 +139,9 @@ TEST_F(LeftOut, TheSearchForUnplacedPicturesListsNoFileTheBrowserLeavesOut) {
     wb.reset();
 
     EXPECT_EQ(search(fromMain), unplaced);
-    EXPECT_EQ(messages, (Strings{"info:{F_UnTypeSetting_HavePic}", "info:{F_Typeseting_PicsLeftOut}\n" +
-                                     folder.PicPath() + "cut.jpg: {F_Typeseting_LeftOutTruncated}\n",
-                                 "info:{F_UnTypeSetting_HavePic}", "info:{F_UnTypeSetting_HavePic}"}));
+    const std::string cut = folder.PicPath() + "cut.jpg: {F_Typeseting_LeftOutTruncated}\n";
+    const std::string found = "info:{F_UnTypeSetting_HavePic}\n\n{F_UnTypeSetting_PicsUnread}\n" + cut;
+    EXPECT_EQ(messages, (Strings{found, "info:{F_Typeseting_PicsLeftOut}\n" + cut, found, found}));
 }
 
 // On a read-only card, with or without a cache from before, the operator is told once in a

@@ -11,10 +11,15 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "WorkbenchFixture.h"
+#include "support/NoReadOverride.h"
+#include "workbench/picbrowser/PicFixtures.h"
 #include "core/clsLanguage.h"
 #include "core/mdlCFG.h"
 
@@ -337,28 +342,65 @@ TEST_F(Workbench, LeavingShowsUnplacedPicturesOfEveryHistoryFolder) {
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 }
 
-// A history folder gone since it was loaded (a card taken out) is not one whose pictures were all
-// placed: leaving names it with its reason, after the unplaced pictures of the others.
+// A history folder gone since it was loaded (a card taken out), or one that lists but cannot be
+// searched, is not one whose pictures were all placed, nor is a folder whose pictures copied in
+// since cannot all be read as pictures (barred by their mode, cut off, damaged): leaving, and
+// removing every history folder, name them with their reasons after the unplaced pictures of the
+// others, the whole program obeying permission bits. Cancel keeps the window and the history.
 TEST_F(Workbench, LeavingNamesHistoryFoldersThatCannotBeRead) {
-    const std::string card = tmp.str() + "/card/";
-    fs::create_directories(card);
+    const std::string card = tmp.str() + "/card/", counter = tmp.str() + "/counter/";
+    for (const std::string& f : {card, counter}) fs::create_directories(f);
     ASSERT_TRUE(jobfixture::WriteJpeg(card + "x.jpg", 50, 50, jobfixture::Uniform({1, 2, 3})));
+    ASSERT_TRUE(jobfixture::WriteJpeg(counter + "y.jpg", 50, 50, jobfixture::Uniform({3, 2, 1})));
     frmTypesetingNew& w = Ready();
     w.LoadPicList(card);
-    EXPECT_EQ(w.LsJlPaths(), (Strings{folder.PicPath(), card}));
+    w.LoadPicList(counter);
+    const Strings history{folder.PicPath(), card, counter};
+    EXPECT_EQ(w.LsJlPaths(), history);
     fs::rename(card, tmp.str() + "/taken-out/");
-    QString listed, prompt;
-    OnDialog("frmCheck", [&](QDialog* d) {
-        listed = d->findChild<QPlainTextEdit*>("txtInfo")->toPlainText();
-        prompt = d->findChild<QLabel*>("lblCaption")->text();
-        d->findChild<QPushButton*>("cmdArray1")->click();
-    });
-    w.close();
-    EXPECT_TRUE(w.isVisible()) << "Cancel keeps the window";
-    EXPECT_EQ(prompt, "{F_Typeseting_HaveUnTypesetingPicToExit}");
     const std::string p = folder.PicPath();
-    EXPECT_EQ(listed.toStdString(), p + "a.jpg\n" + p + "b.jpg\n" + p + "c.jpg\n" + p + "d.jpg\n\n" +
-                                        "{F_UnTypeSetting_FoldersUnread}\n" + card + ": {F_UnTypeSetting_FolderGone}\n");
+    ASSERT_TRUE(jobfixture::WriteJpeg(p + "barred.jpg", 50, 50, jobfixture::Uniform({4, 5, 6})));
+    picfix::WriteDamagedJpeg(p + "cut.jpg");
+    picfix::WriteGarbledJpeg(p + "damaged.jpg");
+    fs::permissions(p + "barred.jpg", fs::perms::none);
+    fs::permissions(counter, fs::perms::owner_read);
+    struct Unbar {
+        std::string folder;
+        ~Unbar() { fs::permissions(folder, fs::perms::owner_all); }
+    } unbar{counter};
+    const testsupport::NoReadOverride guard(tmp.str());
+    ASSERT_TRUE(guard.Lowered());
+    for (const std::string& path : {p + "barred.jpg", counter + "y.jpg"})
+        ASSERT_EQ(testsupport::OpenError(path), EACCES) << path << " is not barred";
+
+    const std::string named = p + "a.jpg\n" + p + "b.jpg\n" + p + "c.jpg\n" + p + "d.jpg\n\n" +
+                              "{F_UnTypeSetting_PicsUnread}\n" + p + "barred.jpg: {F_Typeseting_LeftOutUnreadable}\n" + p +
+                              "cut.jpg: {F_Typeseting_LeftOutTruncated}\n" + p + "damaged.jpg: {F_Typeseting_LeftOutDamaged}\n\n" +
+                              "{F_UnTypeSetting_FoldersUnread}\n" + card + ": {F_UnTypeSetting_FolderGone}\n" + counter +
+                              ": {F_UnTypeSetting_FolderUnreadable} (" + std::strerror(EACCES) + ")\n";
+    const struct {
+        const char* road;
+        std::function<void()> take;
+        const char* prompt;
+    } roads[] = {
+        {"leaving", [&] { w.close(); }, "{F_Typeseting_HaveUnTypesetingPicToExit}"},
+        {"removing every history folder", [&] { w.findChild<QAction*>("menuDel_DelAll")->trigger(); },
+         "{F_Typeseting_HaveUnTypesetingPicToDelAll}"},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        QString listed, prompt;
+        OnDialog("frmCheck", [&](QDialog* d) {
+            listed = d->findChild<QPlainTextEdit*>("txtInfo")->toPlainText();
+            prompt = d->findChild<QLabel*>("lblCaption")->text();
+            d->findChild<QPushButton*>("cmdArray1")->click();
+        });
+        road.take();
+        EXPECT_TRUE(w.isVisible()) << "Cancel keeps the window";
+        EXPECT_EQ(w.LsJlPaths(), history) << "Cancel keeps the history";
+        EXPECT_EQ(prompt.toStdString(), road.prompt);
+        EXPECT_EQ(listed.toStdString(), named);
+    }
 }
 
 TEST_F(Workbench, PictureCommandsNeedASelection) {

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -37,7 +36,7 @@ static void PrintTo(const UnreadFolder& folder, std::ostream* os) { *os << folde
 
 namespace {
 
-enum class Content { Jpeg, Png, Text, Junk };
+enum class Content { Jpeg, Png, Text, Junk, Empty, Cut, Garbled };
 
 // One file of a picture folder and what its folder's picture information file says of it.
 struct FileCase {
@@ -77,6 +76,9 @@ protected:
             case Content::Png: picfix::WritePng(path, 48, 64, 0); break;
             case Content::Text: picfix::WriteText(path); break;
             case Content::Junk: ASSERT_TRUE(testsupport::WriteFile(path, std::string("\xD0\xCF\x11\xE0\x00\x01junk", 10))); break;
+            case Content::Empty: picfix::WriteEmpty(path); break;
+            case Content::Cut: picfix::WriteDamagedJpeg(path); break;
+            case Content::Garbled: picfix::WriteGarbledJpeg(path); break;
         }
     }
     // The files of the cases in folder, and one picture information file with their records.
@@ -137,14 +139,6 @@ TEST_F(UnplacedFolder, NamesDifferingInCaseAreDifferentPictures) {
     EXPECT_EQ(UnTypesetPics::InFolder(root_), (Strings{root_ + "a.jpg"}));
 }
 
-// A JPEG whose header reads well but whose picture data meets a marker halfway: damaged.
-void WriteGarbledJpeg(const std::string& path) {
-    std::vector<uint8_t> jpeg = picfix::EncodeJpeg(picfix::Pattern(320, 240));
-    jpeg[jpeg.size() / 2] = 0xFF;
-    jpeg[jpeg.size() / 2 + 1] = 0xD4;
-    ASSERT_TRUE(picfix::WriteBytes(path, jpeg));
-}
-
 // The search lists what the picture browser shows with no copy on a layout, before the browser
 // has visited the folder and after (its cache entries). A picture whose header reads well but
 // whose data is cut off or damaged is left out by both.
@@ -158,7 +152,7 @@ TEST_F(UnplacedFolder, AgreesWithThePictureBrowser) {
     MakeFolder(root_, cases);
     picfix::WriteDamagedJpeg(root_ + "cut.jpg");
     picfix::WriteDamagedJpeg(root_ + "cut.dat");
-    WriteGarbledJpeg(root_ + "garbled.jpg");
+    picfix::WriteGarbledJpeg(root_ + "garbled.jpg");
     picfix::WriteHugeHeaderJpeg(root_ + "huge.jpg");
     for (const char* name : {"cut.jpg", "cut.dat", "garbled.jpg"}) {
         PicProbe::Header header;
@@ -307,22 +301,27 @@ protected:
     void TearDown() override {
         for (const std::string& folder : barred_) fs::permissions(folder, fs::perms::owner_all);
     }
-    // A folder of one unplaced picture that its owner may not read or search (mode 000).
-    std::string Barred(const std::string& folder) {
+    // A folder of one unplaced picture, p.jpg, that its owner may not search: neither read nor
+    // search (mode 000) or read only (mode r--: it lists, but its entries cannot be looked at).
+    std::string Barred(const std::string& folder, fs::perms mode = fs::perms::none) {
         MakeFolder(folder, {{"p.jpg", Content::Jpeg, {}, true}});
-        fs::permissions(folder, fs::perms::none);
+        fs::permissions(folder, mode);
         barred_.push_back(folder);
         return folder;
     }
-    // The search runs on this thread, which obeys permission bits even as root while it lives.
-    static void ObeyPermissions(const testsupport::NoReadOverride& guard, const std::string& barred) {
+    // The search runs in a process whose every thread obeys permission bits even as root while
+    // the guard lives: each barred file, and the p.jpg of each barred folder, fails to open with
+    // EACCES.
+    static void ObeyPermissions(const testsupport::NoReadOverride& guard, const Strings& barred) {
         ASSERT_TRUE(guard.Lowered());
-        DIR* dir = ::opendir(barred.c_str());
-        const int error = dir ? 0 : errno;
-        if (dir) ::closedir(dir);
-        ASSERT_EQ(error, EACCES) << barred << " is still readable";
+        for (const std::string& path : barred) {
+            ASSERT_EQ(testsupport::OpenError(path.back() == '/' ? path + "p.jpg" : path), EACCES) << path << " is not barred";
+        }
     }
     std::string Shown(const std::string& folder, const std::string& reason) const { return folder + ": " + reason + "\n"; }
+    static std::string Unreadable(int error) {
+        return std::string("{F_UnTypeSetting_FolderUnreadable} (") + std::strerror(error) + ")";
+    }
 
     std::vector<std::string> barred_;
     testsupport::KeptLanguage language_;
@@ -334,10 +333,10 @@ TEST_F(UnreadFolders, ARootThatCannotBeReadIsNamedWithItsReason) {
     fs::create_symlink("loop", d + "loop");
     fs::create_symlink("nowhere", d + "dangling");
     const std::string barred = Barred(d + "barred/");
-    const testsupport::NoReadOverride guard;
-    ObeyPermissions(guard, barred);
-    const std::string gone = "{F_UnTypeSetting_FolderGone}", noFolder = "{F_UnTypeSetting_FolderNotAFolder}",
-                      unreadable = "{F_UnTypeSetting_FolderUnreadable}";
+    const std::string listOnly = Barred(d + "listonly/", fs::perms::owner_read);
+    const testsupport::NoReadOverride guard(dir_.str());
+    ASSERT_NO_FATAL_FAILURE(ObeyPermissions(guard, {barred, listOnly}));
+    const std::string gone = "{F_UnTypeSetting_FolderGone}", noFolder = "{F_UnTypeSetting_FolderNotAFolder}";
     const struct {
         std::string root;
         int error;
@@ -347,8 +346,9 @@ TEST_F(UnreadFolders, ARootThatCannotBeReadIsNamedWithItsReason) {
         {d + "dangling/", ENOENT, gone},
         {d + "file/", ENOTDIR, noFolder},
         {d + "file/sub/", ENOTDIR, noFolder},
-        {d + "loop/", ELOOP, unreadable + " (" + std::strerror(ELOOP) + ")"},
-        {barred, EACCES, unreadable + " (" + std::strerror(EACCES) + ")"},
+        {d + "loop/", ELOOP, Unreadable(ELOOP)},
+        {barred, EACCES, Unreadable(EACCES)},
+        {listOnly, EACCES, Unreadable(EACCES)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.root);
@@ -367,16 +367,63 @@ TEST_F(UnreadFolders, ASubfolderThatCannotBeReadIsNamedAndTheOthersAreListed) {
     MakeFolder(root_ + "A/", {{"p.jpg", Content::Jpeg, {}, true}});
     const std::string barred = Barred(root_ + "B/");
     MakeFolder(root_ + "C/", {{"p.jpg", Content::Jpeg, {}, true}});
-    const testsupport::NoReadOverride guard;
-    ObeyPermissions(guard, barred);
+    const std::string listOnly = Barred(root_ + "D/", fs::perms::owner_read);
+    const testsupport::NoReadOverride guard(dir_.str());
+    ASSERT_NO_FATAL_FAILURE(ObeyPermissions(guard, {barred, listOnly}));
     const UnTypesetPics::Found found = UnTypesetPics::Search(root_, 2);
     const Strings pics{root_ + "p.jpg", root_ + "A/p.jpg", root_ + "C/p.jpg"};
     EXPECT_EQ(found.Pics, pics);
-    EXPECT_EQ(found.Unread, (Unread{{barred, EACCES}}));
+    EXPECT_EQ(found.Unread, (Unread{{barred, EACCES}, {listOnly, EACCES}}));
     const std::string named =
-        "{F_UnTypeSetting_FoldersUnread}\n" + Shown(barred, std::string("{F_UnTypeSetting_FolderUnreadable} (") + std::strerror(EACCES) + ")");
+        "{F_UnTypeSetting_FoldersUnread}\n" + Shown(barred, Unreadable(EACCES)) + Shown(listOnly, Unreadable(EACCES));
     EXPECT_EQ(UnTypesetPics::SearchMessage(found), "{F_UnTypeSetting_HavePic}\n\n" + named);
     EXPECT_EQ(UnTypesetPics::CheckText(found), UnTypesetPics::Lines(pics) + "\n" + named);
+}
+
+// An unplaced file the search could not read as a picture is not listed, as the browser does
+// not show it, but it is named after the list with the reason the browser gives: barred by its
+// mode (read on the kit's threads, which obey the mode too), damaged, cut off, empty or no
+// picture. A placed file is not read; a file that is no picture by its content or its name is
+// not named. A search again, which takes what the first decodes told, names the same.
+TEST_F(UnreadFolders, FilesThatCannotBeReadAsPicturesAreNamedAfterTheList) {
+    const struct {
+        FileCase file;
+        const char* reason;  // nullptr: not named
+    } cases[] = {
+        {{"barred.jpg", Content::Jpeg, {}, false}, "{F_Typeseting_LeftOutUnreadable}"},
+        {{"cut.jpg", Content::Cut, {"0"}, false}, "{F_Typeseting_LeftOutTruncated}"},
+        {{"damaged.jpg", Content::Garbled, {}, false}, "{F_Typeseting_LeftOutDamaged}"},
+        {{"empty.jpg", Content::Empty, {}, false}, "{F_Typeseting_LeftOutEmpty}"},
+        {{"fake.png", Content::Text, {}, false}, "{F_Typeseting_LeftOutNoPicture}"},
+        {{"p.jpg", Content::Jpeg, {}, true}, nullptr},
+        {{"placed.jpg", Content::Garbled, {"1"}, false}, nullptr},
+        {{"Thumbs.db", Content::Junk, {}, false}, nullptr},
+        {{"zcut.dat", Content::Cut, {}, false}, "{F_Typeseting_LeftOutTruncated}"},
+    };
+    std::vector<FileCase> files;
+    std::string unreadPics;
+    for (const auto& c : cases) {
+        files.push_back(c.file);
+        if (c.reason) unreadPics += Shown(root_ + c.file.name, c.reason);
+    }
+    MakeFolder(root_, files);
+    fs::permissions(root_ + "barred.jpg", fs::perms::none);
+    const std::string listOnly = Barred(root_ + "listonly/", fs::perms::owner_read);
+    const testsupport::NoReadOverride guard(dir_.str());
+    ASSERT_NO_FATAL_FAILURE(ObeyPermissions(guard, {root_ + "barred.jpg", listOnly}));
+
+    const Strings pics{root_ + "p.jpg"};
+    const std::string unread = "{F_UnTypeSetting_PicsUnread}\n" + unreadPics + "\n{F_UnTypeSetting_FoldersUnread}\n" +
+                               Shown(listOnly, Unreadable(EACCES));
+    for (const char* search : {"first", "again"}) {
+        SCOPED_TRACE(search);
+        const UnTypesetPics::Found found = UnTypesetPics::Search(root_, 2);
+        EXPECT_EQ(found.Pics, pics);
+        EXPECT_EQ(found.Unread, (Unread{{listOnly, EACCES}}));
+        EXPECT_EQ(UnTypesetPics::SearchMessage(found), "{F_UnTypeSetting_HavePic}\n\n" + unread);
+        EXPECT_EQ(UnTypesetPics::CheckText(found), UnTypesetPics::Lines(pics) + "\n" + unread);
+    }
+    EXPECT_EQ(ListUnTypesetPics(root_, 2), UnTypesetPics::Lines(pics) + "\n" + unread);
 }
 
 // Every picture has been placed only when every folder was read and none was unplaced.
@@ -385,13 +432,21 @@ TEST(UnplacedMessage, EveryPicturePlacedOnlyWhenEveryFolderWasRead) {
     const testsupport::KeptLanguage language;
     ASSERT_TRUE(testdb::LoadTestLanguage(dir.str()));
     const UnTypesetPics::UnreadFolder gone{"/in/", ENOENT};
+    const LeftOutPic cut{"/in/c.jpg", LeftOutReason::Truncated};
     const struct {
         UnTypesetPics::Found found;
         std::string message, check;
     } cases[] = {
         {{}, "{F_UnTypeSetting_TypesetingOK}", ""},
-        {{{"/in/a.jpg"}, {}}, "{F_UnTypeSetting_HavePic}", "/in/a.jpg\n"},
-        {{{}, {gone}}, "{F_UnTypeSetting_FoldersUnread}\n/in/: {F_UnTypeSetting_FolderGone}\n",
+        {{{"/in/a.jpg"}, {}, {}}, "{F_UnTypeSetting_HavePic}", "/in/a.jpg\n"},
+        {{{}, {gone}, {}}, "{F_UnTypeSetting_FoldersUnread}\n/in/: {F_UnTypeSetting_FolderGone}\n",
+         "{F_UnTypeSetting_FoldersUnread}\n/in/: {F_UnTypeSetting_FolderGone}\n"},
+        {{{}, {}, {cut}}, "{F_UnTypeSetting_PicsUnread}\n/in/c.jpg: {F_Typeseting_LeftOutTruncated}\n",
+         "{F_UnTypeSetting_PicsUnread}\n/in/c.jpg: {F_Typeseting_LeftOutTruncated}\n"},
+        {{{"/in/a.jpg"}, {gone}, {cut}},
+         "{F_UnTypeSetting_HavePic}\n\n{F_UnTypeSetting_PicsUnread}\n/in/c.jpg: {F_Typeseting_LeftOutTruncated}\n\n"
+         "{F_UnTypeSetting_FoldersUnread}\n/in/: {F_UnTypeSetting_FolderGone}\n",
+         "/in/a.jpg\n\n{F_UnTypeSetting_PicsUnread}\n/in/c.jpg: {F_Typeseting_LeftOutTruncated}\n\n"
          "{F_UnTypeSetting_FoldersUnread}\n/in/: {F_UnTypeSetting_FolderGone}\n"},
     };
     for (const auto& c : cases) {
@@ -399,10 +454,11 @@ TEST(UnplacedMessage, EveryPicturePlacedOnlyWhenEveryFolderWasRead) {
         EXPECT_EQ(UnTypesetPics::CheckText(c.found), c.check);
     }
     // Findings of several roots add up in order.
-    UnTypesetPics::Found all{{"/a/1.jpg"}, {}};
-    all.Append({{"/b/2.jpg"}, {gone}});
+    UnTypesetPics::Found all{{"/a/1.jpg"}, {}, {cut}};
+    all.Append({{"/b/2.jpg"}, {gone}, {cut}});
     EXPECT_EQ(all.Pics, (Strings{"/a/1.jpg", "/b/2.jpg"}));
     EXPECT_EQ(all.Unread, (Unread{gone}));
+    EXPECT_EQ(all.PicsUnread, (std::vector<LeftOutPic>{cut, cut}));
 }
 
 TEST(UnplacedLines, SplitTakesTrimmedNonEmptyLines) {
