@@ -334,9 +334,10 @@ TEST_F(InterruptedCounts, RecordsThatCannotBeReadAreNamedOnceAndRemoved) {
 }
 
 // The database fails while the counts a change takes are stored, at the start (another writer
-// holds it, or it refuses the row) or right after a deletion: the failure is told as one, with
-// the database, its reason and the folder, not as a folder that is not there. The change stays
-// recorded and is made at the next start.
+// holds it, or it refuses the row), right after a deletion, or when a save makes the change that
+// waited for its folder first: the failure is told as one, with the database, its reason and the
+// folder, not as a folder that is not there. The changes stay recorded and are made at the next
+// start, in order.
 TEST_F(InterruptedCounts, ADatabaseFailureIsToldAsOne) {
     const std::string pictures = folder.PicPath();
     const auto told = [&](const std::string& cause) {
@@ -392,6 +393,29 @@ TEST_F(InterruptedCounts, ADatabaseFailureIsToldAsOne) {
     Restart();
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
     EXPECT_EQ(CopyNumOf("deleted.jpg"), "0");
+    EXPECT_EQ(Recorded(), 0);
+
+    SCOPED_TRACE("save");
+    Photo("saved.jpg", 150, 100);
+    {
+        frmTypesetingNew& w = OpenOnFolder(device);
+        DoubleClick(w, "saved.jpg");
+        std::filesystem::rename(pictures, tmp.str() + "/away");
+        w.findChild<QAction*>("S2")->trigger();
+        wb.reset();
+        std::filesystem::rename(tmp.str() + "/away", pictures);
+    }
+    ASSERT_EQ(Recorded(), 1);
+    ASSERT_TRUE(folder.Db().Execute(refuse)) << folder.Db().LastError();
+    messages.clear();
+    Store({{"saved.jpg", 1}});
+    told("counts refused");
+    EXPECT_EQ(CopyNumOf("saved.jpg"), "0");
+    EXPECT_EQ(Recorded(), 2);
+    ASSERT_TRUE(folder.Db().Execute("DROP TRIGGER RefuseCounts")) << folder.Db().LastError();
+    Restart();
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_EQ(CopyNumOf("saved.jpg"), "2");
     EXPECT_EQ(Recorded(), 0);
 }
 
