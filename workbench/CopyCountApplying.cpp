@@ -77,19 +77,19 @@ bool WithWaiting(db::Connection& journal, const Folder& folder, std::vector<Copy
 
 using Counts = std::pair<std::optional<int32_t>, std::optional<int32_t>>;
 
-// Applies one folder's changes; false when they stay recorded (Taken says which were made).
-bool ApplyFolder(clsPrivateCfg& cfg, db::Connection* journal, bool waiting, Folder& given, Outcome& out,
+// Applies one folder's changes; the ChangeIds of those it made, or dropped, go into taken.
+void ApplyFolder(clsPrivateCfg& cfg, db::Connection* journal, bool waiting, Folder& given, Outcome& out,
                  std::vector<int64_t>& taken) {
     FolderCopyCounts counts(cfg, given.Cache);
     if (counts.State() == FolderCopyCounts::Standing::Gone) {
         Note(out.Pending, &out.Unchanged, counts.PictureFolder());
         AddIds(out.Waiting, given.All);
-        return false;
+        return;
     }
     if (counts.State() == FolderCopyCounts::Standing::Barred) {
         Note(out.NotKept, &out.Unchanged, counts.PictureFolder());
         AddIds(taken, given.All);
-        return true;
+        return;
     }
     std::string why;
     std::vector<CopyCountChange> held;
@@ -97,7 +97,7 @@ bool ApplyFolder(clsPrivateCfg& cfg, db::Connection* journal, bool waiting, Fold
     if (waiting && journal && !WithWaiting(*journal, given, held, merged, why)) {
         Note(out.DbFailed, nullptr, counts.PictureFolder());
         out.DbError = why;
-        return false;
+        return;
     }
     Folder& folder = waiting && journal ? merged : given;
     std::vector<Counts> recorded;
@@ -125,18 +125,17 @@ bool ApplyFolder(clsPrivateCfg& cfg, db::Connection* journal, bool waiting, Fold
     if (!rewritten.empty()) {
         if (!journal) {
             Note(out.Pending, &out.Unchanged, counts.PictureFolder());
-            return false;
+            return;
         }
         if (!CopyCountChanges::Resolve(*journal, rewritten, why)) {
             Note(out.DbFailed, nullptr, counts.PictureFolder());
             out.DbError = why;
-            return false;
+            return;
         }
     }
     for (const auto& [name, count] : writes) counts.Set(name, count);
     if (!counts.Flush()) Note(out.NotKept, &out.Unchanged, counts.PictureFolder());
     AddIds(taken, folder.All);
-    return true;
 }
 
 Outcome ApplyChanges(clsPrivateCfg& cfg, db::Connection* journal, std::vector<CopyCountChange> changes,
