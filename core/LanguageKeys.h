@@ -106,7 +106,8 @@
     TEXT(F_Typeseting_LeftOutName) TEXT(F_Typeseting_LeftOutNotAFile) TEXT(F_Typeseting_LeftOutEmpty) \
     TEXT(F_Typeseting_LeftOutNoPicture) TEXT(F_Typeseting_LeftOutDamaged) TEXT(F_Typeseting_LeftOutTruncated) \
     TEXT(F_Typeseting_LeftOutTooLarge) TEXT(F_Typeseting_LeftOutUnreadable) TEXT(F_Typeseting_CountsNotKept) \
-    TEXT(F_Main_CopiesNotGivenBack) TEXT(F_Main_CopiesPending) FORMAT(F_Typeseting_ReplaceFile0) \
+    TEXT(F_Main_CopiesNotGivenBack) TEXT(F_Main_CopiesPending) TEXT(F_Main_CopiesForget) TEXT(F_Main_CopiesDbErr) \
+    TEXT(F_Main_CopiesDamaged) FORMAT(F_Typeseting_ReplaceFile0) \
     FORMAT(F_Typeseting_OutputIsFolder0) FORMAT(F_Typeseting_ReplaceMaybeOwnFile0) \
     FORMAT(F_Typeseting_ReplaceChangedFile0) \
     TEXT(F_UnTypeSetting_FoldersUnread) TEXT(F_UnTypeSetting_FolderGone) TEXT(F_UnTypeSetting_FolderNotAFolder) \
@@ -182,6 +183,12 @@
         "The layout was deleted, but the copy counts of its pictures in these folders could not be lowered, because the folder is not there, cannot be written (a read-only card or share) or its picture information file is a link. Their pictures still count as placed; a folder that is not there has them lowered at a later start of the program, once it is there again:") \
     OWN(F_Main_CopiesPending, \
         "The copy counts of pictures in these folders still wait for changes of layouts stored or deleted before the program last ended, because the folder is not there (a card or share not connected). They are changed at a later start of the program, once the folder is there again:") \
+    OWN(F_Main_CopiesForget, \
+        "Forget the copy-count changes these folders wait for? The copy counts of their pictures then stay as they are in the folder, also once it is there again, and the folders are not named again. No keeps the changes waiting.") \
+    OWN(F_Main_CopiesDbErr, \
+        "The database could not keep the copy-count changes of pictures, so they stay recorded as they were: they are made, or asked about, at a later start of the program. The database, the reason it gave and the folders concerned:") \
+    OWN(F_Main_CopiesDamaged, \
+        "These recorded copy-count changes cannot be read, so they can never be made; they were removed. The copy counts of their pictures stay as they are in their folders:") \
     OWN(F_Typeseting_ReplaceFile0, \
         "The file \"&n1\" is already in the output folder, and this layout did not write it. The sheet of this layout would replace it. Replace the file? Choose No to keep it and give the layout another name.") \
     OWN(F_Typeseting_OutputIsFolder0, \

@@ -178,10 +178,21 @@ bool frmMainNew::Form_Load() {
 void frmMainNew::ApplyRecordedCopyCounts() {
     const auto connection = mdlMain::GetConnection();
     if (!connection) return;  // the layouts were just read through it
-    std::string error;
-    const CopyCountApplying::Outcome outcome = CopyCountApplying::ApplyRecorded(*m_PrivateCfg, *connection, error);
-    if (!error.empty()) mdlMain::ShowErr(error);
-    if (const std::string text = CopyCountApplying::StartText(outcome); !text.empty()) mdlMain::ShowInfo(text);
+    const CopyCountApplying::Outcome outcome = CopyCountApplying::ApplyRecorded(*m_PrivateCfg, *connection);
+    if (!outcome.DbError.empty())
+        mdlMain::ShowErr(CopyCountApplying::DbErrText(connection->File(), outcome.DbError, outcome.DbFailed));
+    if (!outcome.Damaged.empty()) mdlMain::ShowErr(CopyCountApplying::DamagedText(outcome));
+    const std::string text = CopyCountApplying::StartText(outcome);
+    if (text.empty()) return;
+    if (outcome.Pending.empty()) {
+        mdlMain::ShowInfo(text);
+        return;
+    }
+    // No, the default, keeps them waiting.
+    if (mdlMain::AskYesNo(text) != 1) return;
+    std::string why;
+    if (!CopyCountApplying::Forget(*connection, outcome, why))
+        mdlMain::ShowErr(CopyCountApplying::DbErrText(connection->File(), why, outcome.Pending));
 }
 
 void frmMainNew::changeEvent(QEvent* event) {

@@ -166,12 +166,17 @@ private:
     void MenuLayouts_DDelAllPicHaveSave_Click();
     void MenuLayouts_DelAllPicHaveSave_Click();
     void DeleteFinishedLayouts(bool selectedDeviceOnly);
+    // Deletes a stored layout with the count changes its deletion makes, which are added to
+    // given, and takes its row and thumbnail away; false when the collection refused it.
+    bool DeleteCounted(int32_t LayoutId, std::vector<CopyCountChange>& given);
     // The copies of the deleted layouts that were never output come off their pictures' counts
     // (the changes recorded with the deletions); the folders whose counts could not be changed
-    // are named in one message.
+    // are named in one message, a database failure in another.
     void GiveBackCopies(const std::vector<CopyCountChange>& counts);
-    // At load: the copy-count changes a kill left recorded are applied; the folders that still
-    // could not take theirs are named in one message.
+    // At load: the copy-count changes a kill left recorded are applied. Rows that cannot be read
+    // are named and removed; a database failure is told; the folders that still could not take
+    // theirs are named in one message, which asks whether to forget the changes of the folders
+    // that are not there (no keeps them waiting).
     void ApplyRecordedCopyCounts();
     // Removes the layout's row, if listed; no other row becomes the selected one in its place.
     void RemoveLayoutRow(int32_t LayoutId);

@@ -110,19 +110,15 @@ void frmMainNew::MenuLayouts_Del_Click() {
     }
     if (mdlMain::AskYesNo(gLanguage().F_Main_ToDelLayout0(l->Name)) != 1) return;
     const int32_t id = l->LayoutId;
-    DeletedLayoutCopies copies;
-    copies.Note(DeletedLayoutCopies::CopiesOf(*l));  // before its details go
     // A deletion the database refuses leaves every count as it was; one it takes records the
     // count changes with it.
-    std::vector<CopyCountChange> counts = copies.Changes();
-    if (!m_Layouts->DelLayout(id, &counts)) {
+    std::vector<CopyCountChange> counts;
+    if (!DeleteCounted(id, counts)) {
         mdlMain::ShowErr(m_Layouts->ErrInfo());
         return;
     }
-    RemoveLayoutRow(id);
     FreeCurImage();
     ClearPreview();
-    DeleteThumbnail(id);
     AfterLayoutsDeleted(id);
     GiveBackCopies(counts);
 }
@@ -147,19 +143,20 @@ void frmMainNew::DeleteFinishedLayouts(bool selectedDeviceOnly) {
     }
     FreeCurImage();
     std::vector<CopyCountChange> given;
-    for (int32_t id : ids) {
-        const auto l = m_Layouts->GetLayoutById(id);
-        DeletedLayoutCopies copies;
-        if (l) copies.Note(DeletedLayoutCopies::CopiesOf(*l));
-        std::vector<CopyCountChange> counts = copies.Changes();
-        if (!m_Layouts->DelLayout(id, &counts)) continue;  // the others still go
-        given.insert(given.end(), counts.begin(), counts.end());
-        RemoveLayoutRow(id);
-        DeleteThumbnail(id);
-    }
+    for (int32_t id : ids) DeleteCounted(id, given);  // one refused, the others still go
     ClearPreview();
     AfterLayoutsDeleted(selected);
     GiveBackCopies(given);
+}
+
+bool frmMainNew::DeleteCounted(int32_t LayoutId, std::vector<CopyCountChange>& given) {
+    const auto l = m_Layouts->GetLayoutById(LayoutId);
+    std::vector<CopyCountChange> counts = l ? DeletedLayoutCopies::ChangesOf(*l) : std::vector<CopyCountChange>();
+    if (!m_Layouts->DelLayout(LayoutId, &counts)) return false;
+    given.insert(given.end(), counts.begin(), counts.end());
+    RemoveLayoutRow(LayoutId);
+    DeleteThumbnail(LayoutId);
+    return true;
 }
 
 void frmMainNew::GiveBackCopies(const std::vector<CopyCountChange>& counts) {
@@ -169,6 +166,8 @@ void frmMainNew::GiveBackCopies(const std::vector<CopyCountChange>& counts) {
     const auto connection = mdlMain::GetConnection();
     const CopyCountApplying::Outcome outcome = CopyCountApplying::Apply(*m_PrivateCfg, connection.get(), counts);
     if (!outcome.Unchanged.empty()) mdlMain::ShowInfo(DeletedLayoutCopies::NotGivenBackText(outcome.Unchanged));
+    if (!outcome.DbError.empty())
+        mdlMain::ShowErr(CopyCountApplying::DbErrText(connection->File(), outcome.DbError, outcome.DbFailed));
 }
 
 void frmMainNew::RemoveLayoutRow(int32_t LayoutId) {

@@ -7,16 +7,15 @@
 #include <optional>
 #include <string_view>
 
+#include "core/mdlMain.h"
+
 namespace CopyCountChanges {
 namespace {
 
 const std::string kName = kTable;
 
-// The folder part of a key: up to its last "/".
-std::string FolderOf(const std::string& key) {
-    const std::size_t slash = key.rfind('/');
-    return slash == std::string::npos ? std::string() : key.substr(0, slash + 1);
-}
+// The folder a key's row is kept under; the applying finds it again by the same function.
+std::string FolderOf(const std::string& key) { return mdlMain::GetFolderPart(key); }
 
 std::string CountText(const std::optional<int32_t>& count) { return count ? std::to_string(*count) : "-"; }
 
@@ -103,24 +102,27 @@ bool Record(db::Connection& connection, std::vector<CopyCountChange>& changes, s
     return true;
 }
 
-std::optional<std::vector<CopyCountChange>> Pending(db::Connection& connection, std::string& damaged,
-                                                    std::string& why) {
-    auto rs = connection.Query("SELECT ChangeId, Folder, Changes FROM " + kName + " ORDER BY ChangeId");
+std::optional<Recorded> Pending(db::Connection& connection, std::string& why, const std::string& folder) {
+    const std::string select = "SELECT ChangeId, Folder, Changes FROM " + kName;
+    auto rs = folder.empty() ? connection.Query(select + " ORDER BY ChangeId")
+                             : connection.Query(select + " WHERE Folder=? ORDER BY ChangeId", {folder});
     if (!rs) {
         why = connection.LastError();
         return std::nullopt;
     }
-    std::vector<CopyCountChange> changes;
+    Recorded recorded;
     for (; !rs->Eof(); rs->MoveNext()) {
         const auto id = rs->Field("ChangeId").AsInteger();
-        const auto folder = rs->Field("Folder").AsText();
+        const auto in = rs->Field("Folder").AsText();
         const auto text = rs->Field("Changes").AsText();
-        if (!id || !folder || !text || !ReadRow(*id, *folder, *text, changes)) {
-            damaged += (damaged.empty() ? "" : "; ") + kName + " row " + rs->Field("ChangeId").Describe() + ": " +
-                       rs->Field("Folder").Describe() + ", " + rs->Field("Changes").Describe();
+        if (!id || !in || !text || !ReadRow(*id, *in, *text, recorded.Changes)) {
+            if (id) recorded.DamagedIds.push_back(*id);
+            recorded.Damaged += (recorded.Damaged.empty() ? "" : "; ") + kName + " row " +
+                                rs->Field("ChangeId").Describe() + ": " + rs->Field("Folder").Describe() + ", " +
+                                rs->Field("Changes").Describe();
         }
     }
-    return changes;
+    return recorded;
 }
 
 bool Resolve(db::Connection& connection, const std::vector<CopyCountChange>& changes, std::string& why) {

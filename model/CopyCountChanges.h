@@ -41,11 +41,17 @@ inline std::string CreateTableSql() {
 // and writes each one's new ChangeId (its row's); false with the database's reason in why.
 bool Record(db::Connection& connection, std::vector<CopyCountChange>& changes, std::string& why);
 
-// Every recorded change, in the order recorded. A row that cannot be read (a value of the wrong
-// kind or out of range) is left in the table untouched and named in damaged. nullopt with the
-// reason in why when the table cannot be read.
-std::optional<std::vector<CopyCountChange>> Pending(db::Connection& connection, std::string& damaged,
-                                                    std::string& why);
+// What the table holds: the changes in the order recorded, and the rows that cannot be read (a
+// value of the wrong kind or out of range), which Pending leaves in the table untouched.
+struct Recorded {
+    std::vector<CopyCountChange> Changes;
+    std::string Damaged;  // those rows described, "; " between them; "" when none
+    std::vector<int64_t> DamagedIds;
+};
+
+// Every recorded change, or with folder (the folder part of keys) those of that folder, in the
+// order recorded. nullopt with the reason in why when the table cannot be read.
+std::optional<Recorded> Pending(db::Connection& connection, std::string& why, const std::string& folder = {});
 
 // Stores the Before and After of recorded changes, in one transaction: the rows of the changes'
 // ChangeIds are written again from them, so they are every change of those rows, in order.

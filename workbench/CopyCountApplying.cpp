@@ -7,7 +7,6 @@
 
 #include "core/clsLanguage.h"
 #include "core/mdlMain.h"
-#include "model/ErrInfo.h"
 #include "workbench/FolderCache.h"
 #include "workbench/FolderCopyCounts.h"
 
@@ -29,6 +28,13 @@ struct Folder {
     std::vector<CopyCountChange*> All;  // in the order recorded
 };
 
+void Add(Folder& f, CopyCountChange& c) {
+    f.All.push_back(&c);
+    auto& rows = f.ByKey[c.PicKey];
+    if (rows.empty()) f.Keys.push_back(c.PicKey);
+    rows.push_back(&c);
+}
+
 std::vector<Folder> ByFolder(std::vector<CopyCountChange>& changes) {
     std::vector<Folder> folders;
     std::map<std::string, std::size_t> at;
@@ -36,19 +42,15 @@ std::vector<Folder> ByFolder(std::vector<CopyCountChange>& changes) {
         const std::string cache = mdlMain::GetFolderPart(c.PicKey);
         const auto [it, added] = at.try_emplace(cache, folders.size());
         if (added) folders.push_back({cache, {}, {}, {}});
-        Folder& f = folders[it->second];
-        f.All.push_back(&c);
-        auto& rows = f.ByKey[c.PicKey];
-        if (rows.empty()) f.Keys.push_back(c.PicKey);
-        rows.push_back(&c);
+        Add(folders[it->second], c);
     }
     return folders;
 }
 
-void Note(std::vector<std::string>& list, std::vector<std::string>& unchanged, const std::string& folder) {
+void Note(std::vector<std::string>& list, std::vector<std::string>* unchanged, const std::string& folder) {
     if (std::find(list.begin(), list.end(), folder) != list.end()) return;
     list.push_back(folder);
-    unchanged.push_back(folder);
+    if (unchanged) unchanged->push_back(folder);
 }
 
 void AddIds(std::vector<int64_t>& ids, const std::vector<CopyCountChange*>& rows) {
@@ -56,44 +58,108 @@ void AddIds(std::vector<int64_t>& ids, const std::vector<CopyCountChange*>& rows
         if (c->ChangeId != 0) ids.push_back(c->ChangeId);
 }
 
-// Applies one folder's changes; false when they stay recorded.
-bool ApplyFolder(clsPrivateCfg& cfg, db::Connection* journal, Folder& folder, Outcome& out) {
-    FolderCopyCounts counts(cfg, folder.Cache);
+// The folder's changes still recorded from earlier, followed by its changes now, into merged
+// (whose changes live in held). False with the reason in why when the table cannot be read.
+bool WithWaiting(db::Connection& journal, const Folder& folder, std::vector<CopyCountChange>& held, Folder& merged,
+                 std::string& why) {
+    auto recorded = CopyCountChanges::Pending(journal, why, folder.Cache);
+    if (!recorded) return false;
+    std::set<int64_t> now;
+    for (const CopyCountChange* c : folder.All) now.insert(c->ChangeId);
+    // Rows that cannot be read are the start's to name.
+    for (CopyCountChange& c : recorded->Changes)
+        if (!now.contains(c.ChangeId)) held.push_back(std::move(c));
+    merged.Cache = folder.Cache;
+    for (CopyCountChange& c : held) Add(merged, c);
+    for (CopyCountChange* c : folder.All) Add(merged, *c);
+    return true;
+}
+
+using Counts = std::pair<std::optional<int32_t>, std::optional<int32_t>>;
+
+// Applies one folder's changes; the ChangeIds of those it made, or dropped, go into taken.
+void ApplyFolder(clsPrivateCfg& cfg, db::Connection* journal, bool waiting, Folder& given, Outcome& out,
+                 std::vector<int64_t>& taken) {
+    FolderCopyCounts counts(cfg, given.Cache);
     if (counts.State() == FolderCopyCounts::Standing::Gone) {
-        Note(out.Pending, out.Unchanged, counts.PictureFolder());
-        return false;
+        Note(out.Pending, &out.Unchanged, counts.PictureFolder());
+        AddIds(out.Waiting, given.All);
+        return;
     }
     if (counts.State() == FolderCopyCounts::Standing::Barred) {
-        Note(out.NotKept, out.Unchanged, counts.PictureFolder());
-        return true;
+        Note(out.NotKept, &out.Unchanged, counts.PictureFolder());
+        AddIds(taken, given.All);
+        return;
     }
-    std::set<int64_t> resolved;  // the rows whose changes of unknown Before took it
+    std::string why;
+    std::vector<CopyCountChange> held;
+    Folder merged;
+    if (waiting && journal && !WithWaiting(*journal, given, held, merged, why)) {
+        Note(out.DbFailed, nullptr, counts.PictureFolder());
+        out.DbError = why;
+        return;
+    }
+    Folder& folder = waiting && journal ? merged : given;
+    std::vector<Counts> recorded;
+    for (const CopyCountChange* c : folder.All) recorded.emplace_back(c->Before, c->After);
     std::vector<std::pair<std::string, int64_t>> writes;
     for (const std::string& key : folder.Keys) {
         const std::string name = mdlMain::GetPicNameOfPc1(key);
         if (!counts.HasRecord(name)) continue;  // nothing to change: the picture keeps its count
-        const std::vector<CopyCountChange*>& rows = folder.ByKey[key];
-        std::vector<bool> unknown;
-        for (const CopyCountChange* c : rows) unknown.push_back(!c->Before);
         const std::optional<int64_t> stored = counts.Count(name);
-        const std::optional<int64_t> count = Follow(rows, stored);
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (unknown[i] && rows[i]->Before && rows[i]->ChangeId != 0) resolved.insert(rows[i]->ChangeId);
+        const std::optional<int64_t> count = Follow(folder.ByKey[key], stored);
         if (count && count != stored) writes.emplace_back(name, *count);
     }
-    // Known before the file changes, so that the change is never made twice. A row is written again
-    // whole: every change of it lies in this folder.
+    // The rows whose changes took other counts than recorded are stored again before the file
+    // changes, so that no change is ever made twice. A row is written again whole: every change
+    // of it lies in this folder.
+    std::set<int64_t> changed;
+    for (std::size_t i = 0; i < folder.All.size(); ++i) {
+        const CopyCountChange& c = *folder.All[i];
+        if (Counts(c.Before, c.After) != recorded[i]) changed.insert(c.ChangeId);
+    }
+    changed.erase(0);  // a change not recorded touches no database
     std::vector<CopyCountChange> rewritten;
     for (const CopyCountChange* c : folder.All)
-        if (resolved.contains(c->ChangeId)) rewritten.push_back(*c);
-    std::string why;
-    if (!rewritten.empty() && (!journal || !CopyCountChanges::Resolve(*journal, rewritten, why))) {
-        Note(out.Pending, out.Unchanged, counts.PictureFolder());
-        return false;
+        if (changed.contains(c->ChangeId)) rewritten.push_back(*c);
+    if (!rewritten.empty()) {
+        if (!journal) {
+            Note(out.Pending, &out.Unchanged, counts.PictureFolder());
+            return;
+        }
+        if (!CopyCountChanges::Resolve(*journal, rewritten, why)) {
+            Note(out.DbFailed, nullptr, counts.PictureFolder());
+            out.DbError = why;
+            return;
+        }
     }
     for (const auto& [name, count] : writes) counts.Set(name, count);
-    if (!counts.Flush()) Note(out.NotKept, out.Unchanged, counts.PictureFolder());
-    return true;
+    if (!counts.Flush()) Note(out.NotKept, &out.Unchanged, counts.PictureFolder());
+    AddIds(taken, folder.All);
+}
+
+Outcome ApplyChanges(clsPrivateCfg& cfg, db::Connection* journal, std::vector<CopyCountChange> changes,
+                     Clearing clearing, bool waiting) {
+    Outcome out;
+    if (gInterrupt == Interrupt::BeforeFolders) return out;
+    std::vector<Folder> folders = ByFolder(changes);
+    std::vector<int64_t> done;
+    for (Folder& folder : folders) ApplyFolder(cfg, journal, waiting, folder, out, done);
+    if (gInterrupt == Interrupt::BeforeClearing) return out;
+    if (clearing == Clearing::Later) {
+        out.Taken = std::move(done);
+        return out;
+    }
+    // Left recorded when the database refuses: applied again, they find their After written.
+    std::string why;
+    if (journal) CopyCountChanges::Clear(*journal, std::move(done), why);
+    return out;
+}
+
+std::string Lines(const std::vector<std::string>& folders) {
+    std::string text;
+    for (const std::string& folder : folders) text += FolderCache::ShownName(folder) + "\n";
+    return text;
 }
 
 }  // namespace
@@ -116,41 +182,37 @@ std::optional<int64_t> Follow(const std::vector<CopyCountChange*>& changes, std:
             count = *c.After;
         } else if (i >= written) {
             const int64_t now = count.value_or(0);
-            count = now == *c.Before ? *c.After : FolderCopyCounts::Held(now + c.Delta);
+            if (now != *c.Before) {  // made on top of what it meets, and recorded so
+                c.Before = ToInt32(now);
+                c.After = FolderCopyCounts::Held(now + c.Delta);
+            }
+            count = *c.After;
         }
     }
     return count;
 }
 
 Outcome Apply(clsPrivateCfg& cfg, db::Connection* journal, std::vector<CopyCountChange> changes, Clearing clearing) {
-    Outcome out;
-    if (gInterrupt == Interrupt::BeforeFolders) return out;
-    std::vector<Folder> folders = ByFolder(changes);
-    std::vector<int64_t> done;
-    for (Folder& folder : folders) {
-        if (!ApplyFolder(cfg, journal, folder, out)) continue;
-        for (const std::string& key : folder.Keys) AddIds(done, folder.ByKey[key]);
-    }
-    if (gInterrupt == Interrupt::BeforeClearing) return out;
-    if (clearing == Clearing::Later) {
-        out.Taken = std::move(done);
+    return ApplyChanges(cfg, journal, std::move(changes), clearing, true);
+}
+
+Outcome ApplyRecorded(clsPrivateCfg& cfg, db::Connection& journal) {
+    std::string why;
+    auto recorded = CopyCountChanges::Pending(journal, why);
+    if (!recorded) {
+        Outcome out;
+        out.DbError = why;
         return out;
     }
-    // Left recorded when the database refuses: applied again, they find their After written.
-    std::string why;
-    if (journal) CopyCountChanges::Clear(*journal, std::move(done), why);
+    // Every recorded change is here, in order: none waits outside them.
+    Outcome out = ApplyChanges(cfg, &journal, std::move(recorded->Changes), Clearing::Now, false);
+    out.Damaged = std::move(recorded->Damaged);
+    if (!CopyCountChanges::Clear(journal, recorded->DamagedIds, why) && out.DbError.empty()) out.DbError = why;
     return out;
 }
 
-Outcome ApplyRecorded(clsPrivateCfg& cfg, db::Connection& journal, std::string& error) {
-    std::string damaged, why;
-    auto pending = CopyCountChanges::Pending(journal, damaged, why);
-    if (!pending) {
-        error = ErrInfoText("CopyCountApplying", "ApplyRecorded", why);
-        return {};
-    }
-    if (!damaged.empty()) error = ErrInfoText("CopyCountApplying", "ApplyRecorded", damaged);
-    return Apply(cfg, &journal, std::move(*pending));
+bool Forget(db::Connection& journal, const Outcome& outcome, std::string& why) {
+    return CopyCountChanges::Clear(journal, outcome.Waiting, why);
 }
 
 std::string StartText(const Outcome& outcome) {
@@ -159,12 +221,21 @@ std::string StartText(const Outcome& outcome) {
     const auto list = [&text](const std::string& title, const std::vector<std::string>& folders) {
         if (folders.empty()) return;
         if (!text.empty()) text += "\n";
-        text += title + "\n";
-        for (const std::string& folder : folders) text += FolderCache::ShownName(folder) + "\n";
+        text += title + "\n" + Lines(folders);
     };
-    list(t.F_Main_CopiesPending(), outcome.Pending);
     list(t.F_Typeseting_CountsNotKept(), outcome.NotKept);
+    list(t.F_Main_CopiesPending(), outcome.Pending);
+    if (!outcome.Pending.empty()) text += "\n" + t.F_Main_CopiesForget();
     return text;
+}
+
+std::string DbErrText(const std::string& database, const std::string& reason, const std::vector<std::string>& folders) {
+    return gLanguage().F_Main_CopiesDbErr() + "\n" + FolderCache::ShownName(database) + "\n" + reason + "\n" +
+           Lines(folders);
+}
+
+std::string DamagedText(const Outcome& outcome) {
+    return outcome.Damaged.empty() ? std::string() : gLanguage().F_Main_CopiesDamaged() + "\n" + outcome.Damaged + "\n";
 }
 
 void InterruptForTest(Interrupt at) { gInterrupt = at; }

@@ -22,6 +22,12 @@ std::vector<std::string> DeletedLayoutCopies::CopiesOf(const clsLayout& Layout) 
     return keys;
 }
 
+std::vector<CopyCountChange> DeletedLayoutCopies::ChangesOf(const clsLayout& Layout) {
+    DeletedLayoutCopies copies;
+    copies.Note(CopiesOf(Layout));
+    return copies.Changes();
+}
+
 void DeletedLayoutCopies::Note(const std::vector<std::string>& Keys) {
     for (const std::string& key : Keys) {
         if (key.empty()) continue;

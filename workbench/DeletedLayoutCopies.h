@@ -25,6 +25,10 @@ public:
     // keeps its copies or details that cannot be read.
     static std::vector<std::string> CopiesOf(const clsLayout& Layout);
 
+    // The count changes a stored layout's deletion makes (CopiesOf noted, then Changes): read
+    // before its details go.
+    static std::vector<CopyCountChange> ChangesOf(const clsLayout& Layout);
+
     // Notes the copies of a deleted layout, by their ".PC1" keys.
     void Note(const std::vector<std::string>& Keys);
     bool Empty() const { return copies_.Empty(); }

@@ -11,7 +11,7 @@ FolderCopyCounts::FolderCopyCounts(clsPrivateCfg& cfg, const std::string& cacheF
     if (!cache.empty() && cache.back() == '/') cache.pop_back();
     pictures_ = mdlMain::GetFolderPart(cache);
     if (!mdlMain::FolderExists(pictures_)) return;
-    cfg_.Config(cache + "/PicInfo.ini");
+    cfg_.Config(mdlMain::GetPicInfoIniOfFolder(pictures_));
     standing_ = cfg_.Usable() ? Standing::Here : Standing::Barred;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/mdlMainDb.h"
 #include "workbench/CopyCountApplying.h"
+#include "workbench/FolderCopyCounts.h"
 #include "workbench/clsPrivateCfg.h"
 
 namespace {
@@ -15,7 +16,7 @@ int16_t ToInt16(int value) {
 }
 
 int16_t StoredCount(const clsPbedPicRecord& record, int16_t counted) {
-    return static_cast<int16_t>(std::clamp(record.OldNum() + counted, 0, int{std::numeric_limits<int16_t>::max()}));
+    return static_cast<int16_t>(FolderCopyCounts::Held(record.OldNum() + counted));
 }
 
 }  // namespace
@@ -80,15 +81,12 @@ std::vector<CopyCountChange> clsPbedPicRecords::Changes() const {
     return changes;
 }
 
-std::vector<int64_t> clsPbedPicRecords::Save(const std::vector<CopyCountChange>& Recorded) {
-    std::vector<int64_t> taken;
+CopyCountApplying::Outcome clsPbedPicRecords::Save(const std::vector<CopyCountChange>& Recorded) {
+    CopyCountApplying::Outcome outcome;
     if (gPrivateCfg && !Recorded.empty()) {
-        // A folder that cannot take its changes is not told here: a folder not there keeps them
-        // recorded for the next start, one that cannot be written was named when it was opened.
         const auto connection = mdlMain::SharedConnection();
-        taken = CopyCountApplying::Apply(*gPrivateCfg, connection && connection->IsOpen() ? connection.get() : nullptr,
-                                         Recorded, CopyCountApplying::Clearing::Later)
-                    .Taken;
+        outcome = CopyCountApplying::Apply(*gPrivateCfg, connection && connection->IsOpen() ? connection.get() : nullptr,
+                                           Recorded, CopyCountApplying::Clearing::Later);
     }
     for (std::size_t i = 0; i < m_PicRecords.Count(); ++i) {
         clsPbedPicRecord& record = m_PicRecords.At(i);
@@ -96,5 +94,5 @@ std::vector<int64_t> clsPbedPicRecords::Save(const std::vector<CopyCountChange>&
         record.setOldNum(StoredCount(record, CountedNum(record)));
         record.setNewNum(0);
     }
-    return taken;
+    return outcome;
 }

@@ -5,6 +5,7 @@
 
 #include "core/KeyedCollection.h"
 #include "model/CopyCountChanges.h"
+#include "workbench/CopyCountApplying.h"
 #include "workbench/clsPbedPicRecord.h"
 
 // The copy counts of the pictures placed since the sheet was last emptied, keyed by the
@@ -39,9 +40,12 @@ public:
     std::vector<CopyCountChange> Changes() const;
     // Applies the changes (Changes, as the store recorded them) to the folders' files through
     // gPrivateCfg and the shared connection, each folder's file once (CopyCountApplying), then
-    // counts from the stored values. The ChangeIds of the changes the folders took, whose rows go
-    // with the next store (clsLayouts::ClearCountsLater).
-    std::vector<int64_t> Save(const std::vector<CopyCountChange>& Recorded);
+    // counts from the stored values. Its Taken are the ChangeIds of the changes the folders took,
+    // whose rows go with the next store (clsLayouts::ClearCountsLater). A folder that cannot
+    // take its changes is not named in it for the caller: a folder not there keeps them recorded
+    // for the next start, one that cannot be written was named when it was opened; a database
+    // failure is (DbFailed, DbError).
+    CopyCountApplying::Outcome Save(const std::vector<CopyCountChange>& Recorded);
 
 private:
     KeyedCollection<std::string, clsPbedPicRecord> m_PicRecords;

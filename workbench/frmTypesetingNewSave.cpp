@@ -16,6 +16,7 @@
 #include "model/clsDevices.h"
 #include "model/clsLayout.h"
 #include "model/clsLayouts.h"
+#include "workbench/CopyCountApplying.h"
 #include "workbench/DeletedLayoutCopies.h"
 #include "workbench/FolderCache.h"
 #include "workbench/LayoutSaving.h"
@@ -171,8 +172,11 @@ bool frmTypesetingNew::BuildLayoutRecord() {
                              kThumbnailQuality);
     m_PlacedInSession.Saved(records);
     const std::vector<std::string> kept = records.KeptKeys();
-    const std::vector<int64_t> taken = records.Save(counts);
-    if (clsLayouts* stored = gMainForm->Layouts()) stored->ClearCountsLater(taken);
+    const CopyCountApplying::Outcome applied = records.Save(counts);
+    if (clsLayouts* stored = gMainForm->Layouts()) stored->ClearCountsLater(applied.Taken);
+    // The layout is stored; its counts wait for the next start.
+    if (!applied.DbError.empty())
+        mdlMain::ShowErr(CopyCountApplying::DbErrText(mdlMain::DatabaseFile(), applied.DbError, applied.DbFailed));
     // The browser took each removed copy off; a picture that keeps its count shows it again.
     for (const std::string& key : kept)
         PicList_->SetPicCopy(mdlMain::GetPicPathOfPc1(key), records.GetPbedPicOldCopyNum(key));

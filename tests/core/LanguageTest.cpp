@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 356u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 359u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -93,6 +93,8 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Typeseting_LeftOutTruncated", "F_Typeseting_LeftOutTooLarge",
                                         "F_Typeseting_LeftOutUnreadable", "F_Typeseting_CountsNotKept",
                                         "F_Main_CopiesNotGivenBack", "F_Main_CopiesPending",
+                                        "F_Main_CopiesForget",       "F_Main_CopiesDbErr",
+                                        "F_Main_CopiesDamaged",
                                         "F_Typeseting_ReplaceFile0",
                                         "F_Typeseting_OutputIsFolder0", "F_Typeseting_ReplaceMaybeOwnFile0",
                                         "F_Typeseting_ReplaceChangedFile0",
@@ -154,6 +156,9 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Typeseting_CountsNotKept(),
                                         t.F_Main_CopiesNotGivenBack(),
                                         t.F_Main_CopiesPending(),
+                                        t.F_Main_CopiesForget(),
+                                        t.F_Main_CopiesDbErr(),
+                                        t.F_Main_CopiesDamaged(),
                                         t.F_Typeseting_ReplaceFile0("f"),
                                         t.F_Typeseting_OutputIsFolder0("f"),
                                         t.F_Typeseting_ReplaceMaybeOwnFile0("f"),

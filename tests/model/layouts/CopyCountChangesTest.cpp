@@ -38,13 +38,13 @@ protected:
     }
     // The recorded changes as the program reads them, dumped.
     std::vector<std::string> Recorded() {
-        std::string damaged, why;
-        const auto pending = CopyCountChanges::Pending(*db, damaged, why);
+        std::string why;
+        const auto pending = CopyCountChanges::Pending(*db, why);
         EXPECT_TRUE(pending) << why;
-        EXPECT_EQ(damaged, "");
+        EXPECT_EQ(pending ? pending->Damaged : "", "");
         std::vector<std::string> dumps;
         if (pending)
-            for (const CopyCountChange& c : *pending) dumps.push_back(Dump(c));
+            for (const CopyCountChange& c : pending->Changes) dumps.push_back(Dump(c));
         return dumps;
     }
     std::vector<int64_t> Ids(const std::vector<CopyCountChange>& changes) {
@@ -160,17 +160,20 @@ TEST_F(CopyCountChangesTest, ADamagedRowIsLeftAndNamed) {
         "(4, '', '1 - - 9 d.jpg.PC1' || char(10)), (5, '/p/@P$%#/', '9999999999 - - 9 e.jpg.PC1' || char(10)), "
         "(6, '/p/@P$%#/', '1 - - 99 f.jpg.PC1' || char(10)), (7, '/p/@P$%#/', ''), (8, '/p/@P$%#/', 17), "
         "(9, '/p/@P$%#/', '-1 - - 9 g.jpg.PC1' || char(10))"));
-    std::string damaged, why;
-    const auto pending = CopyCountChanges::Pending(*db, damaged, why);
+    std::string why;
+    const auto pending = CopyCountChanges::Pending(*db, why);
     ASSERT_TRUE(pending) << why;
-    ASSERT_EQ(pending->size(), 3u);
-    EXPECT_EQ(Dump((*pending)[0]), "/p/@P$%#/a.jpg.PC1 1 0 1");
-    EXPECT_EQ(Dump((*pending)[1]), "/p/@P$%#/b c .jpg.PC1 2 - -");
-    EXPECT_EQ((*pending)[1].ChangeId, 1);
-    EXPECT_EQ(Dump((*pending)[2]), "/p/@P$%#/g.jpg.PC1 -1 - -");
+    const std::vector<CopyCountChange>& changes = pending->Changes;
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(Dump(changes[0]), "/p/@P$%#/a.jpg.PC1 1 0 1");
+    EXPECT_EQ(Dump(changes[1]), "/p/@P$%#/b c .jpg.PC1 2 - -");
+    EXPECT_EQ(changes[1].ChangeId, 1);
+    EXPECT_EQ(Dump(changes[2]), "/p/@P$%#/g.jpg.PC1 -1 - -");
+    const std::string& damaged = pending->Damaged;
     for (const char* row : {"row 2:", "row 3:", "row 4:", "row 5:", "row 6:", "row 7:", "row 8:"})
         EXPECT_NE(damaged.find(row), std::string::npos) << damaged;
     EXPECT_EQ(damaged.find("row 1:"), std::string::npos) << damaged;
+    EXPECT_EQ(pending->DamagedIds, (std::vector<int64_t>{2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(Count("CopyCountChanges"), 9);
 }
 

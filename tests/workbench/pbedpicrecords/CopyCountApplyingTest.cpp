@@ -41,10 +41,11 @@ TEST(CopyCountFollow, EachChangeIsMadeOnceWhateverTheFileHolds) {
     } cases[] = {
         {"the count it was made on: written", 2, {CountChange("k", 3, 2, 5)}, 5, {"2/5"}},
         {"its result: written already", 5, {CountChange("k", 3, 2, 5)}, 5, {"2/5"}},
-        {"changed by another since: the change on top", 7, {CountChange("k", 3, 2, 5)}, 10, {"2/5"}},
-        {"taken off below 0: held at 0", 1, {CountChange("k", -2, 4, 2)}, 0, {"4/2"}},
-        {"above the range: held", 32766, {CountChange("k", 5, 3, 8)}, 32767, {"3/8"}},
+        {"changed by another since: the change on top", 7, {CountChange("k", 3, 2, 5)}, 10, {"7/10"}},
+        {"taken off below 0: held at 0", 1, {CountChange("k", -2, 4, 2)}, 0, {"1/0"}},
+        {"above the range: held", 32766, {CountChange("k", 5, 3, 8)}, 32767, {"32766/32767"}},
         {"no whole number, for a save: counts as 0", std::nullopt, {CountChange("k", 1, 0, 1)}, 1, {"0/1"}},
+        {"no whole number, for a change on 2: made on 0", std::nullopt, {CountChange("k", 1, 2, 3)}, 1, {"0/1"}},
         {"unknown Before: the count met", 4, {CountChange("k", -1)}, 3, {"4/3"}},
         {"unknown Before, below 0: held", 0, {CountChange("k", -2)}, 0, {"0/0"}},
         {"unknown Before, over a negative count", -3, {CountChange("k", -1)}, 0, {"-3/0"}},
@@ -53,7 +54,10 @@ TEST(CopyCountFollow, EachChangeIsMadeOnceWhateverTheFileHolds) {
         {"two deletions, both written", 3, {CountChange("k", -1, 5, 4), CountChange("k", -1, 4, 3)}, 3, {"5/4", "4/3"}},
         {"a save written, then a deletion", 1, {CountChange("k", 1, 0, 1), CountChange("k", -1)}, 0, {"0/1", "1/0"}},
         {"a deletion waiting, then a save written", 3, {CountChange("k", -1), CountChange("k", 1, 2, 3)}, 2, {"3/2", "2/3"}},
-        {"a save waiting, then another", 0, {CountChange("k", 1, 0, 1), CountChange("k", 2, 0, 2)}, 3, {"0/1", "0/2"}},
+        {"a save waiting, then another", 0, {CountChange("k", 1, 0, 1), CountChange("k", 2, 0, 2)}, 3, {"0/1", "1/3"}},
+        {"a save waiting, then another, both written", 3, {CountChange("k", 1, 0, 1), CountChange("k", 2, 1, 3)}, 3,
+         {"0/1", "1/3"}},
+        {"a save waiting, then a deletion", 0, {CountChange("k", 1, 0, 1), CountChange("k", -1)}, 0, {"0/1", "1/0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,11 +89,11 @@ protected:
     }
     // The recorded changes, as "key delta before after".
     std::vector<std::string> Left() {
-        std::string damaged, why;
-        const auto pending = CopyCountChanges::Pending(*db, damaged, why);
+        std::string why;
+        const auto pending = CopyCountChanges::Pending(*db, why);
         EXPECT_TRUE(pending) << why;
         std::vector<std::string> left;
-        for (const CopyCountChange& c : pending.value_or(std::vector<CopyCountChange>()))
+        for (const CopyCountChange& c : pending ? pending->Changes : std::vector<CopyCountChange>())
             left.push_back(mdlMain::GetPicNameOfPc1(c.PicKey) + " " + std::to_string(c.Delta) + " " + Text(c.Before) +
                            " " + Text(c.After));
         return left;
@@ -167,9 +171,9 @@ TEST_F(CopyCountApplyingTest, AFolderThatCannotKeepCountsIsNamedOnceAndItsChange
     EXPECT_EQ(Stored(elsewhere, "a.jpg"), "5");
     EXPECT_EQ(Stored(here, "a.jpg"), "1");
     EXPECT_TRUE(Left().empty());
-    std::string error;
-    EXPECT_TRUE(CopyCountApplying::ApplyRecorded(cfg, *db, error).Unchanged.empty());
-    EXPECT_EQ(error, "");
+    const CopyCountApplying::Outcome again = CopyCountApplying::ApplyRecorded(cfg, *db);
+    EXPECT_TRUE(again.Unchanged.empty());
+    EXPECT_EQ(again.DbError, "");
 }
 
 // Ended after the files were written and before the changes were cleared, as a kill there ends
@@ -191,9 +195,9 @@ TEST_F(CopyCountApplyingTest, ChangesLeftAfterTheirFilesWereWrittenAreNotMadeTwi
     EXPECT_EQ(Left(), (std::vector<std::string>{"a.jpg 2 2 4", "c.jpg 1 1 2", "b.jpg -1 4 3", "a.jpg -1 4 3"}));
 
     CopyCountApplying::InterruptForTest(CopyCountApplying::Interrupt::None);
-    std::string error;
-    EXPECT_TRUE(CopyCountApplying::ApplyRecorded(cfg, *db, error).Unchanged.empty());
-    EXPECT_EQ(error, "");
+    const CopyCountApplying::Outcome again = CopyCountApplying::ApplyRecorded(cfg, *db);
+    EXPECT_TRUE(again.Unchanged.empty());
+    EXPECT_EQ(again.DbError, "");
     EXPECT_EQ(Stored(one, "a.jpg"), "3");
     EXPECT_EQ(Stored(one, "b.jpg"), "3");
     EXPECT_EQ(Stored(two, "c.jpg"), "2");
@@ -216,22 +220,80 @@ TEST_F(CopyCountApplyingTest, ChangesLeftBeforeTheirFoldersWaitForTheFolders) {
     CopyCountApplying::InterruptForTest(CopyCountApplying::Interrupt::None);
     const std::string away = dir_.file("away");
     fs::rename(card, away);
-    std::string error;
-    const CopyCountApplying::Outcome first = CopyCountApplying::ApplyRecorded(cfg, *db, error);
-    EXPECT_EQ(error, "");
+    const CopyCountApplying::Outcome first = CopyCountApplying::ApplyRecorded(cfg, *db);
+    EXPECT_EQ(first.DbError, "");
     EXPECT_EQ(first.Pending, std::vector<std::string>{card});
     EXPECT_EQ(Stored(one, "a.jpg"), "3");
     EXPECT_EQ(Left(), (std::vector<std::string>{"p.jpg -1 - -", "q.jpg 1 1 2"}));
     const std::string text = CopyCountApplying::StartText(first);
-    EXPECT_EQ(text, gLanguage().F_Main_CopiesPending() + "\n" + card + "\n");
+    EXPECT_EQ(text, gLanguage().F_Main_CopiesPending() + "\n" + card + "\n\n" + gLanguage().F_Main_CopiesForget());
 
     fs::rename(away, card);
-    const CopyCountApplying::Outcome second = CopyCountApplying::ApplyRecorded(cfg, *db, error);
+    const CopyCountApplying::Outcome second = CopyCountApplying::ApplyRecorded(cfg, *db);
     EXPECT_TRUE(second.Unchanged.empty());
     EXPECT_EQ(CopyCountApplying::StartText(second), "");
     EXPECT_EQ(Stored(card, "p.jpg"), "2");
     EXPECT_EQ(Stored(card, "q.jpg"), "2");
     EXPECT_EQ(Stored(one, "a.jpg"), "3");
+    EXPECT_TRUE(Left().empty());
+}
+
+// A change left waiting for a folder that was not there, the folder back, and a later change of
+// the same picture: the waiting one is made first, in the order recorded, and each records the
+// counts it took, so that a pass ended after the file was written (and the start after it) finds
+// every change made once.
+TEST_F(CopyCountApplyingTest, AChangeWaitingForItsFolderIsMadeBeforeALaterOne) {
+    const struct {
+        const char* name;
+        const char* stored;  // a.jpg's count before either change
+        CopyCountChange waiting, later;
+        const char* result;
+    } cases[] = {
+        {"a save waiting, then a save read on the old count", "0", CountChange("a.jpg", 1, 0, 1),
+         CountChange("a.jpg", 1, 0, 1), "2"},
+        {"a save waiting, then a deletion", "0", CountChange("a.jpg", 1, 0, 1), CountChange("a.jpg", -1), "0"},
+        {"a deletion waiting, then a save", "1", CountChange("a.jpg", -1), CountChange("a.jpg", 1, 1, 2), "1"},
+        {"two pictures, one waiting", "3", CountChange("a.jpg", 2, 3, 5), CountChange("b.jpg", 1, 3, 4), "5"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db->Execute("DELETE FROM CopyCountChanges"));
+        const std::string folder = Folder("w" + std::to_string(n++), {{"a.jpg", c.stored}, {"b.jpg", c.stored}});
+        CopyCountChange waiting = c.waiting, later = c.later;
+        waiting.PicKey = Key(folder, waiting.PicKey);
+        later.PicKey = Key(folder, later.PicKey);
+        const std::string away = dir_.file("away");
+        fs::rename(folder, away);
+        EXPECT_EQ(CopyCountApplying::Apply(cfg, db.get(), Recorded({waiting})).Pending, std::vector<std::string>{folder});
+        fs::rename(away, folder);
+        EXPECT_EQ(Stored(folder, "a.jpg"), c.stored);
+
+        CopyCountApplying::InterruptForTest(CopyCountApplying::Interrupt::BeforeClearing);
+        EXPECT_TRUE(CopyCountApplying::Apply(cfg, db.get(), Recorded({later}), CopyCountApplying::Clearing::Later)
+                        .Unchanged.empty());
+        CopyCountApplying::InterruptForTest(CopyCountApplying::Interrupt::None);
+        EXPECT_EQ(Stored(folder, "a.jpg"), c.result);
+        const CopyCountApplying::Outcome start = CopyCountApplying::ApplyRecorded(cfg, *db);
+        EXPECT_TRUE(start.Unchanged.empty());
+        EXPECT_EQ(start.DbError, "");
+        EXPECT_EQ(Stored(folder, "a.jpg"), c.result);
+        EXPECT_TRUE(Left().empty());
+    }
+}
+
+// A change that met another count than the one it was recorded on is recorded again with the
+// count it met before the file changes: a pass ended after the file was written does not make it
+// a second time.
+TEST_F(CopyCountApplyingTest, AChangeMadeOnAnotherCountIsNotMadeTwice) {
+    const std::string one = Folder("one", {{"a.jpg", "7"}});
+    CopyCountApplying::InterruptForTest(CopyCountApplying::Interrupt::BeforeClearing);
+    EXPECT_TRUE(CopyCountApplying::Apply(cfg, db.get(), Recorded({CountChange(Key(one, "a.jpg"), 3, 2, 5)})).Unchanged.empty());
+    EXPECT_EQ(Stored(one, "a.jpg"), "10");
+    EXPECT_EQ(Left(), std::vector<std::string>{"a.jpg 3 7 10"});
+    CopyCountApplying::InterruptForTest(CopyCountApplying::Interrupt::None);
+    EXPECT_TRUE(CopyCountApplying::ApplyRecorded(cfg, *db).Unchanged.empty());
+    EXPECT_EQ(Stored(one, "a.jpg"), "10");
     EXPECT_TRUE(Left().empty());
 }
 
@@ -246,34 +308,37 @@ TEST_F(CopyCountApplyingTest, WithoutTheDatabaseAChangeOfUnknownBeforeWaits) {
     EXPECT_EQ(outcome.Pending, std::vector<std::string>{one});
     EXPECT_EQ(Stored(one, "a.jpg"), "2");
     EXPECT_EQ(Stored(two, "b.jpg"), "3");
-    std::string error;
-    EXPECT_TRUE(CopyCountApplying::ApplyRecorded(cfg, *db, error).Unchanged.empty());
+    EXPECT_TRUE(CopyCountApplying::ApplyRecorded(cfg, *db).Unchanged.empty());
     EXPECT_EQ(Stored(one, "a.jpg"), "1");
     EXPECT_EQ(Stored(two, "b.jpg"), "3");
     EXPECT_TRUE(Left().empty());
 }
 
-// A table that cannot be read is told; rows that cannot be read are told and left, the others
-// applied.
-TEST_F(CopyCountApplyingTest, ARecordThatCannotBeReadIsToldAndLeft) {
+// A table that cannot be read is told as a database failure; rows that cannot be read are
+// named once and removed (they can never be made), the others applied.
+TEST_F(CopyCountApplyingTest, ARecordThatCannotBeReadIsNamedOnceAndRemoved) {
     const std::string one = Folder("one", {{"a.jpg", "2"}});
     const std::string cache = one + "@P$%#/";
     ASSERT_TRUE(db->Execute("INSERT INTO CopyCountChanges (Folder, Changes) VALUES (?, ?), (?, ?)",
                             {cache, "many - - 9 a.jpg.PC1\n", cache, "1 - - 9 a.jpg.PC1\n"}));
     ASSERT_EQ(Key(one, "a.jpg"), cache + "a.jpg.PC1");
-    std::string error;
-    EXPECT_TRUE(CopyCountApplying::ApplyRecorded(cfg, *db, error).Unchanged.empty());
-    EXPECT_NE(error.find("'many - - 9"), std::string::npos) << error;
+    const CopyCountApplying::Outcome first = CopyCountApplying::ApplyRecorded(cfg, *db);
+    EXPECT_TRUE(first.Unchanged.empty());
+    EXPECT_EQ(first.DbError, "");
+    EXPECT_NE(first.Damaged.find("'many - - 9"), std::string::npos) << first.Damaged;
+    EXPECT_EQ(CopyCountApplying::DamagedText(first), gLanguage().F_Main_CopiesDamaged() + "\n" + first.Damaged + "\n");
     EXPECT_EQ(Stored(one, "a.jpg"), "3");
-    EXPECT_EQ(Left().size(), 0u);
     auto rs = db->Query("SELECT count(*) AS n FROM CopyCountChanges");
     ASSERT_TRUE(rs);
-    EXPECT_EQ(rs->Field("n").Int(), 1);
+    EXPECT_EQ(rs->Field("n").Int(), 0);
+    const CopyCountApplying::Outcome second = CopyCountApplying::ApplyRecorded(cfg, *db);
+    EXPECT_EQ(second.Damaged, "");
+    EXPECT_EQ(CopyCountApplying::DamagedText(second), "");
 
     ASSERT_TRUE(db->Execute("DROP TABLE CopyCountChanges"));
-    error.clear();
-    EXPECT_TRUE(CopyCountApplying::ApplyRecorded(cfg, *db, error).Unchanged.empty());
-    EXPECT_NE(error.find("no such table"), std::string::npos) << error;
+    const CopyCountApplying::Outcome none = CopyCountApplying::ApplyRecorded(cfg, *db);
+    EXPECT_TRUE(none.Unchanged.empty());
+    EXPECT_NE(none.DbError.find("no such table"), std::string::npos) << none.DbError;
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 // counts match the stored layouts, and nothing is counted twice. A folder not there at the
 // start keeps its changes, is named, and takes them at a later start.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "WorkbenchFixture.h"
+#include "core/frmErr.h"
+#include "core/frmInfo.h"
+#include "core/frmYesNo.h"
 #include "workbench/CopyCountApplying.h"
 
 namespace wbtest {
@@ -54,7 +58,46 @@ protected:
         messages.clear();
         LoadMain();
     }
+    // The same with the real message dialogs: each is recorded in messages as the hook records it
+    // and closed, a question by answer, the others by their button.
+    void RestartAnswering(const std::function<void(QDialog*)>& answer) {
+        const mdlMain::MsgHook hook = mdlMain::SetMsgHook(nullptr);
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [this, &answer] {
+            auto* dialog = qobject_cast<MsgDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow()) return;
+            const std::string text = dialog->lblInfo()->text().toStdString();
+            if (qobject_cast<frmYesNo*>(dialog)) {
+                messages.push_back("ask:" + text);
+                answer(dialog);
+            } else {
+                messages.push_back((qobject_cast<frmErr*>(dialog) ? "err:" : "info:") + text);
+                QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+            }
+        });
+        closer.start();
+        CopyCountApplying::InterruptForTest(Interrupt::None);
+        wb.reset();
+        main.reset();
+        mdlMain::CloseConnection();
+        messages.clear();
+        LoadMain();
+        mdlMain::SetMsgHook(hook);
+    }
     int Recorded() { return Count("SELECT COUNT(*) AS n FROM CopyCountChanges"); }
+    // A layout of the photo, never output, deleted while the program ends before its folder is
+    // written: its change waits, with unknown Before, for the next start.
+    void DeletionLeftRecorded(const std::string& photo) {
+        Photo(photo, 150, 100);
+        const int32_t id = Store({{photo, 1}});
+        ASSERT_EQ(CopyNumOf(photo), "1");
+        CopyCountApplying::InterruptForTest(Interrupt::BeforeFolders);
+        Delete(id);
+        CopyCountApplying::InterruptForTest(Interrupt::None);
+        ASSERT_EQ(CopyNumOf(photo), "1");
+        ASSERT_EQ(Recorded(), 1);
+    }
 
     int32_t device = 0;
 };
@@ -140,8 +183,9 @@ TEST_F(InterruptedCounts, AFolderNotThereAtTheStartKeepsItsChangeUntilItIsBack) 
 
     const std::string pictures = folder.PicPath(), away = tmp.str() + "/away";
     std::filesystem::rename(pictures, away);
-    const std::string named = "info:{F_Main_CopiesPending}\n" + pictures + "\n";
+    const std::string named = "ask:{F_Main_CopiesPending}\n" + pictures + "\n\n{F_Main_CopiesForget}";
     for (int start = 0; start < 2; ++start) {
+        answers = {0};  // keep waiting
         Restart();
         EXPECT_EQ(messages, Strings{named});
         EXPECT_EQ(Recorded(), 1);
@@ -172,6 +216,207 @@ TEST_F(InterruptedCounts, TakenChangesGoWithTheNextStoreOrTheEnd) {
     Delete(second);
     EXPECT_EQ(Recorded(), 0);
     EXPECT_EQ(CopyNumOf("c.jpg"), "0");
+}
+
+enum class Later { Save, Edit, Delete };
+
+// A layout stored while its photos' folder is not there (a card taken out) leaves its change
+// waiting; the folder comes back in the same run, and a save of the same photo, an edit or the
+// deletion of that layout changes it again. The waiting change is made first, so each finds the
+// count it was made for: after a restart the count is what the stored layouts hold.
+TEST_F(InterruptedCounts, AChangeWaitingForItsFolderIsMadeBeforeTheNextOne) {
+    const struct {
+        const char* name;
+        Later road;
+        const char* count;  // after the restart
+    } cases[] = {
+        {"the same photo saved on a new layout", Later::Save, "2"},
+        {"the layout edited, the photo placed once more", Later::Edit, "2"},
+        {"the layout deleted", Later::Delete, "0"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string photo = "w" + std::to_string(n++) + ".jpg";
+        Photo(photo, 150, 100);
+        const std::string pictures = folder.PicPath(), away = tmp.str() + "/away";
+        {
+            frmTypesetingNew& w = OpenOnFolder(device);
+            DoubleClick(w, photo);
+            ASSERT_EQ(w.PbPaper()->PicNum(), 1);
+            std::filesystem::rename(pictures, away);
+            w.findChild<QAction*>("S2")->trigger();
+            wb.reset();
+        }
+        const int32_t id = LastLayoutId();
+        ASSERT_EQ(Stored(id, "State"), "1") << ::testing::PrintToString(messages);
+        std::filesystem::rename(away, pictures);
+        ASSERT_EQ(CopyNumOf(photo), "0");
+        ASSERT_GT(Recorded(), 0);
+
+        if (c.road == Later::Save) {
+            Store({{photo, 1}});
+        } else if (c.road == Later::Edit) {
+            frmTypesetingNew& again = OpenStored(id);
+            again.LoadPicList(pictures);
+            ASSERT_EQ(again.PbPaper()->PicNum(), 1);
+            if (again.PicList()->Pics(IndexOf(again, photo))->CopyNum() > 0)
+                OnDialog("frmSomePic", [](QDialog* d) { d->findChild<QPushButton*>("cmdArray0")->click(); });
+            DoubleClick(again, photo);
+            ASSERT_EQ(again.PbPaper()->PicNum(), 2);
+            again.findChild<QAction*>("S2")->trigger();
+            EXPECT_EQ(LastLayoutId(), id);
+        } else {
+            Delete(id);
+        }
+
+        Restart();
+        EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+        EXPECT_EQ(CopyNumOf(photo), c.count);
+        EXPECT_EQ(Unplaced(photo), std::string(c.count) == "0");
+        EXPECT_EQ(Recorded(), 0);
+    }
+}
+
+// The start names the folder a change waits for and asks whether to forget its changes: Return
+// and Escape keep them waiting (No is the default), as No does, and the next start asks again;
+// Yes forgets them, and no start names the folder again. Its photo keeps the count its folder
+// holds when it is back.
+TEST_F(InterruptedCounts, TheStartLetsTheOperatorStopWaitingForAFolder) {
+    DeletionLeftRecorded("card.jpg");
+    const std::string pictures = folder.PicPath(), away = tmp.str() + "/away";
+    std::filesystem::rename(pictures, away);
+    const std::string asked = "ask:{F_Main_CopiesPending}\n" + pictures + "\n\n{F_Main_CopiesForget}";
+    const struct {
+        const char* name;
+        std::function<void(QDialog*)> answer;
+    } keeping[] = {
+        {"Return", [](QDialog* d) { QTest::keyClick(d->windowHandle(), Qt::Key_Return); }},
+        {"Escape", [](QDialog* d) { QTest::keyClick(d->windowHandle(), Qt::Key_Escape); }},
+        {"No", [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("cmdNo"), Qt::LeftButton); }},
+    };
+    for (const auto& k : keeping) {
+        SCOPED_TRACE(k.name);
+        RestartAnswering(k.answer);
+        EXPECT_EQ(messages, Strings{asked});
+        EXPECT_EQ(Recorded(), 1);
+    }
+    RestartAnswering([](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("cmdYes"), Qt::LeftButton); });
+    EXPECT_EQ(messages, Strings{asked});
+    EXPECT_EQ(Recorded(), 0);
+
+    Restart();
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    std::filesystem::rename(away, pictures);
+    Restart();
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_EQ(CopyNumOf("card.jpg"), "1");
+}
+
+// Rows of the table that cannot be read can never be made: the start names them once and
+// removes them; the rows beside them are made.
+TEST_F(InterruptedCounts, RecordsThatCannotBeReadAreNamedOnceAndRemoved) {
+    DeletionLeftRecorded("d.jpg");
+    ASSERT_TRUE(folder.Db().Execute("INSERT INTO CopyCountChanges (Folder, Changes) VALUES (?, ?), (?, ?)",
+                                    {folder.PicPath() + "@P$%#/", "many - - 9 d.jpg.PC1\n", "", 17}));
+    ASSERT_EQ(Recorded(), 3);
+    Restart();
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    EXPECT_EQ(messages[0].rfind("err:{F_Main_CopiesDamaged}\n", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("'many - - 9 d.jpg.PC1"), std::string::npos) << messages[0];
+    std::size_t named = 0;
+    for (std::size_t at = 0; (at = messages[0].find("CopyCountChanges row ", at)) != std::string::npos; ++at) ++named;
+    EXPECT_EQ(named, 2u) << messages[0];
+    EXPECT_EQ(Recorded(), 0);
+    EXPECT_EQ(CopyNumOf("d.jpg"), "0");
+    Restart();
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+}
+
+// The database fails while the counts a change takes are stored, at the start (another writer
+// holds it, or it refuses the row), right after a deletion, or when a save makes the change that
+// waited for its folder first: the failure is told as one, with the database, its reason and the
+// folder, not as a folder that is not there. The changes stay recorded and are made at the next
+// start, in order.
+TEST_F(InterruptedCounts, ADatabaseFailureIsToldAsOne) {
+    const std::string pictures = folder.PicPath();
+    const auto told = [&](const std::string& cause) {
+        ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+        const std::string head = "err:{F_Main_CopiesDbErr}\n" + folder.DbFile() + "\n";
+        EXPECT_EQ(messages[0].rfind(head, 0), 0u) << messages[0];
+        EXPECT_NE(messages[0].find(cause), std::string::npos) << messages[0];
+        EXPECT_TRUE(messages[0].ends_with("\n" + pictures + "\n")) << messages[0];
+    };
+    const char* const refuse =
+        "CREATE TRIGGER RefuseCounts BEFORE UPDATE ON CopyCountChanges BEGIN SELECT RAISE(ABORT, 'counts refused'); END";
+    const struct {
+        const char* photo;
+        const char* hold;     // what another connection does
+        const char* release;
+        const char* cause;
+    } starts[] = {
+        {"locked.jpg", "BEGIN EXCLUSIVE", "COMMIT", "database is locked"},
+        {"refused.jpg", refuse, "DROP TRIGGER RefuseCounts", "counts refused"},
+    };
+    for (const auto& c : starts) {
+        SCOPED_TRACE(c.photo);
+        DeletionLeftRecorded(c.photo);
+        db::Connection other({folder.DbFile(), mdlMain::DatabasePassword()});
+        ASSERT_TRUE(other.Open()) << other.LastError();
+        ASSERT_TRUE(other.Execute(c.hold)) << other.LastError();
+        Restart();
+        told(c.cause);
+        EXPECT_EQ(CopyNumOf(c.photo), "1");
+        EXPECT_EQ(Recorded(), 1);
+        ASSERT_TRUE(other.Execute(c.release)) << other.LastError();
+        other.Close();
+        Restart();
+        EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+        EXPECT_EQ(CopyNumOf(c.photo), "0");
+        EXPECT_EQ(Recorded(), 0);
+    }
+
+    SCOPED_TRACE("deletion");
+    Photo("deleted.jpg", 150, 100);
+    const int32_t id = Store({{"deleted.jpg", 1}});
+    ASSERT_EQ(CopyNumOf("deleted.jpg"), "1");
+    ASSERT_TRUE(folder.Db().Execute(refuse)) << folder.Db().LastError();
+    messages.clear();
+    Delete(id);
+    ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
+    EXPECT_EQ(messages[0], "ask:{F_Main_ToDelLayout0}");
+    messages.erase(messages.begin());
+    told("counts refused");
+    EXPECT_EQ(CopyNumOf("deleted.jpg"), "1");
+    EXPECT_EQ(Recorded(), 1);
+    ASSERT_TRUE(folder.Db().Execute("DROP TRIGGER RefuseCounts")) << folder.Db().LastError();
+    Restart();
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_EQ(CopyNumOf("deleted.jpg"), "0");
+    EXPECT_EQ(Recorded(), 0);
+
+    SCOPED_TRACE("save");
+    Photo("saved.jpg", 150, 100);
+    {
+        frmTypesetingNew& w = OpenOnFolder(device);
+        DoubleClick(w, "saved.jpg");
+        std::filesystem::rename(pictures, tmp.str() + "/away");
+        w.findChild<QAction*>("S2")->trigger();
+        wb.reset();
+        std::filesystem::rename(tmp.str() + "/away", pictures);
+    }
+    ASSERT_EQ(Recorded(), 1);
+    ASSERT_TRUE(folder.Db().Execute(refuse)) << folder.Db().LastError();
+    messages.clear();
+    Store({{"saved.jpg", 1}});
+    told("counts refused");
+    EXPECT_EQ(CopyNumOf("saved.jpg"), "0");
+    EXPECT_EQ(Recorded(), 2);
+    ASSERT_TRUE(folder.Db().Execute("DROP TRIGGER RefuseCounts")) << folder.Db().LastError();
+    Restart();
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_EQ(CopyNumOf("saved.jpg"), "2");
+    EXPECT_EQ(Recorded(), 0);
 }
 
 }  // namespace
