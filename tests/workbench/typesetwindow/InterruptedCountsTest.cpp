@@ -349,6 +349,12 @@ TEST_F(InterruptedCounts, ADatabaseFailureIsToldAsOne) {
     };
     const char* const refuse =
         "CREATE TRIGGER RefuseCounts BEFORE UPDATE ON CopyCountChanges BEGIN SELECT RAISE(ABORT, 'counts refused'); END";
+    // The database takes the changes again, and the next start makes them without a word.
+    const auto allowAndRestart = [&] {
+        ASSERT_TRUE(folder.Db().Execute("DROP TRIGGER RefuseCounts")) << folder.Db().LastError();
+        Restart();
+        EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    };
     const struct {
         const char* photo;
         const char* hold;     // what another connection does
@@ -389,9 +395,7 @@ TEST_F(InterruptedCounts, ADatabaseFailureIsToldAsOne) {
     told("counts refused");
     EXPECT_EQ(CopyNumOf("deleted.jpg"), "1");
     EXPECT_EQ(Recorded(), 1);
-    ASSERT_TRUE(folder.Db().Execute("DROP TRIGGER RefuseCounts")) << folder.Db().LastError();
-    Restart();
-    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    allowAndRestart();
     EXPECT_EQ(CopyNumOf("deleted.jpg"), "0");
     EXPECT_EQ(Recorded(), 0);
 
@@ -412,9 +416,7 @@ TEST_F(InterruptedCounts, ADatabaseFailureIsToldAsOne) {
     told("counts refused");
     EXPECT_EQ(CopyNumOf("saved.jpg"), "0");
     EXPECT_EQ(Recorded(), 2);
-    ASSERT_TRUE(folder.Db().Execute("DROP TRIGGER RefuseCounts")) << folder.Db().LastError();
-    Restart();
-    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    allowAndRestart();
     EXPECT_EQ(CopyNumOf("saved.jpg"), "2");
     EXPECT_EQ(Recorded(), 0);
 }
