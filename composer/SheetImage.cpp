@@ -92,19 +92,31 @@ COMPOSER_API int32_t CombineBitmap(int32_t x, int32_t y, int32_t addBorder, int3
     return result;
 }
 
-// Writes the canvas (turned when asked; it stays turned). With a device profile the file is
-// written with the profile embedded in the same step, so that no sheet of that device is ever
-// named without it: a profile that is missing or cannot be embedded fails the save, with its
-// code, and no file is written.
-COMPOSER_API int32_t SaveBitmap(const char* file, int32_t turn180, int32_t format) {
+namespace {
+
+// Saves the canvas (turned when asked; it stays turned) through save, which is handed the device
+// profile to embed (none without one).
+template <typename Save>
+int32_t SaveCanvas(int32_t turn180, Save save) {
     return Guarded([&] {
         LibraryState& state = State();
         if (!CanvasDone(state)) return kFailed;
         if (Flag(turn180) && !Kit(state, kit::RotateBitmap(state.Canvas, 18000))) return kFailed;
         const std::vector<uint8_t>* profile = nullptr;
         if (!state.OutputIcc.None() && !Kit(state, ProfileToEmbed(state, profile))) return kFailed;
-        const bool saved = Kit(state, kit::SaveBitmap(file ? file : "", state.Canvas, format, 24, 2, profile));
-        return saved ? kDone : kFailed;
+        return Kit(state, save(state.Canvas, profile)) ? kDone : kFailed;
+    });
+}
+
+}  // namespace
+
+// Writes the canvas (turned when asked; it stays turned). With a device profile the file is
+// written with the profile embedded in the same step, so that no sheet of that device is ever
+// named without it: a profile that is missing or cannot be embedded fails the save, with its
+// code, and no file is written.
+COMPOSER_API int32_t SaveBitmap(const char* file, int32_t turn180, int32_t format) {
+    return SaveCanvas(turn180, [&](kit::KitBitmap& canvas, const std::vector<uint8_t>* profile) {
+        return kit::SaveBitmap(file ? file : "", canvas, format, 24, 2, profile);
     });
 }
 
@@ -112,20 +124,17 @@ COMPOSER_API int32_t SaveBitmap(const char* file, int32_t turn180, int32_t forma
 // returns 0 to fail the save, errno telling why) instead of written to a file of the library's own.
 COMPOSER_API int32_t SaveBitmapTo(int32_t (*write)(void* context, const uint8_t* data, int64_t size), void* context,
                                   int32_t turn180, int32_t format) {
-    return Guarded([&] {
-        LibraryState& state = State();
-        if (!write) {
-            Kit(state, kit::KIT_ERR_INV_PARAMETER);
+    if (!write) {
+        return Guarded([] {
+            Kit(State(), kit::KIT_ERR_INV_PARAMETER);
             return kFailed;
-        }
-        if (!CanvasDone(state)) return kFailed;
-        if (Flag(turn180) && !Kit(state, kit::RotateBitmap(state.Canvas, 18000))) return kFailed;
-        const std::vector<uint8_t>* profile = nullptr;
-        if (!state.OutputIcc.None() && !Kit(state, ProfileToEmbed(state, profile))) return kFailed;
+        });
+    }
+    return SaveCanvas(turn180, [&](kit::KitBitmap& canvas, const std::vector<uint8_t>* profile) {
         const kit::BytesWriter writer = [&](const uint8_t* data, size_t size) {
             return write(context, data, int64_t(size)) != 0;
         };
-        return Kit(state, kit::SaveBitmapTo(writer, state.Canvas, format, 24, 2, profile)) ? kDone : kFailed;
+        return kit::SaveBitmapTo(writer, canvas, format, 24, 2, profile);
     });
 }
 

@@ -179,8 +179,8 @@ void frmMainNew::ApplyRecordedCopyCounts() {
     const auto connection = mdlMain::GetConnection();
     if (!connection) return;  // the layouts were just read through it
     const CopyCountApplying::Outcome outcome = CopyCountApplying::ApplyRecorded(*m_PrivateCfg, *connection);
-    if (!outcome.DbError.empty())
-        mdlMain::ShowErr(CopyCountApplying::DbErrText(connection->File(), outcome.DbError, outcome.DbFailed));
+    if (const std::string failed = CopyCountApplying::DbErrText(connection->File(), outcome); !failed.empty())
+        mdlMain::ShowErr(failed);
     if (!outcome.Damaged.empty()) mdlMain::ShowErr(CopyCountApplying::DamagedText(outcome));
     const std::string text = CopyCountApplying::StartText(outcome);
     if (text.empty()) return;

@@ -166,8 +166,8 @@ void frmMainNew::GiveBackCopies(const std::vector<CopyCountChange>& counts) {
     const auto connection = mdlMain::GetConnection();
     const CopyCountApplying::Outcome outcome = CopyCountApplying::Apply(*m_PrivateCfg, connection.get(), counts);
     if (!outcome.Unchanged.empty()) mdlMain::ShowInfo(DeletedLayoutCopies::NotGivenBackText(outcome.Unchanged));
-    if (!outcome.DbError.empty())
-        mdlMain::ShowErr(CopyCountApplying::DbErrText(connection->File(), outcome.DbError, outcome.DbFailed));
+    if (const std::string failed = CopyCountApplying::DbErrText(mdlMain::DatabaseFile(), outcome); !failed.empty())
+        mdlMain::ShowErr(failed);
 }
 
 void frmMainNew::RemoveLayoutRow(int32_t LayoutId) {

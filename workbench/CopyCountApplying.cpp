@@ -234,6 +234,10 @@ std::string DbErrText(const std::string& database, const std::string& reason, co
            Lines(folders);
 }
 
+std::string DbErrText(const std::string& database, const Outcome& outcome) {
+    return outcome.DbError.empty() ? std::string() : DbErrText(database, outcome.DbError, outcome.DbFailed);
+}
+
 std::string DamagedText(const Outcome& outcome) {
     return outcome.Damaged.empty() ? std::string() : gLanguage().F_Main_CopiesDamaged() + "\n" + outcome.Damaged + "\n";
 }

@@ -82,6 +82,8 @@ std::string StartText(const Outcome& outcome);
 // The message of a database failure (Outcome::DbError, or why): the database file, the reason
 // and the folders whose changes stay recorded.
 std::string DbErrText(const std::string& database, const std::string& reason, const std::vector<std::string>& folders);
+// The same for the outcome's database failure (DbError, DbFailed); "" when the database did not fail.
+std::string DbErrText(const std::string& database, const Outcome& outcome);
 // The message naming the rows that cannot be read (Outcome::Damaged), which were removed.
 std::string DamagedText(const Outcome& outcome);
 

@@ -175,8 +175,8 @@ bool frmTypesetingNew::BuildLayoutRecord() {
     const CopyCountApplying::Outcome applied = records.Save(counts);
     if (clsLayouts* stored = gMainForm->Layouts()) stored->ClearCountsLater(applied.Taken);
     // The layout is stored; its counts wait for the next start.
-    if (!applied.DbError.empty())
-        mdlMain::ShowErr(CopyCountApplying::DbErrText(mdlMain::DatabaseFile(), applied.DbError, applied.DbFailed));
+    if (const std::string failed = CopyCountApplying::DbErrText(mdlMain::DatabaseFile(), applied); !failed.empty())
+        mdlMain::ShowErr(failed);
     // The browser took each removed copy off; a picture that keeps its count shows it again.
     for (const std::string& key : kept)
         PicList_->SetPicCopy(mdlMain::GetPicPathOfPc1(key), records.GetPbedPicOldCopyNum(key));

@@ -77,12 +77,7 @@ protected:
             }
         });
         closer.start();
-        CopyCountApplying::InterruptForTest(Interrupt::None);
-        wb.reset();
-        main.reset();
-        mdlMain::CloseConnection();
-        messages.clear();
-        LoadMain();
+        Restart();
         mdlMain::SetMsgHook(hook);
     }
     int Recorded() { return Count("SELECT COUNT(*) AS n FROM CopyCountChanges"); }
