@@ -80,13 +80,15 @@ bool IsUnconfirmed(const std::string& kept) { return !kept.empty() && kept.front
 
 std::string Confirmed(const std::string& kept) { return IsUnconfirmed(kept) ? kept.substr(1) : kept; }
 
-Standing Judge(const std::string& keptText, const struct stat& st, const std::function<std::string()>& digestOf) {
+Standing Judge(const std::string& keptText, const struct stat& st, const std::function<std::string()>& digestOf,
+               bool changeTimeMoved) {
     if (S_ISDIR(st.st_mode)) return Standing::Folder;
     const std::string identity = Confirmed(keptText);  // the fields read point into it
     Kept kept;
     if (!Read(identity, kept) || kept.inode != uint64_t(st.st_ino)) return Standing::Other;
     if (kept.size != uint64_t(st.st_size) || kept.modified != Time(st.st_mtim)) return Standing::Changed;
-    if (kept.changed.empty() || kept.changed == Time(st.st_ctim)) return Standing::Own;
+    if (kept.changed.empty() || (!changeTimeMoved && kept.changed == Time(st.st_ctim))) return Standing::Own;
+    if (changeTimeMoved && kept.digest.empty()) return Standing::Own;
     // Only the change time moved: what the file holds decides.
     if (kept.digest.empty() || !S_ISREG(st.st_mode) || !digestOf) return Standing::Changed;
     return digestOf() == kept.digest ? Standing::Own : Standing::Changed;

@@ -43,7 +43,10 @@ enum class Standing {
 // What st describes, for a layout that keeps the identity `kept` ("" for none; a kept identity
 // marked unconfirmed counts as the identity itself). digestOf gives the digest of the file's
 // content; it is asked only when the kept identity has one and nothing but the change time differs.
-Standing Judge(const std::string& kept, const struct stat& st, const std::function<std::string()>& digestOf);
+// With changeTimeMoved (st describes the file after a move of its own, which moved its change
+// time), the change time is not compared: the digest decides where one is kept.
+Standing Judge(const std::string& kept, const struct stat& st, const std::function<std::string()>& digestOf,
+               bool changeTimeMoved = false);
 
 // What stands at path for a layout that keeps the identity `kept` ("" for none).
 Standing Check(const std::string& path, const std::string& kept);

@@ -202,8 +202,8 @@ private:
         const std::string kept = layout_.SheetFileId;
         files::MayReplace own;
         if (standing_ == SheetFile::Standing::Own)
-            own = [&kept](const struct stat& st, int fd) {
-                return SheetFile::Judge(kept, st, [fd] { return SheetFile::DigestThrough(fd); }) ==
+            own = [&kept](const struct stat& st, int fd, bool moved) {
+                return SheetFile::Judge(kept, st, [fd] { return SheetFile::DigestThrough(fd); }, moved) ==
                        SheetFile::Standing::Own;
             };
         struct stat published {};

@@ -39,6 +39,17 @@ bool SameFile(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+// Whether what a move took out (now named `name`) is still the file that was looked at and
+// accepted: the same inode, size and modification time, and accepted again as it is now.
+bool StillAccepted(const std::string& name, const struct stat& seen, const MayReplace& mayReplace) {
+    const int fd = ::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat out {};
+    const bool still = ::fstat(fd, &out) == 0 && SameFile(out, seen) && mayReplace(out, fd, true);
+    ::close(fd);
+    return still;
+}
+
 // Gives the file named `from` the name `to` only while `to` is free; `from` is gone on Done.
 Published PlaceNamed(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Published::Done;
@@ -67,13 +78,13 @@ Published Place(NewFile& file, const std::string& to) {
 // Where the file system exchanges no names: what stands at the name is moved aside and looked at.
 // It is dropped once the new file has the name; otherwise it goes back (and stays beside it under
 // the hidden name only when the name was taken once more in between).
-Published ReplaceMovingAside(NewFile& file, const std::string& target, const struct stat& seen) {
+Published ReplaceMovingAside(NewFile& file, const std::string& target, const struct stat& seen,
+                             const MayReplace& mayReplace) {
     const std::string aside = HiddenTemporaryName(file.Folder());
     if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0 &&
         (!Unsupported(errno) || ::rename(target.c_str(), aside.c_str()) != 0))
         return errno == ENOENT ? Place(file, target) : Published::Failed;
-    struct stat out {};
-    if (::lstat(aside.c_str(), &out) != 0 || !SameFile(out, seen)) {
+    if (!StillAccepted(aside, seen, mayReplace)) {
         PlaceNamed(aside, target);
         return Published::Taken;
     }
@@ -91,7 +102,7 @@ Published ReplaceMovingAside(NewFile& file, const std::string& target, const str
 
 // Exchanges the new file with what stands at the target, and undoes it when what came out is not
 // the file that was looked at.
-Published Exchange(NewFile& file, const std::string& target, const struct stat& seen) {
+Published Exchange(NewFile& file, const std::string& target, const struct stat& seen, const MayReplace& mayReplace) {
     // The exchange needs the new file under a name: a hidden one, for its instant only.
     // (Once named, an unnamed file cannot be linked again after that name goes: it keeps the name
     // until it is published or dropped.)
@@ -111,11 +122,10 @@ Published Exchange(NewFile& file, const std::string& target, const struct stat& 
         if (error != ENOENT && !Unsupported(error)) return Fail(error);
         // Gone since it was seen: the name is free.
         if (error == ENOENT) return Place(file, target);
-        return ReplaceMovingAside(file, target, seen);
+        return ReplaceMovingAside(file, target, seen, mayReplace);
     }
     // `name` now names what stood at the target.
-    struct stat out {};
-    if (::lstat(name.c_str(), &out) == 0 && SameFile(out, seen)) {
+    if (StillAccepted(name, seen, mayReplace)) {
         ::unlink(name.c_str());
         file.ForgetName();
         return Published::Done;
@@ -138,12 +148,12 @@ Published Replace(NewFile& file, const std::string& target, const MayReplace& ma
     struct stat seen {};
     const bool looked = ::fstat(standing, &seen) == 0;
     const int error = errno;
-    const bool accepted = looked && !S_ISDIR(seen.st_mode) && mayReplace(seen, standing);
+    const bool accepted = looked && !S_ISDIR(seen.st_mode) && mayReplace(seen, standing, false);
     ::close(standing);
     if (!looked) return Fail(error);
     if (!accepted) return Published::Taken;
     Before(PublishStep::Act, target);
-    return Exchange(file, target, seen);
+    return Exchange(file, target, seen, mayReplace);
 }
 
 }  // namespace

@@ -18,12 +18,14 @@ enum class Published {
 };
 
 // Whether what stands at the name is the file the caller may replace: st as lstat describes it,
-// and a descriptor (O_PATH) of that very thing, through which a regular file can be read.
-using MayReplace = std::function<bool(const struct stat& st, int fd)>;
+// and a descriptor (O_PATH) of that very thing, through which a regular file can be read. Asked
+// before the act, and again of what the act took out (moved: the act itself moved its change time).
+using MayReplace = std::function<bool(const struct stat& st, int fd, bool moved)>;
 
 // Gives the complete file the name `target`. Without mayReplace the name must be free; with it, a
 // file that mayReplace accepts is replaced (a free name is taken too): what the exchange takes out
-// must still be that file, with the inode, size and modification time it had when it was accepted.
+// must still be that file, with the inode, size and modification time it had when it was accepted,
+// and still accepted by mayReplace.
 // An unnamed file taking a free name is linked straight to it; a hidden name stands only for the
 // instant of an exchange. On Done, *published describes the published file, read from its own
 // descriptor after the last change of its names. On anything else the target is as it was found

@@ -168,6 +168,37 @@ TEST(SheetFile, ASheetWhoseAttributesAloneChangedIsKnownByWhatItHolds) {
     }
 }
 
+// What a move of the sheet's own took out (its change time moved by the move) is judged by its
+// inode, size and modification time and, where the digest is kept, by what it holds.
+TEST(SheetFile, AfterAMoveOfItsOwnTheSheetIsKnownByWhatItHolds) {
+    testsupport::TempDir tmp;
+    const std::string sheet = tmp.file("X.Jpg");
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "the layout's sheet"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(sheet.c_str(), &st), 0);
+    const auto holds = [](const std::string& bytes) { return [bytes] { return Digest(bytes); }; };
+    struct stat moved = st;
+    moved.st_ctim.tv_sec += 5;  // as a rename leaves it
+    struct Case {
+        const char* what;
+        std::string kept;
+        std::function<std::string()> content;
+        Standing standing;
+    };
+    const Case cases[] = {
+        {"the same bytes", SheetFile::IdentityOf(st, Digest("the layout's sheet")), holds("the layout's sheet"),
+         Standing::Own},
+        {"other bytes of its size", SheetFile::IdentityOf(st, Digest("the layout's sheet")), holds("the lab's picture!"),
+         Standing::Changed},
+        {"no digest kept", SheetFile::IdentityOf(st), nullptr, Standing::Own},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SheetFile::Judge(c.kept, moved, c.content, true), c.standing) << c.what;
+        // Not after a move of its own, the moved change time says it changed unless the bytes tell.
+        EXPECT_EQ(SheetFile::Judge(c.kept, moved, c.content), c.content ? c.standing : Standing::Changed) << c.what;
+    }
+}
+
 // A kept identity marked unconfirmed still names its own sheet; the mark comes off only with a new one.
 TEST(SheetFile, AnUnconfirmedIdentityStillNamesItsSheet) {
     testsupport::TempDir tmp;

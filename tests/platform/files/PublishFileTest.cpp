@@ -89,7 +89,14 @@ void Make(files::NewFile& file, const TempDir& dir, const std::string& bytes) {
 
 TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
     enum class Before { Nothing, Sheet, LabFile, Folder, Link };
-    enum class AtTheMoment { Nothing, LabFileCopied, SheetSwappedForLabFile, SheetWrittenInPlace, SheetRemoved };
+    enum class AtTheMoment {
+        Nothing,
+        LabFileCopied,
+        SheetSwappedForLabFile,
+        SheetWrittenInPlace,
+        SheetWrittenInPlaceWithItsTimesBack,
+        SheetRemoved
+    };
     struct Case {
         const char* what;
         Before before;
@@ -107,6 +114,8 @@ TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
          AtTheMoment::SheetSwappedForLabFile, Published::Taken, "lab"},
         {"the own sheet written over in place at the moment", Before::Sheet, true, AtTheMoment::SheetWrittenInPlace,
          Published::Taken, "the lab's picture, copied over it"},
+        {"the own sheet written over in place at the moment, its size and times put back", Before::Sheet, true,
+         AtTheMoment::SheetWrittenInPlaceWithItsTimesBack, Published::Taken, "SHEET"},
         {"the own sheet removed at the moment", Before::Sheet, true, AtTheMoment::SheetRemoved, Published::Done,
          "new"},
         {"a file while the name must be free", Before::Sheet, false, AtTheMoment::Nothing, Published::Taken,
@@ -137,7 +146,10 @@ TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
 
             struct stat sheet {};  // the layout's own sheet, where there is one
             if (c.before == Before::Sheet) sheet = Stat(target);
-            const auto ownSheet = [&sheet](const struct stat& st, int) { return st.st_ino == sheet.st_ino; };
+            // The caller knows its sheet by its inode and what it holds.
+            const auto ownSheet = [&sheet](const struct stat& st, int fd, bool) {
+                return st.st_ino == sheet.st_ino && ReadFile("/proc/self/fd/" + std::to_string(fd)) == "sheet";
+            };
 
             std::vector<PublishStep> steps;
             Seam seam([&](PublishStep step, const std::string& at) {
@@ -152,6 +164,12 @@ TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
                         std::filesystem::rename(lab, target);
                         break;
                     case AtTheMoment::SheetWrittenInPlace: WriteInPlace(target, c.left); break;
+                    case AtTheMoment::SheetWrittenInPlaceWithItsTimesBack: {
+                        WriteInPlace(target, c.left);
+                        const struct timespec times[2] = {sheet.st_atim, sheet.st_mtim};
+                        ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+                        break;
+                    }
                     case AtTheMoment::SheetRemoved: std::filesystem::remove(target); break;
                 }
             });
@@ -226,7 +244,7 @@ TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
         });
         struct stat published {};
         const Published result = files::PublishFile(
-            file, target, [&](const struct stat& st, int) { return st.st_ino == sheet.st_ino; }, &published);
+            file, target, [&](const struct stat& st, int, bool) { return st.st_ino == sheet.st_ino; }, &published);
         EXPECT_EQ(result, c.result);
         if (result == Published::Failed) {
             EXPECT_EQ(errno, ENOSPC);
