@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "model/SheetFile.h"
+#include "platform/files/ContentDigest.h"
 #include "workers/JobFixture.h"
 
 using namespace jobfixture;
@@ -143,11 +144,17 @@ uint64_t TakeDecodes(const std::string& countFile) {
     return decodes;
 }
 
-// Keeps the sheet just written as the layout's own, as the program does when a job has finished,
-// so that the next job replaces it.
+// Keeps the sheet just written as the layout's own, with the digest of what it holds, as the
+// program keeps what the worker told when a job has finished, so that the next job replaces it.
 bool KeepSheet(Reference& ref) {
-    return ref.folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
-                                   {SheetFile::IdentityOf(ref.folder.OutPath() + ref.name + ".Jpg"), ref.layoutId});
+    const std::string sheet = ref.folder.OutPath() + ref.name + ".Jpg";
+    struct stat st {};
+    const int fd = ::open(sheet.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::string digest = ::fstat(fd, &st) == 0 ? files::DigestOfFile(fd) : std::string();
+    ::close(fd);
+    return !digest.empty() && ref.folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
+                                                      {SheetFile::IdentityOf(st, digest), ref.layoutId});
 }
 
 // A step of the loop outside the measured time; on false the benchmark ends with the error.
