@@ -109,7 +109,7 @@
     TEXT(F_Main_CopiesNotGivenBack) TEXT(F_Main_CopiesPending) TEXT(F_Main_CopiesForget) TEXT(F_Main_CopiesDbErr) \
     TEXT(F_Main_CopiesDamaged) FORMAT(F_Typeseting_ReplaceFile0) \
     FORMAT(F_Typeseting_OutputIsFolder0) FORMAT(F_Typeseting_ReplaceMaybeOwnFile0) \
-    FORMAT(F_Typeseting_ReplaceChangedFile0) \
+    FORMAT(F_Typeseting_ReplaceChangedFile0) FORMAT(F_Typeseting_OutputUnreadable0) \
     TEXT(F_UnTypeSetting_FoldersUnread) TEXT(F_UnTypeSetting_FolderGone) TEXT(F_UnTypeSetting_FolderNotAFolder) \
     TEXT(F_UnTypeSetting_FolderUnreadable) TEXT(F_UnTypeSetting_PicsUnread) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
@@ -196,7 +196,9 @@
     OWN(F_Typeseting_ReplaceMaybeOwnFile0, \
         "The file \"&n1\" is already in the output folder. It may be the sheet of this layout from a job that was interrupted, or a file this layout did not write. The sheet of this layout would replace it. Replace the file? Choose No to keep it and give the layout another name.") \
     OWN(F_Typeseting_ReplaceChangedFile0, \
-        "The file \"&n1\" in the output folder has changed since this layout wrote it. The sheet of this layout would replace it. Replace the file? Choose No to keep it and give the layout another name.") \
+        "The file \"&n1\" in the output folder has changed since this layout last saw it. The sheet of this layout would replace it. Replace the file? Choose No to keep it and give the layout another name.") \
+    OWN(F_Typeseting_OutputUnreadable0, \
+        "The file \"&n1\" in the output folder cannot be read (&n2), so it cannot be told whether it is the sheet of this layout, which would replace it. Give the layout another name, or save it again once the file can be read.") \
     OWN(F_UnTypeSetting_FoldersUnread, \
         "These folders could not be searched, so their pictures are not listed and may not have been placed yet:") \
     OWN(F_UnTypeSetting_FolderGone, \

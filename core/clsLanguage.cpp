@@ -141,6 +141,10 @@ std::string clsLanguage::F_Typeseting_ReplaceMaybeOwnFile0(const std::string& n1
 std::string clsLanguage::F_Typeseting_ReplaceChangedFile0(const std::string& n1) const {
     return Fill(Text(Key::F_Typeseting_ReplaceChangedFile0), n1);
 }
+
+std::string clsLanguage::F_Typeseting_OutputUnreadable0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::F_Typeseting_OutputUnreadable0), n1, n2);
+}
 std::string clsLanguage::F_Exclusive_Title(const std::string& n1) const { return Fill(Text(Key::F_Exclusive_Title), n1); }
 std::string clsLanguage::F_ActivationDevice_TitleErr(const std::string& n1) const {
     return Fill(Text(Key::F_ActivationDevice_TitleErr), n1);

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "platform/files/ContentDigest.h"
+#include "platform/files/NewFile.h"
 
 namespace SheetFile {
 namespace {
@@ -80,36 +83,58 @@ bool IsUnconfirmed(const std::string& kept) { return !kept.empty() && kept.front
 
 std::string Confirmed(const std::string& kept) { return IsUnconfirmed(kept) ? kept.substr(1) : kept; }
 
+bool HasDigest(const std::string& keptText) {
+    const std::string identity = Confirmed(keptText);
+    Kept kept;
+    return Read(identity, kept) && !kept.digest.empty();
+}
+
 Standing Judge(const std::string& keptText, const struct stat& st, const std::function<std::string()>& digestOf,
                bool changeTimeMoved) {
     if (S_ISDIR(st.st_mode)) return Standing::Folder;
     const std::string identity = Confirmed(keptText);  // the fields read point into it
     Kept kept;
-    if (!Read(identity, kept) || kept.inode != uint64_t(st.st_ino)) return Standing::Other;
-    if (kept.size != uint64_t(st.st_size) || kept.modified != Time(st.st_mtim)) return Standing::Changed;
-    if (kept.changed.empty() || (!changeTimeMoved && kept.changed == Time(st.st_ctim))) return Standing::Own;
-    if (changeTimeMoved && kept.digest.empty()) return Standing::Own;
-    // Only the change time moved: what the file holds decides.
-    if (kept.digest.empty() || !S_ISREG(st.st_mode) || !digestOf) return Standing::Changed;
-    return digestOf() == kept.digest ? Standing::Own : Standing::Changed;
+    if (!Read(identity, kept)) return Standing::Other;
+    const bool sameInode = kept.inode == uint64_t(st.st_ino);
+    const bool sameSize = kept.size == uint64_t(st.st_size);
+    if (sameInode && sameSize && kept.modified == Time(st.st_mtim)) {
+        if (kept.changed.empty() || (!changeTimeMoved && kept.changed == Time(st.st_ctim))) return Standing::Own;
+        if (kept.digest.empty()) return changeTimeMoved ? Standing::Own : Standing::Changed;
+    }
+    const Standing otherwise = sameInode ? Standing::Changed : Standing::Other;
+    // What the file holds decides, wherever it stands and whatever its times.
+    if (kept.digest.empty() || !S_ISREG(st.st_mode) || !sameSize || !digestOf) return otherwise;
+    const std::string digest = digestOf();
+    if (digest.empty()) return Standing::Unreadable;
+    const bool same = std::equal(digest.begin(), digest.end(), kept.digest.begin(), kept.digest.end(),
+                                 [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
+    return same ? Standing::Own : otherwise;
 }
 
-Standing Check(const std::string& path, const std::string& kept) {
-    if (path.empty()) return Standing::Nothing;
+Look LookAt(const std::string& path, const std::string& kept) {
+    Look look;
+    if (path.empty()) return look;
     const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return Standing::Nothing;
+    if (fd < 0) return look;
     struct stat st {};
-    const Standing standing = ::fstat(fd, &st) != 0 ? Standing::Nothing
-                                                     : Judge(kept, st, [fd] { return DigestThrough(fd); });
+    if (::fstat(fd, &st) == 0) {
+        look.Standing = Judge(kept, st, [fd] { return DigestThrough(fd); });
+        if (look.Standing == Standing::Unreadable) look.Error = errno;
+        look.Identity = IdentityOf(st);
+    }
     ::close(fd);
-    return standing;
+    return look;
 }
+
+Standing Check(const std::string& path, const std::string& kept) { return LookAt(path, kept).Standing; }
 
 std::string DigestThrough(int fd) {
-    const int file = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int file = ::open(files::DescriptorPath(fd).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) return {};
     std::string digest = files::DigestOfFile(file);
+    const int error = errno;
     ::close(file);
+    errno = error;
     return digest;
 }
 

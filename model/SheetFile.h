@@ -12,9 +12,10 @@
 // An identity is the inode, size, modification time and change time of what stands at the path,
 // and for a sheet a worker published the digest of the bytes it wrote. A file written in place
 // changes its change time even when its modification time is put back, and a file system mounted
-// again under another device number keeps it. Where only the change time differs (a mode set again,
-// a hard link made by a backup, access times put back), the digest decides: a sheet that still
-// holds what was written is the layout's own. Identities kept by earlier versions (without a
+// again under another device number keeps it. Where a digest is kept, a regular file of the same
+// size that differs in anything else (only its change time: a mode set again, a hard link made by a
+// backup, access times put back; or its inode and times: a copy put back, a card mounted again) is
+// known by what it holds: the same bytes are the layout's own. Identities kept by earlier versions (without a
 // digest; or device, inode, size, modification time) are still recognised.
 namespace SheetFile {
 
@@ -31,6 +32,8 @@ std::string Unconfirmed(const std::string& kept);
 bool IsUnconfirmed(const std::string& kept);
 // The kept identity without the mark.
 std::string Confirmed(const std::string& kept);
+// Whether a kept identity holds the digest of the file's content.
+bool HasDigest(const std::string& kept);
 
 enum class Standing {
     Nothing,  // the path is free (or cannot be looked at: writing it fails with its own reason)
@@ -38,21 +41,32 @@ enum class Standing {
     Changed,  // the thing at the inode the layout keeps, changed since (content, size or times)
     Other,    // a file or link the layout may not replace
     Folder,   // a folder: never replaced
+    Unreadable,  // a file that had to be read to be known and could not be (errno tells why)
 };
 
 // What st describes, for a layout that keeps the identity `kept` ("" for none; a kept identity
 // marked unconfirmed counts as the identity itself). digestOf gives the digest of the file's
-// content; it is asked only when the kept identity has one and nothing but the change time differs.
-// With changeTimeMoved (st describes the file after a move of its own, which moved its change
-// time), the change time is not compared: the digest decides where one is kept.
+// content ("" with errno when it cannot be read); it is asked only when the kept identity has one,
+// the file is a regular file of the kept size and its inode or times differ. With changeTimeMoved
+// (st describes the file after a move of its own, which moved its change time), the change time
+// is not compared: the digest decides where one is kept.
 Standing Judge(const std::string& kept, const struct stat& st, const std::function<std::string()>& digestOf,
                bool changeTimeMoved = false);
 
 // What stands at path for a layout that keeps the identity `kept` ("" for none).
 Standing Check(const std::string& path, const std::string& kept);
 
-// The digest of the regular file reached through fd (an O_PATH descriptor will do); "" when it
-// cannot be read.
+// What a look at path found: its standing, the identity (without a digest) of what was judged, ""
+// where nothing was there, and for Unreadable the errno of reading it.
+struct Look {
+    SheetFile::Standing Standing = SheetFile::Standing::Nothing;
+    std::string Identity;
+    int Error = 0;
+};
+Look LookAt(const std::string& path, const std::string& kept);
+
+// The digest of the regular file reached through fd (an O_PATH descriptor will do); "" with errno
+// when it cannot be read.
 std::string DigestThrough(int fd);
 
 }  // namespace SheetFile

@@ -42,7 +42,8 @@ Refusal NameRefusal(const std::string& name, bool imageDevice) {
 AtOutputFile OutputFileStanding(const std::string& outPath, const std::string& name, const std::string& kept) {
     const auto file = LayoutFile::OutputFile(TrimBlanks(outPath), name);
     if (!file) return {};
-    return {*file, SheetFile::Check(*file, kept)};
+    const SheetFile::Look look = SheetFile::LookAt(*file, kept);
+    return {*file, look.Standing, look.Identity, look.Error};
 }
 
 std::string ReplaceQuestion(const std::string& shownFile, const std::string& kept, SheetFile::Standing standing) {

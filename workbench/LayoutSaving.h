@@ -47,6 +47,8 @@ std::string NameRefusalText(Refusal refusal, const std::string& name);
 struct AtOutputFile {
     std::string File;  // "" when the folder and name make no file
     SheetFile::Standing Standing = SheetFile::Standing::Nothing;
+    std::string Identity;  // of what was judged (SheetFile::LookAt), "" where nothing was there
+    int Error = 0;         // why it could not be read (Unreadable)
 };
 AtOutputFile OutputFileStanding(const std::string& outPath, const std::string& name, const std::string& kept);
 // The question before the layout is stored over something else at its sheet's file (shown as

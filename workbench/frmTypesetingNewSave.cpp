@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QCheckBox>
 
+#include <cstring>
+
 #include "core/TextTrim.h"
 #include "core/clsLanguage.h"
 #include "core/clsPath.h"
@@ -112,20 +114,26 @@ bool frmTypesetingNew::KeepOutputFile(const LayoutSaving::Check& check) {
                             ? gMainForm->Layouts()->GetLayoutById(m_Layout->LayoutId)
                             : nullptr;
     std::string kept = stored ? stored->SheetFileId : m_Layout->SheetFileId;
-    const auto at = LayoutSaving::OutputFileStanding(check.OutPath, check.Name, kept);
     const clsLanguage& t = gLanguage();
-    switch (at.Standing) {
-        case SheetFile::Standing::Folder:
-            mdlMain::ShowErr(t.F_Typeseting_OutputIsFolder0(FolderCache::ShownName(at.File)));
-            return false;
-        case SheetFile::Standing::Changed:
-        case SheetFile::Standing::Other:
-            if (mdlMain::AskYesNo(LayoutSaving::ReplaceQuestion(FolderCache::ShownName(at.File), kept, at.Standing)) != 1)
+    // The file agreed to is the one the question named, as it was when asked: another file that
+    // came to the name while the question was open is asked about in its turn.
+    for (bool agreed = false; !agreed;) {
+        const auto at = LayoutSaving::OutputFileStanding(check.OutPath, check.Name, kept);
+        const std::string shown = FolderCache::ShownName(at.File);
+        switch (at.Standing) {
+            case SheetFile::Standing::Folder: mdlMain::ShowErr(t.F_Typeseting_OutputIsFolder0(shown)); return false;
+            case SheetFile::Standing::Unreadable:
+                mdlMain::ShowErr(t.F_Typeseting_OutputUnreadable0(shown, std::strerror(at.Error)));
                 return false;
-            kept = SheetFile::IdentityOf(at.File);
-            break;
-        case SheetFile::Standing::Nothing:
-        case SheetFile::Standing::Own: break;
+            case SheetFile::Standing::Changed:
+            case SheetFile::Standing::Other:
+                if (mdlMain::AskYesNo(LayoutSaving::ReplaceQuestion(shown, kept, at.Standing)) != 1) return false;
+                agreed = SheetFile::IdentityOf(at.File) == at.Identity;
+                if (agreed) kept = at.Identity;
+                break;
+            case SheetFile::Standing::Nothing:
+            case SheetFile::Standing::Own: agreed = true; break;
+        }
     }
     m_Layout->SheetFileId = kept;
     return true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -104,6 +105,9 @@ private:
             auto file = LayoutFile::OutputFile(layout_.OutPath, layout_.Name);
             if (!file) return Fail(RenderTexts::kOutputFileErr);
             outFile_ = *file;
+            // What an earlier job of the layout left under its hidden names when it was ended in the
+            // middle of publishing (the earlier sheet an exchange took out, or the new one).
+            files::RemoveHiddenLeft(files::FolderOf(outFile_), HiddenMark());
             if (!SheetFileFree()) return false;
         }
         if (!details_.Config(layout_.LayoutId, data_.GetConnection(), clsLayoutDetails::Texts::FixedEnglish) ||
@@ -170,51 +174,75 @@ private:
     // operator agreed to replace. Checked before anything is composed and again before the save;
     // publishing then replaces only what the last check found.
     bool SheetFileFree() {
-        standing_ = SheetFile::Check(outFile_, layout_.SheetFileId);
+        const SheetFile::Look look = SheetFile::LookAt(outFile_, layout_.SheetFileId);
+        standing_ = look.Standing;
         if (standing_ == SheetFile::Standing::Nothing || standing_ == SheetFile::Standing::Own) return true;
-        return SheetFileTaken(standing_);
+        return SheetFileTaken(look);
     }
 
-    bool SheetFileTaken(SheetFile::Standing standing) {
-        const std::string code = " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
+    bool SheetFileTaken(const SheetFile::Look& look) {
         const std::string file = "Output file '" + outFile_ + "'";
-        if (standing == SheetFile::Standing::Folder) return Fail(file + " is a folder" + code);
+        if (look.Standing == SheetFile::Standing::Unreadable)
+            return Fail(file + " cannot be read to tell whether it is this layout's sheet (" +
+                        std::strerror(look.Error) + ") err:" + std::to_string(kit::KIT_ERR_FILE_READ));
+        const std::string code = " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
+        if (look.Standing == SheetFile::Standing::Folder) return Fail(file + " is a folder" + code);
         // An earlier job ended before its sheet's identity reached the layout.
         if (SheetFile::IsUnconfirmed(layout_.SheetFileId))
             return Fail(file + " is not the sheet this layout knows" + code +
                         ": it may be this layout's own sheet from an interrupted job; edit the layout and save it, "
                         "answering Yes, or move the file away");
-        if (standing == SheetFile::Standing::Changed)
-            return Fail(file + " has changed since this layout wrote it" + code);
+        // Without a digest the kept file may be one the operator agreed to replace, not a sheet.
+        if (look.Standing == SheetFile::Standing::Changed)
+            return Fail(file + (SheetFile::HasDigest(layout_.SheetFileId) ? " has changed since this layout wrote it"
+                                                                          : " has changed since this layout last saw it") +
+                        code);
         return Fail(file + " was not written by this layout" + code);
     }
 
     // The sheet is written into a new file without a name in the output folder, with the device
     // profile in it and the digest of its bytes taken as they are written, and takes the sheet's
     // name only over what the last check found there: the free name, or the layout's own sheet.
-    // The layout learns the identity of what was published.
+    // The layout learns the identity of what was published. Hidden names carry the layout's mark.
     bool SaveSheet() {
         const std::string saveFailed = "An unexpected error occurred on Save:";
+        const std::string folder = files::FolderOf(outFile_);
         files::NewFile sheet;
-        if (!sheet.Create(files::FolderOf(outFile_))) return Fail(saveFailed + std::to_string(kit::WriteFailureCode(errno)));
+        if (!sheet.Create(folder, HiddenMark())) return Fail(saveFailed + std::to_string(kit::WriteFailureCode(errno)));
         std::string digest;
         if (!w_->PaperSave(sheet, data_.Device.Rotate180, digest)) return FailWithCode(saveFailed);
         const std::string kept = layout_.SheetFileId;
+        // What the act takes out must be what the last look accepted. A kept identity without a
+        // digest (a file the operator agreed to replace, a sheet of an earlier version) gets the
+        // digest of what was accepted, so that a write in place with its times put back is seen.
+        std::string accepted = kept;
         files::MayReplace own;
         if (standing_ == SheetFile::Standing::Own)
-            own = [&kept](const struct stat& st, int fd, bool moved) {
-                return SheetFile::Judge(kept, st, [fd] { return SheetFile::DigestThrough(fd); }, moved) ==
-                       SheetFile::Standing::Own;
+            own = [&kept, &accepted](const struct stat& st, int fd, bool moved) {
+                const auto digestOf = [fd] { return SheetFile::DigestThrough(fd); };
+                if (moved) return SheetFile::Judge(accepted, st, digestOf, true) == SheetFile::Standing::Own;
+                if (SheetFile::Judge(kept, st, digestOf) != SheetFile::Standing::Own) return false;
+                if (SheetFile::HasDigest(kept)) return true;
+                const std::string read = digestOf();
+                accepted = SheetFile::IdentityOf(st, read);
+                return !read.empty();
             };
         struct stat published {};
         switch (files::PublishFile(sheet, outFile_, own, &published)) {
             case files::Published::Done: break;
-            case files::Published::Taken: return SheetFileTaken(SheetFile::Check(outFile_, kept));
+            case files::Published::Taken: return SheetFileTaken(SheetFile::LookAt(outFile_, kept));
             case files::Published::Failed: return Fail(saveFailed + std::to_string(kit::WriteFailureCode(errno)));
+            case files::Published::Unsupported:
+                return Fail(saveFailed + std::to_string(kit::KIT_ERR_FILE_WRITE) + ": the file system of the folder '" +
+                            folder + "' can neither refuse a taken name nor link a file, so the sheet cannot take "
+                            "its name without risking what stands there");
         }
         if (job_.Output) job_.Output(SheetFile::IdentityOf(published, digest));
         return true;
     }
+
+    // The mark of the hidden names of this layout's jobs.
+    std::string HiddenMark() const { return std::to_string(layout_.LayoutId) + "-"; }
 
     // A picture is never stretched: one whose file no longer has the proportions of its place
     // (it was replaced after placing) ends the job before anything is drawn, sent or written.

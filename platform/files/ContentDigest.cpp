@@ -40,17 +40,33 @@ std::string ContentDigest::Hex() {
 
 std::string DigestOfFile(int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    ContentDigest digest;
-    std::vector<unsigned char> buffer(1 << 20);
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {};
-        if (n == 0) return digest.Hex();
-        digest.Add(buffer.data(), std::size_t(n));
-        at += n;
+    if (::fstat(fd, &st) != 0) return {};
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return {};
     }
+    int error = 0;
+    std::string hex;
+    {
+        ContentDigest digest;
+        std::vector<unsigned char> buffer(1 << 20);
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = errno;
+                break;
+            }
+            if (n == 0) {
+                hex = digest.Hex();
+                break;
+            }
+            digest.Add(buffer.data(), std::size_t(n));
+            at += n;
+        }
+    }
+    errno = error;
+    return hex;
 }
 
 }  // namespace files

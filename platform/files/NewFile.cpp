@@ -10,6 +10,14 @@
 #include "platform/files/ReplaceFile.h"
 
 namespace files {
+namespace {
+
+// A file system that keeps no permissions of its own (FAT, some shares) refuses to set them.
+bool KeepsNoModes(int error) { return error == ENOSYS || error == EPERM || error == EOPNOTSUPP; }
+
+}  // namespace
+
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 NewFile::~NewFile() {
     if (fd_ < 0) return;
@@ -25,21 +33,22 @@ void NewFile::DropName() {
     name_.clear();
 }
 
-bool NewFile::Create(const std::string& folder) {
+bool NewFile::Create(const std::string& folder, const std::string& mark) {
     folder_ = folder;
+    mark_ = mark;
     const std::string where = folder.empty() ? "." : folder;
     if (!FileSystemForTests().NoHardLinks) {
         fd_ = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
     }
     for (int attempt = 0; fd_ < 0 && attempt < 8; ++attempt) {
-        const std::string name = HiddenTemporaryName(folder);
+        const std::string name = HiddenTemporaryName(folder, mark);
         fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ >= 0) name_ = name;
         else if (errno != EEXIST) return false;
     }
     if (fd_ < 0) return false;
-    if (::fchmod(fd_, DefaultFileMode()) == 0) return true;
+    if (SetMode(DefaultFileMode())) return true;
     const int error = errno;
     if (!name_.empty()) ::unlink(name_.c_str());
     ::close(fd_);
@@ -49,6 +58,15 @@ bool NewFile::Create(const std::string& folder) {
     return false;
 }
 
-std::string NewFile::Path() const { return name_.empty() ? "/proc/self/fd/" + std::to_string(fd_) : name_; }
+bool NewFile::SetMode(mode_t mode) {
+    const int injected = FileSystemForTests().ModeError;
+    if (injected == 0 && ::fchmod(fd_, mode) == 0) return true;
+    if (injected) errno = injected;
+    return KeepsNoModes(errno);
+}
+
+bool NewFile::Sync() { return SyncFile(fd_); }
+
+std::string NewFile::Path() const { return name_.empty() ? DescriptorPath(fd_) : name_; }
 
 }  // namespace files

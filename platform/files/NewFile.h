@@ -9,6 +9,9 @@
 
 namespace files {
 
+// A path that reaches the file open at fd, whether or not a name shows it.
+std::string DescriptorPath(int fd);
+
 class NewFile {
 public:
     NewFile() = default;
@@ -17,11 +20,13 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     // Creates it in folder ("folder/", or "" for the working folder) with the permissions of a new
-    // file; false with errno.
-    bool Create(const std::string& folder);
+    // file (where the file system keeps none, it keeps its own); false with errno. Every hidden name
+    // made for it carries mark (see HiddenTemporaryName).
+    bool Create(const std::string& folder, const std::string& mark = {});
 
     int Fd() const { return fd_; }
     const std::string& Folder() const { return folder_; }
+    const std::string& Mark() const { return mark_; }
     // Its hidden name, or "" while it has none.
     const std::string& Name() const { return name_; }
     // A path that reaches it: its descriptor's entry in /proc while it is unnamed.
@@ -33,9 +38,16 @@ public:
     // Removes the hidden name where it still names this file.
     void DropName();
 
+    // Sets its permissions; a file system that keeps none of its own is no failure. False with errno.
+    bool SetMode(mode_t mode);
+    // Its content on the disk; a file that cannot be synchronised (no such thing on its file
+    // system) is no failure. False with errno.
+    bool Sync();
+
 private:
     int fd_ = -1;
     std::string folder_;
+    std::string mark_;
     std::string name_;
 };
 

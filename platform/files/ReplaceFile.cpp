@@ -1,5 +1,6 @@
 #include "platform/files/ReplaceFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +11,15 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/files/NewFile.h"
+#include "platform/files/PublishFile.h"
+
 namespace files {
 namespace {
+
+constexpr char kHiddenPrefix[] = ".qv";
+constexpr char kHiddenDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t kHiddenRandom = 10;
 
 // The file a symbolic link finally points to; the path itself when it is no link or when the
 // link dangles.
@@ -28,6 +36,37 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
     folder = FolderOf(path);
     name = path.substr(folder.size());
     if (folder.empty()) folder = "./";
+}
+
+// Keeps errno of the failure across the clean-up after it.
+bool Failed(int error) {
+    errno = error;
+    return false;
+}
+
+// A synchronisation the file system does not offer for this kind of file.
+bool Synced(int result) { return result == 0 || errno == EINVAL; }
+
+// Gives the complete new file its name, whatever stands there: linked straight to a free name,
+// else linked under a hidden name and renamed over the target.
+bool Publish(NewFile& file, const std::string& target) {
+    if (!file.Name().empty()) {
+        if (::rename(file.Name().c_str(), target.c_str()) != 0) return false;
+        file.ForgetName();
+        return true;
+    }
+    if (::linkat(AT_FDCWD, file.Path().c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string temp = HiddenTemporaryName(file.Folder());
+        if (::linkat(AT_FDCWD, file.Path().c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        file.SetName(temp);
+        return Publish(file, target);
+    }
+    return false;
 }
 
 }  // namespace
@@ -53,49 +92,47 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-namespace {
-
-// Keeps errno of the failure across the clean-up after it.
-bool Failed(int error) {
-    errno = error;
-    return false;
+std::string HiddenTemporaryName(const std::string& folder, const std::string& mark) {
+    std::random_device random;
+    std::string name = folder + kHiddenPrefix + mark;
+    for (std::size_t i = 0; i < kHiddenRandom; ++i) name += kHiddenDigits[random() % 36];
+    return name;
 }
 
-// Gives the complete unnamed file its name: linked straight to the target when there is none,
-// else linked under a short temporary name and renamed over the target.
-bool Publish(const std::string& self, const std::string& folder, const std::string& target) {
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno != EEXIST) return false;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string temp = HiddenTemporaryName(folder);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-        if (::rename(temp.c_str(), target.c_str()) == 0) return true;
-        const int error = errno;
-        ::unlink(temp.c_str());
-        return Failed(error);
+int RemoveHiddenLeft(const std::string& folder, const std::string& mark) {
+    if (mark.empty()) return 0;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return 0;
+    const std::string prefix = kHiddenPrefix + mark;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + kHiddenRandom || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.find_first_not_of(kHiddenDigits, prefix.size()) != std::string::npos)
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            ::unlinkat(::dirfd(dir), name.c_str(), 0) == 0)
+            ++removed;
     }
-    return false;
+    ::closedir(dir);
+    return removed;
+}
+
+bool SyncFile(int fd) {
+    if (const int injected = FileSystemForTests().FileSyncError) return Failed(injected);
+    return Synced(::fsync(fd));
 }
 
 bool SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (const int injected = FileSystemForTests().FolderSyncError) return Failed(injected);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    const bool ok = Synced(::fsync(fd));
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return ok;
-}
-
-}  // namespace
-
-std::string HiddenTemporaryName(const std::string& folder) {
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::random_device random;
-    std::string name = folder + ".qv";
-    for (int i = 0; i < 10; ++i) name += kDigits[random() % 36];
-    return name;
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -115,32 +152,23 @@ bool ReplaceFile(const std::string& targetPath, const FileWriter& write, const R
     std::string folder, name;
     SplitPath(target, folder, name);
     if (name.empty() || name == "." || name == "..") return Failed(EINVAL);
-    mode_t mode = DefaultFileMode();
     struct stat st {};
+    bool keepMode = false;
     if (options.KeepExisting && ::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) return Failed(EINVAL);
         // A read-only file is refused, as a write in place would be.
         if (::access(target.c_str(), W_OK) != 0) return false;
-        mode = st.st_mode & 07777;
+        keepMode = true;
     }
-    // Unnamed where the file system allows it; elsewhere a hidden named file beside the target.
-    std::string temp;
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
-        temp = folder + ".qvXXXXXX";
-        fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0) return false;
+    bool ok = false;
+    int error = 0;
+    {
+        NewFile file;
+        ok = file.Create(folder) && (!keepMode || file.SetMode(st.st_mode & 07777)) &&
+             write(file.Fd(), file.Path()) && (!options.Sync || file.Sync()) && Publish(file, target);
+        error = errno;
     }
-    const std::string self = temp.empty() ? "/proc/self/fd/" + std::to_string(fd) : temp;
-    bool ok = ::fchmod(fd, mode) == 0 && write(fd, self) && (!options.Sync || ::fsync(fd) == 0);
-    if (ok) ok = temp.empty() ? Publish(self, folder, target) : ::rename(temp.c_str(), target.c_str()) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (!ok) {
-        if (!temp.empty()) ::unlink(temp.c_str());
-        return Failed(error);
-    }
+    if (!ok) return Failed(error);
     if (options.Sync) SyncFolder(folder);
     return true;
 }

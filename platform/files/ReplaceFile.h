@@ -31,8 +31,19 @@ using FileWriter = std::function<bool(int fd, const std::string& path)>;
 bool ReplaceFile(const std::string& target, const FileWriter& write, const ReplaceOptions& options = {});
 
 // A short hidden name in folder ("folder/" or ""), independent of any target's length; free only
-// as far as chance goes: creating it must still refuse a taken name.
-std::string HiddenTemporaryName(const std::string& folder);
+// as far as chance goes: creating it must still refuse a taken name. It carries mark (of letters,
+// digits and "-", ending in "-"), so that what one owner left behind can be told from any other
+// hidden file (RemoveHiddenLeft).
+std::string HiddenTemporaryName(const std::string& folder, const std::string& mark = {});
+
+// Removes the regular files in folder ("folder/" or "") whose names HiddenTemporaryName made with
+// mark (not empty); nothing else is touched. The number removed.
+int RemoveHiddenLeft(const std::string& folder, const std::string& mark);
+
+// The content of the file open at fd on the disk; the names in folder ("folder/" or "") on the
+// disk. Where the file system has nothing to synchronise, that is no failure. False with errno.
+bool SyncFile(int fd);
+bool SyncFolder(const std::string& folder);
 
 // The folder part of a path with its separator ("folder/"), or "" for a bare name.
 std::string FolderOf(const std::string& path);

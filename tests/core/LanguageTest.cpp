@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 359u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 360u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -65,7 +65,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
                                  t.F_Exclusive_Title("X9"), t.F_ActivationDevice_TitleErr("X9")})
         EXPECT_NE(s.find("X9"), std::string::npos) << s;
     for (const std::string& s : {t.F_Typeseting_NameChar0("X9"), t.F_Typeseting_NameTooLong0(9, 8),
-                                 t.F_Typeseting_NameUsed0("X9", "Y8"), t.G_DBLinkErr_Missing0("X9"),
+                                 t.F_Typeseting_NameUsed0("X9", "Y8"), t.F_Typeseting_OutputUnreadable0("X9", "Y8"), t.G_DBLinkErr_Missing0("X9"),
                                  t.G_DBLinkErr_Folder0("X9"), t.G_DBLinkErr_NotADatabase0("X9"),
                                  t.G_DBLinkErr_NoAccess0("X9"), t.G_DBLinkErr_DiskFull0("X9"),
                                  t.F_Device_IccUnreadable0("X9"), t.F_Device_IccNotRgb0("X9"),
@@ -97,7 +97,7 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Main_CopiesDamaged",
                                         "F_Typeseting_ReplaceFile0",
                                         "F_Typeseting_OutputIsFolder0", "F_Typeseting_ReplaceMaybeOwnFile0",
-                                        "F_Typeseting_ReplaceChangedFile0",
+                                        "F_Typeseting_ReplaceChangedFile0", "F_Typeseting_OutputUnreadable0",
                                         "F_UnTypeSetting_FoldersUnread", "F_UnTypeSetting_FolderGone",
                                         "F_UnTypeSetting_FolderNotAFolder", "F_UnTypeSetting_FolderUnreadable",
                                         "F_UnTypeSetting_PicsUnread",
@@ -163,6 +163,7 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Typeseting_OutputIsFolder0("f"),
                                         t.F_Typeseting_ReplaceMaybeOwnFile0("f"),
                                         t.F_Typeseting_ReplaceChangedFile0("f"),
+                                        t.F_Typeseting_OutputUnreadable0("f", "r"),
                                         t.F_UnTypeSetting_FoldersUnread(),
                                         t.F_UnTypeSetting_FolderGone(),
                                         t.F_UnTypeSetting_FolderNotAFolder(),

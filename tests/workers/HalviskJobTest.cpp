@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -469,6 +470,137 @@ TEST_F(HalviskJobTest, AWorkerKilledAtAnyCallOfPublishingLeavesNothingOrTheWhole
     EXPECT_EQ(killedAtTheLink, 1);
 }
 
+// A sheet told as published is on the disk: its content is synchronised before any name is given
+// to it, and the output folder after the call that names the sheet, before the worker tells its
+// output and before it removes the earlier sheet that an exchange took out. Seen through the real
+// worker's system calls (a power cut cannot be made here), on a free name and over its own sheet.
+TEST_F(HalviskJobTest, ThePublishedSheetIsOnTheDiskBeforeItIsTold) {
+    const std::string strace = "/usr/bin/strace";
+    if (!std::filesystem::exists(strace)) {
+        if (testsupport::InCi()) FAIL() << "strace is needed in CI";
+        GTEST_SKIP() << "strace is not installed";
+    }
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Halves(kRed, kBlue, 120)));
+    const int32_t id = Layout(ImageDevice(100, 2, 1, folder.OutPath()), "synced",
+                              {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
+    std::string outFolder = folder.OutPath();
+    outFolder.pop_back();
+    const std::string sheet = Sheet("synced");
+    for (const bool ownSheetThere : {false, true}) {
+        SCOPED_TRACE(ownSheetThere ? "over its own sheet" : "a free name");
+        const std::string log = tmp.file(ownSheetThere ? "exchange.trace" : "free.trace");
+        const auto r = testdb::RunProgram(
+            strace, {"-f", "-qq", "-y", "-s", "256", "-o", log, "-e",
+                     "trace=fsync,fdatasync,sync_file_range,syncfs,linkat,renameat2,rename,unlink,unlinkat,write,"
+                     "sendmsg,sendto",
+                     testdb::ProgramFolder() + "/worker-drive", "Halvisk", "--db", folder.DbFile(), "--data-dir",
+                     folder.DataPath(), "--layout", std::to_string(id)});
+        ASSERT_EQ(r.out, "\n") << r.err;
+        const std::size_t output = r.err.find("Output i");
+        ASSERT_NE(output, std::string::npos) << r.err;
+        // The program keeps what the worker told, and the next job replaces that sheet.
+        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
+                                        {r.err.substr(output + 7, r.err.find('\n', output) - output - 7), id}));
+        // The index of the first line of the trace that matches, of the worker's own calls.
+        std::vector<std::string> lines;
+        {
+            std::istringstream in(testsupport::ReadFile(log));
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+        }
+        const auto first = [&](const std::function<bool(const std::string&)>& is) {
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (is(lines[i])) return int(i);
+            return -1;
+        };
+        const auto has = [](const std::string& line, std::initializer_list<std::string> parts) {
+            for (const std::string& part : parts)
+                if (line.find(part) == std::string::npos) return false;
+            return true;
+        };
+        const int fileSynced = first([&](const std::string& l) { return has(l, {"fsync(", "<" + outFolder + "/#"}); });
+        const int named = first([&](const std::string& l) {
+            return has(l, {ownSheetThere ? "renameat2(" : "linkat(", "\"" + sheet + "\""}) &&
+                   (!ownSheetThere || has(l, {"RENAME_EXCHANGE"}));
+        });
+        const int hiddenNamed = first([&](const std::string& l) { return has(l, {"linkat(", outFolder + "/.qv"}); });
+        const int folderSynced = first([&](const std::string& l) { return has(l, {"fsync(", "<" + outFolder + ">)"}); });
+        const int told = first([&](const std::string& l) { return has(l, {"Output"}) && !has(l, {"worker-drive"}) &&
+                                                                  (has(l, {"write"}) || has(l, {"send"})); });
+        const int oldRemoved = first([&](const std::string& l) {
+            return (has(l, {"unlink("}) || has(l, {"unlinkat("})) && has(l, {outFolder + "/.qv"});
+        });
+        const std::string trace = testsupport::ReadFile(log);
+        ASSERT_GE(fileSynced, 0) << trace;
+        ASSERT_GE(named, 0) << trace;
+        ASSERT_GE(folderSynced, 0) << trace;
+        ASSERT_GE(told, 0) << trace;
+        EXPECT_LT(fileSynced, named) << trace;
+        EXPECT_LT(named, folderSynced) << trace;
+        EXPECT_LT(folderSynced, told) << trace;
+        if (ownSheetThere) {
+            // The hidden name the exchange needs comes after the content is on the disk; the earlier
+            // sheet goes only once the exchange is.
+            ASSERT_GE(hiddenNamed, 0) << trace;
+            EXPECT_LT(fileSynced, hiddenNamed) << trace;
+            ASSERT_GE(oldRemoved, 0) << trace;
+            EXPECT_LT(folderSynced, oldRemoved) << trace;
+        } else {
+            EXPECT_EQ(hiddenNamed, -1) << trace;
+        }
+        EXPECT_FALSE(ReadSheet(sheet).isNull());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.OutPath()), {}), 1);
+    }
+}
+
+// A worker killed in the instant of an exchange leaves the earlier sheet under a hidden name with
+// its layout's mark; the next job of that layout removes it. Another layout's hidden file and a lab's
+// file of a like name are left.
+TEST_F(HalviskJobTest, AHiddenFileAKilledJobLeftIsRemovedByTheNextJobOfItsLayout) {
+    const std::string strace = "/usr/bin/strace";
+    if (!std::filesystem::exists(strace)) {
+        if (testsupport::InCi()) FAIL() << "strace is needed in CI";
+        GTEST_SKIP() << "strace is not installed";
+    }
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Halves(kRed, kBlue, 120)));
+    const clsDevice device = ImageDevice(100, 2, 1, folder.OutPath());
+    const int32_t id = Layout(device, "left", {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
+    const int32_t other = Layout(device, "other", {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
+    ASSERT_EQ(Run(id), "");
+    ASSERT_EQ(outputs.size(), 1u);
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
+    const std::string otherHidden = ".qv" + std::to_string(other) + "-0123456789", labs = ".qv0123456789";
+    ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + otherHidden, "another layout's"));
+    ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + labs, "the lab's"));
+    std::string outFolder = folder.OutPath();
+    outFolder.pop_back();
+    // Killed as it puts the exchange on the disk, before the earlier sheet is removed.
+    const auto r = testdb::RunProgram(strace, {"-f", "-qq", "-o", "/dev/null", "-P", outFolder, "-e",
+                                               "inject=fsync:signal=KILL:when=1", testdb::ProgramFolder() + "/worker-drive",
+                                               "Halvisk", "--db", folder.DbFile(), "--data-dir", folder.DataPath(),
+                                               "--layout", std::to_string(id)});
+    ASSERT_EQ(r.exitCode, 2) << r.out << r.err;
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder.OutPath())) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::string mark = ".qv" + std::to_string(id) + "-";
+    std::vector<std::string> left = entries();
+    const auto own = std::find_if(left.begin(), left.end(), [&](const std::string& n) { return n.starts_with(mark); });
+    ASSERT_NE(own, left.end()) << ::testing::PrintToString(left);
+    EXPECT_FALSE(ReadSheet(folder.OutPath() + *own).isNull());  // the earlier sheet
+    left.erase(own);
+    const std::vector<std::string> kept = {labs, otherHidden, "left.Jpg"};
+    EXPECT_EQ(left, kept);
+    // The next job of the layout: the sheet at the name holds the bytes its sheet held.
+    EXPECT_EQ(Run(id), "");
+    EXPECT_EQ(entries(), kept);
+    EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + otherHidden), "another layout's");
+    EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + labs), "the lab's");
+    EXPECT_FALSE(ReadSheet(Sheet("left")).isNull());
+}
+
 // The worker writes every name the workbench lets an image-file layout have, and refuses the
 // names it refuses.
 TEST_F(HalviskJobTest, NamesFollowTheWorkbenchRule) {
@@ -627,7 +759,7 @@ TEST_F(HalviskJobTest, TheSheetsPathIsReplacedOnlyWhereTheLayoutKeepsWhatStandsT
              ASSERT_TRUE(testsupport::WriteFile(s, labFile));
              keep(id, SheetFile::IdentityOf(s));
              ASSERT_TRUE(testsupport::WriteFile(s, labFile + ", longer now"));
-         }, "has changed since this layout wrote it"},
+         }, "has changed since this layout last saw it"},
         {"a link", [&](const std::string& s, int32_t) {
              ASSERT_TRUE(testsupport::WriteFile(tmp.file("target"), labFile));
              ASSERT_EQ(::symlink(tmp.file("target").c_str(), s.c_str()), 0);

@@ -111,7 +111,7 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
     for (const Case c : {Case{"a free name", false, Moment::LabFileMovedIn, "was not written by this layout"},
                          Case{"the layout's own sheet", true, Moment::LabFileMovedIn, "was not written by this layout"},
                          Case{"the own sheet written over in place", true, Moment::SheetWrittenInPlace,
-                              "has changed since this layout wrote it"}}) {
+                              "has changed since this layout last saw it"}}) {
         SCOPED_TRACE(c.what);
         const std::string name = c.ownSheetBefore ? "Own" : "Free";
         ASSERT_FALSE(fs::exists(folder.OutPath() + name + ".Jpg"));

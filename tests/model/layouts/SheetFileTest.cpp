@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <functional>
 #include <string>
 
@@ -11,6 +14,7 @@
 
 #include "model/SheetFile.h"
 #include "platform/files/ContentDigest.h"
+#include "support/NoReadOverride.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -166,6 +170,100 @@ TEST(SheetFile, ASheetWhoseAttributesAloneChangedIsKnownByWhatItHolds) {
         EXPECT_EQ(SheetFile::Check(sheet, SheetFile::Unconfirmed(kept)), c.contentKept ? Standing::Own : Standing::Changed);
         EXPECT_EQ(SheetFile::Check(sheet, keptWithoutDigest), Standing::Changed);
     }
+}
+
+// A regular file of the sheet's size that holds exactly the bytes the layout's sheet held is the
+// layout's own wherever it stands: a copy put back over the name (with or without its times), a card
+// mounted again under other inode numbers. The file is read only where a digest is kept, the size
+// matches and the inode or times differ; a file that cannot be read is told as such, not as changed.
+TEST(SheetFile, TheSheetsBytesAreItsOwnUnderAnyInode) {
+    const std::string bytes = "the layout's sheet";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& sheet, const std::string& beside)> act;
+        bool upperCaseDigest;
+        Standing withDigest, withoutDigest;
+        bool read;  // the file is read to tell
+    };
+    const auto copyOver = [](const std::string& content, bool keepTimes) {
+        return [content, keepTimes](const std::string& sheet, const std::string& beside) {
+            struct stat was {};
+            ASSERT_EQ(::lstat(sheet.c_str(), &was), 0);
+            ASSERT_TRUE(testsupport::WriteFile(beside, content));
+            if (keepTimes) {
+                const struct timespec times[2] = {was.st_atim, was.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, beside.c_str(), times, 0), 0);
+            }
+            fs::rename(beside, sheet);
+        };
+    };
+    const Case cases[] = {
+        {"untouched", nullptr, false, Standing::Own, Standing::Own, false},
+        {"its bytes copied over it", copyOver(bytes, false), false, Standing::Own, Standing::Other, true},
+        {"its bytes copied over it with its times", copyOver(bytes, true), false, Standing::Own, Standing::Other, true},
+        {"the digest kept in capitals", copyOver(bytes, false), true, Standing::Own, Standing::Other, true},
+        {"other bytes of its size", copyOver("the lab's picture!", true), false, Standing::Other, Standing::Other,
+         true},
+        {"its bytes and more", copyOver(bytes + "!", true), false, Standing::Other, Standing::Other, false},
+        {"a link to a copy of it",
+         [](const std::string& sheet, const std::string& beside) {
+             ASSERT_TRUE(testsupport::WriteFile(beside, "the layout's sheet"));
+             ASSERT_EQ(::symlink(beside.c_str(), (beside + ".link").c_str()), 0);
+             fs::rename(beside + ".link", sheet);
+         },
+         false, Standing::Other, Standing::Other, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir tmp;
+        const std::string sheet = tmp.file("X.Jpg");
+        ASSERT_TRUE(testsupport::WriteFile(sheet, bytes));
+        struct stat written {};
+        ASSERT_EQ(::lstat(sheet.c_str(), &written), 0);
+        std::string digest = Digest(bytes);
+        if (c.upperCaseDigest) std::transform(digest.begin(), digest.end(), digest.begin(), ::toupper);
+        const std::string kept = SheetFile::IdentityOf(written, digest);
+        if (c.act) c.act(sheet, tmp.file("copy"));
+        EXPECT_EQ(SheetFile::Check(sheet, kept), c.withDigest);
+        EXPECT_EQ(SheetFile::Check(sheet, SheetFile::Unconfirmed(kept)), c.withDigest);
+        EXPECT_EQ(SheetFile::Check(sheet, SheetFile::IdentityOf(written)), c.withoutDigest);
+        struct stat now {};
+        ASSERT_EQ(::lstat(sheet.c_str(), &now), 0);
+        int reads = 0;
+        SheetFile::Judge(kept, now, [&] {
+            ++reads;
+            return std::string();
+        });
+        EXPECT_EQ(reads, c.read ? 1 : 0);
+    }
+}
+
+TEST(SheetFile, ASheetThatCannotBeReadWhileItIsCheckedIsToldAsSuch) {
+    testsupport::TempDir tmp;
+    const std::string sheet = tmp.file("X.Jpg");
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "the layout's sheet"));
+    struct stat written {};
+    ASSERT_EQ(::lstat(sheet.c_str(), &written), 0);
+    const std::string kept = SheetFile::IdentityOf(written, Digest("the layout's sheet"));
+    struct stat copied = written;
+    copied.st_ino += 1;
+    // A share's I/O error.
+    EXPECT_EQ(SheetFile::Judge(kept, copied,
+                               [] {
+                                   errno = EIO;
+                                   return std::string();
+                               }),
+              Standing::Unreadable);
+    // A copy of it that may not be read.
+    ASSERT_TRUE(testsupport::WriteFile(tmp.file("copy"), "the layout's sheet"));
+    ASSERT_EQ(::chmod(tmp.file("copy").c_str(), 0200), 0);
+    fs::rename(tmp.file("copy"), sheet);
+    const testsupport::NoReadOverride guard(tmp.str());
+    ASSERT_EQ(testsupport::OpenError(sheet), EACCES);
+    const SheetFile::Look look = SheetFile::LookAt(sheet, kept);
+    EXPECT_EQ(look.Standing, Standing::Unreadable);
+    EXPECT_EQ(look.Error, EACCES);
+    EXPECT_EQ(look.Identity, SheetFile::IdentityOf(sheet));
 }
 
 // What a move of the sheet's own took out (its change time moved by the move) is judged by its

@@ -289,3 +289,140 @@ TEST(PublishFile, ANewFileNeverPublishedLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The new file's content and the folder's names are on the disk before it counts as published: a
+// synchronisation that fails is a failure that leaves the name as it was found, on every road.
+TEST(PublishFile, ASynchronisationThatFailsLeavesTheNameAsItWas) {
+    struct Case {
+        const char* what;
+        bool ownSheetBefore;
+        files::FileSystemLimits failing;
+    };
+    const Case cases[] = {
+        {"the file, a free name", false, {.FileSyncError = EIO}},
+        {"the file, the own sheet", true, {.FileSyncError = EIO}},
+        {"the folder, a free name", false, {.FolderSyncError = EIO}},
+        {"the folder, the own sheet", true, {.FolderSyncError = EIO}},
+    };
+    for (const FileSystemCase& fsCase : kFileSystems) {
+        SCOPED_TRACE(fsCase.what);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            TempDir dir;
+            const std::string target = dir.file("X.Jpg");
+            if (c.ownSheetBefore) {
+                ASSERT_TRUE(WriteFile(target, "sheet"));
+            }
+            const struct stat sheet = Stat(target);
+            files::NewFile file;
+            FileSystem limits(fsCase.limits);
+            Make(file, dir, "new");
+            files::FileSystemLimits failing = fsCase.limits;
+            failing.FileSyncError = c.failing.FileSyncError;
+            failing.FolderSyncError = c.failing.FolderSyncError;
+            files::SetFileSystemForTests(failing);
+            struct stat published {};
+            EXPECT_EQ(files::PublishFile(
+                          file, target,
+                          c.ownSheetBefore ? files::MayReplace([&](const struct stat& st, int, bool) {
+                              return st.st_ino == sheet.st_ino;
+                          })
+                                           : files::MayReplace(),
+                          &published),
+                      Published::Failed);
+            EXPECT_EQ(errno, EIO);
+            if (c.ownSheetBefore) {
+                EXPECT_EQ(ReadFile(target), "sheet");
+                EXPECT_EQ(Stat(target).st_ino, sheet.st_ino);
+                EXPECT_EQ(Entries(dir), std::vector<std::string>{"X.Jpg"});
+            } else {
+                EXPECT_TRUE(Entries(dir).empty());
+            }
+        }
+    }
+}
+
+// Where the file system can neither rename to a name only while it is free nor link, the new file
+// does not take the name (a file could come to it meanwhile and be lost): that is said as such, and
+// a sheet moved aside goes back.
+TEST(PublishFile, AFileSystemThatCannotRefuseATakenNameIsSaidToBeSo) {
+    const files::FileSystemLimits none{.NoExchange = true, .NoHardLinks = true, .NoRenameNoReplace = true};
+    for (const bool ownSheetBefore : {false, true}) {
+        SCOPED_TRACE(ownSheetBefore ? "the own sheet" : "a free name");
+        TempDir dir;
+        const std::string target = dir.file("X.Jpg");
+        if (ownSheetBefore) {
+            ASSERT_TRUE(WriteFile(target, "sheet"));
+        }
+        const struct stat sheet = Stat(target);
+        FileSystem limits(none);
+        files::NewFile file;
+        Make(file, dir, "new");
+        struct stat published {};
+        EXPECT_EQ(files::PublishFile(file, target,
+                                     ownSheetBefore ? files::MayReplace([&](const struct stat& st, int, bool) {
+                                         return st.st_ino == sheet.st_ino;
+                                     })
+                                                    : files::MayReplace(),
+                                     &published),
+                  Published::Unsupported);
+        if (ownSheetBefore) {
+            EXPECT_EQ(ReadFile(target), "sheet");
+            EXPECT_EQ(Entries(dir), std::vector<std::string>{"X.Jpg"});
+        } else {
+            EXPECT_TRUE(Entries(dir).empty());
+        }
+    }
+}
+
+// The hidden names of one owner carry its mark: what it left behind is removed, and nothing else,
+// neither another owner's hidden file nor a lab's file of a like name, a folder or a link.
+TEST(HiddenNames, OnlyRegularFilesWithTheOwnersMarkAreRemoved) {
+    TempDir dir;
+    const std::string folder = dir.str() + "/";
+    files::NewFile named;
+    {
+        FileSystem limits({.NoHardLinks = true});
+        ASSERT_TRUE(named.Create(folder, "12-"));
+    }
+    const std::string made = named.Name().substr(folder.size());
+    EXPECT_TRUE(made.starts_with(".qv12-")) << made;
+    EXPECT_EQ(made.size(), std::string(".qv12-").size() + 10);
+    ASSERT_TRUE(WriteFile(dir.file(".qv12-0123456789"), "left"));
+    ASSERT_TRUE(WriteFile(dir.file(".qv12-abcdefghij"), "left"));
+    // Other owners' marks, other lengths, other letters, no mark: a lab's files.
+    const std::vector<std::string> kept = {".qv1-0123456789",  ".qv112-0123456789", ".qv13-0123456789",
+                                           ".qv0123456789ab",  ".qv12-012345678",   ".qv12-0123456789a",
+                                           ".qv12-ABCDEFGHIJ", ".qv12-01234.6789",  "12-0123456789"};
+    for (const std::string& name : kept) ASSERT_TRUE(WriteFile(dir.file(name), "lab"));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file(".qv12-dirabcdefg")));
+    ASSERT_EQ(::symlink(".qv12-0123456789", dir.file(".qv12-linkabcdef").c_str()), 0);
+    EXPECT_EQ(files::RemoveHiddenLeft(folder, "12-"), 3);  // the two left and the open one's name
+    std::vector<std::string> expected = kept;
+    expected.push_back(".qv12-dirabcdefg");
+    expected.push_back(".qv12-linkabcdef");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(dir), expected);
+    EXPECT_EQ(files::RemoveHiddenLeft(folder, ""), 0);
+}
+
+// A file system that keeps no permissions of its own (FAT) refuses to set them: that is no failure
+// of a new file; any other refusal is.
+TEST(NewFile, AFileSystemThatKeepsNoPermissionsTakesTheFile) {
+    for (const int error : {ENOSYS, EPERM, EOPNOTSUPP, EIO}) {
+        SCOPED_TRACE(std::strerror(error));
+        TempDir dir;
+        FileSystem limits({.ModeError = error});
+        files::NewFile file;
+        const bool made = file.Create(dir.str() + "/");
+        EXPECT_EQ(made, error != EIO);
+        if (!made) {
+            EXPECT_EQ(errno, EIO);
+        }
+        EXPECT_TRUE(Entries(dir).empty());
+    }
+}
+
+}  // namespace

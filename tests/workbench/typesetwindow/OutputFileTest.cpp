@@ -291,7 +291,8 @@ TEST_F(OutputFile, AJobEndedRightAfterPublishingLetsTheNextOutputReplaceOrAskWit
         wb.reset();
         // The program ends right after a later job of it published another sheet: the row still
         // waits, and keeps the identity of the first sheet unless the word of the second was stored.
-        ASSERT_TRUE(testsupport::WriteFile(sheet + ".new", testsupport::ReadFile(sheet)));
+        // (Another sheet: other bytes than the first.)
+        ASSERT_TRUE(testsupport::WriteFile(sheet + ".new", testsupport::ReadFile(sheet) + "later"));
         fs::rename(sheet + ".new", sheet);
         const std::string published = SheetFile::IdentityOf(sheet);
         ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET State='4' WHERE LayoutId=?", {id}));
