@@ -206,8 +206,11 @@ Outcome ApplyRecorded(clsPrivateCfg& cfg, db::Connection& journal) {
     }
     // Every recorded change is here, in order: none waits outside them.
     Outcome out = ApplyChanges(cfg, &journal, std::move(recorded->Changes), Clearing::Now, false);
-    out.Damaged = std::move(recorded->Damaged);
-    if (!CopyCountChanges::Clear(journal, recorded->DamagedIds, why) && out.DbError.empty()) out.DbError = why;
+    // Rows that stay are not named: the database's failure is told, and a later start names them.
+    if (CopyCountChanges::Clear(journal, recorded->DamagedIds, why))
+        out.Damaged = std::move(recorded->Damaged);
+    else if (out.DbError.empty())
+        out.DbError = why;
     return out;
 }
 

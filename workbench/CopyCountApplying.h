@@ -35,7 +35,7 @@ struct Outcome {
     // The ChangeIds of the Pending folders' changes.
     std::vector<int64_t> Waiting;
     // ApplyRecorded: the rows that cannot be read, described. They can never be made and were
-    // removed from the table (a failure to remove them is in DbError).
+    // removed from the table; "" when removing them failed (the failure is in DbError).
     std::string Damaged;
 };
 

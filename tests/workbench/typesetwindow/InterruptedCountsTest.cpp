@@ -328,6 +328,45 @@ TEST_F(InterruptedCounts, RecordsThatCannotBeReadAreNamedOnceAndRemoved) {
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 }
 
+// Rows that cannot be read whose removal the database refuses at the start (another writer holds
+// it, or it refuses the deletion): the start tells the database's failure alone, never the rows
+// as removed, and they stay. Once the database takes the removal, a start names and removes them.
+TEST_F(InterruptedCounts, RecordsThatCannotBeReadAndStayAreNotToldAsRemoved) {
+    const struct {
+        const char* name;
+        const char* hold;  // what another connection does
+        const char* release;
+        const char* cause;
+    } cases[] = {
+        {"locked", "BEGIN IMMEDIATE", "COMMIT", "database is locked"},
+        {"refused",
+         "CREATE TRIGGER RefuseRemoval BEFORE DELETE ON CopyCountChanges BEGIN SELECT RAISE(ABORT, 'removal refused'); "
+         "END",
+         "DROP TRIGGER RefuseRemoval", "removal refused"},
+    };
+    const auto keep = [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("cmdNo"), Qt::LeftButton); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(folder.Db().Execute("INSERT INTO CopyCountChanges (Folder, Changes) VALUES (?, ?)", {"", 17}));
+        ASSERT_EQ(Recorded(), 1);
+        db::Connection other({folder.DbFile(), mdlMain::DatabasePassword()});
+        ASSERT_TRUE(other.Open()) << other.LastError();
+        ASSERT_TRUE(other.Execute(c.hold)) << other.LastError();
+        RestartAnswering(keep);
+        ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+        EXPECT_EQ(messages[0].rfind("err:{F_Main_CopiesDbErr}\n" + folder.DbFile() + "\n", 0), 0u) << messages[0];
+        EXPECT_NE(messages[0].find(c.cause), std::string::npos) << messages[0];
+        ASSERT_TRUE(other.Execute(c.release)) << other.LastError();
+        other.Close();
+        EXPECT_EQ(Recorded(), 1);
+
+        RestartAnswering(keep);
+        ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+        EXPECT_EQ(messages[0].rfind("err:{F_Main_CopiesDamaged}\nCopyCountChanges row ", 0), 0u) << messages[0];
+        EXPECT_EQ(Recorded(), 0);
+    }
+}
+
 // The database fails while the counts a change takes are stored, at the start (another writer
 // holds it, or it refuses the row), right after a deletion, or when a save makes the change that
 // waited for its folder first: the failure is told as one, with the database, its reason and the
