@@ -17,7 +17,9 @@
 #include "core/mdlMainDb.h"
 #include "model/SheetFile.h"
 #include "platform/files/PublishFile.h"
+#include "support/NoReadOverride.h"
 #include "support/TempDir.h"
+#include "tools/TestDatabase.h"
 #include "workers/clsPicSave.h"
 
 using namespace jobfixture;
@@ -101,7 +103,7 @@ TEST_F(SheetPublishing, TheWorkerTellsTheIdentityOfTheSheetItPublished) {
 // name, or swapped in for the layout's own sheet. It is kept byte for byte, the job ends with -22,
 // nothing is told as published and no temporary file is left.
 TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
-    enum class Moment { LabFileMovedIn, SheetWrittenInPlace };
+    enum class Moment { LabFileMovedIn, SheetWrittenInPlace, SameSizeWrittenInPlaceWithTimesBack };
     struct Case {
         const char* what;
         bool ownSheetBefore;
@@ -111,14 +113,20 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
     for (const Case c : {Case{"a free name", false, Moment::LabFileMovedIn, "was not written by this layout"},
                          Case{"the layout's own sheet", true, Moment::LabFileMovedIn, "was not written by this layout"},
                          Case{"the own sheet written over in place", true, Moment::SheetWrittenInPlace,
-                              "has changed since this layout last saw it"}}) {
+                              "has changed since this layout last saw it"},
+                         // Kept without a digest (a file the operator agreed to replace): what the act
+                         // takes out is compared by what it holds all the same.
+                         Case{"the agreed file written over at its size with its times put back", true,
+                              Moment::SameSizeWrittenInPlaceWithTimesBack, "has changed since this layout last saw it"}}) {
         SCOPED_TRACE(c.what);
         const std::string name = c.ownSheetBefore ? "Own" : "Free";
         ASSERT_FALSE(fs::exists(folder.OutPath() + name + ".Jpg"));
         const std::string sheet = folder.OutPath() + name + ".Jpg", lab = folder.OutPath() + "lab copy";
         std::string kept;
         if (c.ownSheetBefore) {
-            ASSERT_TRUE(testsupport::WriteFile(sheet, "the layout's last sheet"));
+            ASSERT_TRUE(testsupport::WriteFile(sheet, c.moment == Moment::SameSizeWrittenInPlaceWithTimesBack
+                                                          ? "the lab's agreed file"
+                                                          : "the layout's last sheet"));
             kept = SheetFile::IdentityOf(sheet);
         }
         const int32_t id = Layout(name, kept);
@@ -126,13 +134,20 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
         files::SetBeforePublishForTests([&](files::PublishStep, const std::string& target) {
             ++seen;
             EXPECT_EQ(target, sheet);
-            if (c.moment == Moment::SheetWrittenInPlace) {
+            if (c.moment != Moment::LabFileMovedIn) {
                 // As a copying program writes: the same file, truncated and written.
+                struct stat was {};
+                ASSERT_EQ(::lstat(sheet.c_str(), &was), 0);
                 const int fd = ::open(sheet.c_str(), O_WRONLY | O_TRUNC);
                 ASSERT_GE(fd, 0);
                 const std::string bytes = "the lab's own picture";
                 ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
                 ::close(fd);
+                if (c.moment == Moment::SameSizeWrittenInPlaceWithTimesBack) {
+                    ASSERT_EQ(was.st_size, ssize_t(bytes.size()));
+                    const struct timespec times[2] = {was.st_atim, was.st_mtim};
+                    ASSERT_EQ(::utimensat(AT_FDCWD, sheet.c_str(), times, 0), 0);
+                }
                 return;
             }
             ASSERT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
@@ -224,6 +239,103 @@ TEST_F(SheetPublishing, ASheetIsKnownByWhatItHoldsWhenOnlyItsAttributesChanged) 
         }
         EXPECT_EQ(OutEntries(), std::vector<std::string>{"Kept.Jpg"});
         fs::remove(sheet);
+    }
+}
+
+// The layout's sheet copied back over its name (from a backup: another inode, with or without its
+// times) holds the bytes the worker wrote: it is the layout's own, and the next job replaces it. A
+// copy that cannot be read while it is checked is named as such, and kept.
+TEST_F(SheetPublishing, ASheetIsKnownByItsBytesUnderAnotherInode) {
+    const std::string sheet = folder.OutPath() + "Back.Jpg", backup = tmp.file("backup.Jpg");
+    struct Case {
+        const char* what;
+        std::vector<std::string> copy;  // cp's options
+        mode_t mode;
+        std::string refusal;  // "" replaced
+    };
+    const Case cases[] = {
+        {"copied back", {}, 0644, ""},
+        {"copied back with its times", {"-p"}, 0644, ""},
+        {"copied back, not readable", {}, 0200,
+         "cannot be read to tell whether it is this layout's sheet (Permission denied) err:-6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome first = Run(Layout("Back", ""));
+        ASSERT_EQ(first.report, "");
+        ASSERT_EQ(first.outputs.size(), 1u);
+        const std::string bytes = testsupport::ReadFile(sheet);
+        ASSERT_TRUE(testsupport::WriteFile(backup, bytes));
+        std::vector<std::string> args = c.copy;
+        args.insert(args.end(), {sheet, backup});
+        ASSERT_EQ(testdb::RunProgram("/bin/cp", args).exitCode, 0);
+        fs::remove(sheet);
+        args.back() = sheet;
+        args[args.size() - 2] = backup;
+        ASSERT_EQ(testdb::RunProgram("/bin/cp", args).exitCode, 0);
+        ASSERT_EQ(::chmod(sheet.c_str(), c.mode), 0);
+        ASSERT_NE(SheetFile::IdentityOf(sheet).substr(0, 12), first.outputs[0].substr(0, 12));  // another inode
+        Outcome next;
+        {
+            const testsupport::NoReadOverride barred(tmp.str());
+            if (c.mode == 0200) {
+                ASSERT_EQ(testsupport::OpenError(sheet), EACCES);
+            }
+            next = Run(Layout("Back", first.outputs[0]));
+        }
+        if (c.refusal.empty()) {
+            EXPECT_EQ(next.report, "");
+            ASSERT_EQ(next.outputs.size(), 1u);
+            EXPECT_EQ(next.outputs[0], PublishedIdentity(sheet));
+        } else {
+            EXPECT_EQ(next.report, "Output file '" + sheet + "' " + c.refusal);
+            EXPECT_TRUE(next.outputs.empty());
+            EXPECT_EQ(testsupport::ReadFile(sheet), bytes);
+        }
+        EXPECT_EQ(OutEntries(), std::vector<std::string>{"Back.Jpg"});
+        fs::remove(sheet);
+    }
+}
+
+// What the output folder's file system cannot do: keep permissions (FAT: no failure), put the names
+// on the disk (a failure with its code, nothing left), refuse a taken name or link (said as such,
+// nothing left).
+TEST_F(SheetPublishing, WhatTheFileSystemCannotDoIsToldOrNoFailure) {
+    struct Case {
+        const char* what;
+        files::FileSystemLimits limits;
+        std::string report;  // after the file
+    };
+    const std::string folderText = "the file system of the folder '" + folder.OutPath() +
+                                   "' can neither refuse a taken name nor link a file, so the sheet cannot take its "
+                                   "name without risking what stands there";
+    const Case cases[] = {
+        {"no permissions (ENOSYS)", {.ModeError = ENOSYS}, ""},
+        {"no permissions (EPERM)", {.ModeError = EPERM}, ""},
+        {"the sheet not synchronised", {.FileSyncError = EIO}, "An unexpected error occurred on Save:-11"},
+        {"the folder not synchronised", {.FolderSyncError = EIO}, "An unexpected error occurred on Save:-11"},
+        {"the disk full as the sheet is synchronised", {.FileSyncError = ENOSPC},
+         "An unexpected error occurred on Save:-2"},
+        {"no rename that refuses a taken name, no links",
+         {.NoExchange = true, .NoHardLinks = true, .NoRenameNoReplace = true},
+         "An unexpected error occurred on Save:-11: " + folderText},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Fs" + std::to_string(++n);
+        files::SetFileSystemForTests(c.limits);
+        const Outcome outcome = Run(Layout(name, ""));
+        files::SetFileSystemForTests({});
+        EXPECT_EQ(outcome.report, c.report);
+        if (c.report.empty()) {
+            EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
+            EXPECT_EQ(outcome.outputs.size(), 1u);
+            fs::remove(folder.OutPath() + name + ".Jpg");
+        } else {
+            EXPECT_TRUE(OutEntries().empty());
+            EXPECT_TRUE(outcome.outputs.empty());
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // says so; a stored layout's own sheet is replaced without a question. The question is the real
 // message dialog answered with the keyboard; the sheets are the real image-saving worker's.
 #include <filesystem>
+#include <functional>
 
 #include "WorkbenchFixture.h"
 #include "core/MsgDialog.h"
@@ -51,6 +52,10 @@ protected:
         shown.push_back(kind + " " + d->lblInfo()->text().toStdString() + " focus " +
                         (focus ? focus->objectName().toStdString() : std::string("none")));
         std::vector<Qt::Key> press{Qt::Key_Return};
+        if (kind == "frmYesNo" && whileAsked) {
+            whileAsked();
+            whileAsked = nullptr;
+        }
         if (kind == "frmYesNo" && !keys.empty()) {
             press = keys.front();
             keys.pop_front();
@@ -91,6 +96,7 @@ protected:
     int photos = 0;
     QTimer answering;
     std::deque<std::vector<Qt::Key>> keys;  // for each question, in order
+    std::function<void()> whileAsked;        // done once, while the next question is open
     Strings shown;
 };
 
@@ -146,6 +152,49 @@ TEST_F(OutputFile, AFileNoStoredLayoutWritesIsReplacedOnlyOnYes) {
     // Byte for byte, also once every layout sent has been output.
     ASSERT_TRUE(testsupport::WaitUntil([&] { return main->ObjSave()->IsEmpty(); }, 120s));
     for (const std::string& file : kept) EXPECT_EQ(testsupport::ReadFile(file), kLabFile) << file;
+}
+
+// The file the operator agrees to replace is the one the question named: another file moved to the
+// name while the question is open is asked about in its turn, and kept on No; on Yes to the first
+// question alone it is never replaced.
+TEST_F(OutputFile, AFileThatCameWhileTheQuestionWasOpenIsAskedAboutAndKept) {
+    const std::vector<Qt::Key> yes{Qt::Key_Tab, Qt::Key_Return}, no{Qt::Key_Escape};
+    struct Case {
+        const char* what;
+        std::deque<std::vector<Qt::Key>> answers;
+        bool replaced;  // the file that came in
+    };
+    const Case cases[] = {
+        {"No", {no}, false},
+        {"Yes, then No to the file that came in", {yes, no}, false},
+        {"Yes to both", {yes, yes}, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Came" + std::to_string(++n);
+        const std::string file = folder.OutPath() + name + ".Jpg", moved = tmp.file("moved" + std::to_string(n));
+        ASSERT_TRUE(testsupport::WriteFile(file, kLabFile));
+        ASSERT_TRUE(testsupport::WriteFile(moved, "another file of the lab's"));
+        frmTypesetingNew& w = OpenOnFolder(image);
+        shown.clear();
+        keys = c.answers;
+        whileAsked = [&] { fs::rename(moved, file); };
+        const int rows = LayoutRows();
+        Save(w, name, false);
+        EXPECT_EQ(shown, Strings(c.answers.size(), Asked()));
+        EXPECT_EQ(LayoutRows(), rows + (c.replaced ? 1 : 0));
+        if (c.replaced) {
+            const int32_t id = LayoutNamed(name);
+            ASSERT_TRUE(OutputDone(id));
+            EXPECT_EQ(Stored(id, "State"), "2");
+            EXPECT_TRUE(IsSheet(file));
+        } else {
+            EXPECT_EQ(testsupport::ReadFile(file), "another file of the lab's");
+            EXPECT_EQ(Child<QLineEdit>(&w, "txtLayoutName")->text().toStdString(), name);
+        }
+        wb.reset();
+    }
 }
 
 // A stored layout output again replaces its own sheet without a question, also one stored only
