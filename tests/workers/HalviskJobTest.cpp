@@ -44,6 +44,30 @@ protected:
         return r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
     }
     std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
+    std::vector<std::string> OutEntries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder.OutPath())) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // A job of the layout through worker-drive under strace with its options.
+    static constexpr const char* kStrace = "/usr/bin/strace";
+    static bool StraceReady() {
+        if (std::filesystem::exists(kStrace)) return true;
+        if (testsupport::InCi()) {
+            ADD_FAILURE() << "strace is needed in CI";
+        } else {
+            SkipWithoutStrace();
+        }
+        return false;
+    }
+    static void SkipWithoutStrace() { GTEST_SKIP() << "strace is not installed"; }
+    testdb::ProcessResult RunTraced(int32_t layoutId, std::vector<std::string> options) const {
+        options.insert(options.end(), {testdb::ProgramFolder() + "/worker-drive", "Halvisk", "--db", folder.DbFile(),
+                                       "--data-dir", folder.DataPath(), "--layout", std::to_string(layoutId)});
+        return testdb::RunProgram(kStrace, options);
+    }
 
     testsupport::TempDir tmp;
     DataFolder folder{tmp.str()};
@@ -434,11 +458,7 @@ TEST_F(HalviskJobTest, TheWorkerTellsWhatItPublishedAndNothingWhenItPublishedNot
 // free name (strace delivers SIGKILL as the call is entered): the output folder then holds nothing,
 // or the whole sheet, never a hidden file.
 TEST_F(HalviskJobTest, AWorkerKilledAtAnyCallOfPublishingLeavesNothingOrTheWholeSheet) {
-    const std::string strace = "/usr/bin/strace";
-    if (!std::filesystem::exists(strace)) {
-        if (testsupport::InCi()) FAIL() << "strace is needed in CI";
-        GTEST_SKIP() << "strace is not installed";
-    }
+    if (!StraceReady()) return;
     ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Halves(kRed, kBlue, 120)));
     const clsDevice device = ImageDevice(100, 2, 1, folder.OutPath());
     const int32_t id = Layout(device, "killed", {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
@@ -447,17 +467,12 @@ TEST_F(HalviskJobTest, AWorkerKilledAtAnyCallOfPublishingLeavesNothingOrTheWhole
     for (const char* call : {"openat", "linkat", "renameat2", "rename", "unlinkat", "unlink"}) {
         for (int when = 1; when <= 3; ++when) {
             SCOPED_TRACE(std::string(call) + " #" + std::to_string(when));
-            std::vector<std::string> args{"-f", "-qq", "-o", "/dev/null", "-P", sheet, "-e",
-                                          "inject=" + std::string(call) + ":signal=KILL:when=" + std::to_string(when),
-                                          testdb::ProgramFolder() + "/worker-drive", "Halvisk", "--db", folder.DbFile(),
-                                          "--data-dir", folder.DataPath(), "--layout", std::to_string(id)};
-            const auto r = testdb::RunProgram(strace, args);
+            const auto r = RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-P", sheet, "-e",
+                                          "inject=" + std::string(call) + ":signal=KILL:when=" + std::to_string(when)});
             const bool killed = r.exitCode == 2;
             ASSERT_TRUE(killed || r.out == "\n") << r.out << r.err;
             if (killed && std::string(call) == "linkat") ++killedAtTheLink;
-            std::vector<std::string> entries;
-            for (const auto& e : std::filesystem::directory_iterator(folder.OutPath()))
-                entries.push_back(e.path().filename());
+            const std::vector<std::string> entries = OutEntries();
             if (entries.empty()) continue;
             EXPECT_EQ(entries, std::vector<std::string>{"killed.Jpg"});
             const QImage published = ReadSheet(sheet);
@@ -475,11 +490,7 @@ TEST_F(HalviskJobTest, AWorkerKilledAtAnyCallOfPublishingLeavesNothingOrTheWhole
 // output and before it removes the earlier sheet that an exchange took out. Seen through the real
 // worker's system calls (a power cut cannot be made here), on a free name and over its own sheet.
 TEST_F(HalviskJobTest, ThePublishedSheetIsOnTheDiskBeforeItIsTold) {
-    const std::string strace = "/usr/bin/strace";
-    if (!std::filesystem::exists(strace)) {
-        if (testsupport::InCi()) FAIL() << "strace is needed in CI";
-        GTEST_SKIP() << "strace is not installed";
-    }
+    if (!StraceReady()) return;
     ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Halves(kRed, kBlue, 120)));
     const int32_t id = Layout(ImageDevice(100, 2, 1, folder.OutPath()), "synced",
                               {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
@@ -489,12 +500,9 @@ TEST_F(HalviskJobTest, ThePublishedSheetIsOnTheDiskBeforeItIsTold) {
     for (const bool ownSheetThere : {false, true}) {
         SCOPED_TRACE(ownSheetThere ? "over its own sheet" : "a free name");
         const std::string log = tmp.file(ownSheetThere ? "exchange.trace" : "free.trace");
-        const auto r = testdb::RunProgram(
-            strace, {"-f", "-qq", "-y", "-s", "256", "-o", log, "-e",
-                     "trace=fsync,fdatasync,sync_file_range,syncfs,linkat,renameat2,rename,unlink,unlinkat,write,"
-                     "sendmsg,sendto",
-                     testdb::ProgramFolder() + "/worker-drive", "Halvisk", "--db", folder.DbFile(), "--data-dir",
-                     folder.DataPath(), "--layout", std::to_string(id)});
+        const auto r = RunTraced(id, {"-f", "-qq", "-y", "-s", "256", "-o", log, "-e",
+                                      "trace=fsync,fdatasync,sync_file_range,syncfs,linkat,renameat2,rename,unlink,"
+                                      "unlinkat,write,sendmsg,sendto"});
         ASSERT_EQ(r.out, "\n") << r.err;
         const std::size_t output = r.err.find("Output i");
         ASSERT_NE(output, std::string::npos) << r.err;
@@ -548,7 +556,7 @@ TEST_F(HalviskJobTest, ThePublishedSheetIsOnTheDiskBeforeItIsTold) {
             EXPECT_EQ(hiddenNamed, -1) << trace;
         }
         EXPECT_FALSE(ReadSheet(sheet).isNull());
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.OutPath()), {}), 1);
+        EXPECT_EQ(OutEntries(), std::vector<std::string>{"synced.Jpg"});
     }
 }
 
@@ -556,11 +564,7 @@ TEST_F(HalviskJobTest, ThePublishedSheetIsOnTheDiskBeforeItIsTold) {
 // its layout's mark; the next job of that layout removes it. Another layout's hidden file and a lab's
 // file of a like name are left.
 TEST_F(HalviskJobTest, AHiddenFileAKilledJobLeftIsRemovedByTheNextJobOfItsLayout) {
-    const std::string strace = "/usr/bin/strace";
-    if (!std::filesystem::exists(strace)) {
-        if (testsupport::InCi()) FAIL() << "strace is needed in CI";
-        GTEST_SKIP() << "strace is not installed";
-    }
+    if (!StraceReady()) return;
     ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Halves(kRed, kBlue, 120)));
     const clsDevice device = ImageDevice(100, 2, 1, folder.OutPath());
     const int32_t id = Layout(device, "left", {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
@@ -574,19 +578,10 @@ TEST_F(HalviskJobTest, AHiddenFileAKilledJobLeftIsRemovedByTheNextJobOfItsLayout
     std::string outFolder = folder.OutPath();
     outFolder.pop_back();
     // Killed as it puts the exchange on the disk, before the earlier sheet is removed.
-    const auto r = testdb::RunProgram(strace, {"-f", "-qq", "-o", "/dev/null", "-P", outFolder, "-e",
-                                               "inject=fsync:signal=KILL:when=1", testdb::ProgramFolder() + "/worker-drive",
-                                               "Halvisk", "--db", folder.DbFile(), "--data-dir", folder.DataPath(),
-                                               "--layout", std::to_string(id)});
+    const auto r = RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-P", outFolder, "-e", "inject=fsync:signal=KILL:when=1"});
     ASSERT_EQ(r.exitCode, 2) << r.out << r.err;
-    const auto entries = [&] {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder.OutPath())) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    };
     const std::string mark = ".qv" + std::to_string(id) + "-";
-    std::vector<std::string> left = entries();
+    std::vector<std::string> left = OutEntries();
     const auto own = std::find_if(left.begin(), left.end(), [&](const std::string& n) { return n.starts_with(mark); });
     ASSERT_NE(own, left.end()) << ::testing::PrintToString(left);
     EXPECT_FALSE(ReadSheet(folder.OutPath() + *own).isNull());  // the earlier sheet
@@ -595,7 +590,7 @@ TEST_F(HalviskJobTest, AHiddenFileAKilledJobLeftIsRemovedByTheNextJobOfItsLayout
     EXPECT_EQ(left, kept);
     // The next job of the layout: the sheet at the name holds the bytes its sheet held.
     EXPECT_EQ(Run(id), "");
-    EXPECT_EQ(entries(), kept);
+    EXPECT_EQ(OutEntries(), kept);
     EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + otherHidden), "another layout's");
     EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + labs), "the lab's");
     EXPECT_FALSE(ReadSheet(Sheet("left")).isNull());
