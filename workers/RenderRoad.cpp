@@ -216,21 +216,25 @@ private:
         // digest (a file the operator agreed to replace, a sheet of an earlier version) gets the
         // digest of what was accepted, so that a write in place with its times put back is seen.
         std::string accepted = kept;
+        int unread = 0;  // why that digest could not be taken
         files::MayReplace own;
         if (standing_ == SheetFile::Standing::Own)
-            own = [&kept, &accepted](const struct stat& st, int fd, bool moved) {
+            own = [&kept, &accepted, &unread](const struct stat& st, int fd, bool moved) {
                 const auto digestOf = [fd] { return SheetFile::DigestThrough(fd); };
                 if (moved) return SheetFile::Judge(accepted, st, digestOf, true) == SheetFile::Standing::Own;
                 if (SheetFile::Judge(kept, st, digestOf) != SheetFile::Standing::Own) return false;
                 if (SheetFile::HasDigest(kept)) return true;
                 const std::string read = digestOf();
+                if (read.empty()) unread = errno;
                 accepted = SheetFile::IdentityOf(st, read);
                 return !read.empty();
             };
         struct stat published {};
         switch (files::PublishFile(sheet, outFile_, own, &published)) {
             case files::Published::Done: break;
-            case files::Published::Taken: return SheetFileTaken(SheetFile::LookAt(outFile_, kept));
+            case files::Published::Taken:
+                return SheetFileTaken(unread ? SheetFile::Look{SheetFile::Standing::Unreadable, {}, unread}
+                                             : SheetFile::LookAt(outFile_, kept));
             case files::Published::Failed: return Fail(saveFailed + std::to_string(kit::WriteFailureCode(errno)));
             case files::Published::Unsupported:
                 return Fail(saveFailed + std::to_string(kit::KIT_ERR_FILE_WRITE) + ": the file system of the folder '" +

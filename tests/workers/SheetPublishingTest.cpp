@@ -244,20 +244,23 @@ TEST_F(SheetPublishing, ASheetIsKnownByWhatItHoldsWhenOnlyItsAttributesChanged) 
 
 // The layout's sheet copied back over its name (from a backup: another inode, with or without its
 // times) holds the bytes the worker wrote: it is the layout's own, and the next job replaces it. A
-// copy that cannot be read while it is checked is named as such, and kept.
+// copy that cannot be read while it is checked is named as such, and kept; so is a file the
+// operator agreed to replace that cannot be read when the sheet is to replace it.
 TEST_F(SheetPublishing, ASheetIsKnownByItsBytesUnderAnotherInode) {
     const std::string sheet = folder.OutPath() + "Back.Jpg", backup = tmp.file("backup.Jpg");
+    const std::string unreadable = "cannot be read to tell whether it is this layout's sheet (Permission denied) err:-6";
     struct Case {
         const char* what;
+        bool agreed;                    // kept as the file agreed to, not copied
         std::vector<std::string> copy;  // cp's options
         mode_t mode;
         std::string refusal;  // "" replaced
     };
     const Case cases[] = {
-        {"copied back", {}, 0644, ""},
-        {"copied back with its times", {"-p"}, 0644, ""},
-        {"copied back, not readable", {}, 0200,
-         "cannot be read to tell whether it is this layout's sheet (Permission denied) err:-6"},
+        {"copied back", false, {}, 0644, ""},
+        {"copied back with its times", false, {"-p"}, 0644, ""},
+        {"copied back, not readable", false, {}, 0200, unreadable},
+        {"the agreed file, not readable", true, {}, 0200, unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,23 +268,26 @@ TEST_F(SheetPublishing, ASheetIsKnownByItsBytesUnderAnotherInode) {
         ASSERT_EQ(first.report, "");
         ASSERT_EQ(first.outputs.size(), 1u);
         const std::string bytes = testsupport::ReadFile(sheet);
-        ASSERT_TRUE(testsupport::WriteFile(backup, bytes));
-        std::vector<std::string> args = c.copy;
-        args.insert(args.end(), {sheet, backup});
-        ASSERT_EQ(testdb::RunProgram("/bin/cp", args).exitCode, 0);
-        fs::remove(sheet);
-        args.back() = sheet;
-        args[args.size() - 2] = backup;
-        ASSERT_EQ(testdb::RunProgram("/bin/cp", args).exitCode, 0);
+        if (!c.agreed) {
+            ASSERT_TRUE(testsupport::WriteFile(backup, bytes));
+            std::vector<std::string> args = c.copy;
+            args.insert(args.end(), {sheet, backup});
+            ASSERT_EQ(testdb::RunProgram("/bin/cp", args).exitCode, 0);
+            fs::remove(sheet);
+            args.back() = sheet;
+            args[args.size() - 2] = backup;
+            ASSERT_EQ(testdb::RunProgram("/bin/cp", args).exitCode, 0);
+            ASSERT_NE(SheetFile::IdentityOf(sheet).substr(0, 12), first.outputs[0].substr(0, 12));  // another inode
+        }
         ASSERT_EQ(::chmod(sheet.c_str(), c.mode), 0);
-        ASSERT_NE(SheetFile::IdentityOf(sheet).substr(0, 12), first.outputs[0].substr(0, 12));  // another inode
         Outcome next;
         {
             const testsupport::NoReadOverride barred(tmp.str());
             if (c.mode == 0200) {
                 ASSERT_EQ(testsupport::OpenError(sheet), EACCES);
             }
-            next = Run(Layout("Back", first.outputs[0]));
+            // (The agreed file as the barring left its modes.)
+            next = Run(Layout("Back", c.agreed ? SheetFile::IdentityOf(sheet) : first.outputs[0]));
         }
         if (c.refusal.empty()) {
             EXPECT_EQ(next.report, "");
