@@ -54,7 +54,7 @@ Found ReadFolder(const std::string& folder, const Decode& decode) {
     if (mdlMain::IsInfoPath(folder)) return found;
     int error = 0;
     std::vector<std::string> names = FolderCache::ListFiles(folder, nullptr, nullptr, &error);
-    if (error != 0) found.Unread.push_back({folder, error});
+    if (error != 0) found.FoldersUnread.push_back({folder, error});
     std::erase_if(names, [](const std::string& name) { return mdlMain::IsSkippedFile(name); });
     if (names.empty()) return found;
     // A reader of its own: the program's instance keeps the folder it is serving.
@@ -112,7 +112,7 @@ void ForgetDecodes() { Checked().Forget(); }
 void Found::Append(Found more) {
     MoveAfter(Pics, more.Pics);
     MoveAfter(PicsUnread, more.PicsUnread);
-    MoveAfter(Unread, more.Unread);
+    MoveAfter(FoldersUnread, more.FoldersUnread);
 }
 
 // A root that cannot be listed is searched alone (clsSearchPath keeps it as its only folder),
@@ -144,7 +144,7 @@ std::string UnreadText(const Found& found) {
     std::string pics, folders;
     for (const LeftOutPic& pic : found.PicsUnread)
         pics += FolderCache::ShownName(pic.PathFileName) + ": " + LeftOutReasonText(pic.Reason) + "\n";
-    for (const UnreadFolder& folder : found.Unread)
+    for (const UnreadFolder& folder : found.FoldersUnread)
         folders += FolderCache::ShownName(folder.Folder) + ": " + UnreadReason(folder.Error) + "\n";
     const clsLanguage& t = gLanguage();
     return Paragraphs({pics.empty() ? "" : t.F_UnTypeSetting_PicsUnread() + "\n" + pics,

@@ -48,18 +48,18 @@ struct UnreadFolder {
 // reason (LeftOutReasonOf); each in search order. Placed files are not read.
 struct Found {
     std::vector<std::string> Pics;
-    std::vector<UnreadFolder> Unread;
+    std::vector<UnreadFolder> FoldersUnread;
     std::vector<LeftOutPic> PicsUnread;
     // Nothing unplaced and nothing unread: every picture has been placed.
-    bool Empty() const { return Pics.empty() && Unread.empty() && PicsUnread.empty(); }
+    bool Empty() const { return Pics.empty() && FoldersUnread.empty() && PicsUnread.empty(); }
     // Adds a later search's findings after these.
     void Append(Found more);
 };
 
 // The unplaced pictures of root and of its subfolders down to depth (1: root alone), folders in
 // pre-order, the cache folders left out; root, or any subfolder, that cannot be read or whose
-// entries cannot be looked at (listed but not searchable) is named in Unread, the others are
-// searched.
+// entries cannot be looked at (listed but not searchable) is named in FoldersUnread, the others
+// are searched.
 Found Search(const std::string& root, int16_t depth, const Progress& progress = {});
 
 // Why a folder could not be read, from the language file (for other errors than a gone folder

@@ -282,7 +282,7 @@ TEST_F(UnplacedFolder, SearchWalksTheTreeToTheDepthInPreOrder) {
         const UnTypesetPics::Found found =
             UnTypesetPics::Search(root_, c.depth, [&](int i, int n) { steps.emplace_back(i, n); });
         EXPECT_EQ(found.Pics, expected) << "depth " << c.depth;
-        EXPECT_EQ(found.Unread, Unread{}) << "depth " << c.depth;
+        EXPECT_EQ(found.FoldersUnread, Unread{}) << "depth " << c.depth;
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.back(), std::make_pair(int(steps.size()) - 1, int(steps.size()))) << "depth " << c.depth;
         EXPECT_EQ(ListUnTypesetPics(root_, c.depth), UnTypesetPics::Lines(expected));
@@ -354,7 +354,7 @@ TEST_F(UnreadFolders, ARootThatCannotBeReadIsNamedWithItsReason) {
         SCOPED_TRACE(c.root);
         const UnTypesetPics::Found found = UnTypesetPics::Search(c.root, 3);
         EXPECT_EQ(found.Pics, Strings{});
-        EXPECT_EQ(found.Unread, (Unread{{c.root, c.error}}));
+        EXPECT_EQ(found.FoldersUnread, (Unread{{c.root, c.error}}));
         EXPECT_FALSE(found.Empty());
         const std::string named = "{F_UnTypeSetting_FoldersUnread}\n" + Shown(c.root, c.reason);
         EXPECT_EQ(UnTypesetPics::SearchMessage(found), named);
@@ -373,7 +373,7 @@ TEST_F(UnreadFolders, ASubfolderThatCannotBeReadIsNamedAndTheOthersAreListed) {
     const UnTypesetPics::Found found = UnTypesetPics::Search(root_, 2);
     const Strings pics{root_ + "p.jpg", root_ + "A/p.jpg", root_ + "C/p.jpg"};
     EXPECT_EQ(found.Pics, pics);
-    EXPECT_EQ(found.Unread, (Unread{{barred, EACCES}, {listOnly, EACCES}}));
+    EXPECT_EQ(found.FoldersUnread, (Unread{{barred, EACCES}, {listOnly, EACCES}}));
     const std::string named =
         "{F_UnTypeSetting_FoldersUnread}\n" + Shown(barred, Unreadable(EACCES)) + Shown(listOnly, Unreadable(EACCES));
     EXPECT_EQ(UnTypesetPics::SearchMessage(found), "{F_UnTypeSetting_HavePic}\n\n" + named);
@@ -419,7 +419,7 @@ TEST_F(UnreadFolders, FilesThatCannotBeReadAsPicturesAreNamedAfterTheList) {
         SCOPED_TRACE(search);
         const UnTypesetPics::Found found = UnTypesetPics::Search(root_, 2);
         EXPECT_EQ(found.Pics, pics);
-        EXPECT_EQ(found.Unread, (Unread{{listOnly, EACCES}}));
+        EXPECT_EQ(found.FoldersUnread, (Unread{{listOnly, EACCES}}));
         EXPECT_EQ(UnTypesetPics::SearchMessage(found), "{F_UnTypeSetting_HavePic}\n\n" + unread);
         EXPECT_EQ(UnTypesetPics::CheckText(found), UnTypesetPics::Lines(pics) + "\n" + unread);
     }
@@ -457,7 +457,7 @@ TEST(UnplacedMessage, EveryPicturePlacedOnlyWhenEveryFolderWasRead) {
     UnTypesetPics::Found all{{"/a/1.jpg"}, {}, {cut}};
     all.Append({{"/b/2.jpg"}, {gone}, {cut}});
     EXPECT_EQ(all.Pics, (Strings{"/a/1.jpg", "/b/2.jpg"}));
-    EXPECT_EQ(all.Unread, (Unread{gone}));
+    EXPECT_EQ(all.FoldersUnread, (Unread{gone}));
     EXPECT_EQ(all.PicsUnread, (std::vector<LeftOutPic>{cut, cut}));
 }
 
