@@ -47,6 +47,7 @@ struct Folder {
     bool Writable = false;  // the cache can be kept (see FolderCache::CacheWritable)
     bool AnyBuild = false;
     bool IniLoaded = false;  // the shared information file object holds this folder's file
+    int Error = 0;           // the errno of listing it
     std::vector<Slot> Slots;
     int Done = 0;
     int Shown = 0;
@@ -105,8 +106,8 @@ private:
 };
 
 // Lists a folder and tests the cache entry of each file. The pictures among the entries refused
-// for their names or for being no files are noted as left out; a folder named like a picture is
-// not when the visit shows it as a folder of its own (visited).
+// for their names, for being no files or that could not be looked at are noted as left out; a
+// folder named like a picture is not when the visit shows it as a folder of its own (visited).
 Folder Scan(const std::string& path, Pump& pump, const std::set<std::string>& visited) {
     Folder folder;
     folder.Path = path;
@@ -114,7 +115,8 @@ Folder Scan(const std::string& path, Pump& pump, const std::set<std::string>& vi
     folder.CacheUsable = FolderCache::CacheFolderUsable(path);
     const bool iniExists = folder.CacheUsable && gPrivateCfg && mdlMain::FileExists(folder.Ini);
     std::vector<std::string> refused, notFiles;
-    std::vector<std::string> names = FolderCache::ListFiles(path, &refused, &notFiles);
+    std::vector<FolderCache::UnseenEntry> unseen;
+    std::vector<std::string> names = FolderCache::ListFiles(path, &refused, &notFiles, &folder.Error, &unseen);
     for (const std::string& name : refused) {
         PicProbe::Header header;
         if (FolderCache::PictureName(name) || PicProbe::ProbeHeader(path + name, header) == kit::KIT_SUCCESS)
@@ -122,6 +124,8 @@ Folder Scan(const std::string& path, Pump& pump, const std::set<std::string>& vi
     }
     for (const std::string& name : notFiles)
         if (!visited.count(path + name + "/")) folder.LeftOut.push_back({path + name, LeftOutReason::NotAFile});
+    for (const FolderCache::UnseenEntry& entry : unseen)
+        folder.LeftOut.push_back({path + entry.Name, LeftOutReason::Unreadable, entry.Error});
     pump.IfDue();
     if (iniExists) gPrivateCfg->Config(folder.Ini);
     pump.IfDue();
@@ -207,6 +211,7 @@ void PicFolderVisit::Run(const std::vector<std::string>& paths, const Events& ev
     stats_ = {};
     leftOut_.clear();
     unwritable_.clear();
+    unread_.clear();
     Pump pump;
     const std::set<std::string> visited(paths.begin(), paths.end());
     std::vector<Folder> folders;
@@ -279,6 +284,7 @@ void PicFolderVisit::Run(const std::vector<std::string>& paths, const Events& ev
                   [](const LeftOutPic& a, const LeftOutPic& b) { return LessByName(a.PathFileName, b.PathFileName); });
         leftOut_.insert(leftOut_.end(), folder.LeftOut.begin(), folder.LeftOut.end());
         if (folder.Shown > 0 && !folder.Writable) unwritable_.push_back(folder.Path);
+        if (folder.Error != 0) unread_.push_back({folder.Path, folder.Error});
         if (events.FolderDone) events.FolderDone(int(current));
     }
     pool.waitForDone();

@@ -43,7 +43,16 @@ enum class LeftOutReason {
 struct LeftOutPic {
     std::string PathFileName;
     LeftOutReason Reason = LeftOutReason::Unreadable;
+    int Error = 0;  // the errno that kept it from being read, when known
     bool operator==(const LeftOutPic&) const = default;
+};
+
+// A folder that could not be read: gone, no folder, or barred. Its pictures are not known.
+struct UnreadFolder {
+    std::string Folder;  // ends in "/"
+    int Error = 0;       // the errno of listing it or of looking at its entries: ENOENT gone,
+                         // ENOTDIR no folder, any other unreadable
+    bool operator==(const UnreadFolder&) const = default;
 };
 
 // Why the picture file path (named name in its folder) is left out after reading it as a picture
@@ -74,7 +83,8 @@ public:
 
     const VisitStats& Stats() const { return stats_; }
     // The picture files left out, in folder and name order, each with its reason: those refused
-    // for their names (see FolderCache::UsableName) and those that do not read as pictures. A
+    // for their names (see FolderCache::UsableName), those that are no files, those that could
+    // not be looked at (Unreadable, with the errno) and those that do not read as pictures. A
     // file that is no picture counts when it is named like one (FolderCache::PictureName) or
     // starts like one; the others (notes, videos) are left out unnamed. Found by the visit's own
     // listing and decodes, nothing read again.
@@ -82,10 +92,14 @@ public:
     // The folders (in visit order) that show pictures but whose cache cannot be kept (see
     // FolderCache::CacheWritable): their copy counts are not stored.
     const std::vector<std::string>& Unwritable() const { return unwritable_; }
+    // The folders (in visit order) that could not be listed. The entries of a folder that lists
+    // but cannot be searched are in LeftOut instead, each with its errno.
+    const std::vector<UnreadFolder>& Unread() const { return unread_; }
 
 private:
     int frameSide_;
     VisitStats stats_;
     std::vector<LeftOutPic> leftOut_;
     std::vector<std::string> unwritable_;
+    std::vector<UnreadFolder> unread_;
 };

@@ -1,8 +1,5 @@
 #include "workbench/UnTypesetPics.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "core/TextTrim.h"
 #include "core/clsLanguage.h"
 #include "core/clsSearchPath.h"
@@ -133,19 +130,12 @@ Found Search(const std::string& root, int16_t depth, const Progress& progress) {
     return found;
 }
 
-std::string UnreadReason(int error) {
-    const clsLanguage& t = gLanguage();
-    if (error == ENOENT) return t.F_UnTypeSetting_FolderGone();
-    if (error == ENOTDIR) return t.F_UnTypeSetting_FolderNotAFolder();
-    return t.F_UnTypeSetting_FolderUnreadable() + " (" + std::strerror(error) + ")";
-}
-
 std::string UnreadText(const Found& found) {
     std::string pics, folders;
     for (const LeftOutPic& pic : found.PicsUnread)
-        pics += FolderCache::ShownName(pic.PathFileName) + ": " + LeftOutReasonText(pic.Reason) + "\n";
+        pics += FolderCache::ShownName(pic.PathFileName) + ": " + LeftOutReasonText(pic) + "\n";
     for (const UnreadFolder& folder : found.FoldersUnread)
-        folders += FolderCache::ShownName(folder.Folder) + ": " + UnreadReason(folder.Error) + "\n";
+        folders += FolderCache::ShownName(folder.Folder) + ": " + UnreadFolderReason(folder.Error) + "\n";
     const clsLanguage& t = gLanguage();
     return Paragraphs({pics.empty() ? "" : t.F_UnTypeSetting_PicsUnread() + "\n" + pics,
                        folders.empty() ? "" : t.F_UnTypeSetting_FoldersUnread() + "\n" + folders});

@@ -33,19 +33,11 @@ std::vector<std::string> InFolder(const std::string& folder, const Decode& decod
 // Forgets the decodes kept (a benchmark's first search).
 void ForgetDecodes();
 
-// A folder of a search that could not be read: gone, no folder, or barred. Its pictures are
-// not known, so it never counts as a folder whose pictures were all placed.
-struct UnreadFolder {
-    std::string Folder;  // ends in "/"
-    int Error = 0;       // the errno of listing it or of looking at its entries: ENOENT gone,
-                         // ENOTDIR no folder, any other unreadable
-    bool operator==(const UnreadFolder&) const = default;
-};
-
-// What a search found: the unplaced pictures of the folders it read, the folders it could not
-// read, and the unplaced files it left out because they could not be read as pictures (barred,
-// damaged, cut off, no picture) that the picture browser would name, each with the browser's
-// reason (LeftOutReasonOf); each in search order. Placed files are not read.
+// What a search found: the unplaced pictures of the folders it read; the folders it could not
+// read (their pictures are not known, so such a folder never counts as one whose pictures were
+// all placed); and the unplaced files it left out because they could not be read as pictures
+// (barred, damaged, cut off, no picture) that the picture browser would name, each with the
+// browser's reason (LeftOutReasonOf). Each in search order. Placed files are not read.
 struct Found {
     std::vector<std::string> Pics;
     std::vector<UnreadFolder> FoldersUnread;
@@ -62,9 +54,6 @@ struct Found {
 // are searched.
 Found Search(const std::string& root, int16_t depth, const Progress& progress = {});
 
-// Why a folder could not be read, from the language file (for other errors than a gone folder
-// or no folder, with the system's text for it).
-std::string UnreadReason(int error);
 // The files, then the folders, that could not be read, each kind under the line that says so and
 // each as "path: reason" on a line of its own, an empty line between the kinds; "" for none.
 std::string UnreadText(const Found& found);

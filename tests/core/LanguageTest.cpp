@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 359u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 360u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -100,7 +100,7 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Typeseting_ReplaceChangedFile0",
                                         "F_UnTypeSetting_FoldersUnread", "F_UnTypeSetting_FolderGone",
                                         "F_UnTypeSetting_FolderNotAFolder", "F_UnTypeSetting_FolderUnreadable",
-                                        "F_UnTypeSetting_PicsUnread",
+                                        "F_UnTypeSetting_PicsUnread", "F_Typeseting_FoldersUnread",
                                         "G_DBLinkErr_NoDataFolder",  "G_DBLinkErr_Missing0",
                                         "G_DBLinkErr_Folder0",       "G_DBLinkErr_NotADatabase0",
                                         "G_DBLinkErr_NoAccess0",     "G_DBLinkErr_DiskFull0"};
@@ -168,6 +168,7 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_UnTypeSetting_FolderNotAFolder(),
                                         t.F_UnTypeSetting_FolderUnreadable(),
                                         t.F_UnTypeSetting_PicsUnread(),
+                                        t.F_Typeseting_FoldersUnread(),
                                         t.G_DBLinkErr_NoDataFolder(),
                                         t.G_DBLinkErr_Missing0("f"),
                                         t.G_DBLinkErr_Folder0("f"),

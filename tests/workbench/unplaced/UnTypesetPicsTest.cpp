@@ -24,15 +24,13 @@
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
-using Unread = std::vector<UnTypesetPics::UnreadFolder>;
+using Unread = std::vector<UnreadFolder>;
 
 static void PrintTo(const LeftOutPic& pic, std::ostream* os) {
     *os << pic.PathFileName << " (" << int(pic.Reason) << ")";
 }
 
-namespace UnTypesetPics {
 static void PrintTo(const UnreadFolder& folder, std::ostream* os) { *os << folder.Folder << " (" << folder.Error << ")"; }
-}  // namespace UnTypesetPics
 
 namespace {
 
@@ -431,7 +429,7 @@ TEST(UnplacedMessage, EveryPicturePlacedOnlyWhenEveryFolderWasRead) {
     testsupport::TempDir dir;
     const testsupport::KeptLanguage language;
     ASSERT_TRUE(testdb::LoadTestLanguage(dir.str()));
-    const UnTypesetPics::UnreadFolder gone{"/in/", ENOENT};
+    const UnreadFolder gone{"/in/", ENOENT};
     const LeftOutPic cut{"/in/c.jpg", LeftOutReason::Truncated};
     const struct {
         UnTypesetPics::Found found;
