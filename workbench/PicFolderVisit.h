@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,13 @@ struct UnreadFolder {
 // like one, or that has gone since its folder was listed.
 std::optional<LeftOutReason> LeftOutReasonOf(const std::string& path, const std::string& name, int result);
 
+// The picture files of the folder path that its listing left out (see FolderCache::ListFiles), in
+// name order: the files refused for their names that are named like pictures (PictureName) or
+// start like one, and the entries named like pictures that are no files, less those that are
+// folders read on their own (visited).
+std::vector<LeftOutPic> LeftOutOfListing(const std::string& path, const std::vector<std::string>& refused,
+                                         const std::vector<std::string>& notFiles, const std::set<std::string>& visited);
+
 // Visits picture folders: lists each folder, tests every file's cache entry, reads valid
 // thumbnails and rebuilds the others on all cores, and writes the rebuilt records. The caller's
 // thread keeps the model: it alone touches the picture information file and receives every
@@ -82,12 +90,11 @@ public:
     void Run(const std::vector<std::string>& folders, const Events& events);
 
     const VisitStats& Stats() const { return stats_; }
-    // The picture files left out, in folder and name order, each with its reason: those refused
-    // for their names (see FolderCache::UsableName), those that are no files, those that could
-    // not be looked at (Unreadable, with the errno) and those that do not read as pictures. A
-    // file that is no picture counts when it is named like one (FolderCache::PictureName) or
-    // starts like one; the others (notes, videos) are left out unnamed. Found by the visit's own
-    // listing and decodes, nothing read again.
+    // The picture files left out, in folder and name order, each with its reason: those of the
+    // listing (LeftOutOfListing), those that could not be looked at (Unreadable, with the errno)
+    // and those that do not read as pictures. A file that is no picture counts when it is named
+    // like one (FolderCache::PictureName) or starts like one; the others (notes, videos) are left
+    // out unnamed. Found by the visit's own listing and decodes, nothing read again.
     const std::vector<LeftOutPic>& LeftOut() const { return leftOut_; }
     // The folders (in visit order) that show pictures but whose cache cannot be kept (see
     // FolderCache::CacheWritable): their copy counts are not stored.

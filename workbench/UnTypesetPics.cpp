@@ -1,5 +1,9 @@
 #include "workbench/UnTypesetPics.h"
 
+#include <algorithm>
+#include <set>
+
+#include "core/NameOrder.h"
 #include "core/TextTrim.h"
 #include "core/clsLanguage.h"
 #include "core/clsSearchPath.h"
@@ -45,20 +49,26 @@ CheckedPictures& Checked() {
 }
 
 // What one folder (not its subfolders) holds: its unplaced pictures, the unplaced files left out
-// because they could not be read as pictures, and the folder itself when it could not be read.
-Found ReadFolder(const std::string& folder, const Decode& decode) {
+// as the browser leaves them out, and the folder itself when it could not be read. A folder
+// named like a picture is a file left out unless it is among the folders searched.
+Found ReadFolder(const std::string& folder, const Decode& decode, const std::set<std::string>& searched = {}) {
     Found found;
     if (mdlMain::IsInfoPath(folder)) return found;
     int error = 0;
-    std::vector<std::string> names = FolderCache::ListFiles(folder, nullptr, nullptr, &error);
+    std::vector<std::string> refused, notFiles;
+    std::vector<std::string> names = FolderCache::ListFiles(folder, &refused, &notFiles, &error);
     if (error != 0) found.FoldersUnread.push_back({folder, error});
+    std::vector<LeftOutPic> listed = LeftOutOfListing(folder, refused, notFiles, searched);
     std::erase_if(names, [](const std::string& name) { return mdlMain::IsSkippedFile(name); });
-    if (names.empty()) return found;
+    std::erase_if(listed, [](const LeftOutPic& pic) { return mdlMain::IsSkippedFile(pic.PathFileName); });
+    if (names.empty() && listed.empty()) return found;
     // A reader of its own: the program's instance keeps the folder it is serving.
     clsPrivateCfg info;
     const std::string ini = mdlMain::GetPicInfoIniOfFolder(folder);
     const bool iniExists = FolderCache::CacheFolderUsable(folder) && mdlMain::FileExists(ini);
     if (iniExists) info.Config(ini);
+    for (LeftOutPic& pic : listed)
+        if (!Placed(info, mdlMain::GetFileName(pic.PathFileName))) found.PicsUnread.push_back(std::move(pic));
     // Each file's kit result: 0 placed; an unplaced file with a valid cache entry is listed as it
     // stands (KIT_SUCCESS), any other as its decode tells (one whose decode never ran stays
     // listed). A file decoded by an earlier search and unchanged since is not decoded again.
@@ -93,6 +103,8 @@ Found ReadFolder(const std::string& folder, const Decode& decode) {
             if (const auto reason = LeftOutReasonOf(path, names[i], results[i])) found.PicsUnread.push_back({path, *reason});
         }
     }
+    std::sort(found.PicsUnread.begin(), found.PicsUnread.end(),
+              [](const LeftOutPic& a, const LeftOutPic& b) { return LessByName(a.PathFileName, b.PathFileName); });
     return found;
 }
 
@@ -123,8 +135,9 @@ Found Search(const std::string& root, int16_t depth, const Progress& progress) {
     clsSearchPath search;
     search.Config(depth);
     search.search(root, folders);
+    const std::set<std::string> searched(folders.begin(), folders.end());
     for (std::size_t i = 0; i < folders.size(); ++i) {
-        found.Append(ReadFolder(folders[i], PicThumbs::CheckPicture));
+        found.Append(ReadFolder(folders[i], PicThumbs::CheckPicture, searched));
         if (progress) progress(int(i), int(folders.size()));
     }
     return found;

@@ -35,9 +35,10 @@ void ForgetDecodes();
 
 // What a search found: the unplaced pictures of the folders it read; the folders it could not
 // read (their pictures are not known, so such a folder never counts as one whose pictures were
-// all placed); and the unplaced files it left out because they could not be read as pictures
-// (barred, damaged, cut off, no picture) that the picture browser would name, each with the
-// browser's reason (LeftOutReasonOf). Each in search order. Placed files are not read.
+// all placed); and the unplaced files the picture browser would name as left out, each with the
+// browser's reason: refused for their names, no files (LeftOutOfListing), or not readable as
+// pictures (barred, damaged, cut off, no picture: LeftOutReasonOf). Each in search order, the
+// files of a folder in name order. Placed files are not read.
 struct Found {
     std::vector<std::string> Pics;
     std::vector<UnreadFolder> FoldersUnread;

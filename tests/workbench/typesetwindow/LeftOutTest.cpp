@@ -89,12 +89,9 @@ TEST_F(LeftOut, EachPictureLeftOutIsNamedWithItsReasonOncePerSession) {
     EXPECT_EQ(w.PicList()->PicNum(), 1);
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 
-    // Leaving: a file never shown is not among the pictures not placed; those the search could
-    // not read as pictures are named after them with the same reasons.
-    const std::string p = folder.PicPath();
-    EXPECT_EQ(LeaveListing(w), p + "a.jpg\n" + other + "x.jpg\n\n{F_UnTypeSetting_PicsUnread}\n" + p +
-                                   "cut.jpg: {F_Typeseting_LeftOutTruncated}\n" + p + "empty.jpg: {F_Typeseting_LeftOutEmpty}\n" +
-                                   p + "notes.jpg: {F_Typeseting_LeftOutNoPicture}\n");
+    // Leaving: a file never shown is not among the pictures not placed; every file the browser
+    // named is named after them with the same reason.
+    EXPECT_EQ(LeaveListing(w), folder.PicPath() + "a.jpg\n" + other + "x.jpg\n\n{F_UnTypeSetting_PicsUnread}\n" + named);
 
     // A new session names them again.
     messages.clear();

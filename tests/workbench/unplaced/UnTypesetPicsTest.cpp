@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "support/NoReadOverride.h"
 #include "support/TempDir.h"
 #include "tools/TestDatabase.h"
+#include "workbench/FolderCache.h"
 #include "workbench/PicFolderVisit.h"
 #include "workbench/PicInfoFile.h"
 #include "workbench/PicProbe.h"
@@ -34,7 +37,7 @@ static void PrintTo(const UnreadFolder& folder, std::ostream* os) { *os << folde
 
 namespace {
 
-enum class Content { Jpeg, Png, Text, Junk, Empty, Cut, Garbled };
+enum class Content { Jpeg, Png, Text, Junk, Empty, Cut, Garbled, Fifo, Folder };
 
 // One file of a picture folder and what its folder's picture information file says of it.
 struct FileCase {
@@ -77,6 +80,8 @@ protected:
             case Content::Empty: picfix::WriteEmpty(path); break;
             case Content::Cut: picfix::WriteDamagedJpeg(path); break;
             case Content::Garbled: picfix::WriteGarbledJpeg(path); break;
+            case Content::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path; break;
+            case Content::Folder: ASSERT_TRUE(fs::create_directory(path)) << path; break;
         }
     }
     // The files of the cases in folder, and one picture information file with their records.
@@ -316,7 +321,9 @@ protected:
             ASSERT_EQ(testsupport::OpenError(path.back() == '/' ? path + "p.jpg" : path), EACCES) << path << " is not barred";
         }
     }
-    std::string Shown(const std::string& folder, const std::string& reason) const { return folder + ": " + reason + "\n"; }
+    static std::string Shown(const std::string& path, const std::string& reason) {
+        return FolderCache::ShownName(path) + ": " + reason + "\n";
+    }
     static std::string Unreadable(int error) {
         return std::string("{F_UnTypeSetting_FolderUnreadable} (") + std::strerror(error) + ")";
     }
@@ -381,20 +388,28 @@ TEST_F(UnreadFolders, ASubfolderThatCannotBeReadIsNamedAndTheOthersAreListed) {
 // An unplaced file the search could not read as a picture is not listed, as the browser does
 // not show it, but it is named after the list with the reason the browser gives: barred by its
 // mode (read on the kit's threads, which obey the mode too), damaged, cut off, empty or no
-// picture. A placed file is not read; a file that is no picture by its content or its name is
-// not named. A search again, which takes what the first decodes told, names the same.
+// picture, a pipe named like a picture, a name with control characters. A placed file is not
+// read; a file that is no picture by its content or its name is not named, nor is a folder named
+// like a picture that is searched on its own. A search again, which takes what the first decodes
+// told, names the same.
 TEST_F(UnreadFolders, FilesThatCannotBeReadAsPicturesAreNamedAfterTheList) {
     const struct {
         FileCase file;
         const char* reason;  // nullptr: not named
     } cases[] = {
+        {{"album.jpg", Content::Folder, {}, false}, nullptr},
         {{"barred.jpg", Content::Jpeg, {}, false}, "{F_Typeseting_LeftOutUnreadable}"},
+        {{"ctl\x01.dat", Content::Jpeg, {}, false}, "{F_Typeseting_LeftOutName}"},  // starts as a picture
         {{"cut.jpg", Content::Cut, {"0"}, false}, "{F_Typeseting_LeftOutTruncated}"},
         {{"damaged.jpg", Content::Garbled, {}, false}, "{F_Typeseting_LeftOutDamaged}"},
         {{"empty.jpg", Content::Empty, {}, false}, "{F_Typeseting_LeftOutEmpty}"},
         {{"fake.png", Content::Text, {}, false}, "{F_Typeseting_LeftOutNoPicture}"},
         {{"p.jpg", Content::Jpeg, {}, true}, nullptr},
+        {{"pipe.dat", Content::Fifo, {}, false}, nullptr},
+        {{"pipe.jpg", Content::Fifo, {}, false}, "{F_Typeseting_LeftOutNotAFile}"},
         {{"placed.jpg", Content::Garbled, {"1"}, false}, nullptr},
+        {{"placedpipe.jpg", Content::Fifo, {"1"}, false}, nullptr},
+        {{"tab\t.jpg", Content::Jpeg, {}, false}, "{F_Typeseting_LeftOutName}"},
         {{"Thumbs.db", Content::Junk, {}, false}, nullptr},
         {{"zcut.dat", Content::Cut, {}, false}, "{F_Typeseting_LeftOutTruncated}"},
     };
