@@ -111,7 +111,7 @@
     FORMAT(F_Typeseting_OutputIsFolder0) FORMAT(F_Typeseting_ReplaceMaybeOwnFile0) \
     FORMAT(F_Typeseting_ReplaceChangedFile0) FORMAT(F_Typeseting_OutputUnreadable0) \
     TEXT(F_UnTypeSetting_FoldersUnread) TEXT(F_UnTypeSetting_FolderGone) TEXT(F_UnTypeSetting_FolderNotAFolder) \
-    TEXT(F_UnTypeSetting_FolderUnreadable) TEXT(F_UnTypeSetting_PicsUnread) \
+    TEXT(F_UnTypeSetting_FolderUnreadable) TEXT(F_UnTypeSetting_PicsUnread) TEXT(F_Typeseting_FoldersUnread) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
     TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
     FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \
@@ -208,4 +208,6 @@
     OWN(F_UnTypeSetting_FolderUnreadable, \
         "the folder cannot be read") \
     OWN(F_UnTypeSetting_PicsUnread, \
-        "These files are on no layout, but they could not be read as pictures, so they are not listed:")
+        "These files are on no layout, but they could not be read as pictures, so they are not listed:") \
+    OWN(F_Typeseting_FoldersUnread, \
+        "These folders cannot be read, so the browser does not show their pictures:")

@@ -64,10 +64,11 @@ bool PictureName(const std::string& name) {
 }
 
 std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::string>* refused,
-                                   std::vector<std::string>* notFiles, int* error) {
+                                   std::vector<std::string>* notFiles, int* error, std::vector<UnseenEntry>* unseen) {
     std::vector<std::string> names;
     if (refused) refused->clear();
     if (notFiles) notFiles->clear();
+    if (unseen) unseen->clear();
     if (error) *error = 0;
     DIR* dir = ::opendir(WithSlash(folder).c_str());
     if (!dir) {
@@ -75,12 +76,12 @@ std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::s
         return names;
     }
     const int fd = ::dirfd(dir);
-    int unseen = 0;  // the errno of an entry that could not be looked at itself
+    int unseenError = 0;  // the errno of the first entry that could not be looked at itself
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
         if (!entry) {
-            if (error) *error = errno != 0 ? errno : unseen;
+            if (error) *error = errno != 0 ? errno : unseen ? 0 : unseenError;
             break;
         }
         const std::string name = entry->d_name;
@@ -91,11 +92,14 @@ std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::s
         const bool seen = ::fstatat(fd, name.c_str(), &st, 0) == 0;
         if (!seen || !S_ISREG(st.st_mode)) {
             // A link to nothing is no file; an entry that cannot be looked at even as a link is
-            // in a folder that can be listed but not searched (mode r--).
-            if (!seen && error && unseen == 0 && errno != ENOENT &&
-                ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT)
-                unseen = errno;
-            if (notFiles && usable && PictureName(name)) notFiles->push_back(name);
+            // in a folder that can be listed but not searched (mode r--): it may be a file.
+            if (!seen && errno != ENOENT && ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+                errno != ENOENT) {
+                if (unseenError == 0) unseenError = errno;
+                if (unseen && usable && PictureName(name)) unseen->push_back({name, errno});
+            } else if (notFiles && usable && PictureName(name)) {
+                notFiles->push_back(name);
+            }
             continue;
         }
         if (usable) names.push_back(name);
@@ -105,6 +109,9 @@ std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::s
     std::sort(names.begin(), names.end(), LessByName);
     if (refused) std::sort(refused->begin(), refused->end(), LessByName);
     if (notFiles) std::sort(notFiles->begin(), notFiles->end(), LessByName);
+    if (unseen)
+        std::sort(unseen->begin(), unseen->end(),
+                  [](const UnseenEntry& a, const UnseenEntry& b) { return LessByName(a.Name, b.Name); });
     return names;
 }
 

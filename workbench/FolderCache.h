@@ -13,15 +13,24 @@ namespace FolderCache {
 
 constexpr const char* kFolderName = "@P$%#";
 
+// An entry of a folder that could not be looked at, with the errno of looking.
+struct UnseenEntry {
+    std::string Name;
+    int Error = 0;
+};
+
 // The picture candidates of a folder, by name (letter case ignored first): regular files (also
 // through a link), not hidden, with usable names. The names are the file system's bytes, UTF-8
 // or not. When refused is given, it gets the names of the regular files refused for their names;
 // when notFiles is given, the names of the entries named like pictures (PictureName) that are no
 // regular files: folders, pipes, devices, links to nothing. When error is given, it gets the
 // errno of opening or reading the folder (the names read until then are kept), or of looking at
-// its entries when the folder can be listed but not searched; 0 when it was read whole.
+// its entries when the folder can be listed but not searched (mode r--); 0 when it was read whole.
+// When unseen is given, it gets the entries named like pictures that could not be looked at, and
+// error then tells only of opening or reading the folder. Each list is in name order.
 std::vector<std::string> ListFiles(const std::string& folder, std::vector<std::string>* refused = nullptr,
-                                   std::vector<std::string>* notFiles = nullptr, int* error = nullptr);
+                                   std::vector<std::string>* notFiles = nullptr, int* error = nullptr,
+                                   std::vector<UnseenEntry>* unseen = nullptr);
 
 // True for a name whose extension (letter case ignored) is that of a photo or picture format
 // (JPEG, PNG, BMP, GIF, TIFF, WebP, HEIF): the files an operator expects the browser to show.

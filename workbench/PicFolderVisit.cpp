@@ -29,6 +29,8 @@ using Clock = std::chrono::steady_clock;
 // The caller's thread never goes longer than this without processing events.
 constexpr auto kPumpInterval = std::chrono::milliseconds(10);
 
+bool ByName(const LeftOutPic& a, const LeftOutPic& b) { return LessByName(a.PathFileName, b.PathFileName); }
+
 // One file of a folder: what the scan found and what its job made of it.
 struct Slot {
     std::string Name;
@@ -47,6 +49,7 @@ struct Folder {
     bool Writable = false;  // the cache can be kept (see FolderCache::CacheWritable)
     bool AnyBuild = false;
     bool IniLoaded = false;  // the shared information file object holds this folder's file
+    int Error = 0;           // the errno of listing it
     std::vector<Slot> Slots;
     int Done = 0;
     int Shown = 0;
@@ -104,9 +107,9 @@ private:
     Clock::time_point last_ = Clock::now();
 };
 
-// Lists a folder and tests the cache entry of each file. The pictures among the entries refused
-// for their names or for being no files are noted as left out; a folder named like a picture is
-// not when the visit shows it as a folder of its own (visited).
+// Lists a folder and tests the cache entry of each file. The pictures among the entries the
+// listing leaves out are noted as left out (LeftOutOfListing), and so are those that could not be
+// looked at.
 Folder Scan(const std::string& path, Pump& pump, const std::set<std::string>& visited) {
     Folder folder;
     folder.Path = path;
@@ -114,14 +117,11 @@ Folder Scan(const std::string& path, Pump& pump, const std::set<std::string>& vi
     folder.CacheUsable = FolderCache::CacheFolderUsable(path);
     const bool iniExists = folder.CacheUsable && gPrivateCfg && mdlMain::FileExists(folder.Ini);
     std::vector<std::string> refused, notFiles;
-    std::vector<std::string> names = FolderCache::ListFiles(path, &refused, &notFiles);
-    for (const std::string& name : refused) {
-        PicProbe::Header header;
-        if (FolderCache::PictureName(name) || PicProbe::ProbeHeader(path + name, header) == kit::KIT_SUCCESS)
-            folder.LeftOut.push_back({path + name, LeftOutReason::Name});
-    }
-    for (const std::string& name : notFiles)
-        if (!visited.count(path + name + "/")) folder.LeftOut.push_back({path + name, LeftOutReason::NotAFile});
+    std::vector<FolderCache::UnseenEntry> unseen;
+    std::vector<std::string> names = FolderCache::ListFiles(path, &refused, &notFiles, &folder.Error, &unseen);
+    folder.LeftOut = LeftOutOfListing(path, refused, notFiles, visited);
+    for (const FolderCache::UnseenEntry& entry : unseen)
+        folder.LeftOut.push_back({path + entry.Name, LeftOutReason::Unreadable, entry.Error});
     pump.IfDue();
     if (iniExists) gPrivateCfg->Config(folder.Ini);
     pump.IfDue();
@@ -203,10 +203,25 @@ std::optional<LeftOutReason> LeftOutReasonOf(const std::string& path, const std:
     }
 }
 
+std::vector<LeftOutPic> LeftOutOfListing(const std::string& path, const std::vector<std::string>& refused,
+                                         const std::vector<std::string>& notFiles, const std::set<std::string>& visited) {
+    std::vector<LeftOutPic> leftOut;
+    for (const std::string& name : refused) {
+        PicProbe::Header header;
+        if (FolderCache::PictureName(name) || PicProbe::ProbeHeader(path + name, header) == kit::KIT_SUCCESS)
+            leftOut.push_back({path + name, LeftOutReason::Name});
+    }
+    for (const std::string& name : notFiles)
+        if (!visited.count(path + name + "/")) leftOut.push_back({path + name, LeftOutReason::NotAFile});
+    std::sort(leftOut.begin(), leftOut.end(), ByName);
+    return leftOut;
+}
+
 void PicFolderVisit::Run(const std::vector<std::string>& paths, const Events& events) {
     stats_ = {};
     leftOut_.clear();
     unwritable_.clear();
+    unread_.clear();
     Pump pump;
     const std::set<std::string> visited(paths.begin(), paths.end());
     std::vector<Folder> folders;
@@ -275,10 +290,10 @@ void PicFolderVisit::Run(const std::vector<std::string>& paths, const Events& ev
         }
         handOn(int(current));
         folder.Slots = {};
-        std::sort(folder.LeftOut.begin(), folder.LeftOut.end(),
-                  [](const LeftOutPic& a, const LeftOutPic& b) { return LessByName(a.PathFileName, b.PathFileName); });
+        std::sort(folder.LeftOut.begin(), folder.LeftOut.end(), ByName);
         leftOut_.insert(leftOut_.end(), folder.LeftOut.begin(), folder.LeftOut.end());
         if (folder.Shown > 0 && !folder.Writable) unwritable_.push_back(folder.Path);
+        if (folder.Error != 0) unread_.push_back({folder.Path, folder.Error});
         if (events.FolderDone) events.FolderDone(int(current));
     }
     pool.waitForDone();

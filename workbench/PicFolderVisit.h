@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,29 @@ enum class LeftOutReason {
 struct LeftOutPic {
     std::string PathFileName;
     LeftOutReason Reason = LeftOutReason::Unreadable;
+    int Error = 0;  // the errno that kept it from being read, when known
     bool operator==(const LeftOutPic&) const = default;
+};
+
+// A folder that could not be read: gone, no folder, or barred. Its pictures are not known.
+struct UnreadFolder {
+    std::string Folder;  // ends in "/"
+    int Error = 0;       // the errno of listing it or of looking at its entries: ENOENT gone,
+                         // ENOTDIR no folder, any other unreadable
+    bool operator==(const UnreadFolder&) const = default;
 };
 
 // Why the picture file path (named name in its folder) is left out after reading it as a picture
 // gave the kit result `result` (a failure); none for a file that is no picture and is not named
 // like one, or that has gone since its folder was listed.
 std::optional<LeftOutReason> LeftOutReasonOf(const std::string& path, const std::string& name, int result);
+
+// The picture files of the folder path that its listing left out (see FolderCache::ListFiles), in
+// name order: the files refused for their names that are named like pictures (PictureName) or
+// start like one, and the entries named like pictures that are no files, less those that are
+// folders read on their own (visited).
+std::vector<LeftOutPic> LeftOutOfListing(const std::string& path, const std::vector<std::string>& refused,
+                                         const std::vector<std::string>& notFiles, const std::set<std::string>& visited);
 
 // Visits picture folders: lists each folder, tests every file's cache entry, reads valid
 // thumbnails and rebuilds the others on all cores, and writes the rebuilt records. The caller's
@@ -73,19 +90,23 @@ public:
     void Run(const std::vector<std::string>& folders, const Events& events);
 
     const VisitStats& Stats() const { return stats_; }
-    // The picture files left out, in folder and name order, each with its reason: those refused
-    // for their names (see FolderCache::UsableName) and those that do not read as pictures. A
-    // file that is no picture counts when it is named like one (FolderCache::PictureName) or
-    // starts like one; the others (notes, videos) are left out unnamed. Found by the visit's own
-    // listing and decodes, nothing read again.
+    // The picture files left out, in folder and name order, each with its reason: those of the
+    // listing (LeftOutOfListing), those that could not be looked at (Unreadable, with the errno)
+    // and those that do not read as pictures. A file that is no picture counts when it is named
+    // like one (FolderCache::PictureName) or starts like one; the others (notes, videos) are left
+    // out unnamed. Found by the visit's own listing and decodes, nothing read again.
     const std::vector<LeftOutPic>& LeftOut() const { return leftOut_; }
     // The folders (in visit order) that show pictures but whose cache cannot be kept (see
     // FolderCache::CacheWritable): their copy counts are not stored.
     const std::vector<std::string>& Unwritable() const { return unwritable_; }
+    // The folders (in visit order) that could not be listed. The entries of a folder that lists
+    // but cannot be searched are in LeftOut instead, each with its errno.
+    const std::vector<UnreadFolder>& Unread() const { return unread_; }
 
 private:
     int frameSide_;
     VisitStats stats_;
     std::vector<LeftOutPic> leftOut_;
     std::vector<std::string> unwritable_;
+    std::vector<UnreadFolder> unread_;
 };

@@ -1,8 +1,9 @@
 #include "workbench/UnTypesetPics.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <set>
 
+#include "core/NameOrder.h"
 #include "core/TextTrim.h"
 #include "core/clsLanguage.h"
 #include "core/clsSearchPath.h"
@@ -48,20 +49,26 @@ CheckedPictures& Checked() {
 }
 
 // What one folder (not its subfolders) holds: its unplaced pictures, the unplaced files left out
-// because they could not be read as pictures, and the folder itself when it could not be read.
-Found ReadFolder(const std::string& folder, const Decode& decode) {
+// as the browser leaves them out, and the folder itself when it could not be read. A folder
+// named like a picture is a file left out unless it is among the folders searched.
+Found ReadFolder(const std::string& folder, const Decode& decode, const std::set<std::string>& searched = {}) {
     Found found;
     if (mdlMain::IsInfoPath(folder)) return found;
     int error = 0;
-    std::vector<std::string> names = FolderCache::ListFiles(folder, nullptr, nullptr, &error);
-    if (error != 0) found.Unread.push_back({folder, error});
+    std::vector<std::string> refused, notFiles;
+    std::vector<std::string> names = FolderCache::ListFiles(folder, &refused, &notFiles, &error);
+    if (error != 0) found.FoldersUnread.push_back({folder, error});
+    std::vector<LeftOutPic> listed = LeftOutOfListing(folder, refused, notFiles, searched);
     std::erase_if(names, [](const std::string& name) { return mdlMain::IsSkippedFile(name); });
-    if (names.empty()) return found;
+    std::erase_if(listed, [](const LeftOutPic& pic) { return mdlMain::IsSkippedFile(pic.PathFileName); });
+    if (names.empty() && listed.empty()) return found;
     // A reader of its own: the program's instance keeps the folder it is serving.
     clsPrivateCfg info;
     const std::string ini = mdlMain::GetPicInfoIniOfFolder(folder);
     const bool iniExists = FolderCache::CacheFolderUsable(folder) && mdlMain::FileExists(ini);
     if (iniExists) info.Config(ini);
+    for (LeftOutPic& pic : listed)
+        if (!Placed(info, mdlMain::GetFileName(pic.PathFileName))) found.PicsUnread.push_back(std::move(pic));
     // Each file's kit result: 0 placed; an unplaced file with a valid cache entry is listed as it
     // stands (KIT_SUCCESS), any other as its decode tells (one whose decode never ran stays
     // listed). A file decoded by an earlier search and unchanged since is not decoded again.
@@ -96,6 +103,8 @@ Found ReadFolder(const std::string& folder, const Decode& decode) {
             if (const auto reason = LeftOutReasonOf(path, names[i], results[i])) found.PicsUnread.push_back({path, *reason});
         }
     }
+    std::sort(found.PicsUnread.begin(), found.PicsUnread.end(),
+              [](const LeftOutPic& a, const LeftOutPic& b) { return LessByName(a.PathFileName, b.PathFileName); });
     return found;
 }
 
@@ -112,7 +121,7 @@ void ForgetDecodes() { Checked().Forget(); }
 void Found::Append(Found more) {
     MoveAfter(Pics, more.Pics);
     MoveAfter(PicsUnread, more.PicsUnread);
-    MoveAfter(Unread, more.Unread);
+    MoveAfter(FoldersUnread, more.FoldersUnread);
 }
 
 // A root that cannot be listed is searched alone (clsSearchPath keeps it as its only folder),
@@ -126,26 +135,20 @@ Found Search(const std::string& root, int16_t depth, const Progress& progress) {
     clsSearchPath search;
     search.Config(depth);
     search.search(root, folders);
+    const std::set<std::string> searched(folders.begin(), folders.end());
     for (std::size_t i = 0; i < folders.size(); ++i) {
-        found.Append(ReadFolder(folders[i], PicThumbs::CheckPicture));
+        found.Append(ReadFolder(folders[i], PicThumbs::CheckPicture, searched));
         if (progress) progress(int(i), int(folders.size()));
     }
     return found;
 }
 
-std::string UnreadReason(int error) {
-    const clsLanguage& t = gLanguage();
-    if (error == ENOENT) return t.F_UnTypeSetting_FolderGone();
-    if (error == ENOTDIR) return t.F_UnTypeSetting_FolderNotAFolder();
-    return t.F_UnTypeSetting_FolderUnreadable() + " (" + std::strerror(error) + ")";
-}
-
 std::string UnreadText(const Found& found) {
     std::string pics, folders;
     for (const LeftOutPic& pic : found.PicsUnread)
-        pics += FolderCache::ShownName(pic.PathFileName) + ": " + LeftOutReasonText(pic.Reason) + "\n";
-    for (const UnreadFolder& folder : found.Unread)
-        folders += FolderCache::ShownName(folder.Folder) + ": " + UnreadReason(folder.Error) + "\n";
+        pics += FolderCache::ShownName(pic.PathFileName) + ": " + LeftOutReasonText(pic) + "\n";
+    for (const UnreadFolder& folder : found.FoldersUnread)
+        folders += FolderCache::ShownName(folder.Folder) + ": " + UnreadFolderReason(folder.Error) + "\n";
     const clsLanguage& t = gLanguage();
     return Paragraphs({pics.empty() ? "" : t.F_UnTypeSetting_PicsUnread() + "\n" + pics,
                        folders.empty() ? "" : t.F_UnTypeSetting_FoldersUnread() + "\n" + folders});

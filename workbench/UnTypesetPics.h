@@ -33,38 +33,28 @@ std::vector<std::string> InFolder(const std::string& folder, const Decode& decod
 // Forgets the decodes kept (a benchmark's first search).
 void ForgetDecodes();
 
-// A folder of a search that could not be read: gone, no folder, or barred. Its pictures are
-// not known, so it never counts as a folder whose pictures were all placed.
-struct UnreadFolder {
-    std::string Folder;  // ends in "/"
-    int Error = 0;       // the errno of listing it or of looking at its entries: ENOENT gone,
-                         // ENOTDIR no folder, any other unreadable
-    bool operator==(const UnreadFolder&) const = default;
-};
-
-// What a search found: the unplaced pictures of the folders it read, the folders it could not
-// read, and the unplaced files it left out because they could not be read as pictures (barred,
-// damaged, cut off, no picture) that the picture browser would name, each with the browser's
-// reason (LeftOutReasonOf); each in search order. Placed files are not read.
+// What a search found: the unplaced pictures of the folders it read; the folders it could not
+// read (their pictures are not known, so such a folder never counts as one whose pictures were
+// all placed); and the unplaced files the picture browser would name as left out, each with the
+// browser's reason: refused for their names, no files (LeftOutOfListing), or not readable as
+// pictures (barred, damaged, cut off, no picture: LeftOutReasonOf). Each in search order, the
+// files of a folder in name order. Placed files are not read.
 struct Found {
     std::vector<std::string> Pics;
-    std::vector<UnreadFolder> Unread;
+    std::vector<UnreadFolder> FoldersUnread;
     std::vector<LeftOutPic> PicsUnread;
     // Nothing unplaced and nothing unread: every picture has been placed.
-    bool Empty() const { return Pics.empty() && Unread.empty() && PicsUnread.empty(); }
+    bool Empty() const { return Pics.empty() && FoldersUnread.empty() && PicsUnread.empty(); }
     // Adds a later search's findings after these.
     void Append(Found more);
 };
 
 // The unplaced pictures of root and of its subfolders down to depth (1: root alone), folders in
 // pre-order, the cache folders left out; root, or any subfolder, that cannot be read or whose
-// entries cannot be looked at (listed but not searchable) is named in Unread, the others are
-// searched.
+// entries cannot be looked at (listed but not searchable) is named in FoldersUnread, the others
+// are searched.
 Found Search(const std::string& root, int16_t depth, const Progress& progress = {});
 
-// Why a folder could not be read, from the language file (for other errors than a gone folder
-// or no folder, with the system's text for it).
-std::string UnreadReason(int error);
 // The files, then the folders, that could not be read, each kind under the line that says so and
 // each as "path: reason" on a line of its own, an empty line between the kinds; "" for none.
 std::string UnreadText(const Found& found);

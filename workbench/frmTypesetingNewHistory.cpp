@@ -71,16 +71,18 @@ void frmTypesetingNew::ShowPicFolder(const std::string& path) {
     PicList_->Clear();
     PicList_->LoadPicFromPath(m_InPath);
     TellFolderNotices();
-    if (PicList_->PicNum() == 0) mdlMain::ShowInfo(gLanguage().F_Typeseting_NoPic());
+    // A folder that could not be read may hold pictures.
+    if (PicList_->PicNum() == 0 && PicList_->UnreadFolders().empty())
+        mdlMain::ShowInfo(gLanguage().F_Typeseting_NoPic());
 }
 
 void frmTypesetingNew::TellFolderNotices() {
     std::vector<std::string> folders;
     for (const ucPicList::PathInfo& info : PicList_->PathInfos()) folders.push_back(info.Path);
-    const FolderNotices::Texts texts =
-        m_FolderNotices.Loaded(folders, PicList_->LeftOutPics(), PicList_->UnwritableFolders());
-    if (!texts.LeftOut.empty()) mdlMain::ShowInfo(texts.LeftOut);
-    if (!texts.Unwritable.empty()) mdlMain::ShowInfo(texts.Unwritable);
+    const FolderNotices::Texts texts = m_FolderNotices.Loaded(folders, PicList_->LeftOutPics(),
+                                                              PicList_->UnwritableFolders(), PicList_->UnreadFolders());
+    for (const std::string& text : {texts.Unread, texts.LeftOut, texts.Unwritable})
+        if (!text.empty()) mdlMain::ShowInfo(text);
 }
 
 bool frmTypesetingNew::AddLsJl(const std::string& path) {

@@ -142,6 +142,7 @@ void ucPicList::Clear() {
     m_ContentHeight = 0;
     m_LeftOut.clear();
     m_Unwritable.clear();
+    m_Unread.clear();
     vsBar_->setValue(0);
     FitPanel();
 }

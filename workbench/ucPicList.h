@@ -87,6 +87,9 @@ public:
     const std::vector<LeftOutPic>& LeftOutPics() const { return m_LeftOut; }
     // The folders of the last load whose copy counts cannot be kept; empty after Clear.
     const std::vector<std::string>& UnwritableFolders() const { return m_Unwritable; }
+    // The folders of the last load that could not be listed (see PicFolderVisit::Unread); empty
+    // after Clear.
+    const std::vector<UnreadFolder>& UnreadFolders() const { return m_Unread; }
 
 signals:
     void DbClick(int32_t Index);
@@ -146,4 +149,5 @@ private:
     VisitStats m_LastVisit;
     std::vector<LeftOutPic> m_LeftOut;
     std::vector<std::string> m_Unwritable;
+    std::vector<UnreadFolder> m_Unread;
 };

@@ -47,6 +47,7 @@ void ucPicList::LoadPicFromPath(const std::string& Path) {
     m_LastVisit = visit.Stats();
     m_LeftOut = visit.LeftOut();
     m_Unwritable = visit.Unwritable();
+    m_Unread = visit.Unread();
     ucStepBar_->hide();
     m_Loading = false;
     LayOut();

@@ -100,7 +100,7 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Typeseting_ReplaceChangedFile0", "F_Typeseting_OutputUnreadable0",
                                         "F_UnTypeSetting_FoldersUnread", "F_UnTypeSetting_FolderGone",
                                         "F_UnTypeSetting_FolderNotAFolder", "F_UnTypeSetting_FolderUnreadable",
-                                        "F_UnTypeSetting_PicsUnread",
+                                        "F_UnTypeSetting_PicsUnread", "F_Typeseting_FoldersUnread",
                                         "G_DBLinkErr_NoDataFolder",  "G_DBLinkErr_Missing0",
                                         "G_DBLinkErr_Folder0",       "G_DBLinkErr_NotADatabase0",
                                         "G_DBLinkErr_NoAccess0",     "G_DBLinkErr_DiskFull0"};
@@ -169,6 +169,7 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_UnTypeSetting_FolderNotAFolder(),
                                         t.F_UnTypeSetting_FolderUnreadable(),
                                         t.F_UnTypeSetting_PicsUnread(),
+                                        t.F_Typeseting_FoldersUnread(),
                                         t.G_DBLinkErr_NoDataFolder(),
                                         t.G_DBLinkErr_Missing0("f"),
                                         t.G_DBLinkErr_Folder0("f"),

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -67,6 +69,23 @@ private:
     }
 
     bool switched_ = false;
+};
+
+// Gives each folder every right of its owner again when it ends, so that the test's temporary
+// tree can be removed whatever the test barred. Declared before a NoReadOverride, it ends after
+// it, as root.
+class Unbar {
+public:
+    explicit Unbar(std::vector<std::string> folders) : folders_(std::move(folders)) {}
+    ~Unbar() {
+        std::error_code ec;
+        for (const std::string& folder : folders_) std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+    }
+    Unbar(const Unbar&) = delete;
+    Unbar& operator=(const Unbar&) = delete;
+
+private:
+    std::vector<std::string> folders_;
 };
 
 // The errno of opening path to read it; 0 when it opens.

@@ -169,10 +169,7 @@ TEST_F(MenuCommands, SearchNamesTheInputFoldersItCannotRead) {
     fs::rename(gone, away);
     fs::permissions(shop + "barred.jpg", fs::perms::none);
     fs::permissions(counter, fs::perms::owner_read);
-    struct Unbar {
-        std::string folder;
-        ~Unbar() { std::filesystem::permissions(folder, std::filesystem::perms::owner_all); }
-    } unbar{counter};
+    const testsupport::Unbar unbar({counter});
     std::optional<testsupport::NoReadOverride> guard(std::in_place, tmp.str());
     ASSERT_TRUE(guard->Lowered());
     for (const std::string& path : {shop + "barred.jpg", counter + "c.jpg"})

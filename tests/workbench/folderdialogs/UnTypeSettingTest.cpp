@@ -132,12 +132,7 @@ TEST_F(UnTypeSetting, InputFoldersThatCannotBeReadAreNamedWithTheirReasons) {
     fs::permissions(barred, fs::perms::none);
     fs::permissions(x + "barred.jpg", fs::perms::none);
     fs::permissions(listOnly, fs::perms::owner_read);
-    struct Unbar {
-        std::vector<std::string> folders;
-        ~Unbar() {
-            for (const auto& f : folders) fs::permissions(f, fs::perms::owner_all);
-        }
-    } unbar{{barred, listOnly}};
+    const testsupport::Unbar unbar({barred, listOnly});
     std::optional<testsupport::NoReadOverride> guard(std::in_place, dir.str());
     ASSERT_TRUE(guard->Lowered());
     for (const std::string& path : {barred + "e.jpg", x + "barred.jpg", listOnly + "f.jpg"})

@@ -1,11 +1,14 @@
-// What the operator is told about a folder once in a workbench session: the picture files the
-// browser leaves out, with their reasons, and a folder whose copy counts cannot be kept; and the
-// pictures listed as not placed on leaving.
+// What the operator is told about a folder: once in a workbench session, the picture files the
+// browser leaves out, with their reasons, and a folder whose copy counts cannot be kept; at every
+// load, a folder that cannot be read; and the pictures listed as not placed on leaving.
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "WorkbenchFixture.h"
+#include "support/NoReadOverride.h"
 #include "support/PrivateMount.h"
 
 namespace wbtest {
@@ -86,12 +89,9 @@ TEST_F(LeftOut, EachPictureLeftOutIsNamedWithItsReasonOncePerSession) {
     EXPECT_EQ(w.PicList()->PicNum(), 1);
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 
-    // Leaving: a file never shown is not among the pictures not placed; those the search could
-    // not read as pictures are named after them with the same reasons.
-    const std::string p = folder.PicPath();
-    EXPECT_EQ(LeaveListing(w), p + "a.jpg\n" + other + "x.jpg\n\n{F_UnTypeSetting_PicsUnread}\n" + p +
-                                   "cut.jpg: {F_Typeseting_LeftOutTruncated}\n" + p + "empty.jpg: {F_Typeseting_LeftOutEmpty}\n" +
-                                   p + "notes.jpg: {F_Typeseting_LeftOutNoPicture}\n");
+    // Leaving: a file never shown is not among the pictures not placed; every file the browser
+    // named is named after them with the same reason.
+    EXPECT_EQ(LeaveListing(w), folder.PicPath() + "a.jpg\n" + other + "x.jpg\n\n{F_UnTypeSetting_PicsUnread}\n" + named);
 
     // A new session names them again.
     messages.clear();
@@ -142,6 +142,50 @@ TEST_F(LeftOut, TheSearchForUnplacedPicturesListsNoFileTheBrowserLeavesOut) {
     const std::string cut = folder.PicPath() + "cut.jpg: {F_Typeseting_LeftOutTruncated}\n";
     const std::string found = "info:{F_UnTypeSetting_HavePic}\n\n{F_UnTypeSetting_PicsUnread}\n" + cut;
     EXPECT_EQ(messages, (Strings{found, "info:{F_Typeseting_PicsLeftOut}\n" + cut, found, found}));
+}
+
+// Browsed with the whole program obeying permission bits, as an operator's does: the pictures of
+// a folder that lists but cannot be searched are named as files that cannot be read, with the
+// system's reason; a folder that cannot be listed is named as one that cannot be read, at every
+// load, and not as one without pictures.
+TEST_F(LeftOut, FoldersThatCannotBeReadAreNamedAsSuch) {
+    const std::string listOnly = tmp.str() + "/listonly/", barred = tmp.str() + "/barred/";
+    for (const std::string& f : {listOnly, barred}) {
+        ASSERT_TRUE(fs::create_directories(f));
+        for (const char* name : {"p.jpg", "q.png"})
+            ASSERT_TRUE(jobfixture::WriteJpeg(f + name, 50, 50, jobfixture::Uniform({1, 2, 3})));
+        ASSERT_TRUE(testsupport::WriteFile(f + "notes.txt", "notes"));
+    }
+    fs::permissions(listOnly, fs::perms::owner_read);
+    fs::permissions(barred, fs::perms::none);
+    const testsupport::Unbar unbar({listOnly, barred});
+    frmTypesetingNew& w = OpenOnFolder(device);
+    messages.clear();
+    const testsupport::NoReadOverride guard(tmp.str());
+    ASSERT_TRUE(guard.Lowered());
+    ASSERT_EQ(testsupport::OpenError(listOnly + "p.jpg"), EACCES) << "the folder can still be searched";
+
+    const std::string denied = std::string(" (") + std::strerror(EACCES) + ")\n";
+    const Strings barredTold{"info:{F_Typeseting_FoldersUnread}\n" + barred + ": {F_UnTypeSetting_FolderUnreadable}" + denied};
+    const struct {
+        std::string folder;
+        Strings told;
+    } cases[] = {
+        {listOnly,
+         {"info:{F_Typeseting_PicsLeftOut}\n" + listOnly + "p.jpg: {F_Typeseting_LeftOutUnreadable}" + denied + listOnly +
+              "q.png: {F_Typeseting_LeftOutUnreadable}" + denied,
+          "info:{F_Typeseting_NoPic}"}},
+        {barred, barredTold},
+        {folder.PicPath(), {}},
+        {barred, barredTold},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        messages.clear();
+        w.LoadPicList(c.folder);
+        EXPECT_EQ(w.PicList()->PicNum(), c.folder == folder.PicPath() ? 1 : 0);
+        EXPECT_EQ(messages, c.told);
+    }
 }
 
 // On a read-only card, with or without a cache from before, the operator is told once in a

@@ -364,10 +364,7 @@ TEST_F(Workbench, LeavingNamesHistoryFoldersThatCannotBeRead) {
     picfix::WriteGarbledJpeg(p + "damaged.jpg");
     fs::permissions(p + "barred.jpg", fs::perms::none);
     fs::permissions(counter, fs::perms::owner_read);
-    struct Unbar {
-        std::string folder;
-        ~Unbar() { fs::permissions(folder, fs::perms::owner_all); }
-    } unbar{counter};
+    const testsupport::Unbar unbar({counter});
     const testsupport::NoReadOverride guard(tmp.str());
     ASSERT_TRUE(guard.Lowered());
     for (const std::string& path : {p + "barred.jpg", counter + "y.jpg"})

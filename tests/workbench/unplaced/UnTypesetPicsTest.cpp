@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "support/NoReadOverride.h"
 #include "support/TempDir.h"
 #include "tools/TestDatabase.h"
+#include "workbench/FolderCache.h"
 #include "workbench/PicFolderVisit.h"
 #include "workbench/PicInfoFile.h"
 #include "workbench/PicProbe.h"
@@ -24,19 +27,17 @@
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
-using Unread = std::vector<UnTypesetPics::UnreadFolder>;
+using Unread = std::vector<UnreadFolder>;
 
 static void PrintTo(const LeftOutPic& pic, std::ostream* os) {
     *os << pic.PathFileName << " (" << int(pic.Reason) << ")";
 }
 
-namespace UnTypesetPics {
 static void PrintTo(const UnreadFolder& folder, std::ostream* os) { *os << folder.Folder << " (" << folder.Error << ")"; }
-}  // namespace UnTypesetPics
 
 namespace {
 
-enum class Content { Jpeg, Png, Text, Junk, Empty, Cut, Garbled };
+enum class Content { Jpeg, Png, Text, Junk, Empty, Cut, Garbled, Fifo, Folder };
 
 // One file of a picture folder and what its folder's picture information file says of it.
 struct FileCase {
@@ -79,6 +80,8 @@ protected:
             case Content::Empty: picfix::WriteEmpty(path); break;
             case Content::Cut: picfix::WriteDamagedJpeg(path); break;
             case Content::Garbled: picfix::WriteGarbledJpeg(path); break;
+            case Content::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path; break;
+            case Content::Folder: ASSERT_TRUE(fs::create_directory(path)) << path; break;
         }
     }
     // The files of the cases in folder, and one picture information file with their records.
@@ -282,7 +285,7 @@ TEST_F(UnplacedFolder, SearchWalksTheTreeToTheDepthInPreOrder) {
         const UnTypesetPics::Found found =
             UnTypesetPics::Search(root_, c.depth, [&](int i, int n) { steps.emplace_back(i, n); });
         EXPECT_EQ(found.Pics, expected) << "depth " << c.depth;
-        EXPECT_EQ(found.Unread, Unread{}) << "depth " << c.depth;
+        EXPECT_EQ(found.FoldersUnread, Unread{}) << "depth " << c.depth;
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.back(), std::make_pair(int(steps.size()) - 1, int(steps.size()))) << "depth " << c.depth;
         EXPECT_EQ(ListUnTypesetPics(root_, c.depth), UnTypesetPics::Lines(expected));
@@ -318,7 +321,9 @@ protected:
             ASSERT_EQ(testsupport::OpenError(path.back() == '/' ? path + "p.jpg" : path), EACCES) << path << " is not barred";
         }
     }
-    std::string Shown(const std::string& folder, const std::string& reason) const { return folder + ": " + reason + "\n"; }
+    static std::string Shown(const std::string& path, const std::string& reason) {
+        return FolderCache::ShownName(path) + ": " + reason + "\n";
+    }
     static std::string Unreadable(int error) {
         return std::string("{F_UnTypeSetting_FolderUnreadable} (") + std::strerror(error) + ")";
     }
@@ -354,7 +359,7 @@ TEST_F(UnreadFolders, ARootThatCannotBeReadIsNamedWithItsReason) {
         SCOPED_TRACE(c.root);
         const UnTypesetPics::Found found = UnTypesetPics::Search(c.root, 3);
         EXPECT_EQ(found.Pics, Strings{});
-        EXPECT_EQ(found.Unread, (Unread{{c.root, c.error}}));
+        EXPECT_EQ(found.FoldersUnread, (Unread{{c.root, c.error}}));
         EXPECT_FALSE(found.Empty());
         const std::string named = "{F_UnTypeSetting_FoldersUnread}\n" + Shown(c.root, c.reason);
         EXPECT_EQ(UnTypesetPics::SearchMessage(found), named);
@@ -373,7 +378,7 @@ TEST_F(UnreadFolders, ASubfolderThatCannotBeReadIsNamedAndTheOthersAreListed) {
     const UnTypesetPics::Found found = UnTypesetPics::Search(root_, 2);
     const Strings pics{root_ + "p.jpg", root_ + "A/p.jpg", root_ + "C/p.jpg"};
     EXPECT_EQ(found.Pics, pics);
-    EXPECT_EQ(found.Unread, (Unread{{barred, EACCES}, {listOnly, EACCES}}));
+    EXPECT_EQ(found.FoldersUnread, (Unread{{barred, EACCES}, {listOnly, EACCES}}));
     const std::string named =
         "{F_UnTypeSetting_FoldersUnread}\n" + Shown(barred, Unreadable(EACCES)) + Shown(listOnly, Unreadable(EACCES));
     EXPECT_EQ(UnTypesetPics::SearchMessage(found), "{F_UnTypeSetting_HavePic}\n\n" + named);
@@ -383,20 +388,28 @@ TEST_F(UnreadFolders, ASubfolderThatCannotBeReadIsNamedAndTheOthersAreListed) {
 // An unplaced file the search could not read as a picture is not listed, as the browser does
 // not show it, but it is named after the list with the reason the browser gives: barred by its
 // mode (read on the kit's threads, which obey the mode too), damaged, cut off, empty or no
-// picture. A placed file is not read; a file that is no picture by its content or its name is
-// not named. A search again, which takes what the first decodes told, names the same.
+// picture, a pipe named like a picture, a name with control characters. A placed file is not
+// read; a file that is no picture by its content or its name is not named, nor is a folder named
+// like a picture that is searched on its own. A search again, which takes what the first decodes
+// told, names the same.
 TEST_F(UnreadFolders, FilesThatCannotBeReadAsPicturesAreNamedAfterTheList) {
     const struct {
         FileCase file;
         const char* reason;  // nullptr: not named
     } cases[] = {
+        {{"album.jpg", Content::Folder, {}, false}, nullptr},
         {{"barred.jpg", Content::Jpeg, {}, false}, "{F_Typeseting_LeftOutUnreadable}"},
+        {{"ctl\x01.dat", Content::Jpeg, {}, false}, "{F_Typeseting_LeftOutName}"},  // starts as a picture
         {{"cut.jpg", Content::Cut, {"0"}, false}, "{F_Typeseting_LeftOutTruncated}"},
         {{"damaged.jpg", Content::Garbled, {}, false}, "{F_Typeseting_LeftOutDamaged}"},
         {{"empty.jpg", Content::Empty, {}, false}, "{F_Typeseting_LeftOutEmpty}"},
         {{"fake.png", Content::Text, {}, false}, "{F_Typeseting_LeftOutNoPicture}"},
         {{"p.jpg", Content::Jpeg, {}, true}, nullptr},
+        {{"pipe.dat", Content::Fifo, {}, false}, nullptr},
+        {{"pipe.jpg", Content::Fifo, {}, false}, "{F_Typeseting_LeftOutNotAFile}"},
         {{"placed.jpg", Content::Garbled, {"1"}, false}, nullptr},
+        {{"placedpipe.jpg", Content::Fifo, {"1"}, false}, nullptr},
+        {{"tab\t.jpg", Content::Jpeg, {}, false}, "{F_Typeseting_LeftOutName}"},
         {{"Thumbs.db", Content::Junk, {}, false}, nullptr},
         {{"zcut.dat", Content::Cut, {}, false}, "{F_Typeseting_LeftOutTruncated}"},
     };
@@ -419,7 +432,7 @@ TEST_F(UnreadFolders, FilesThatCannotBeReadAsPicturesAreNamedAfterTheList) {
         SCOPED_TRACE(search);
         const UnTypesetPics::Found found = UnTypesetPics::Search(root_, 2);
         EXPECT_EQ(found.Pics, pics);
-        EXPECT_EQ(found.Unread, (Unread{{listOnly, EACCES}}));
+        EXPECT_EQ(found.FoldersUnread, (Unread{{listOnly, EACCES}}));
         EXPECT_EQ(UnTypesetPics::SearchMessage(found), "{F_UnTypeSetting_HavePic}\n\n" + unread);
         EXPECT_EQ(UnTypesetPics::CheckText(found), UnTypesetPics::Lines(pics) + "\n" + unread);
     }
@@ -431,7 +444,7 @@ TEST(UnplacedMessage, EveryPicturePlacedOnlyWhenEveryFolderWasRead) {
     testsupport::TempDir dir;
     const testsupport::KeptLanguage language;
     ASSERT_TRUE(testdb::LoadTestLanguage(dir.str()));
-    const UnTypesetPics::UnreadFolder gone{"/in/", ENOENT};
+    const UnreadFolder gone{"/in/", ENOENT};
     const LeftOutPic cut{"/in/c.jpg", LeftOutReason::Truncated};
     const struct {
         UnTypesetPics::Found found;
@@ -457,7 +470,7 @@ TEST(UnplacedMessage, EveryPicturePlacedOnlyWhenEveryFolderWasRead) {
     UnTypesetPics::Found all{{"/a/1.jpg"}, {}, {cut}};
     all.Append({{"/b/2.jpg"}, {gone}, {cut}});
     EXPECT_EQ(all.Pics, (Strings{"/a/1.jpg", "/b/2.jpg"}));
-    EXPECT_EQ(all.Unread, (Unread{gone}));
+    EXPECT_EQ(all.FoldersUnread, (Unread{gone}));
     EXPECT_EQ(all.PicsUnread, (std::vector<LeftOutPic>{cut, cut}));
 }
 
