@@ -46,6 +46,8 @@ AtOutputFile OutputFileStanding(const std::string& outPath, const std::string& n
     return {*file, look.Standing, look.Identity, look.Error};
 }
 
+bool StillStanding(const AtOutputFile& at) { return SheetFile::IdentityOf(at.File) == at.Identity; }
+
 std::string ReplaceQuestion(const std::string& shownFile, const std::string& kept, SheetFile::Standing standing) {
     if (SheetFile::IsUnconfirmed(kept)) return gLanguage().F_Typeseting_ReplaceMaybeOwnFile0(shownFile);
     return standing == SheetFile::Standing::Changed ? gLanguage().F_Typeseting_ReplaceChangedFile0(shownFile)

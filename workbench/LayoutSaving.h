@@ -51,6 +51,9 @@ struct AtOutputFile {
     int Error = 0;         // why it could not be read (Unreadable)
 };
 AtOutputFile OutputFileStanding(const std::string& outPath, const std::string& name, const std::string& kept);
+// Whether what was judged at the file still stands there unchanged: an answer about it covers it,
+// and nothing that came to the name after it was judged.
+bool StillStanding(const AtOutputFile& at);
 // The question before the layout is stored over something else at its sheet's file (shown as
 // shownFile): where a job of the layout may have published a sheet whose identity it never learnt
 // (SheetFile::IsUnconfirmed), it says that the file may be that sheet; where the file stands at the

@@ -128,7 +128,7 @@ bool frmTypesetingNew::KeepOutputFile(const LayoutSaving::Check& check) {
             case SheetFile::Standing::Changed:
             case SheetFile::Standing::Other:
                 if (mdlMain::AskYesNo(LayoutSaving::ReplaceQuestion(shown, kept, at.Standing)) != 1) return false;
-                agreed = SheetFile::IdentityOf(at.File) == at.Identity;
+                agreed = LayoutSaving::StillStanding(at);
                 if (agreed) kept = at.Identity;
                 break;
             case SheetFile::Standing::Nothing:

@@ -26,11 +26,14 @@ NewFile::~NewFile() {
 }
 
 void NewFile::DropName() {
-    struct stat mine {}, there {};
-    if (!name_.empty() && ::fstat(fd_, &mine) == 0 && ::lstat(name_.c_str(), &there) == 0 &&
-        mine.st_dev == there.st_dev && mine.st_ino == there.st_ino)
-        ::unlink(name_.c_str());
+    if (!name_.empty() && NamedBy(name_)) ::unlink(name_.c_str());
     name_.clear();
+}
+
+bool NewFile::NamedBy(const std::string& path) const {
+    struct stat mine {}, there {};
+    return ::fstat(fd_, &mine) == 0 && ::lstat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
+           mine.st_ino == there.st_ino;
 }
 
 bool NewFile::Create(const std::string& folder, const std::string& mark) {

@@ -37,6 +37,8 @@ public:
     void SetName(const std::string& name) { name_ = name; }
     // Removes the hidden name where it still names this file.
     void DropName();
+    // Whether path (not followed) names this file.
+    bool NamedBy(const std::string& path) const;
 
     // Sets its permissions; a file system that keeps none of its own is no failure. False with errno.
     bool SetMode(mode_t mode);

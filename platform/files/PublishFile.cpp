@@ -39,13 +39,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-// Whether `name` names the file open at fd.
-bool Names(const std::string& name, int fd) {
-    struct stat mine {}, there {};
-    return ::fstat(fd, &mine) == 0 && ::lstat(name.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
-           mine.st_ino == there.st_ino;
-}
-
 // Whether what a move took out (now named `name`) is still the file that was looked at and
 // accepted: the same inode, size and modification time, and accepted again as it is now.
 bool StillAccepted(const std::string& name, const struct stat& seen, const MayReplace& mayReplace) {
@@ -96,7 +89,7 @@ Published Place(NewFile& file, const std::string& to) {
     }
     if (placed != Published::Done || SyncFolder(file.Folder())) return placed;
     const int error = errno;
-    if (Names(to, file.Fd())) ::unlink(to.c_str());
+    if (file.NamedBy(to)) ::unlink(to.c_str());
     return Fail(error);
 }
 
