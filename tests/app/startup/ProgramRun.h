@@ -97,7 +97,10 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24", nullptr};
+        // -noreset: a server whose last client goes (a program killed by a test) resets, and a
+        // program started in that moment cannot connect.
+        const char* argv[] = {"Xvfb",   "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
+                              "1280x1024x24", nullptr};
         const bool spawned = ::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
