@@ -268,16 +268,21 @@ TEST_F(SheetPublishing, ASheetIsKnownByItsBytesUnderAnotherInode) {
         ASSERT_EQ(first.report, "");
         ASSERT_EQ(first.outputs.size(), 1u);
         const std::string bytes = testsupport::ReadFile(sheet);
+        struct stat written {};
+        ASSERT_EQ(::lstat(sheet.c_str(), &written), 0);
         if (!c.agreed) {
-            ASSERT_TRUE(testsupport::WriteFile(backup, bytes));
             std::vector<std::string> args = c.copy;
             args.insert(args.end(), {sheet, backup});
             ASSERT_EQ(testdb::RunProgram("/bin/cp", args).exitCode, 0);
-            fs::remove(sheet);
-            args.back() = sheet;
+            // Copied beside it and moved over its name: the sheet's inode is still taken meanwhile,
+            // so the copy has another.
+            args.back() = sheet + ".copy";
             args[args.size() - 2] = backup;
             ASSERT_EQ(testdb::RunProgram("/bin/cp", args).exitCode, 0);
-            ASSERT_NE(SheetFile::IdentityOf(sheet).substr(0, 12), first.outputs[0].substr(0, 12));  // another inode
+            fs::rename(sheet + ".copy", sheet);
+            struct stat copied {};
+            ASSERT_EQ(::lstat(sheet.c_str(), &copied), 0);
+            ASSERT_NE(copied.st_ino, written.st_ino);
         }
         ASSERT_EQ(::chmod(sheet.c_str(), c.mode), 0);
         Outcome next;
