@@ -3,6 +3,7 @@
 #include "core/TextTrim.h"
 #include "core/clsState.h"
 #include "model/LayoutFile.h"
+#include "model/SheetFile.h"
 #include "model/clsLayout.h"
 
 namespace LayoutProgress {
@@ -22,6 +23,11 @@ bool Apply(clsLayout& layout, const std::string& state) {
 }
 
 void ApplyOutput(clsLayout& layout, const std::string& identity) {
+    // A job that published nothing tells what it read of the file it may replace.
+    if (SheetFile::IsSeen(identity)) {
+        layout.SheetFileId = identity;
+        return;
+    }
     layout.OutputMayExist = true;
     if (!identity.empty()) layout.SheetFileId = identity;
 }

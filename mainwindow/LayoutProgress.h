@@ -18,6 +18,8 @@ bool Apply(clsLayout& layout, const std::string& state);
 
 // What the running job's worker told of its output: it has begun, and for an image-file layout
 // the identity of the sheet it published, which becomes the one thing its next job may replace.
+// A seen identity (a job that published nothing read the file it may replace) is kept in place of
+// the one the layout had; the output has not begun.
 void ApplyOutput(clsLayout& layout, const std::string& identity);
 
 }  // namespace LayoutProgress

@@ -17,8 +17,10 @@ namespace SheetFile {
 namespace {
 
 constexpr char kUnconfirmed = '?';
-// The current form starts with this mark; the earlier form starts with the device number.
+// The current form starts with this mark (a seen identity with the other); the earlier form starts
+// with the device number.
 constexpr char kCurrent = 'i';
+constexpr char kSeen = 's';
 
 std::string Time(const struct timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); }
 
@@ -45,8 +47,8 @@ struct Kept {
 
 bool Read(std::string_view identity, Kept& kept) {
     if (identity.empty()) return false;
-    if (identity.front() == kCurrent) {
-        // i<inode>:<size>:<modification time>:<change time>[:<digest>]
+    if (identity.front() == kCurrent || identity.front() == kSeen) {
+        // i<inode>:<size>:<modification time>:<change time>[:<digest>]; s with the digest
         const std::vector<std::string_view> f = Fields(identity.substr(1));
         if ((f.size() != 4 && f.size() != 5) || f[3].empty() || (f.size() == 5 && f[4].empty())) return false;
         kept.changed = f[3];
@@ -71,6 +73,10 @@ std::string IdentityOf(const struct stat& st, const std::string& digest) {
     return identity;
 }
 
+std::string SeenIdentityOf(const struct stat& st, const std::string& digest) {
+    return kSeen + IdentityOf(st, digest).substr(1);
+}
+
 std::string IdentityOf(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::lstat(path.c_str(), &st) != 0) return {};
@@ -87,6 +93,13 @@ bool HasDigest(const std::string& keptText) {
     const std::string identity = Confirmed(keptText);
     Kept kept;
     return Read(identity, kept) && !kept.digest.empty();
+}
+
+bool IsWritten(const std::string& kept) { return HasDigest(kept) && Confirmed(kept).front() == kCurrent; }
+
+bool IsSeen(const std::string& identity) {
+    const std::string confirmed = Confirmed(identity);
+    return !confirmed.empty() && confirmed.front() == kSeen;
 }
 
 Standing Judge(const std::string& keptText, const struct stat& st, const std::function<std::string()>& digestOf,
@@ -136,6 +149,42 @@ std::string DigestThrough(int fd) {
     ::close(file);
     errno = error;
     return digest;
+}
+
+bool Replacing::Refuse(Standing standing, const struct stat& st) {
+    const int error = standing == Standing::Unreadable ? errno : 0;
+    refusal_ = {standing, IdentityOf(st), error};
+    return false;
+}
+
+bool Replacing::MayReplace(const struct stat& st, int fd, bool moved) {
+    const auto digestOf = [fd] { return DigestThrough(fd); };
+    if (moved) {
+        const Standing standing = Judge(accepted_, st, digestOf, true);
+        if (standing != Standing::Own) return Refuse(standing, st);
+        confirmed_ = true;
+        return true;
+    }
+    refusal_ = {};
+    learned_.clear();
+    confirmed_ = false;
+    const Standing standing = Judge(kept_, st, digestOf);
+    if (standing != Standing::Own) return Refuse(standing, st);
+    accepted_ = Confirmed(kept_);
+    if (HasDigest(kept_) || !S_ISREG(st.st_mode)) return true;
+    const std::string digest = digestOf();
+    if (digest.empty()) return true;  // as lstat shows it
+    accepted_ = learned_ = SeenIdentityOf(st, digest);
+    return true;
+}
+
+std::string Replacing::ToKeep() const {
+    if (learned_.empty() || !confirmed_) return {};
+    return IsUnconfirmed(kept_) ? Unconfirmed(learned_) : learned_;
+}
+
+bool Replacing::MayRemove(const struct stat& st, const std::function<std::string()>& digestOf) const {
+    return !kept_.empty() && Judge(kept_, st, digestOf, true) == Standing::Own;
 }
 
 }  // namespace SheetFile

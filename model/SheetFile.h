@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 // What stands at the path an image-file layout's sheet is written to, and whether the layout may
 // replace it. A layout keeps the identity of the one thing there it may replace: its own sheet, as
@@ -15,12 +16,17 @@
 // again under another device number keeps it. Where a digest is kept, a regular file of the same
 // size that differs in anything else (only its change time: a mode set again, a hard link made by a
 // backup, access times put back; or its inode and times: a copy put back, a card mounted again) is
-// known by what it holds: the same bytes are the layout's own. Identities kept by earlier versions (without a
-// digest; or device, inode, size, modification time) are still recognised.
+// known by what it holds: the same bytes are the layout's own. The file the operator agreed to
+// replace gets the digest of its bytes once a job has read them (a seen identity). Identities kept
+// by earlier versions (without a digest; or device, inode, size, modification time) are still
+// recognised.
 namespace SheetFile {
 
 // The identity of what st describes, with the digest of its content when known.
 std::string IdentityOf(const struct stat& st, const std::string& digest = {});
+// The identity of a file the layout did not write but may replace (the file the operator agreed
+// to), with the digest a job read of it: judged as any identity with a digest.
+std::string SeenIdentityOf(const struct stat& st, const std::string& digest);
 // The identity of what stands at path itself (a link as the link), without a digest; "" when
 // nothing stands there or it cannot be looked at.
 std::string IdentityOf(const std::string& path);
@@ -34,6 +40,10 @@ bool IsUnconfirmed(const std::string& kept);
 std::string Confirmed(const std::string& kept);
 // Whether a kept identity holds the digest of the file's content.
 bool HasDigest(const std::string& kept);
+// Whether a kept identity is of a sheet the layout wrote, known by its digest (not a seen one).
+bool IsWritten(const std::string& kept);
+// Whether an identity a worker told is a seen one (SeenIdentityOf), marked unconfirmed or not.
+bool IsSeen(const std::string& identity);
 
 enum class Standing {
     Nothing,  // the path is free (or cannot be looked at: writing it fails with its own reason)
@@ -68,5 +78,40 @@ Look LookAt(const std::string& path, const std::string& kept);
 // The digest of the regular file reached through fd (an O_PATH descriptor will do); "" with errno
 // when it cannot be read.
 std::string DigestThrough(int fd);
+
+// What one job of a layout that keeps the identity `kept` may replace at its sheet's path, and
+// remove of what its interrupted jobs left under their hidden names.
+class Replacing {
+public:
+    explicit Replacing(std::string kept) : kept_(std::move(kept)) {}
+
+    // Publishing's question (files::MayReplace): whether what st describes (reached through fd) is
+    // the thing kept; with moved, whether what the act took out is still the thing accepted.
+    // Where the kept identity has no digest, the regular file accepted is read, so that what the act
+    // takes out is compared by its bytes; what cannot be read, and what is no regular file (a link,
+    // a pipe), is compared by what lstat shows, and a link is replaced itself, never its target.
+    bool MayReplace(const struct stat& st, int fd, bool moved);
+    // Why the last MayReplace said no: its standing, and for Unreadable the errno; Nothing where it
+    // did not refuse.
+    const Look& Refusal() const { return refusal_; }
+    // The identity the layout keeps after a job that published nothing, where that job read the
+    // digest of the file it accepted and the act took out that very file (the act was then undone:
+    // its change time moved); "" otherwise.
+    std::string ToKeep() const;
+
+    // Whether a file left under a hidden name of the layout's jobs is its own: the sheet whose
+    // identity it keeps, or the file it may replace (st as lstat describes it; digestOf as for
+    // Judge). Its change time is not compared: the move to the hidden name moved it.
+    bool MayRemove(const struct stat& st, const std::function<std::string()>& digestOf) const;
+
+private:
+    bool Refuse(Standing standing, const struct stat& st);
+
+    std::string kept_;
+    std::string accepted_;  // the identity the act's check compares with
+    std::string learned_;   // a seen identity read for a kept one without a digest
+    bool confirmed_ = false;  // what the act took out was what was accepted
+    Look refusal_;
+};
 
 }  // namespace SheetFile

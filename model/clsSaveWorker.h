@@ -14,7 +14,9 @@ public:
     using ProgressHandler = std::function<void(const std::string& strErrInfo)>;
     // The Output event, before the job's end: its output has begun. The identity of the image
     // sheet the worker has just published (SheetFile::IdentityOf), or "" when the print worker
-    // starts sending its page.
+    // starts sending its page. From an image-saving job that published nothing, a seen identity
+    // (SheetFile::IsSeen): the file at the sheet's path the layout may replace, with the digest the
+    // job read of it, for the layout to keep; its output has not begun.
     using OutputHandler = std::function<void(const std::string& identity)>;
 
     virtual ~clsSaveWorker() = default;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -18,9 +19,9 @@
 #include "model/SheetFile.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
+#include "platform/files/HiddenNames.h"
 #include "platform/files/PublishFile.h"
 #include "platform/files/ReadAhead.h"
-#include "platform/files/ReplaceFile.h"
 #include "platform/icc/IccProfileCheck.h"
 #include "platform/imaging/PictureHeader.h"
 #include "platform/kit/KitBitmap.h"
@@ -31,6 +32,7 @@
 #include "workers/NoteMeasure.h"
 #include "workers/RenderGeometry.h"
 #include "workers/RunTimeError.h"
+#include "workers/StationMark.h"
 #include "workers/WorkerData.h"
 #include "workers/clsDovrine.h"
 #include "workers/clsEkkolane.h"
@@ -105,10 +107,7 @@ private:
             auto file = LayoutFile::OutputFile(layout_.OutPath, layout_.Name);
             if (!file) return Fail(RenderTexts::kOutputFileErr);
             outFile_ = *file;
-            // What an earlier job of the layout left under its hidden names when it was ended in the
-            // middle of publishing (the earlier sheet an exchange took out, or the new one).
-            files::RemoveHiddenLeft(files::FolderOf(outFile_), HiddenMark());
-            if (!SheetFileFree()) return false;
+            if (!SheetFileFree(ClearHiddenLeft())) return false;
         }
         if (!details_.Config(layout_.LayoutId, data_.GetConnection(), clsLayoutDetails::Texts::FixedEnglish) ||
             !details_.LoadAllData()) {
@@ -170,14 +169,44 @@ private:
         return "";
     }
 
+    // What an earlier job of the layout left under its hidden names when it was ended in the middle
+    // of publishing: its own sheet or what it wrote goes; anything else (a file that came to the
+    // sheet's path meanwhile) is brought back to sight. The text naming what came back beside the
+    // sheet's path, "" for none.
+    std::string ClearHiddenLeft() const {
+        const SheetFile::Replacing rule(layout_.SheetFileId);
+        const files::HiddenLeft left = files::ClearHiddenLeft(
+            outFile_, HiddenMark(),
+            [&rule](const struct stat& st, const std::function<std::string()>& digestOf) {
+                return rule.MayRemove(st, digestOf);
+            });
+        std::vector<std::string> beside;
+        for (const std::string& path : left.BroughtBack)
+            if (path != outFile_) beside.push_back(path);
+        if (beside.empty()) return {};
+        return "A file an interrupted job of this layout left hidden beside the output file '" + outFile_ +
+               "' is not this layout's sheet: it is kept as " + Quoted(beside) + " err:" +
+               std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
+    }
+
+    static std::string Quoted(const std::vector<std::string>& paths) {
+        std::string text;
+        for (const std::string& path : paths) text += (text.empty() ? "'" : ", '") + path + "'";
+        return text;
+    }
+
     // Only what the layout keeps the identity of is replaced: its own sheet, or the file the
     // operator agreed to replace. Checked before anything is composed and again before the save;
-    // publishing then replaces only what the last check found.
-    bool SheetFileFree() {
+    // publishing then replaces only what the last check found. A file brought back beside the
+    // sheet's path (ClearHiddenLeft's text) ends the job too.
+    bool SheetFileFree(const std::string& broughtBack = {}) {
         const SheetFile::Look look = SheetFile::LookAt(outFile_, layout_.SheetFileId);
         standing_ = look.Standing;
-        if (standing_ == SheetFile::Standing::Nothing || standing_ == SheetFile::Standing::Own) return true;
-        return SheetFileTaken(look);
+        if (standing_ == SheetFile::Standing::Nothing || standing_ == SheetFile::Standing::Own)
+            return broughtBack.empty() || Fail(broughtBack);
+        SheetFileTaken(look);
+        if (!broughtBack.empty()) job_.ErrInfo += "; " + broughtBack;
+        return false;
     }
 
     bool SheetFileTaken(const SheetFile::Look& look) {
@@ -192,10 +221,10 @@ private:
             return Fail(file + " is not the sheet this layout knows" + code +
                         ": it may be this layout's own sheet from an interrupted job; edit the layout and save it, "
                         "answering Yes, or move the file away");
-        // Without a digest the kept file may be one the operator agreed to replace, not a sheet.
+        // Only a sheet the layout wrote is known by what it held when written.
         if (look.Standing == SheetFile::Standing::Changed)
-            return Fail(file + (SheetFile::HasDigest(layout_.SheetFileId) ? " has changed since this layout wrote it"
-                                                                          : " has changed since this layout last saw it") +
+            return Fail(file + (SheetFile::IsWritten(layout_.SheetFileId) ? " has changed since this layout wrote it"
+                                                                           : " has changed since this layout last saw it") +
                         code);
         return Fail(file + " was not written by this layout" + code);
     }
@@ -203,50 +232,71 @@ private:
     // The sheet is written into a new file without a name in the output folder, with the device
     // profile in it and the digest of its bytes taken as they are written, and takes the sheet's
     // name only over what the last check found there: the free name, or the layout's own sheet.
-    // The layout learns the identity of what was published. Hidden names carry the layout's mark.
+    // The layout learns the identity of what was published, or, where nothing was, of the file it
+    // may replace as this job read it. Hidden names carry the layout's mark.
     bool SaveSheet() {
-        const std::string saveFailed = "An unexpected error occurred on Save:";
         const std::string folder = files::FolderOf(outFile_);
         files::NewFile sheet;
-        if (!sheet.Create(folder, HiddenMark())) return Fail(saveFailed + std::to_string(kit::WriteFailureCode(errno)));
+        if (!sheet.Create(folder, HiddenMark())) return SaveFailed(errno);
         std::string digest;
-        if (!w_->PaperSave(sheet, data_.Device.Rotate180, digest)) return FailWithCode(saveFailed);
-        const std::string kept = layout_.SheetFileId;
-        // What the act takes out must be what the last look accepted. A kept identity without a
-        // digest (a file the operator agreed to replace, a sheet of an earlier version) gets the
-        // digest of what was accepted, so that a write in place with its times put back is seen.
-        std::string accepted = kept;
-        int unread = 0;  // why that digest could not be taken
+        if (!w_->PaperSave(sheet, data_.Device.Rotate180, digest)) return SaveFailed(w_->WriteError(), true);
+        sheet.SetDigest(digest);
+        SheetFile::Replacing rule(layout_.SheetFileId);
         files::MayReplace own;
         if (standing_ == SheetFile::Standing::Own)
-            own = [&kept, &accepted, &unread](const struct stat& st, int fd, bool moved) {
-                const auto digestOf = [fd] { return SheetFile::DigestThrough(fd); };
-                if (moved) return SheetFile::Judge(accepted, st, digestOf, true) == SheetFile::Standing::Own;
-                if (SheetFile::Judge(kept, st, digestOf) != SheetFile::Standing::Own) return false;
-                if (SheetFile::HasDigest(kept)) return true;
-                const std::string read = digestOf();
-                if (read.empty()) unread = errno;
-                accepted = SheetFile::IdentityOf(st, read);
-                return !read.empty();
-            };
+            own = [&rule](const struct stat& st, int fd, bool moved) { return rule.MayReplace(st, fd, moved); };
         struct stat published {};
-        switch (files::PublishFile(sheet, outFile_, own, &published)) {
+        std::string keptBeside;
+        const files::Published result = files::PublishFile(sheet, outFile_, own, &published, &keptBeside);
+        const int error = errno;
+        if (result != files::Published::Done && job_.Output && !rule.ToKeep().empty()) job_.Output(rule.ToKeep());
+        switch (result) {
             case files::Published::Done: break;
             case files::Published::Taken:
-                return SheetFileTaken(unread ? SheetFile::Look{SheetFile::Standing::Unreadable, {}, unread}
-                                             : SheetFile::LookAt(outFile_, kept));
-            case files::Published::Failed: return Fail(saveFailed + std::to_string(kit::WriteFailureCode(errno)));
+                SheetFileTaken(rule.Refusal().Standing != SheetFile::Standing::Nothing
+                                   ? rule.Refusal()
+                                   : SheetFile::LookAt(outFile_, layout_.SheetFileId));
+                break;
+            case files::Published::Failed: SaveFailed(error); break;
             case files::Published::Unsupported:
-                return Fail(saveFailed + std::to_string(kit::KIT_ERR_FILE_WRITE) + ": the file system of the folder '" +
-                            folder + "' can neither refuse a taken name nor link a file, so the sheet cannot take "
-                            "its name without risking what stands there");
+                Fail(SaveFailedText(kit::KIT_ERR_FILE_WRITE) + ": the file system of the folder '" + folder +
+                     "' can neither refuse a taken name nor link a file, so the sheet cannot take its name without "
+                     "risking what stands there");
+                break;
         }
+        if (!keptBeside.empty())
+            job_.ErrInfo += "; another file that stood at its path meanwhile is kept as '" + keptBeside + "'";
+        if (result != files::Published::Done) return false;
         if (job_.Output) job_.Output(SheetFile::IdentityOf(published, digest));
         return true;
     }
 
-    // The mark of the hidden names of this layout's jobs.
-    std::string HiddenMark() const { return std::to_string(layout_.LayoutId) + "-"; }
+    static std::string SaveFailedText(int code) { return "An unexpected error occurred on Save:" + std::to_string(code); }
+
+    // A sheet that could not be written, synchronised or named in the output folder: the code, what
+    // happened and where. With fromKit, the code is the library's and the error the last one of
+    // writing the sheet's bytes (0 where none is known).
+    bool SaveFailed(int error, bool fromKit = false) {
+        int code = kit::WriteFailureCode(error);
+        if (fromKit) code = std::atoi(w_->GetLastErr().c_str());
+        std::string text = SaveFailedText(code);
+        const std::string where = "the output folder '" + files::FolderOf(outFile_) + "'";
+        if (code == kit::KIT_ERR_NO_MEMORY && error == EDQUOT)
+            text += ": the disk quota for " + where + " is used up";
+        else if (code == kit::KIT_ERR_NO_MEMORY && error == EFBIG)
+            text += ": the sheet is larger than the file system of " + where + " takes";
+        else if (code == kit::KIT_ERR_NO_MEMORY && error == ENOSPC)
+            text += ": no room left on the disk of " + where;
+        else if (code == kit::KIT_ERR_FILE_WRITE)
+            text += ": the sheet cannot be written to " + where + (error ? " (" + std::string(std::strerror(error)) + ")" : "");
+        return Fail(text);
+    }
+
+    // The mark of the hidden names of this layout's jobs: the station (this machine and its
+    // database), so that stations sharing an output folder never take each other's, and the layout.
+    std::string HiddenMark() const {
+        return StationMark(data_.DbFile) + "-" + std::to_string(layout_.LayoutId) + "-";
+    }
 
     // A picture is never stretched: one whose file no longer has the proportions of its place
     // (it was replaced after placing) ends the job before anything is drawn, sent or written.

@@ -1,5 +1,7 @@
 #include "workers/clsEkkolane.h"
 
+#include <cerrno>
+
 #include "platform/files/ContentDigest.h"
 #include "platform/files/ReplaceFile.h"
 #include "workers/ComposerLibrary.h"
@@ -84,14 +86,20 @@ bool clsEkkolane::PaperSave(files::NewFile& file, bool blnRotate180, std::string
     struct Writing {
         int fd;
         files::ContentDigest digest;
+        int error = 0;
     } writing{file.Fd(), {}};
     const auto write = [](void* context, const uint8_t* data, int64_t size) -> int32_t {
         auto& w = *static_cast<Writing*>(context);
-        if (!files::WriteAll(w.fd, data, size_t(size))) return 0;
+        if (!files::WriteAll(w.fd, data, size_t(size))) {
+            w.error = errno;
+            return 0;
+        }
         w.digest.Add(data, size_t(size));
         return 1;
     };
-    if (!Ok(x_->SaveBitmapTo(write, &writing, blnRotate180 ? kTrue : kFalse, kJpegFormat))) return false;
+    const bool saved = Ok(x_->SaveBitmapTo(write, &writing, blnRotate180 ? kTrue : kFalse, kJpegFormat));
+    writeError_ = writing.error;
+    if (!saved) return false;
     digest = writing.digest.Hex();
     // Checked through the file's own descriptor: it has no name yet.
     return icc_.empty() || Ok(x_->AddICCProfile(file.Path().c_str()));

@@ -30,8 +30,10 @@ public:
     bool PicCombineTo(int32_t xDst, int32_t yDst);
     // Saves the canvas as JPEG (turned by 180 degrees when asked) into the new file, with the
     // device profile, when the device has one, embedded: a sheet without it is a failed save.
-    // digest is the digest of the bytes written. GetLastErr is the code of the step that failed.
+    // digest is the digest of the bytes written. GetLastErr is the code of the step that failed,
+    // and WriteError the errno of a write of the bytes that failed (0 for none).
     bool PaperSave(files::NewFile& file, bool blnRotate180, std::string& digest);
+    int WriteError() const { return writeError_; }
     bool PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical);
 
     bool WorkInMemory() const { return workInMemory_; }
@@ -41,4 +43,5 @@ public:
 private:
     const Exports* x_ = nullptr;  // null when the library could not be bound
     bool workInMemory_ = false;
+    int writeError_ = 0;
 };

@@ -6,16 +6,10 @@
 
 #include <cerrno>
 
-#include "platform/files/PublishFile.h"
-#include "platform/files/ReplaceFile.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/HiddenNames.h"
 
 namespace files {
-namespace {
-
-// A file system that keeps no permissions of its own (FAT, some shares) refuses to set them.
-bool KeepsNoModes(int error) { return error == ENOSYS || error == EPERM || error == EOPNOTSUPP; }
-
-}  // namespace
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
@@ -42,10 +36,11 @@ bool NewFile::Create(const std::string& folder, const std::string& mark) {
     const std::string where = folder.empty() ? "." : folder;
     if (!FileSystemForTests().NoHardLinks) {
         fd_ = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+        // (EISDIR: a kernel that knows no unnamed files.)
+        if (fd_ < 0 && !NotOffered(errno) && errno != EISDIR) return false;
     }
     for (int attempt = 0; fd_ < 0 && attempt < 8; ++attempt) {
-        const std::string name = HiddenTemporaryName(folder, mark);
+        const std::string name = HiddenName(folder, mark);
         fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ >= 0) name_ = name;
         else if (errno != EEXIST) return false;
@@ -65,7 +60,8 @@ bool NewFile::SetMode(mode_t mode) {
     const int injected = FileSystemForTests().ModeError;
     if (injected == 0 && ::fchmod(fd_, mode) == 0) return true;
     if (injected) errno = injected;
-    return KeepsNoModes(errno);
+    // A file system that keeps no permissions of its own (FAT, some shares) refuses to set them.
+    return NotOffered(errno);
 }
 
 bool NewFile::Sync() { return SyncFile(fd_); }

@@ -1,8 +1,8 @@
 #pragma once
 // A new file in a folder that no name shows yet: unnamed where the file system allows it (it can
-// only ever appear under the name PublishFile gives it), else under a hidden name beside it. A
-// process that ends before publishing leaves the folder as it was (or, without unnamed files, a
-// hidden file).
+// only ever appear under the name PublishFile gives it), else under a hidden name beside it
+// (HiddenNames). A process that ends before publishing leaves the folder as it was (or, without
+// unnamed files, a hidden file).
 #include <sys/types.h>
 
 #include <string>
@@ -21,12 +21,16 @@ public:
 
     // Creates it in folder ("folder/", or "" for the working folder) with the permissions of a new
     // file (where the file system keeps none, it keeps its own); false with errno. Every hidden name
-    // made for it carries mark (see HiddenTemporaryName).
+    // made for it carries mark (see HiddenName).
     bool Create(const std::string& folder, const std::string& mark = {});
 
     int Fd() const { return fd_; }
     const std::string& Folder() const { return folder_; }
     const std::string& Mark() const { return mark_; }
+    // The digest of its complete content, once its writer has told it: hidden names given to it
+    // from then on carry it, so that what it holds can be told as its own.
+    const std::string& Digest() const { return digest_; }
+    void SetDigest(const std::string& digest) { digest_ = digest; }
     // Its hidden name, or "" while it has none.
     const std::string& Name() const { return name_; }
     // A path that reaches it: its descriptor's entry in /proc while it is unnamed.
@@ -50,6 +54,7 @@ private:
     int fd_ = -1;
     std::string folder_;
     std::string mark_;
+    std::string digest_;
     std::string name_;
 };
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <future>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -17,6 +18,7 @@
 #include "support/Bounded.h"
 #include "support/PrivateMount.h"
 #include "support/ProfileFiles.h"
+#include "workers/StationMark.h"
 
 using namespace jobfixture;
 using namespace workertest;
@@ -415,11 +417,13 @@ TEST_F(HalviskJobTest, BadRowsAndNamesAreReportedNotLeftHanging) {
     const clsDevice gone = ImageDevice(100, 2, 1, folder.OutPath() + "gone/");
     ASSERT_FALSE(gone.Icc.empty());
     EXPECT_EQ(Run(Layout(gone, "gone", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
-              "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE));
+              "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE) +
+                  ": the sheet cannot be written to the output folder '" + gone.OutPath +
+                  "' (No such file or directory)");
 }
 
-// A sheet that finds no room on a full disk ends the job with the code for no room and leaves
-// nothing on that disk; with the room it is written.
+// A sheet that finds no room on a full disk ends the job with the code for no room, says so and
+// names the folder, and leaves nothing on that disk; with the room it is written.
 TEST_F(HalviskJobTest, ASheetWithoutRoomOnTheDiskEndsTheJobWithTheCodeForNoRoom) {
     // Noise, so that the sheet's JPEG is far larger than the disk.
     ASSERT_TRUE(WriteJpeg(Pic("noise.jpg"), 600, 400, [](int x, int y) {
@@ -432,7 +436,8 @@ TEST_F(HalviskJobTest, ASheetWithoutRoomOnTheDiskEndsTheJobWithTheCodeForNoRoom)
     {
         testsupport::SmallDisk disk(folder.OutPath(), kDisk);
         REQUIRE_MOUNT(disk);
-        EXPECT_EQ(Run(id), "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_NO_MEMORY));
+        EXPECT_EQ(Run(id), "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_NO_MEMORY) +
+                               ": no room left on the disk of the output folder '" + folder.OutPath() + "'");
         EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
     }
     ASSERT_EQ(Run(id), "");
@@ -449,8 +454,9 @@ TEST_F(HalviskJobTest, TheWorkerTellsWhatItPublishedAndNothingWhenItPublishedNot
     EXPECT_EQ(outputs, std::vector<std::string>{PublishedIdentity(Sheet("told"))});
 
     const clsDevice gone = ImageDevice(100, 1, 1, folder.OutPath() + "gone/");
-    EXPECT_EQ(Run(Layout(gone, "untold", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
-              "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE));
+    EXPECT_EQ(Run(Layout(gone, "untold", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})).rfind(
+                  "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE) + ": ", 0),
+              0u);
     EXPECT_TRUE(outputs.empty());
 }
 
@@ -561,9 +567,10 @@ TEST_F(HalviskJobTest, ThePublishedSheetIsOnTheDiskBeforeItIsTold) {
 }
 
 // A worker killed in the instant of an exchange leaves the earlier sheet under a hidden name with
-// its layout's mark; the next job of that layout removes it. Another layout's hidden file and a lab's
-// file of a like name are left.
-TEST_F(HalviskJobTest, AHiddenFileAKilledJobLeftIsRemovedByTheNextJobOfItsLayout) {
+// its station's and layout's mark; the next job of that layout knows it by its bytes and removes it.
+// Another station's hidden file of the same layout, another layout's and a lab's file of a like name
+// are left.
+TEST_F(HalviskJobTest, AHiddenFileAKilledJobLeftIsRemovedByTheNextJobWhereItIsItsOwn) {
     if (!StraceReady()) return;
     ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Halves(kRed, kBlue, 120)));
     const clsDevice device = ImageDevice(100, 2, 1, folder.OutPath());
@@ -572,28 +579,118 @@ TEST_F(HalviskJobTest, AHiddenFileAKilledJobLeftIsRemovedByTheNextJobOfItsLayout
     ASSERT_EQ(Run(id), "");
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
-    const std::string otherHidden = ".qv" + std::to_string(other) + "-0123456789", labs = ".qv0123456789";
-    ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + otherHidden, "another layout's"));
-    ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + labs, "the lab's"));
+    const std::string station = StationMark(folder.DbFile());
+    const std::string mark = ".qv" + station + "-" + std::to_string(id) + "-";
+    const std::string otherLayout = ".qv" + station + "-" + std::to_string(other) + "-0123456789";
+    const std::string otherStation = ".qv" + std::string(station == "00000000" ? "11111111" : "00000000") + "-" +
+                                     std::to_string(id) + "-0123456789";
+    const std::string labs = ".qv0123456789";
+    for (const std::string& name : {otherLayout, otherStation, labs})
+        ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + name, testsupport::ReadFile(Sheet("left"))));
     std::string outFolder = folder.OutPath();
     outFolder.pop_back();
     // Killed as it puts the exchange on the disk, before the earlier sheet is removed.
     const auto r = RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-P", outFolder, "-e", "inject=fsync:signal=KILL:when=1"});
     ASSERT_EQ(r.exitCode, 2) << r.out << r.err;
-    const std::string mark = ".qv" + std::to_string(id) + "-";
     std::vector<std::string> left = OutEntries();
     const auto own = std::find_if(left.begin(), left.end(), [&](const std::string& n) { return n.starts_with(mark); });
     ASSERT_NE(own, left.end()) << ::testing::PrintToString(left);
     EXPECT_FALSE(ReadSheet(folder.OutPath() + *own).isNull());  // the earlier sheet
     left.erase(own);
-    const std::vector<std::string> kept = {labs, otherHidden, "left.Jpg"};
+    std::vector<std::string> kept = {labs, otherStation, otherLayout, "left.Jpg"};
+    std::sort(kept.begin(), kept.end());
     EXPECT_EQ(left, kept);
-    // The next job of the layout: the sheet at the name holds the bytes its sheet held.
+    // The next job of the layout: the sheet at the name is the one the killed job published.
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
+                                    {PublishedIdentity(Sheet("left")), id}));
     EXPECT_EQ(Run(id), "");
     EXPECT_EQ(OutEntries(), kept);
-    EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + otherHidden), "another layout's");
-    EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + labs), "the lab's");
     EXPECT_FALSE(ReadSheet(Sheet("left")).isNull());
+}
+
+// A lab's file moved over the sheet's name while the worker holds its new sheet under its hidden
+// name is what the exchange takes out; the worker, killed as it exchanges it back, leaves it under
+// that hidden name. The next job of the layout brings it back to sight beside the sheet and names
+// it; nothing of it is lost.
+TEST_F(HalviskJobTest, ALabsFileLeftHiddenByAKilledJobIsBroughtBackAndNamed) {
+    if (!StraceReady()) return;
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Halves(kRed, kBlue, 120)));
+    const int32_t id = Layout(ImageDevice(100, 2, 1, folder.OutPath()), "lab",
+                              {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
+    ASSERT_EQ(Run(id), "");
+    ASSERT_EQ(outputs.size(), 1u);
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
+    const std::string mark = ".qv" + StationMark(folder.DbFile()) + "-" + std::to_string(id) + "-";
+    const std::string sheet = Sheet("lab"), labFile = tmp.file("lab picture");
+    ASSERT_TRUE(testsupport::WriteFile(labFile, "the lab's own picture"));
+    // The hidden link held for a while; killed at the second exchange, the one back.
+    auto traced = std::async(std::launch::async, [&] {
+        return RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=4000000:when=1", "-e",
+                              "inject=renameat2:signal=KILL:when=2"});
+    });
+    const bool held = Eventually([&] {
+        const std::vector<std::string> names = OutEntries();
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(mark); });
+    });
+    if (held) std::filesystem::rename(labFile, sheet);
+    const auto r = traced.get();
+    ASSERT_TRUE(held) << r.err;
+    ASSERT_EQ(r.exitCode, 2) << r.out << r.err;
+    // The program marks the layout's sheet unconfirmed when its worker ended without its report.
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
+                                    {SheetFile::Unconfirmed(outputs[0]), id}));
+    const std::string report = Run(id);
+    const std::string beside = folder.OutPath() + "lab (kept).Jpg";
+    EXPECT_NE(report.find("A file an interrupted job of this layout left hidden beside the output file '" + sheet +
+                          "' is not this layout's sheet: it is kept as '" + beside + "' err:-22"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(testsupport::ReadFile(beside), "the lab's own picture");
+    EXPECT_EQ(OutEntries(), (std::vector<std::string>{"lab (kept).Jpg", "lab.Jpg"}));
+    // Once named, it is left where it is, and the layout goes on as the operator decides.
+    EXPECT_EQ(Run(id).find("kept as"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(beside), "the lab's own picture");
+}
+
+// Two stations, each with a database of its own whose layouts have the same ids, output into one
+// shared folder: one station's job, while the other's holds its new sheet under its hidden name for
+// the exchange, leaves that file alone; both finish, each sheet at its name.
+TEST_F(HalviskJobTest, TwoStationsSharingAnOutputFolderLeaveEachOthersJobsWhole) {
+    if (!StraceReady()) return;
+    testsupport::TempDir otherTmp;
+    DataFolder otherStation{otherTmp.str()};
+    ASSERT_TRUE(otherStation.Ok());
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Halves(kRed, kBlue, 120)));
+    const int32_t id = Layout(ImageDevice(100, 2, 1, folder.OutPath()), "first",
+                              {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
+    const clsDevice device = ImageDevice(100, 2, 1, folder.OutPath());
+    const int32_t otherId = otherStation.AddLayout(LayoutOf(otherStation.AddDevice(device), device, "second"));
+    ASSERT_EQ(otherId, id);
+    ASSERT_TRUE(otherStation.AddDetail(otherId, Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)));
+    ASSERT_NE(StationMark(otherStation.DbFile()), StationMark(folder.DbFile()));
+    ASSERT_EQ(Run(id), "");
+    ASSERT_EQ(outputs.size(), 1u);
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
+    const std::string mark = ".qv" + StationMark(folder.DbFile()) + "-" + std::to_string(id) + "-";
+    auto traced = std::async(std::launch::async, [&] {
+        return RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=4000000:when=1"});
+    });
+    std::string second = "<not run>";
+    const bool held = Eventually([&] {
+        const std::vector<std::string> names = OutEntries();
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(mark); });
+    });
+    if (held) {
+        const auto r = Drive("Halvisk", otherStation, otherId);
+        second = r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
+    }
+    const auto first = traced.get();
+    ASSERT_TRUE(held) << first.err;
+    EXPECT_EQ(first.out, "\n") << first.err;
+    EXPECT_EQ(second, "");
+    EXPECT_EQ(OutEntries(), (std::vector<std::string>{"first.Jpg", "second.Jpg"}));
+    EXPECT_FALSE(ReadSheet(Sheet("first")).isNull());
+    EXPECT_FALSE(ReadSheet(Sheet("second")).isNull());
 }
 
 // The worker writes every name the workbench lets an image-file layout have, and refuses the

@@ -109,6 +109,7 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
         bool ownSheetBefore;
         Moment moment;
         const char* refusal;
+        bool earliestForm = false;  // the identity as the first versions kept it
     };
     for (const Case c : {Case{"a free name", false, Moment::LabFileMovedIn, "was not written by this layout"},
                          Case{"the layout's own sheet", true, Moment::LabFileMovedIn, "was not written by this layout"},
@@ -117,7 +118,9 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
                          // Kept without a digest (a file the operator agreed to replace): what the act
                          // takes out is compared by what it holds all the same.
                          Case{"the agreed file written over at its size with its times put back", true,
-                              Moment::SameSizeWrittenInPlaceWithTimesBack, "has changed since this layout last saw it"}}) {
+                              Moment::SameSizeWrittenInPlaceWithTimesBack, "has changed since this layout last saw it"},
+                         Case{"the same, kept in the earliest form", true, Moment::SameSizeWrittenInPlaceWithTimesBack,
+                              "has changed since this layout last saw it", true}}) {
         SCOPED_TRACE(c.what);
         const std::string name = c.ownSheetBefore ? "Own" : "Free";
         ASSERT_FALSE(fs::exists(folder.OutPath() + name + ".Jpg"));
@@ -128,6 +131,12 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
                                                           ? "the lab's agreed file"
                                                           : "the layout's last sheet"));
             kept = SheetFile::IdentityOf(sheet);
+            if (c.earliestForm) {
+                struct stat st {};
+                ASSERT_EQ(::lstat(sheet.c_str(), &st), 0);
+                kept = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) +
+                       ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+            }
         }
         const int32_t id = Layout(name, kept);
         int seen = 0;
@@ -244,8 +253,7 @@ TEST_F(SheetPublishing, ASheetIsKnownByWhatItHoldsWhenOnlyItsAttributesChanged) 
 
 // The layout's sheet copied back over its name (from a backup: another inode, with or without its
 // times) holds the bytes the worker wrote: it is the layout's own, and the next job replaces it. A
-// copy that cannot be read while it is checked is named as such, and kept; so is a file the
-// operator agreed to replace that cannot be read when the sheet is to replace it.
+// copy that cannot be read while it is checked is named as such, and kept.
 TEST_F(SheetPublishing, ASheetIsKnownByItsBytesUnderAnotherInode) {
     const std::string sheet = folder.OutPath() + "Back.Jpg", backup = tmp.file("backup.Jpg");
     const std::string unreadable = "cannot be read to tell whether it is this layout's sheet (Permission denied) err:-6";
@@ -260,7 +268,6 @@ TEST_F(SheetPublishing, ASheetIsKnownByItsBytesUnderAnotherInode) {
         {"copied back", false, {}, 0644, ""},
         {"copied back with its times", false, {"-p"}, 0644, ""},
         {"copied back, not readable", false, {}, 0200, unreadable},
-        {"the agreed file, not readable", true, {}, 0200, unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -320,13 +327,20 @@ TEST_F(SheetPublishing, WhatTheFileSystemCannotDoIsToldOrNoFailure) {
     const std::string folderText = "the file system of the folder '" + folder.OutPath() +
                                    "' can neither refuse a taken name nor link a file, so the sheet cannot take its "
                                    "name without risking what stands there";
+    const std::string cannotWrite =
+        "An unexpected error occurred on Save:-11: the sheet cannot be written to the output folder '" +
+        folder.OutPath() + "' (Input/output error)";
     const Case cases[] = {
         {"no permissions (ENOSYS)", {.ModeError = ENOSYS}, ""},
         {"no permissions (EPERM)", {.ModeError = EPERM}, ""},
-        {"the sheet not synchronised", {.FileSyncError = EIO}, "An unexpected error occurred on Save:-11"},
-        {"the folder not synchronised", {.FolderSyncError = EIO}, "An unexpected error occurred on Save:-11"},
+        {"the sheet not synchronised", {.FileSyncError = EIO}, cannotWrite},
+        {"the folder not synchronised", {.FolderSyncError = EIO}, cannotWrite},
         {"the disk full as the sheet is synchronised", {.FileSyncError = ENOSPC},
-         "An unexpected error occurred on Save:-2"},
+         "An unexpected error occurred on Save:-2: no room left on the disk of the output folder '" +
+             folder.OutPath() + "'"},
+        {"the quota used up as the sheet is synchronised", {.FileSyncError = EDQUOT},
+         "An unexpected error occurred on Save:-2: the disk quota for the output folder '" + folder.OutPath() +
+             "' is used up"},
         {"no rename that refuses a taken name, no links",
          {.NoExchange = true, .NoHardLinks = true, .NoRenameNoReplace = true},
          "An unexpected error occurred on Save:-11: " + folderText},
@@ -348,6 +362,140 @@ TEST_F(SheetPublishing, WhatTheFileSystemCannotDoIsToldOrNoFailure) {
             EXPECT_TRUE(outcome.outputs.empty());
         }
     }
+}
+
+// What the operator agreed to replace (the workbench keeps what lstat shows of it) is replaced
+// where it is no regular file or cannot be read: compared by what lstat shows. A link is replaced
+// itself, and what it names is never written.
+TEST_F(SheetPublishing, WhatTheOperatorAgreedToReplaceIsReplacedEvenWhereItCannotBeRead) {
+    const std::string named = tmp.file("named.txt");
+    ASSERT_TRUE(testsupport::WriteFile(named, "what the link names"));
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& sheet)> make;
+    };
+    const Case cases[] = {
+        {"a link", [&](const std::string& s) { ASSERT_EQ(::symlink(named.c_str(), s.c_str()), 0); }},
+        {"a link to nothing", [](const std::string& s) { ASSERT_EQ(::symlink("nowhere", s.c_str()), 0); }},
+        {"a pipe", [](const std::string& s) { ASSERT_EQ(::mkfifo(s.c_str(), 0644), 0); }},
+        {"another user's file this user cannot read",
+         [](const std::string& s) {
+             ASSERT_TRUE(testsupport::WriteFile(s, "the lab's picture"));
+             ASSERT_EQ(::chown(s.c_str(), 12345, 12345), 0);
+             ASSERT_EQ(::chmod(s.c_str(), 0200), 0);
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Agreed" + std::to_string(++n), sheet = folder.OutPath() + name + ".Jpg";
+        c.make(sheet);
+        Outcome outcome;
+        {
+            const testsupport::NoReadOverride barred(tmp.str());
+            // As the operator's Yes keeps it (and as the barring left its modes).
+            outcome = Run(Layout(name, SheetFile::IdentityOf(sheet)));
+        }
+        EXPECT_EQ(outcome.report, "");
+        EXPECT_EQ(testsupport::ReadFile(named), "what the link names");
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(sheet)));  // (a pipe would hold up the reads below)
+        EXPECT_EQ(outcome.outputs, std::vector<std::string>{PublishedIdentity(sheet)});
+        EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
+        fs::remove(sheet);
+    }
+}
+
+// A job that read the file the operator agreed to replace, and whose act was undone (the folder
+// could not be synchronised), lets the layout keep the digest of what it read: the exchange moved
+// the file's change time, and the next job knows it by its bytes and replaces it.
+TEST_F(SheetPublishing, AJobThatReadTheAgreedFileLetsTheLayoutKeepItsDigest) {
+    const std::string sheet = folder.OutPath() + "Seen.Jpg";
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's agreed file"));
+    const std::string agreed = SheetFile::IdentityOf(sheet);
+    files::SetFileSystemForTests({.FolderSyncError = EIO});
+    const Outcome undone = Run(Layout("Seen", agreed));
+    files::SetFileSystemForTests({});
+    EXPECT_EQ(undone.report.rfind("An unexpected error occurred on Save:-11: ", 0), 0u) << undone.report;
+    EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's agreed file");
+    ASSERT_EQ(undone.outputs.size(), 1u);
+    const std::string seen = undone.outputs[0];
+    EXPECT_TRUE(SheetFile::IsSeen(seen)) << seen;
+    EXPECT_FALSE(SheetFile::IsWritten(seen));
+    EXPECT_NE(SheetFile::IdentityOf(sheet), agreed);  // the change time moved
+    EXPECT_EQ(SheetFile::Check(sheet, seen), SheetFile::Standing::Own);
+
+    const Outcome next = Run(Layout("Seen", seen));
+    EXPECT_EQ(next.report, "");
+    EXPECT_EQ(next.outputs, std::vector<std::string>{PublishedIdentity(sheet)});
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Seen.Jpg"});
+}
+
+// A file the layout may replace that becomes unreadable at the very moment of the act is named as
+// unreadable, with the reason, as the look before the act names it; and kept.
+TEST_F(SheetPublishing, AFileBarredAtTheActIsNamedAsUnreadable) {
+    for (const bool agreed : {true, false}) {
+        SCOPED_TRACE(agreed ? "the file the operator agreed to" : "the layout's own sheet");
+        const std::string name = agreed ? "Agreed" : "Own", sheet = folder.OutPath() + name + ".Jpg";
+        Outcome outcome;
+        {
+            const testsupport::Unbar unbar({folder.OutPath()});
+            const testsupport::NoReadOverride barred(tmp.str());
+            std::string kept;
+            if (agreed) {
+                ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's agreed file"));
+                kept = SheetFile::IdentityOf(sheet);
+            } else {
+                const Outcome first = Run(Layout(name, ""));
+                ASSERT_EQ(first.outputs.size(), 1u);
+                kept = first.outputs[0];
+            }
+            files::SetBeforePublishForTests([&](files::PublishStep step, const std::string&) {
+                if (step == files::PublishStep::Act) {
+                    ASSERT_EQ(::chmod(sheet.c_str(), 0), 0);
+                }
+            });
+            outcome = Run(Layout(name, kept));
+            files::SetBeforePublishForTests(nullptr);
+        }
+        EXPECT_EQ(outcome.report, "Output file '" + sheet +
+                                      "' cannot be read to tell whether it is this layout's sheet (Permission denied) "
+                                      "err:-6");
+        EXPECT_TRUE(outcome.outputs.empty());
+        EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
+        fs::remove(sheet);
+    }
+}
+
+// Where names are not exchanged, the sheet's path is moved aside to be looked at. A lab's file that
+// came to the path is what was moved; a job ended as it puts that back (as a killed worker would)
+// leaves it under its hidden name and the path empty. The next job of the layout does not take it for
+// its own: it comes back to its name, and the job ends naming it.
+TEST_F(SheetPublishing, ALabsFileAJobLeftMovedAsideComesBackToItsName) {
+    const std::string sheet = folder.OutPath() + "Aside.Jpg", lab = tmp.file("lab copy");
+    const int32_t id = Layout("Aside", "");
+    const Outcome first = Run(id);
+    ASSERT_EQ(first.outputs.size(), 1u);
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
+    files::SetFileSystemForTests({.NoExchange = true});
+    files::SetBeforePublishForTests([&](files::PublishStep step, const std::string&) {
+        if (step != files::PublishStep::Act) return;
+        ASSERT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
+        fs::rename(lab, sheet);
+    });
+    files::SetStopPublishingAtForTests(files::PublishStep::PutBack);
+    const Outcome stopped = Run(id);
+    files::SetStopPublishingAtForTests(std::nullopt);
+    files::SetBeforePublishForTests(nullptr);
+    files::SetFileSystemForTests({});
+    EXPECT_TRUE(stopped.outputs.empty());
+    ASSERT_FALSE(fs::exists(sheet));
+    ASSERT_EQ(OutEntries().size(), 1u);  // under its hidden name
+
+    const Outcome next = Run(id);
+    EXPECT_EQ(next.report, "Output file '" + sheet + "' was not written by this layout err:-22");
+    EXPECT_TRUE(next.outputs.empty());
+    EXPECT_TRUE(testsupport::ReadFile(sheet) == "the lab's own picture");
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Aside.Jpg"});
 }
 
 }  // namespace

@@ -168,5 +168,21 @@ TEST(LayoutProgress, TheWorkersPublishedSheetIsKeptAndAnInterruptionLeavesItUnco
     EXPECT_EQ(printed.SheetFileId, "");
 }
 
+// A job that published nothing but read the file its layout may replace tells what it read: the
+// layout keeps that identity, marked as before, and still counts as not output.
+TEST(LayoutProgress, ASeenIdentityIsKeptWithoutCountingAsOutput) {
+    clsLayout l;
+    l.Name = "N";
+    l.OutPath = "/out/";
+    l.SheetFileId = "i1:2:3.4:5.6";
+    LayoutProgress::Apply(l, "3");
+    LayoutProgress::ApplyOutput(l, "s1:2:3.4:7.8:abc");
+    EXPECT_EQ(l.SheetFileId, "s1:2:3.4:7.8:abc");
+    EXPECT_FALSE(l.OutputMayExist);
+    LayoutProgress::ApplyOutput(l, "?s1:2:3.4:9.1:abc");
+    EXPECT_EQ(l.SheetFileId, "?s1:2:3.4:9.1:abc");
+    EXPECT_FALSE(l.OutputMayExist);
+}
+
 }  // namespace
 }  // namespace mainwindowtest

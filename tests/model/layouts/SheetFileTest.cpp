@@ -313,4 +313,98 @@ TEST(SheetFile, AnUnconfirmedIdentityStillNamesItsSheet) {
     EXPECT_EQ(SheetFile::Check(sheet, SheetFile::Unconfirmed("")), Standing::Other);
 }
 
+// The rule of one job: what the act took out is compared with what the first look accepted. A kept
+// identity without a digest (the file the operator agreed to) gets the digest of the regular file
+// accepted, which the layout keeps once the act found that very file; what cannot be read, and what is
+// no regular file, is compared by what lstat shows. Removed from under a hidden name is only the kept
+// thing, known by its bytes or, without a digest, by its inode, size and modification time.
+TEST(SheetFile, ThePublishingRuleOfOneJob) {
+    testsupport::TempDir tmp;
+    const std::string file = tmp.file("X.Jpg"), link = tmp.file("link.Jpg");
+    ASSERT_TRUE(testsupport::WriteFile(file, "the lab's agreed file"));
+    ASSERT_EQ(::symlink("nowhere", link.c_str()), 0);
+    struct stat st {}, linkSt {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    ASSERT_EQ(::lstat(link.c_str(), &linkSt), 0);
+    const auto at = [](const std::string& path) { return ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC); };
+    const auto moved = [](struct stat s) {
+        s.st_ctim.tv_sec += 5;
+        return s;
+    };
+
+    // Agreed, readable: read, confirmed by the act, kept by its bytes.
+    {
+        SheetFile::Replacing rule(SheetFile::IdentityOf(st));
+        const int fd = at(file);
+        ASSERT_TRUE(rule.MayReplace(st, fd, false));
+        EXPECT_EQ(rule.ToKeep(), "");  // not before the act took it out
+        ASSERT_TRUE(rule.MayReplace(moved(st), fd, true));
+        EXPECT_EQ(rule.ToKeep(), SheetFile::SeenIdentityOf(st, Digest("the lab's agreed file")));
+        EXPECT_EQ(rule.Refusal().Standing, Standing::Nothing);
+        ::close(fd);
+    }
+    // Agreed, written in place at its size with its times put back before the act took it out.
+    {
+        SheetFile::Replacing rule(SheetFile::IdentityOf(st));
+        const int fd = at(file);
+        ASSERT_TRUE(rule.MayReplace(st, fd, false));
+        ASSERT_TRUE(testsupport::WriteFile(file, "the lab's edited file"));
+        EXPECT_FALSE(rule.MayReplace(moved(st), fd, true));
+        EXPECT_EQ(rule.Refusal().Standing, Standing::Changed);
+        EXPECT_EQ(rule.ToKeep(), "");
+        ::close(fd);
+    }
+    // Agreed, unreadable, and a link: by what lstat shows; nothing learned.
+    {
+        ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+        const testsupport::NoReadOverride barred(tmp.str());
+        ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+        for (const auto& [path, s] : {std::pair{file, st}, std::pair{link, linkSt}}) {
+            SheetFile::Replacing rule(SheetFile::IdentityOf(s));
+            const int fd = at(path);
+            EXPECT_TRUE(rule.MayReplace(s, fd, false)) << path;
+            EXPECT_TRUE(rule.MayReplace(moved(s), fd, true)) << path;
+            struct stat other = moved(s);
+            other.st_mtim.tv_sec += 1;
+            EXPECT_FALSE(rule.MayReplace(other, fd, true)) << path;
+            EXPECT_EQ(rule.ToKeep(), "") << path;
+            ::close(fd);
+        }
+    }
+    // The layout's own sheet with its digest: what may be removed.
+    const std::string kept = SheetFile::IdentityOf(st, Digest("the layout's sheet"));
+    struct stat copy = moved(st);
+    copy.st_ino += 1;
+    const auto holds = [](const std::string& bytes) { return [bytes] { return Digest(bytes); }; };
+    EXPECT_TRUE(SheetFile::Replacing(kept).MayRemove(copy, holds("the layout's sheet")));
+    EXPECT_FALSE(SheetFile::Replacing(kept).MayRemove(copy, holds("the lab's picture!")));
+    EXPECT_TRUE(SheetFile::Replacing(SheetFile::IdentityOf(st)).MayRemove(moved(st), nullptr));
+    EXPECT_FALSE(SheetFile::Replacing(SheetFile::IdentityOf(st)).MayRemove(copy, nullptr));
+    EXPECT_FALSE(SheetFile::Replacing("").MayRemove(moved(st), holds("the layout's sheet")));
+}
+
+// Only a sheet the layout wrote is known as written; a seen identity is judged alike, by its bytes.
+TEST(SheetFile, ASeenIdentityIsJudgedByItsBytesButWasNotWritten) {
+    testsupport::TempDir tmp;
+    const std::string file = tmp.file("X.Jpg");
+    ASSERT_TRUE(testsupport::WriteFile(file, "the lab's agreed file"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    const std::string seen = SheetFile::SeenIdentityOf(st, Digest("the lab's agreed file"));
+    EXPECT_TRUE(SheetFile::IsSeen(seen));
+    EXPECT_TRUE(SheetFile::IsSeen(SheetFile::Unconfirmed(seen)));
+    EXPECT_TRUE(SheetFile::HasDigest(seen));
+    EXPECT_FALSE(SheetFile::IsWritten(seen));
+    EXPECT_TRUE(SheetFile::IsWritten(SheetFile::IdentityOf(st, Digest("x"))));
+    EXPECT_FALSE(SheetFile::IsWritten(SheetFile::IdentityOf(st)));
+    EXPECT_FALSE(SheetFile::IsSeen(SheetFile::IdentityOf(st, Digest("x"))));
+    EXPECT_FALSE(SheetFile::IsSeen(""));
+    EXPECT_EQ(SheetFile::Check(file, seen), Standing::Own);
+    ::usleep(20000);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);  // the change time moves
+    EXPECT_EQ(SheetFile::Check(file, seen), Standing::Own);
+    ASSERT_TRUE(testsupport::WriteFile(file, "the lab's edited file"));
+    EXPECT_EQ(SheetFile::Check(file, seen), Standing::Changed);
+}
+
 }  // namespace

@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/ContentDigest.h"
+#include "platform/files/HiddenNames.h"
 #include "platform/files/NewFile.h"
 #include "platform/files/PublishFile.h"
-#include "platform/files/ReplaceFile.h"
+#include "support/NoReadOverride.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -243,8 +245,10 @@ TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
             if (c.fileComesIn) WriteFile(target, "lab");
         });
         struct stat published {};
+        std::string keptBeside;
         const Published result = files::PublishFile(
-            file, target, [&](const struct stat& st, int, bool) { return st.st_ino == sheet.st_ino; }, &published);
+            file, target, [&](const struct stat& st, int, bool) { return st.st_ino == sheet.st_ino; }, &published,
+            &keptBeside);
         EXPECT_EQ(result, c.result);
         if (result == Published::Failed) {
             EXPECT_EQ(errno, ENOSPC);
@@ -253,10 +257,11 @@ TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
         EXPECT_EQ(ReadFile(target), c.left);
         const auto names = Entries(dir);
         EXPECT_EQ(names.size(), c.entries);
-        // The sheet is never dropped: at its name, or beside what came in.
-        bool sheetKept = false;
-        for (const auto& n : names) sheetKept |= Stat(dir.file(n)).st_ino == sheet.st_ino && ReadFile(dir.file(n)) == "sheet";
-        EXPECT_TRUE(sheetKept);
+        // The sheet is never dropped: at its name, or in sight beside what came in, and told.
+        const std::string sheetAt = c.fileComesIn ? dir.file("X (kept).Jpg") : target;
+        EXPECT_EQ(Stat(sheetAt).st_ino, sheet.st_ino);
+        EXPECT_EQ(ReadFile(sheetAt), "sheet");
+        EXPECT_EQ(keptBeside, c.fileComesIn ? sheetAt : "");
     }
 }
 
@@ -377,37 +382,6 @@ TEST(PublishFile, AFileSystemThatCannotRefuseATakenNameIsSaidToBeSo) {
     }
 }
 
-// The hidden names of one owner carry its mark: what it left behind is removed, and nothing else,
-// neither another owner's hidden file nor a lab's file of a like name, a folder or a link.
-TEST(HiddenNames, OnlyRegularFilesWithTheOwnersMarkAreRemoved) {
-    TempDir dir;
-    const std::string folder = dir.str() + "/";
-    files::NewFile named;
-    {
-        FileSystem limits({.NoHardLinks = true});
-        ASSERT_TRUE(named.Create(folder, "12-"));
-    }
-    const std::string made = named.Name().substr(folder.size());
-    EXPECT_TRUE(made.starts_with(".qv12-")) << made;
-    EXPECT_EQ(made.size(), std::string(".qv12-").size() + 10);
-    ASSERT_TRUE(WriteFile(dir.file(".qv12-0123456789"), "left"));
-    ASSERT_TRUE(WriteFile(dir.file(".qv12-abcdefghij"), "left"));
-    // Other owners' marks, other lengths, other letters, no mark: a lab's files.
-    const std::vector<std::string> kept = {".qv1-0123456789",  ".qv112-0123456789", ".qv13-0123456789",
-                                           ".qv0123456789ab",  ".qv12-012345678",   ".qv12-0123456789a",
-                                           ".qv12-ABCDEFGHIJ", ".qv12-01234.6789",  "12-0123456789"};
-    for (const std::string& name : kept) ASSERT_TRUE(WriteFile(dir.file(name), "lab"));
-    ASSERT_TRUE(std::filesystem::create_directory(dir.file(".qv12-dirabcdefg")));
-    ASSERT_EQ(::symlink(".qv12-0123456789", dir.file(".qv12-linkabcdef").c_str()), 0);
-    EXPECT_EQ(files::RemoveHiddenLeft(folder, "12-"), 3);  // the two left and the open one's name
-    std::vector<std::string> expected = kept;
-    expected.push_back(".qv12-dirabcdefg");
-    expected.push_back(".qv12-linkabcdef");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Entries(dir), expected);
-    EXPECT_EQ(files::RemoveHiddenLeft(folder, ""), 0);
-}
-
 // A file system that keeps no permissions of its own (FAT) refuses to set them: that is no failure
 // of a new file; any other refusal is.
 TEST(NewFile, AFileSystemThatKeepsNoPermissionsTakesTheFile) {
@@ -422,6 +396,169 @@ TEST(NewFile, AFileSystemThatKeepsNoPermissionsTakesTheFile) {
             EXPECT_EQ(errno, EIO);
         }
         EXPECT_TRUE(Entries(dir).empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char kMark[] = "a1b2c3d4-12-";
+
+std::string Digest(const std::string& bytes) {
+    files::ContentDigest digest;
+    digest.Add(bytes.data(), bytes.size());
+    return digest.Hex();
+}
+
+// A new file of an owner, written, that knows its digest.
+void MakeMarked(files::NewFile& file, const TempDir& dir, const std::string& bytes) {
+    ASSERT_TRUE(file.Create(dir.str() + "/", kMark)) << std::strerror(errno);
+    ASSERT_TRUE(files::WriteAll(file.Fd(), bytes.data(), bytes.size()));
+    file.SetDigest(Digest(bytes));
+}
+
+class StopAt {
+public:
+    explicit StopAt(PublishStep step) { files::SetStopPublishingAtForTests(step); }
+    ~StopAt() { files::SetStopPublishingAtForTests(std::nullopt); }
+};
+
+// After the exchange a second file comes to the name, so that the exchange back takes that one out:
+// it is brought back to sight beside the sheet, which went back to its name, and told.
+TEST(PublishFile, AFileThatCameAfterTheExchangeIsBroughtBackBeside) {
+    TempDir dir;
+    const std::string target = dir.file("X.Jpg"), lab = dir.file("lab");
+    ASSERT_TRUE(WriteFile(target, "sheet"));
+    const struct stat sheet = Stat(target);
+    files::NewFile file;
+    MakeMarked(file, dir, "new");
+    const auto ownSheetTillItMoved = [&](const struct stat& st, int, bool moved) {
+        if (!moved) return st.st_ino == sheet.st_ino;
+        WriteFile(lab, "lab");
+        std::filesystem::rename(lab, target);
+        return false;
+    };
+    struct stat published {};
+    std::string keptBeside;
+    EXPECT_EQ(files::PublishFile(file, target, ownSheetTillItMoved, &published, &keptBeside), Published::Taken);
+    EXPECT_EQ(ReadFile(target), "sheet");
+    EXPECT_EQ(Stat(target).st_ino, sheet.st_ino);
+    EXPECT_EQ(keptBeside, dir.file("X (kept).Jpg"));
+    EXPECT_EQ(ReadFile(keptBeside), "lab");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"X (kept).Jpg", "X.Jpg"}));
+}
+
+// A publisher that ends at a step of its road (as a killed process would) leaves its files under
+// hidden names that tell what they hold: the next clean-up removes the new file a name without
+// unnamed files gave it (its name carries its digest) and the owner's own sheet, and brings a lab's
+// file moved aside back to its name.
+TEST(PublishFile, WhatAStoppedPublisherLeftIsToldByItsBytes) {
+    struct Case {
+        const char* what;
+        files::FileSystemLimits limits;
+        bool ownSheetBefore;
+        bool labFileComes;  // at the act
+        PublishStep stop;
+        std::vector<std::string> left;  // the folder afterwards
+        int removed;                    // the new file under its hidden name, the own sheet
+    };
+    const Case cases[] = {
+        {"the new file, without unnamed files", {.NoExchange = true, .NoHardLinks = true}, false, false,
+         PublishStep::Act, {}, 1},
+        {"the own sheet moved aside", {.NoExchange = true}, true, false, PublishStep::MovedAside, {}, 2},
+        {"a lab's file moved aside, at the put-back", {.NoExchange = true}, true, true, PublishStep::PutBack,
+         {"X.Jpg"}, 1},
+        {"a lab's file moved aside, without unnamed files", {.NoExchange = true, .NoHardLinks = true}, true, true,
+         PublishStep::PutBack, {"X.Jpg"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string target = dir.file("X.Jpg"), lab = dir.file("lab");
+        if (c.ownSheetBefore) {
+            ASSERT_TRUE(WriteFile(target, "sheet"));
+        }
+        const struct stat sheet = Stat(target);
+        FileSystem limits(c.limits);
+        {
+            files::NewFile file;
+            MakeMarked(file, dir, "new");
+            Seam seam([&](PublishStep step, const std::string&) {
+                if (step != PublishStep::Act || !c.labFileComes) return;
+                WriteFile(lab, "lab");
+                std::filesystem::rename(lab, target);
+            });
+            const StopAt stop(c.stop);
+            struct stat published {};
+            EXPECT_EQ(files::PublishFile(file, target,
+                                         c.ownSheetBefore ? files::MayReplace([&](const struct stat& st, int, bool) {
+                                             return st.st_ino == sheet.st_ino;
+                                         })
+                                                          : files::MayReplace(),
+                                         &published),
+                      Published::Failed);
+            EXPECT_TRUE(AnyHidden(dir));
+            EXPECT_FALSE(std::filesystem::exists(target));
+            // Named with its digest once complete.
+            if (c.limits.NoHardLinks) {
+                EXPECT_EQ(files::HiddenNameDigest(file.Name().substr(dir.str().size() + 1), kMark), Digest("new"));
+            }
+            file.ForgetName();  // a killed process removes nothing
+        }
+        const files::HiddenLeft left =
+            files::ClearHiddenLeft(target, kMark, [](const struct stat&, const std::function<std::string()>& digestOf) {
+                return digestOf() == Digest("sheet");
+            });
+        EXPECT_EQ(Entries(dir), c.left);
+        EXPECT_EQ(left.Removed, c.removed);
+        if (c.labFileComes) {
+            EXPECT_EQ(ReadFile(target), "lab");
+            EXPECT_EQ(left.BroughtBack, std::vector<std::string>{target});
+        } else {
+            EXPECT_TRUE(left.BroughtBack.empty());
+        }
+    }
+}
+
+// A folder that can be written but not read (a drop folder) takes the file on every road: its
+// names go to the disk through the file system as a whole.
+TEST(PublishFile, AFolderThatCanBeWrittenButNotReadTakesTheFile) {
+    for (const FileSystemCase& fsCase : kFileSystems) {
+        SCOPED_TRACE(fsCase.what);
+        for (const bool ownSheetBefore : {false, true}) {
+            SCOPED_TRACE(ownSheetBefore ? "over the own sheet" : "a free name");
+            TempDir dir;
+            const std::string drop = dir.file("drop"), target = drop + "/X.Jpg";
+            ASSERT_TRUE(std::filesystem::create_directory(drop));
+            if (ownSheetBefore) {
+                ASSERT_TRUE(WriteFile(target, "sheet"));
+            }
+            const struct stat sheet = Stat(target);
+            ASSERT_EQ(::chmod(drop.c_str(), 0300), 0);
+            FileSystem limits(fsCase.limits);
+            Published result = Published::Failed;
+            {
+                const testsupport::Unbar unbar({drop});
+                const testsupport::NoReadOverride barred(dir.str());
+                ASSERT_EQ(testsupport::OpenError(drop), EACCES);
+                files::NewFile file;
+                ASSERT_TRUE(file.Create(drop + "/", kMark)) << std::strerror(errno);
+                ASSERT_TRUE(files::WriteAll(file.Fd(), "new", 3));
+                struct stat published {};
+                result = files::PublishFile(file, target,
+                                            ownSheetBefore ? files::MayReplace([&](const struct stat& st, int, bool) {
+                                                return st.st_ino == sheet.st_ino;
+                                            })
+                                                           : files::MayReplace(),
+                                            &published);
+            }
+            EXPECT_EQ(result, Published::Done) << std::strerror(errno);
+            EXPECT_EQ(ReadFile(target), "new");
+            std::vector<std::string> names;
+            for (const auto& e : std::filesystem::directory_iterator(drop)) names.push_back(e.path().filename());
+            EXPECT_EQ(names, std::vector<std::string>{"X.Jpg"});
+        }
     }
 }
 

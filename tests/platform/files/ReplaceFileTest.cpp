@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files/ReplaceFile.h"
+#include "support/NoReadOverride.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -124,4 +126,34 @@ TEST(ReplaceFile, LongestNamesWork) {
         EXPECT_EQ(ReadFile(target), text);
     }
     EXPECT_EQ(Entries(dir).size(), 1u);
+}
+
+// The replaced file's folder is on the disk before the replace counts as done: a folder that cannot
+// be synchronised fails it, with the reason; one that can be written but not read is synchronised
+// through its file system and takes the file.
+TEST(ReplaceFile, TheFolderIsOnTheDiskBeforeItCountsAsDone) {
+    {
+        TempDir dir;
+        const std::string target = dir.file("settings.ini");
+        files::SetFileSystemForTests({.FolderSyncError = EIO});
+        const bool replaced = files::ReplaceFile(target, Text("new", false));
+        const int error = errno;
+        files::SetFileSystemForTests({});
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(error, EIO);
+    }
+    TempDir dir;
+    const std::string drop = dir.file("drop"), target = drop + "/settings.ini";
+    ASSERT_TRUE(std::filesystem::create_directory(drop));
+    ASSERT_TRUE(WriteFile(target, "old"));
+    ASSERT_EQ(::chmod(drop.c_str(), 0300), 0);
+    bool replaced = false;
+    {
+        const testsupport::Unbar unbar({drop});
+        const testsupport::NoReadOverride barred(dir.str());
+        ASSERT_EQ(testsupport::OpenError(drop), EACCES);
+        replaced = files::ReplaceFile(target, Text("new", false));
+    }
+    EXPECT_TRUE(replaced) << std::strerror(errno);
+    EXPECT_EQ(ReadFile(target), "new");
 }

@@ -1,0 +1,186 @@
+// The hidden names a job gives its files: what a killed job left under them is removed only where
+// its bytes show it is the job's own, and anything else is brought back to sight.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/files/ContentDigest.h"
+#include "platform/files/HiddenNames.h"
+#include "support/NoReadOverride.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+constexpr char kMark[] = "a1b2c3d4-12-";
+
+std::string Digest(const std::string& bytes) {
+    files::ContentDigest digest;
+    digest.Add(bytes.data(), bytes.size());
+    return digest.Hex();
+}
+
+// Each entry of the folder with what it holds ("<folder>", "<link>" for the others).
+std::map<std::string, std::string> Contents(const TempDir& dir) {
+    std::map<std::string, std::string> contents;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename();
+        contents[name] = e.is_symlink() ? "<link>" : e.is_directory() ? "<folder>" : ReadFile(e.path());
+    }
+    return contents;
+}
+
+// The caller knows its own sheet by what it holds.
+const files::IsOwnFile kOwnSheet = [](const struct stat&, const std::function<std::string()>& digestOf) {
+    return digestOf() == Digest("the layout's sheet");
+};
+
+TEST(HiddenNames, TheNameCarriesTheOwnersMarkAndTheDigestOfWhatItHolds) {
+    const std::string digest = Digest("bytes");
+    const std::string plain = files::HiddenName("", kMark), withDigest = files::HiddenName("", kMark, digest);
+    EXPECT_TRUE(plain.starts_with(std::string(".qv") + kMark)) << plain;
+    EXPECT_EQ(files::HiddenNameDigest(plain, kMark), "");
+    EXPECT_EQ(files::HiddenNameDigest(withDigest, kMark), digest);
+    EXPECT_EQ(files::HiddenName("dir/", kMark).rfind("dir/.qv", 0), 0u);
+    EXPECT_NE(files::HiddenName("", kMark), plain);  // random
+    struct Case {
+        std::string name;
+        bool hidden;
+    };
+    const std::string prefix = std::string(".qv") + kMark;
+    const Case cases[] = {
+        {prefix + "0123456789", true},
+        {prefix + "abcdefghij-" + digest, true},
+        {".qvffffffff-12-0123456789", false},  // another station
+        {".qva1b2c3d4-112-0123456789", false},  // another layout
+        {".qv0123456789", false},
+        {prefix + "012345678", false},
+        {prefix + "0123456789a", false},
+        {prefix + "ABCDEFGHIJ", false},
+        {prefix + "01234.6789", false},
+        {prefix + "0123456789-" + digest.substr(1), false},
+        {prefix + "0123456789-" + std::string(64, 'A'), false},
+        {prefix + "0123456789-" + digest + "0", false},
+        {std::string(kMark) + "0123456789", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(files::HiddenNameDigest(c.name, kMark).has_value(), c.hidden) << c.name;
+    EXPECT_FALSE(files::HiddenNameDigest(prefix + "0123456789", ""));
+}
+
+// What a killed job of the owner left: its new file (the digest in its name is that of its bytes),
+// the owner's own sheet; and what came to its hidden names: a lab's file an exchange took out, the
+// sheet written over in place, a file the job cannot read. Only the first two go; the others come
+// back beside the target, which is taken. Nothing of another owner, no folder and no link is touched.
+TEST(HiddenNames, OnlyWhatItsBytesShowToBeTheOwnersIsRemovedTheRestComesBack) {
+    TempDir dir;
+    const std::string folder = dir.str() + "/", target = dir.file("X.Jpg");
+    const std::string prefix = std::string(".qv") + kMark;
+    ASSERT_TRUE(WriteFile(target, "the new sheet"));
+    const std::string wrote = Digest("what the job wrote");
+    ASSERT_TRUE(WriteFile(dir.file(prefix + "aaaaaaaaaa-" + wrote), "what the job wrote"));
+    ASSERT_TRUE(WriteFile(dir.file(prefix + "bbbbbbbbbb-" + wrote), "a lab's picture"));
+    ASSERT_TRUE(WriteFile(dir.file(prefix + "cccccccccc"), "the layout's sheet"));
+    ASSERT_TRUE(WriteFile(dir.file(prefix + "dddddddddd"), "the sheet, edited"));
+    ASSERT_TRUE(WriteFile(dir.file(prefix + "eeeeeeeeee"), "the layout's sheet, barred"));
+    ASSERT_EQ(::chmod(dir.file(prefix + "eeeeeeeeee").c_str(), 0200), 0);
+    const std::map<std::string, std::string> untouched = {
+        {".qvffffffff-12-0123456789", "another station's"},
+        {".qva1b2c3d4-112-0123456789", "another layout's"},
+        {".qv0123456789", "a lab's hidden file"},
+        {prefix + "ffffffffff", "<folder>"},
+        {prefix + "gggggggggg", "<link>"},
+    };
+    for (const auto& [name, bytes] : untouched) {
+        if (bytes == "<folder>") {
+            ASSERT_TRUE(fs::create_directory(dir.file(name)));
+        } else if (bytes == "<link>") {
+            ASSERT_EQ(::symlink((prefix + "cccccccccc").c_str(), dir.file(name).c_str()), 0);
+        } else {
+            ASSERT_TRUE(WriteFile(dir.file(name), bytes));
+        }
+    }
+    files::HiddenLeft left;
+    {
+        const testsupport::NoReadOverride barred(dir.str());
+        left = files::ClearHiddenLeft(target, kMark, kOwnSheet);
+    }
+    EXPECT_EQ(left.Removed, 2);
+    std::vector<std::string> back = left.BroughtBack;
+    std::sort(back.begin(), back.end());
+    EXPECT_EQ(back, (std::vector<std::string>{dir.file("X (kept 2).Jpg"), dir.file("X (kept 3).Jpg"),
+                                              dir.file("X (kept).Jpg")}));
+    std::map<std::string, std::string> expected = untouched;
+    expected["X.Jpg"] = "the new sheet";
+    std::map<std::string, std::string> contents = Contents(dir);
+    std::vector<std::string> kept;
+    for (const std::string name : {"X (kept).Jpg", "X (kept 2).Jpg", "X (kept 3).Jpg"}) {
+        ::chmod(dir.file(name).c_str(), 0600);
+        kept.push_back(ReadFile(dir.file(name)));
+        contents.erase(name);
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"a lab's picture", "the layout's sheet, barred", "the sheet, edited"}));
+    EXPECT_EQ(contents, expected);
+}
+
+// A file brought back goes to the target's own name while that is free, else beside it under a name
+// of its own, also for a target without an extension.
+TEST(HiddenNames, AFileBroughtBackTakesTheTargetsNameWhileItIsFree) {
+    struct Case {
+        const char* target;
+        std::vector<std::string> taken;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"X.Jpg", {}, "X.Jpg"},
+        {"X.Jpg", {"X.Jpg"}, "X (kept).Jpg"},
+        {"X.Jpg", {"X.Jpg", "X (kept).Jpg"}, "X (kept 2).Jpg"},
+        {"sheet", {"sheet"}, "sheet (kept)"},
+        {"a.b.Jpg", {"a.b.Jpg"}, "a.b (kept).Jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TempDir dir;
+        for (const std::string& name : c.taken) ASSERT_TRUE(WriteFile(dir.file(name), "taken"));
+        const std::string hidden = dir.file(std::string(".qv") + kMark + "0123456789");
+        ASSERT_TRUE(WriteFile(hidden, "a lab's picture"));
+        const files::HiddenLeft left = files::ClearHiddenLeft(dir.file(c.target), kMark, kOwnSheet);
+        EXPECT_EQ(left.BroughtBack, std::vector<std::string>{dir.file(c.expected)});
+        EXPECT_EQ(ReadFile(dir.file(c.expected)), "a lab's picture");
+        EXPECT_FALSE(fs::exists(hidden));
+        for (const std::string& name : c.taken) EXPECT_EQ(ReadFile(dir.file(name)), "taken");
+    }
+}
+
+// A folder that can be written but not listed (a drop folder) holds nothing that can be found:
+// nothing is touched and nothing is said.
+TEST(HiddenNames, AFolderThatCannotBeListedIsLeftAsItIs) {
+    TempDir dir;
+    const std::string drop = dir.file("drop");
+    ASSERT_TRUE(fs::create_directory(drop));
+    const std::string hidden = drop + "/.qv" + kMark + "0123456789";
+    ASSERT_TRUE(WriteFile(hidden, "a lab's picture"));
+    ASSERT_EQ(::chmod(drop.c_str(), 0300), 0);
+    files::HiddenLeft left;
+    {
+        const testsupport::Unbar unbar({drop});
+        const testsupport::NoReadOverride barred(dir.str());
+        left = files::ClearHiddenLeft(drop + "/X.Jpg", kMark, kOwnSheet);
+    }
+    EXPECT_EQ(left.Removed, 0);
+    EXPECT_TRUE(left.BroughtBack.empty());
+    EXPECT_EQ(ReadFile(hidden), "a lab's picture");
+}
+
+}  // namespace
