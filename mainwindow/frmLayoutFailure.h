@@ -1,7 +1,7 @@
 #pragma once
 #include "core/MsgDialog.h"
 
-// The message that shows a failed layout's text whole, with the error sign, a Copy button that
+// The message that shows a failed layout's text whole, with the warning sign, a Copy button that
 // puts the whole message on the clipboard and OK, which holds the focus.
 class frmLayoutFailure : public MsgDialog {
     Q_OBJECT

@@ -89,9 +89,8 @@ TEST_F(FailureText, TheStateCellsTooltipShowsTheWholeText) {
     ASSERT_TRUE(testsupport::WaitUntil([] { return QToolTip::isVisible(); }, 30s));
     EXPECT_EQ(Shown(QToolTip::text()), kFailure);
     for (int32_t id : {finished, stopped}) EXPECT_TRUE(LayoutRow(id)->toolTip(kState).isEmpty()) << id;
-    for (int column = 0; column < MainListTexts::kLayoutColumns; ++column) {
-        if (column != kState) EXPECT_TRUE(LayoutRow(failed)->toolTip(column).isEmpty()) << column;
-    }
+    for (int column = 0; column < MainListTexts::kLayoutColumns; ++column)
+        EXPECT_EQ(LayoutRow(failed)->toolTip(column).isEmpty(), column != kState) << column;
 
     // A job that fails gives its row the tooltip of the text it reported: the real worker finds a
     // file of the lab's at the sheet's name.
