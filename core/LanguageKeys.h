@@ -112,6 +112,7 @@
     FORMAT(F_Typeseting_ReplaceChangedFile0) FORMAT(F_Typeseting_OutputUnreadable0) \
     TEXT(F_UnTypeSetting_FoldersUnread) TEXT(F_UnTypeSetting_FolderGone) TEXT(F_UnTypeSetting_FolderNotAFolder) \
     TEXT(F_UnTypeSetting_FolderUnreadable) TEXT(F_UnTypeSetting_PicsUnread) TEXT(F_Typeseting_FoldersUnread) \
+    FORMAT(F_Typeseting_ReplaceCameFile0) FORMAT(F_Main_JobFailed0) TEXT(G_Copy) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
     TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
     FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \
@@ -210,4 +211,8 @@
     OWN(F_UnTypeSetting_PicsUnread, \
         "These files are on no layout, but they could not be read as pictures, so they are not listed:") \
     OWN(F_Typeseting_FoldersUnread, \
-        "These folders cannot be read, so the browser does not show their pictures:")
+        "These folders cannot be read, so the browser does not show their pictures:") \
+    OWN(F_Typeseting_ReplaceCameFile0, \
+        "Another file now stands at \"&n1\" in the output folder: it came there while the question about the file before it was open. The sheet of this layout would replace it. Replace this file? Choose No to keep it and give the layout another name.") \
+    OWN(F_Main_JobFailed0, "The last job of the layout \"&n1\" failed:") \
+    OWN(G_Copy, "Copy")

@@ -145,6 +145,10 @@ std::string clsLanguage::F_Typeseting_ReplaceChangedFile0(const std::string& n1)
 std::string clsLanguage::F_Typeseting_OutputUnreadable0(const std::string& n1, const std::string& n2) const {
     return Fill(Text(Key::F_Typeseting_OutputUnreadable0), n1, n2);
 }
+std::string clsLanguage::F_Typeseting_ReplaceCameFile0(const std::string& n1) const {
+    return Fill(Text(Key::F_Typeseting_ReplaceCameFile0), n1);
+}
+std::string clsLanguage::F_Main_JobFailed0(const std::string& n1) const { return Fill(Text(Key::F_Main_JobFailed0), n1); }
 std::string clsLanguage::F_Exclusive_Title(const std::string& n1) const { return Fill(Text(Key::F_Exclusive_Title), n1); }
 std::string clsLanguage::F_ActivationDevice_TitleErr(const std::string& n1) const {
     return Fill(Text(Key::F_ActivationDevice_TitleErr), n1);

@@ -57,6 +57,8 @@ public:
     std::string F_Typeseting_ReplaceMaybeOwnFile0(const std::string& n1) const;
     std::string F_Typeseting_ReplaceChangedFile0(const std::string& n1) const;
     std::string F_Typeseting_OutputUnreadable0(const std::string& n1, const std::string& n2) const;
+    std::string F_Typeseting_ReplaceCameFile0(const std::string& n1) const;
+    std::string F_Main_JobFailed0(const std::string& n1) const;
     std::string F_Exclusive_Title(const std::string& n1) const;
     std::string F_ActivationDevice_TitleErr(const std::string& n1) const;
 

@@ -20,6 +20,7 @@ constexpr int kLayoutHeightColumn = 8;
 // The layout columns of the pictures' area and the sheet's area (columns 4 and 5).
 constexpr int kLayoutPicAreaColumn = 3;
 constexpr int kLayoutSheetAreaColumn = 4;
+constexpr int kLayoutStateColumn = 1;
 constexpr int kDeviceStateColumn = 2;
 constexpr int kDeviceNameColumn = 1;
 

@@ -124,6 +124,7 @@ void frmMainNew::CreateControls() {
     connect(lvLayouts, &QWidget::customContextMenuRequested, this, &frmMainNew::lvLayouts_MouseDown);
     connect(lvDevices, &QWidget::customContextMenuRequested, this, &frmMainNew::lvDevices_MouseDown);
     connect(lvDevices, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { lvDevices_DblClick(item); });
+    connect(lvLayouts, &QTreeWidget::itemDoubleClicked, this, &frmMainNew::lvLayouts_DblClick);
 
     setMinimumSize(MainArrangement::MinimumSize());
     resize(MainArrangement::Twips(kDesignClientWidth), MainArrangement::Twips(kDesignClientHeight) + menuBar()->sizeHint().height());
@@ -230,6 +231,11 @@ bool frmMainNew::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (Form_KeyDown(key->key(), key->modifiers())) return true;
+        // Return on a failed layout's row opens its text, as a double-click on its state does.
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == lvLayouts && enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            ShowLayoutFailure(SelectedRow(lvLayouts)))
+            return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

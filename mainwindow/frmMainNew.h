@@ -130,6 +130,8 @@ private:
     void AddLayoutToList(const clsLayout& l);
     void UpdateLayoutInList(const clsLayout& l);
     void FillLayoutItem(QTreeWidgetItem* row, const clsLayout& l);
+    // The row's texts, state tooltip and icon from the record.
+    void WriteLayoutRow(QTreeWidgetItem* row, const clsLayout& l);
     void SetLayoutItemIcon(QTreeWidgetItem* row, const std::string& State);
     void lvDevices_ItemClick(QTreeWidgetItem* item);
     void lvLayouts_ItemClick(QTreeWidgetItem* item);
@@ -184,6 +186,11 @@ private:
     void AfterLayoutsDeleted(int32_t Before);
     void MenumHelp_About_Click();
     void lvLayouts_MouseDown(const QPoint& pos);
+    // A double-click on a failed layout's state cell opens its text.
+    void lvLayouts_DblClick(QTreeWidgetItem* item, int column);
+    // Opens the message with the row's failed job's text whole; false, showing nothing, when the
+    // row's layout has not failed.
+    bool ShowLayoutFailure(QTreeWidgetItem* row);
     // Every enabling, after every change.
     void UpdateMenus();
     void UpdateLayoutMenus();

@@ -16,8 +16,11 @@
 #include "core/clsState.h"
 #include "core/mdlMainDb.h"
 #include "core/mdlMainMsg.h"
+#include "mainwindow/LayoutFailure.h"
 #include "mainwindow/LayoutPreviewBox.h"
+#include "mainwindow/MainListTexts.h"
 #include "mainwindow/MainMenuEnabling.h"
+#include "mainwindow/frmLayoutFailure.h"
 #include "mainwindow/frmSysInfo.h"
 #include "model/clsDevices.h"
 #include "model/clsLayouts.h"
@@ -213,6 +216,21 @@ void frmMainNew::lvLayouts_MouseDown(const QPoint& pos) {
     MenuLayouts->exec(lvLayouts->viewport()->mapToGlobal(pos));
     MenuLayouts_New_L->menuAction()->setVisible(true);
     MenuLayouts_New->setVisible(false);
+}
+
+// ---- A failed job's text ----
+
+void frmMainNew::lvLayouts_DblClick(QTreeWidgetItem* item, int column) {
+    // The first click of the two has made the row the current layout.
+    if (item && column == MainListTexts::kLayoutStateColumn) ShowLayoutFailure(item);
+}
+
+bool frmMainNew::ShowLayoutFailure(QTreeWidgetItem* row) {
+    const auto l = row && m_Layouts ? m_Layouts->GetLayoutById(RowId(row)) : nullptr;
+    if (!l || !LayoutFailure::HasFailed(l->State)) return false;
+    frmLayoutFailure message(LayoutFailure::Message(*l));
+    message.exec();
+    return true;
 }
 
 // ---- Enabling ----

@@ -4,6 +4,7 @@
 
 #include <QImageReader>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/mdlMain.h"
 #include "core/mdlMainMsg.h"
 #include "core/mdlMainTypesetting.h"
+#include "mainwindow/LayoutFailure.h"
 #include "mainwindow/LayoutPreviewBox.h"
 #include "mainwindow/ListColumnFit.h"
 #include "mainwindow/MainArrangement.h"
@@ -127,8 +129,7 @@ void frmMainNew::FillLayoutsList() {
         if (l.DeviceId != deviceId) continue;
         auto* row = new QTreeWidgetItem;
         row->setData(0, Qt::UserRole, l.LayoutId);
-        WriteRow(row, MainListTexts::LayoutRow(l, mdlMain::gLenUnit, mdlMain::gAreaFormat));
-        SetLayoutItemIcon(row, l.State);
+        WriteLayoutRow(row, l);
         rows.append(row);
     }
     lvLayouts->addTopLevelItems(rows);
@@ -152,9 +153,18 @@ void frmMainNew::UpdateLayoutInList(const clsLayout& l) {
     if (QTreeWidgetItem* row = RowById(lvLayouts, l.LayoutId)) FillLayoutItem(row, l);
 }
 
-void frmMainNew::FillLayoutItem(QTreeWidgetItem* row, const clsLayout& l) {
+void frmMainNew::WriteLayoutRow(QTreeWidgetItem* row, const clsLayout& l) {
     WriteRow(row, MainListTexts::LayoutRow(l, mdlMain::gLenUnit, mdlMain::gAreaFormat));
+    // The state cell cuts a failed job's text at the column's edge: its tooltip shows it whole,
+    // wrapped, as plain text.
+    const std::string failure = LayoutFailure::FailureText(l.State);
+    row->setToolTip(MainListTexts::kLayoutStateColumn,
+                    failure.empty() ? QString() : Qt::convertFromPlainText(QString::fromStdString(failure)));
     SetLayoutItemIcon(row, l.State);
+}
+
+void frmMainNew::FillLayoutItem(QTreeWidgetItem* row, const clsLayout& l) {
+    WriteLayoutRow(row, l);
     // A state or a sheet file written by a progress report may be longer than the column.
     ListColumnFit::ToRow(lvLayouts, row);
     if (row == SelectedRow(lvLayouts)) UpdateMenus();

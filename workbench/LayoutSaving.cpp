@@ -48,7 +48,9 @@ AtOutputFile OutputFileStanding(const std::string& outPath, const std::string& n
 
 bool StillStanding(const AtOutputFile& at) { return SheetFile::IdentityOf(at.File) == at.Identity; }
 
-std::string ReplaceQuestion(const std::string& shownFile, const std::string& kept, SheetFile::Standing standing) {
+std::string ReplaceQuestion(const std::string& shownFile, const std::string& kept, SheetFile::Standing standing,
+                            bool again) {
+    if (again) return gLanguage().F_Typeseting_ReplaceCameFile0(shownFile);
     if (SheetFile::IsUnconfirmed(kept)) return gLanguage().F_Typeseting_ReplaceMaybeOwnFile0(shownFile);
     return standing == SheetFile::Standing::Changed ? gLanguage().F_Typeseting_ReplaceChangedFile0(shownFile)
                                                     : gLanguage().F_Typeseting_ReplaceFile0(shownFile);

@@ -57,8 +57,10 @@ bool StillStanding(const AtOutputFile& at);
 // The question before the layout is stored over something else at its sheet's file (shown as
 // shownFile): where a job of the layout may have published a sheet whose identity it never learnt
 // (SheetFile::IsUnconfirmed), it says that the file may be that sheet; where the file stands at the
-// layout's sheet but changed since (SheetFile::Standing::Changed), it says so.
-std::string ReplaceQuestion(const std::string& shownFile, const std::string& kept, SheetFile::Standing standing);
+// layout's sheet but changed since (SheetFile::Standing::Changed), it says so. Asked again because
+// another file came to the name while the question before stood (again), it says that.
+std::string ReplaceQuestion(const std::string& shownFile, const std::string& kept, SheetFile::Standing standing,
+                            bool again = false);
 
 // The layout's thumbnail: <data folder>/Layout/<LayoutId>, without extension.
 std::string ThumbnailFile(const std::string& dataPath, int32_t layoutId);

@@ -1,11 +1,14 @@
 #include "workbench/PicFolderVisit.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -161,8 +164,7 @@ std::optional<PicFacts> Finish(Folder& folder, Slot& slot, bool writeRecords, Vi
     else if (built.Result == kit::KIT_ERR_IMAGE_TOO_LARGE || built.Result == kit::KIT_ERR_FILE_FORMAT) ++stats.Refused;
     if (built.Result != kit::KIT_SUCCESS) {
         ++stats.Skipped;
-        if (auto reason = LeftOutReasonOf(facts.PathFileName, slot.Name, built.Result))
-            folder.LeftOut.push_back({facts.PathFileName, *reason});
+        if (auto pic = LeftOutPicOf(facts.PathFileName, slot.Name, built.Result)) folder.LeftOut.push_back(std::move(*pic));
         return std::nullopt;
     }
     facts.RealWidth = built.Width;
@@ -201,6 +203,23 @@ std::optional<LeftOutReason> LeftOutReasonOf(const std::string& path, const std:
         case kit::KIT_ERR_IMAGE_TOO_LARGE: return LeftOutReason::TooLarge;
         default: return LeftOutReason::Unreadable;
     }
+}
+
+std::optional<LeftOutPic> LeftOutPicOf(const std::string& path, const std::string& name, int result) {
+    const auto reason = LeftOutReasonOf(path, name, result);
+    if (!reason) return std::nullopt;
+    LeftOutPic pic{path, *reason};
+    if (*reason != LeftOutReason::Unreadable) return pic;
+    // The kit tells that the file could not be read, not why: the system tells it again.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        pic.Error = errno;
+        return pic;
+    }
+    char byte = 0;
+    if (::read(fd, &byte, 1) < 0) pic.Error = errno;
+    ::close(fd);
+    return pic;
 }
 
 std::vector<LeftOutPic> LeftOutOfListing(const std::string& path, const std::vector<std::string>& refused,

@@ -60,6 +60,9 @@ struct UnreadFolder {
 // gave the kit result `result` (a failure); none for a file that is no picture and is not named
 // like one, or that has gone since its folder was listed.
 std::optional<LeftOutReason> LeftOutReasonOf(const std::string& path, const std::string& name, int result);
+// The same as the left-out file, with the system's reason (the errno of opening or reading it now)
+// when it is left out as a file that cannot be read.
+std::optional<LeftOutPic> LeftOutPicOf(const std::string& path, const std::string& name, int result);
 
 // The picture files of the folder path that its listing left out (see FolderCache::ListFiles), in
 // name order: the files refused for their names that are named like pictures (PictureName) or

@@ -100,7 +100,7 @@ Found ReadFolder(const std::string& folder, const Decode& decode, const std::set
             found.Pics.push_back(folder + names[i]);
         } else if (results[i] != 0) {
             const std::string path = folder + names[i];
-            if (const auto reason = LeftOutReasonOf(path, names[i], results[i])) found.PicsUnread.push_back({path, *reason});
+            if (auto pic = LeftOutPicOf(path, names[i], results[i])) found.PicsUnread.push_back(std::move(*pic));
         }
     }
     std::sort(found.PicsUnread.begin(), found.PicsUnread.end(),

@@ -117,6 +117,7 @@ bool frmTypesetingNew::KeepOutputFile(const LayoutSaving::Check& check) {
     const clsLanguage& t = gLanguage();
     // The file agreed to is the one the question named, as it was when asked: another file that
     // came to the name while the question was open is asked about in its turn.
+    bool asked = false;
     for (bool agreed = false; !agreed;) {
         const auto at = LayoutSaving::OutputFileStanding(check.OutPath, check.Name, kept);
         const std::string shown = FolderCache::ShownName(at.File);
@@ -127,7 +128,8 @@ bool frmTypesetingNew::KeepOutputFile(const LayoutSaving::Check& check) {
                 return false;
             case SheetFile::Standing::Changed:
             case SheetFile::Standing::Other:
-                if (mdlMain::AskYesNo(LayoutSaving::ReplaceQuestion(shown, kept, at.Standing)) != 1) return false;
+                if (mdlMain::AskYesNo(LayoutSaving::ReplaceQuestion(shown, kept, at.Standing, asked)) != 1) return false;
+                asked = true;
                 agreed = LayoutSaving::StillStanding(at);
                 if (agreed) kept = at.Identity;
                 break;

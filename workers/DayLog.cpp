@@ -40,7 +40,14 @@ void DayLog::WriteLog(const std::string& text) const {
         ::close(fd);
         return;
     }
-    const std::string line = text + "\r\n";
+    // A text of several lines keeps every line ended by CR LF.
+    std::string line;
+    line.reserve(text.size() + 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) line += '\r';
+        line += text[i];
+    }
+    line += "\r\n";
     const char* data = line.data();
     std::size_t left = line.size();
     while (left > 0) {

@@ -14,7 +14,8 @@ public:
 
     // The file of the day of `when` (local time): "<data>/Info/YYYY-MM-DD<suffix>".
     std::string FileName(std::time_t when) const;
-    // Appends text and CR LF to today's file, creating the file when it is missing.
+    // Appends text and CR LF to today's file, creating the file when it is missing; a line end
+    // inside the text is written as CR LF too.
     void WriteLog(const std::string& text) const;
 
     // The first line of a job: the local date and time followed by 29 "=".

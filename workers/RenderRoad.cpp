@@ -111,8 +111,7 @@ private:
         }
         if (!details_.Config(layout_.LayoutId, data_.GetConnection(), clsLayoutDetails::Texts::FixedEnglish) ||
             !details_.LoadAllData()) {
-            Log(details_.ErrInfo());
-            return Fail(details_.ErrInfo());
+            return Fail(details_.ErrInfo());  // logged with the job's failure
         }
         if (details_.LayoutDetailNum() == 0)
             return Fail("Layout has no pictures err:" + std::to_string(kit::KIT_ERR_EMPTY_LAYOUT));

@@ -82,8 +82,11 @@ void WorkerJob::DoJob() {
     } else if (!data_.LoadLayout(JobLayoutId, jobLayout_, why)) {
         ErrInfo = "Create Layout Err!";
         LogWhy(why);
-    } else if (road_ && road_(*this)) {
-        ErrInfo.clear();
+    } else if (road_) {
+        if (road_(*this))
+            ErrInfo.clear();
+        else
+            LogFailure();
     }
     RaiseProgress();
     Cleanup();
@@ -95,13 +98,21 @@ void WorkerJob::DoJob() {
     }
 }
 
+DayLog WorkerJob::Log() const {
+    return DayLog(data_.MainAppDataPath, data_.WorkerKind() == WorkerData::Kind::Print ? "PicPrint.txt" : "PicSave.txt");
+}
+
 // A job that ends before its render road: the day log gets the text and its reason, under a
 // job header, so that the operator learns which row or file could not be used.
 void WorkerJob::LogWhy(const std::string& why) const {
-    const DayLog log(data_.MainAppDataPath, data_.WorkerKind() == WorkerData::Kind::Print ? "PicPrint.txt" : "PicSave.txt");
+    const DayLog log = Log();
     log.WriteLog(DayLog::JobHeader(std::time(nullptr)));
     log.WriteLog(ErrInfo + " " + why);
 }
+
+// The road's steps are logged as they start: the step it ended at is followed by the text the job
+// reports, so that the log says why, not only where.
+void WorkerJob::LogFailure() const { Log().WriteLog(ErrInfo); }
 
 void WorkerJob::Cleanup() {
     if (cleanedUp_) return;

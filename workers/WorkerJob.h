@@ -7,6 +7,7 @@
 #include "workers/NoteMeasure.h"
 #include "workers/WorkerData.h"
 
+class DayLog;
 class QTimer;
 class clsLayout;
 
@@ -68,7 +69,9 @@ public:
 private:
     void OnTick();
     void DoJob();
+    DayLog Log() const;
     void LogWhy(const std::string& why) const;
+    void LogFailure() const;
 
     WorkerData data_;
     NoteMeasure notes_;

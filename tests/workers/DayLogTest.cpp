@@ -29,6 +29,16 @@ TEST(DayLogTest, LinesAreAppendedWithCrLfToTheFileOfTheDay) {
     EXPECT_EQ(ReadFile(file), "1-Ekkolane Config End\r\n\r\n    -0-\r\n");
 }
 
+// A text of several lines (a failed job's text) keeps every line ended by CR LF.
+TEST(DayLogTest, ATextOfSeveralLinesIsWrittenWithCrLfAfterEachLine) {
+    TempDir tmp;
+    std::filesystem::create_directories(tmp.path() / "Info");
+    const DayLog log(tmp.str(), "PicSave.txt");
+    log.WriteLog("first\nsecond");
+    log.WriteLog("third\r\nfourth\n");
+    EXPECT_EQ(ReadFile(log.FileName(std::time(nullptr))), "first\r\nsecond\r\nthird\r\nfourth\r\n\r\n");
+}
+
 TEST(DayLogTest, AMissingInfoFolderLosesTheLinesSilently) {
     TempDir tmp;
     const DayLog log(tmp.str(), "PicSave.txt");

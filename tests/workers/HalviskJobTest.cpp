@@ -422,6 +422,40 @@ TEST_F(HalviskJobTest, BadRowsAndNamesAreReportedNotLeftHanging) {
                   "' (No such file or directory)");
 }
 
+// A failed job's day log ends with the step the job ended at and then the text the job reports,
+// each line ended by CR LF: a picture that is gone, a file at the sheet's name, a sheet that
+// cannot be written.
+TEST_F(HalviskJobTest, TheDayLogEndsAFailedJobWithTheTextItReports) {
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));
+    const clsDevice device = ImageDevice(100, 2, 1, folder.OutPath());
+    const clsDevice gone = ImageDevice(100, 2, 1, folder.OutPath() + "gone/");
+    const clsLayoutDetail ok = Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50);
+    ASSERT_TRUE(testsupport::WriteFile(Sheet("taken"), "the lab's own file"));
+    const struct {
+        const char* what;
+        int32_t id;
+        std::string lastStep;
+    } cases[] = {
+        {"a picture that is gone", Layout(device, "missing", {ok, Placed(Pic("none.jpg"), 50, 50, 50, 0, 50, 50)}),
+         "         LoadPic"},
+        {"a file at the sheet's name", Layout(device, "taken", {ok}), "1-Ekkolane Config End"},
+        {"an output folder that is gone", Layout(gone, "gone", {ok}), "4-SavePaper"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string report = Run(c.id);
+        ASSERT_NE(report, "");
+        std::vector<std::string> expected{c.lastStep};
+        std::istringstream reportLines(report);
+        for (std::string line; std::getline(reportLines, line);) expected.push_back(line);
+        bool crlf = false;
+        const auto lines = LogLines(folder.DataPath(), "PicSave.txt", &crlf);
+        EXPECT_TRUE(crlf);
+        ASSERT_GE(lines.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(lines.end() - std::ptrdiff_t(expected.size()), lines.end()), expected);
+    }
+}
+
 // A sheet that finds no room on a full disk ends the job with the code for no room, says so and
 // names the folder, and leaves nothing on that disk; with the room it is written.
 TEST_F(HalviskJobTest, ASheetWithoutRoomOnTheDiskEndsTheJobWithTheCodeForNoRoom) {

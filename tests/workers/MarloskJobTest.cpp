@@ -64,6 +64,20 @@ TEST_F(MarloskJobTest, WithoutStoredPrinterSettingsTheJobEndsWithAText) {
     EXPECT_EQ(Run(), "Read Printer Settings Err!");
 }
 
+// A failed job's day log ends with the step the job ended at and then the text the job reports.
+TEST_F(MarloskJobTest, TheDayLogEndsAFailedJobWithTheTextItReports) {
+    WriteSettings(300);
+    ASSERT_TRUE(std::filesystem::remove(folder.PicPath() + "b.jpg"));
+    const std::string report = Run();
+    EXPECT_EQ(report, "Load subPic " + folder.PicPath() + "b.jpg err:" + std::to_string(kit::KIT_ERR_FILE_NOT_FOUND));
+    bool crlf = false;
+    const auto lines = LogLines(folder.DataPath(), "PicPrint.txt", &crlf);
+    EXPECT_TRUE(crlf);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"         LoadPic", report}));
+    EXPECT_TRUE(cupstest::JobIds(queue.name(), CUPS_WHICHJOBS_ALL).empty());
+}
+
 // The device's printer is read when the job starts: one removed from the printing system after
 // the job was handed to the worker, or one that refuses jobs, ends the job with a code naming
 // that cause, and nothing is printed; a device without a printer name ends it with the kit's

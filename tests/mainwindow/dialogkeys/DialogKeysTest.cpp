@@ -199,6 +199,14 @@ protected:
         return "name " + Stored("Devices", "Name");
     }
 
+    // The message with the failed layout's text, opened by Return on its row.
+    std::string FailureText() {
+        window->Layouts()->GetLayoutById(layout)->State = "Create Layout Err!";
+        SelectLayoutRow(layout);
+        QTest::keyClick(Layouts(), Qt::Key_Return);
+        return std::string();
+    }
+
     // The colour dialog of a device editor in add mode; the red it leaves in the editor.
     std::string ColourDialog() {
         frmDevice editor(window.get());
@@ -305,6 +313,10 @@ TEST_F(DialogKeys, ReturnConfirmsAndEscapeCancelsInEveryDialog) {
          }},
         {"about box", "frmSysInfo", [&](KeyDriver&) { Action("MenumHelp_About")->trigger(); return std::string(); },
          "accepted", "rejected"},
+        // A failed layout's text: Return closes it, also after a click on Copy.
+        {"failed layout's text", "frmLayoutFailure", [&](KeyDriver&) { return FailureText(); }, "accepted", "rejected"},
+        {"failed layout's text, copied", "frmLayoutFailure", [&](KeyDriver&) { return FailureText(); }, "accepted",
+         "rejected", [](QDialog* d) { QTest::mouseClick(Child<QPushButton>(d, "cmdCopy"), Qt::LeftButton); }},
         // Return searches until a search has run, then confirms.
         {"unplaced pictures, before a search", "frmUnTypeSetting",
          [&](KeyDriver&) {

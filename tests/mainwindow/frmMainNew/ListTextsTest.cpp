@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/mdlMain.h"
+#include "mainwindow/LayoutFailure.h"
 #include "mainwindow/MainListTexts.h"
 #include "mainwindow/MainMenuEnabling.h"
 #include "mainwindow/NewLayoutMenu.h"
@@ -147,6 +148,31 @@ TEST_F(ListTexts, StateColumnAndIconOfEveryState) {
         l.State = c.state;
         EXPECT_EQ(MainListTexts::LayoutRow(l, 0, "0")[1], c.name) << c.state;
         EXPECT_EQ(MainListTexts::StateIcon(c.state), c.icon) << c.state;
+    }
+}
+
+// A failed job's text is any state but the codes, whole and without the blanks around it (the
+// state cell's tooltip); the message opened from the row names the layout above the text.
+TEST_F(ListTexts, AFailedJobsTextIsEveryStateButTheCodes) {
+    const std::string twoLines = "Output file '/out/(1)240305-1.Jpg' was not written by this layout err:-22\n"
+                                 "Move the file away, or store the layout again and answer the question.";
+    const struct {
+        std::string state;
+        std::string text;
+    } cases[] = {
+        {"1", ""},  {"2", ""},     {"3", ""}, {"4", ""}, {"5", ""}, {"6", ""}, {" 4 ", ""}, {"", ""}, {"  ", ""},
+        {"7", "7"}, {"0", "0"},
+        {"Load subPic /pics/a.jpg err:-5", "Load subPic /pics/a.jpg err:-5"},
+        {"  Print Config  Err!\t", "Print Config  Err!"},
+        {twoLines, twoLines},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LayoutFailure::FailureText(c.state), c.text) << c.state;
+        EXPECT_EQ(LayoutFailure::HasFailed(c.state), !c.text.empty()) << c.state;
+        clsLayout l;
+        l.Name = "(1)240305-1";
+        l.State = c.state;
+        EXPECT_EQ(LayoutFailure::Message(l), c.text.empty() ? "" : "{F_Main_JobFailed0}\n" + c.text) << c.state;
     }
 }
 

@@ -174,7 +174,8 @@ TEST_F(MenuCommands, SearchNamesTheInputFoldersItCannotRead) {
     ASSERT_TRUE(guard->Lowered());
     for (const std::string& path : {shop + "barred.jpg", counter + "c.jpg"})
         ASSERT_EQ(testsupport::OpenError(path), EACCES) << path << " is not barred";
-    const std::string pics = "{F_UnTypeSetting_PicsUnread}\n" + shop + "barred.jpg: {F_Typeseting_LeftOutUnreadable}\n" +
+    const std::string pics = "{F_UnTypeSetting_PicsUnread}\n" + shop + "barred.jpg: {F_Typeseting_LeftOutUnreadable} (" +
+                             std::strerror(EACCES) + ")\n" +
                              shop + "cut.jpg: {F_Typeseting_LeftOutTruncated}\n" + shop +
                              "damaged.jpg: {F_Typeseting_LeftOutDamaged}\n";
     const std::string goneNamed = gone + ": {F_UnTypeSetting_FolderGone}\n";

@@ -2,14 +2,21 @@
 // opens the windows and after they change size: each lies inside its window's client area and
 // none lies over another. Screenshots are kept for people to look at when asked (QUORVEL_SCREENS).
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
+#include <QTreeWidget>
 
 #include <sstream>
 
 #include "core/clsLanguage.h"
+#include "mainwindow/MainListTexts.h"
 #include "mainwindow/StartedWindow.h"
+#include "mainwindow/frmLayoutFailure.h"
+#include "support/ModalDriver.h"
 #include "support/Screens.h"
 #include "workbench/typesetwindow/WorkbenchFixture.h"
 
@@ -201,6 +208,56 @@ TEST_F(Panels, MainWindowPanelsLieApart) {
         QApplication::processEvents();
         ExpectMainApart();
     }
+}
+
+// A failed layout's text, two lines each wider than the state column: the state cell's tooltip and
+// the message a double-click on the cell opens lie on the screen and show the whole text, the
+// message without scrolling.
+TEST_F(Panels, AFailedLayoutsWholeTextLiesOnTheScreen) {
+    const int32_t device = AddDevice(100, 8, 10, 1);
+    Photo("a.jpg", 200, 150);
+    clsLayout stored = jobfixture::LayoutOf(device, jobfixture::ImageDevice(100, 8, 10, folder.OutPath()), "(1)240305-1");
+    stored.State = "Output file '" + folder.OutPath() + "(1)240305-1.Jpg' was not written by this layout err:-22\n"
+                   "Move the file away, or store the layout again and answer the question it asks.";
+    const int32_t layout = folder.AddLayout(stored);
+    ASSERT_TRUE(folder.AddDetail(layout, jobfixture::Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150)));
+    LoadMain();
+    ShowMain();
+    // Tooltips come to the active window only; the start-up's dialog took the activation.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const QRect onScreen({0, 0}, screen);
+    auto* list = main->findChild<QTreeWidget*>("lvLayouts");
+    const QPoint cell = list->visualRect(list->model()->index(0, MainListTexts::kLayoutStateColumn)).center();
+
+    QTest::mouseMove(list->viewport(), cell);
+    ASSERT_TRUE(testsupport::WaitUntil([] { return QToolTip::isVisible(); }, 30s));
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::ToolTip && w->isVisible()) tip = w;
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(onScreen.contains(tip->geometry())) << Text(tip->geometry());
+    testsupport::KeepScreen({main.get(), tip}, screen, QString::fromStdString("failure-tooltip-" + sizeName));
+    QToolTip::hideText();
+
+    std::string shown;
+    dialogtest::OnModal(
+        [&](QDialog* d) {
+            auto* message = static_cast<frmLayoutFailure*>(d);
+            shown = message->lblInfo()->text().toStdString();
+            EXPECT_TRUE(onScreen.contains(message->frameGeometry())) << Text(message->frameGeometry());
+            EXPECT_FALSE(message->findChild<QScrollArea*>()) << "the text scrolls";
+            EXPECT_GE(message->lblInfo()->height(), message->lblInfo()->heightForWidth(message->lblInfo()->width()));
+            for (QWidget* button : {static_cast<QWidget*>(message->cmdCopy()), static_cast<QWidget*>(message->cmdYes())})
+                EXPECT_TRUE(message->rect().contains(button->geometry())) << button->objectName().toStdString();
+            testsupport::KeepScreen({main.get(), message}, screen, QString::fromStdString("failure-message-" + sizeName));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        },
+        "frmLayoutFailure");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(shown, gLanguage().F_Main_JobFailed0("(1)240305-1") + "\n" + stored.State);
 }
 
 }  // namespace

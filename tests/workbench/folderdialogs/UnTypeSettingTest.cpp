@@ -140,7 +140,7 @@ TEST_F(UnTypeSetting, InputFoldersThatCannotBeReadAreNamedWithTheirReasons) {
 
     const std::string gone = input_ + ": {F_UnTypeSetting_FolderGone}\n";
     const std::string unreadable = std::string(": {F_UnTypeSetting_FolderUnreadable} (") + std::strerror(EACCES) + ")\n";
-    const std::string pics = "{F_UnTypeSetting_PicsUnread}\n" + x + "barred.jpg: {F_Typeseting_LeftOutUnreadable}\n" + x +
+    const std::string pics = "{F_UnTypeSetting_PicsUnread}\n" + x + "barred.jpg: {F_Typeseting_LeftOutUnreadable} (" + std::strerror(EACCES) + ")\n" + x +
                              "cut.jpg: {F_Typeseting_LeftOutTruncated}\n" + x + "damaged.jpg: {F_Typeseting_LeftOutDamaged}\n" + x + "fake.jpg: {F_Typeseting_LeftOutNoPicture}\n\n";
     const struct {
         int entry;

@@ -110,6 +110,40 @@ TEST(SaveTexts, RefusedNamesSayWhy) {
         EXPECT_EQ(LayoutSaving::NameRefusalText(refusal, name), message) << name;
 }
 
+// The question before a file at the sheet's name is replaced says what stands there: a file the
+// layout did not write, one that may be its own sheet from an interrupted job, its sheet changed
+// since; asked again, another file that came to the name while the question before stood.
+TEST(SaveTexts, ReplaceQuestionsSayWhatStandsAtTheName) {
+    const testsupport::KeptLanguage kept;
+    testsupport::TempDir dir;
+    std::string text = "[LanguageID]\nID=2\n[Language]\n";
+    for (std::size_t i = 0; i < clsLanguage::kKeyCount; ++i) {
+        const std::string key = clsLanguage::KeyName(i);
+        text += key + "={" + key + "}&n1\n";
+    }
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("Language.ini"), text));
+    ASSERT_TRUE(gLanguage().LoadLanguage(dir.file("Language.ini")));
+    using SheetFile::Standing;
+    const std::string own = "1:2:3", unconfirmed = SheetFile::Unconfirmed(own);
+    const struct {
+        std::string kept;
+        Standing standing;
+        bool again;
+        std::string question;
+    } cases[] = {
+        {"", Standing::Other, false, "{F_Typeseting_ReplaceFile0}A.Jpg"},
+        {own, Standing::Other, false, "{F_Typeseting_ReplaceFile0}A.Jpg"},
+        {own, Standing::Changed, false, "{F_Typeseting_ReplaceChangedFile0}A.Jpg"},
+        {unconfirmed, Standing::Other, false, "{F_Typeseting_ReplaceMaybeOwnFile0}A.Jpg"},
+        {"", Standing::Other, true, "{F_Typeseting_ReplaceCameFile0}A.Jpg"},
+        {own, Standing::Changed, true, "{F_Typeseting_ReplaceCameFile0}A.Jpg"},
+        {unconfirmed, Standing::Other, true, "{F_Typeseting_ReplaceCameFile0}A.Jpg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LayoutSaving::ReplaceQuestion("A.Jpg", c.kept, c.standing, c.again), c.question)
+            << c.kept << " " << int(c.standing) << " " << c.again;
+}
+
 TEST(SaveFiles, OutputAndThumbnailNames) {
     // The name as it is stored: without the blanks around it; the folder box trimmed.
     EXPECT_EQ(LayoutSaving::OutputFileStanding(" /out ", " A ", "").File, "/out/A.Jpg");

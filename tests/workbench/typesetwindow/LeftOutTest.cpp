@@ -145,12 +145,12 @@ TEST_F(LeftOut, TheSearchForUnplacedPicturesListsNoFileTheBrowserLeavesOut) {
 }
 
 // Browsed with the whole program obeying permission bits, as an operator's does: the pictures of
-// a folder that lists but cannot be searched are named as files that cannot be read, with the
-// system's reason; a folder that cannot be listed is named as one that cannot be read, at every
-// load, and not as one without pictures.
+// a folder that lists but cannot be searched, and a picture barred by its own mode, are named as
+// files that cannot be read, with the system's reason; a folder that cannot be listed is named as
+// one that cannot be read, at every load, and not as one without pictures.
 TEST_F(LeftOut, FoldersThatCannotBeReadAreNamedAsSuch) {
-    const std::string listOnly = tmp.str() + "/listonly/", barred = tmp.str() + "/barred/";
-    for (const std::string& f : {listOnly, barred}) {
+    const std::string listOnly = tmp.str() + "/listonly/", barred = tmp.str() + "/barred/", oneBarred = tmp.str() + "/one/";
+    for (const std::string& f : {listOnly, barred, oneBarred}) {
         ASSERT_TRUE(fs::create_directories(f));
         for (const char* name : {"p.jpg", "q.png"})
             ASSERT_TRUE(jobfixture::WriteJpeg(f + name, 50, 50, jobfixture::Uniform({1, 2, 3})));
@@ -158,32 +158,36 @@ TEST_F(LeftOut, FoldersThatCannotBeReadAreNamedAsSuch) {
     }
     fs::permissions(listOnly, fs::perms::owner_read);
     fs::permissions(barred, fs::perms::none);
+    fs::permissions(oneBarred + "q.png", fs::perms::none);
     const testsupport::Unbar unbar({listOnly, barred});
     frmTypesetingNew& w = OpenOnFolder(device);
     messages.clear();
     const testsupport::NoReadOverride guard(tmp.str());
     ASSERT_TRUE(guard.Lowered());
     ASSERT_EQ(testsupport::OpenError(listOnly + "p.jpg"), EACCES) << "the folder can still be searched";
+    ASSERT_EQ(testsupport::OpenError(oneBarred + "q.png"), EACCES) << "the file can still be read";
 
     const std::string denied = std::string(" (") + std::strerror(EACCES) + ")\n";
     const Strings barredTold{"info:{F_Typeseting_FoldersUnread}\n" + barred + ": {F_UnTypeSetting_FolderUnreadable}" + denied};
     const struct {
         std::string folder;
         Strings told;
+        int pics = 0;
     } cases[] = {
         {listOnly,
          {"info:{F_Typeseting_PicsLeftOut}\n" + listOnly + "p.jpg: {F_Typeseting_LeftOutUnreadable}" + denied + listOnly +
               "q.png: {F_Typeseting_LeftOutUnreadable}" + denied,
           "info:{F_Typeseting_NoPic}"}},
         {barred, barredTold},
-        {folder.PicPath(), {}},
+        {folder.PicPath(), {}, 1},
+        {oneBarred, {"info:{F_Typeseting_PicsLeftOut}\n" + oneBarred + "q.png: {F_Typeseting_LeftOutUnreadable}" + denied}, 1},
         {barred, barredTold},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         messages.clear();
         w.LoadPicList(c.folder);
-        EXPECT_EQ(w.PicList()->PicNum(), c.folder == folder.PicPath() ? 1 : 0);
+        EXPECT_EQ(w.PicList()->PicNum(), c.pics);
         EXPECT_EQ(messages, c.told);
     }
 }

@@ -155,8 +155,8 @@ TEST_F(OutputFile, AFileNoStoredLayoutWritesIsReplacedOnlyOnYes) {
 }
 
 // The file the operator agrees to replace is the one the question named: another file moved to the
-// name while the question is open is asked about in its turn, and kept on No; on Yes to the first
-// question alone it is never replaced.
+// name while the question is open is asked about in its turn, by a question that says another file
+// now stands there, and kept on No; on Yes to the first question alone it is never replaced.
 TEST_F(OutputFile, AFileThatCameWhileTheQuestionWasOpenIsAskedAboutAndKept) {
     const std::vector<Qt::Key> yes{Qt::Key_Tab, Qt::Key_Return}, no{Qt::Key_Escape};
     struct Case {
@@ -182,7 +182,9 @@ TEST_F(OutputFile, AFileThatCameWhileTheQuestionWasOpenIsAskedAboutAndKept) {
         whileAsked = [&] { fs::rename(moved, file); };
         const int rows = LayoutRows();
         Save(w, name, false);
-        EXPECT_EQ(shown, Strings(c.answers.size(), Asked()));
+        Strings asked{Asked()};
+        if (c.answers.size() > 1) asked.push_back("frmYesNo {F_Typeseting_ReplaceCameFile0} focus cmdNo");
+        EXPECT_EQ(shown, asked);
         EXPECT_EQ(LayoutRows(), rows + (c.replaced ? 1 : 0));
         if (c.replaced) {
             const int32_t id = LayoutNamed(name);

@@ -371,7 +371,8 @@ TEST_F(Workbench, LeavingNamesHistoryFoldersThatCannotBeRead) {
         ASSERT_EQ(testsupport::OpenError(path), EACCES) << path << " is not barred";
 
     const std::string named = p + "a.jpg\n" + p + "b.jpg\n" + p + "c.jpg\n" + p + "d.jpg\n\n" +
-                              "{F_UnTypeSetting_PicsUnread}\n" + p + "barred.jpg: {F_Typeseting_LeftOutUnreadable}\n" + p +
+                              "{F_UnTypeSetting_PicsUnread}\n" + p + "barred.jpg: {F_Typeseting_LeftOutUnreadable} (" +
+                              std::strerror(EACCES) + ")\n" + p +
                               "cut.jpg: {F_Typeseting_LeftOutTruncated}\n" + p + "damaged.jpg: {F_Typeseting_LeftOutDamaged}\n\n" +
                               "{F_UnTypeSetting_FoldersUnread}\n" + card + ": {F_UnTypeSetting_FolderGone}\n" + counter +
                               ": {F_UnTypeSetting_FolderUnreadable} (" + std::strerror(EACCES) + ")\n";

@@ -387,18 +387,20 @@ TEST_F(UnreadFolders, ASubfolderThatCannotBeReadIsNamedAndTheOthersAreListed) {
 
 // An unplaced file the search could not read as a picture is not listed, as the browser does
 // not show it, but it is named after the list with the reason the browser gives: barred by its
-// mode (read on the kit's threads, which obey the mode too), damaged, cut off, empty or no
+// mode (read on the kit's threads, which obey the mode too), with the system's reason as a barred
+// folder beside it has, damaged, cut off, empty or no
 // picture, a pipe named like a picture, a name with control characters. A placed file is not
 // read; a file that is no picture by its content or its name is not named, nor is a folder named
 // like a picture that is searched on its own. A search again, which takes what the first decodes
 // told, names the same.
 TEST_F(UnreadFolders, FilesThatCannotBeReadAsPicturesAreNamedAfterTheList) {
+    const std::string barredReason = std::string("{F_Typeseting_LeftOutUnreadable} (") + std::strerror(EACCES) + ")";
     const struct {
         FileCase file;
         const char* reason;  // nullptr: not named
     } cases[] = {
         {{"album.jpg", Content::Folder, {}, false}, nullptr},
-        {{"barred.jpg", Content::Jpeg, {}, false}, "{F_Typeseting_LeftOutUnreadable}"},
+        {{"barred.jpg", Content::Jpeg, {}, false}, barredReason.c_str()},
         {{"ctl\x01.dat", Content::Jpeg, {}, false}, "{F_Typeseting_LeftOutName}"},  // starts as a picture
         {{"cut.jpg", Content::Cut, {"0"}, false}, "{F_Typeseting_LeftOutTruncated}"},
         {{"damaged.jpg", Content::Garbled, {}, false}, "{F_Typeseting_LeftOutDamaged}"},
