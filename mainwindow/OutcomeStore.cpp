@@ -12,8 +12,14 @@ void OutcomeStore::Store(int32_t layoutId, Part part) {
     const auto l = layouts_.GetLayoutById(layoutId);
     if (!l) return;
     if (part == Part::State && l->State == gState().Working() && !waiting_.contains(layoutId)) return;
+    // Behind reports that wait on a hold it waits too, without a try of its own: Retry tries them all.
+    const bool held = Held();
     Waiting& w = waiting_[layoutId];
     w.parts |= static_cast<int>(part);
+    if (held) {
+        w.inUse = true;
+        return;
+    }
     if (Try(layoutId, w) && w.parts == 0) waiting_.erase(layoutId);
     AfterTries();
 }

@@ -20,8 +20,9 @@ public:
     OutcomeStore(const OutcomeStore&) = delete;
     OutcomeStore& operator=(const OutcomeStore&) = delete;
 
-    // Stores that part of the layout's record now; it waits when the database does not take it.
-    // A state of Working is never stored (it lives in memory only): the job's end brings one that is.
+    // Stores that part of the layout's record now; it waits when the database does not take it,
+    // and without a try while other reports wait on a held database. A state of Working is never
+    // stored (it lives in memory only): the job's end brings one that is.
     void Store(int32_t layoutId, Part part);
     // Tries the waiting reports again, by LayoutId; stops at the first that meets a database another
     // program holds, so a hold costs one short wait a round.
