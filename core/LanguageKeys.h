@@ -10,6 +10,7 @@
     TEXT(G_DBLinkErr) TEXT(G_State_Working) TEXT(G_State_Wait) TEXT(G_State_Stop) TEXT(G_State_PicOver) \
     TEXT(G_DBLinkErr_NoDataFolder) FORMAT(G_DBLinkErr_Missing0) FORMAT(G_DBLinkErr_Folder0) \
     FORMAT(G_DBLinkErr_NotADatabase0) FORMAT(G_DBLinkErr_NoAccess0) FORMAT(G_DBLinkErr_DiskFull0) \
+    TEXT(G_DbInUse) \
     TEXT(G_State_LayoutOver) TEXT(G_State_Interrupt) TEXT(G_PicNum) TEXT(G_PicArea) TEXT(G_LayoutArea) \
     TEXT(G_Notes_No) TEXT(G_Notes_Bottom) TEXT(G_Notes_Right) \
     TEXT(M_Main_IsRuning) \
@@ -82,6 +83,7 @@
     TEXT(F_Main_AllowedStopCurrentLayout) TEXT(F_Main_AllowedEditDevice) TEXT(F_Main_DeviceWorkState) \
     TEXT(F_Main_DeviceStopState) TEXT(F_Main_AllowedWork) TEXT(F_Main_AllowedStop) \
     TEXT(F_Main_AllowedLayoutToWork) TEXT(F_Main_ActivationDeviceErr) \
+    FORMAT(F_Main_ResultsWait0) TEXT(F_Main_ResultsWaitExit) \
     TEXT(F_Typeseting_M_Rotation) TEXT(F_Typeseting_M_Del) TEXT(F_Typeseting_M_Info) TEXT(F_Typeseting_M_Show) \
     TEXT(F_Typeseting_M_NewLayout) TEXT(F_Typeseting_M_ClearLayout) TEXT(F_Typeseting_M_SaveAll) \
     TEXT(F_Typeseting_M_DelPathRecord) TEXT(F_Typeseting_M_DelAllPathRecord) TEXT(F_Typeseting_T_OnlySaveInfo) \
@@ -107,7 +109,7 @@
     TEXT(F_Typeseting_LeftOutNoPicture) TEXT(F_Typeseting_LeftOutDamaged) TEXT(F_Typeseting_LeftOutTruncated) \
     TEXT(F_Typeseting_LeftOutTooLarge) TEXT(F_Typeseting_LeftOutUnreadable) TEXT(F_Typeseting_CountsNotKept) \
     TEXT(F_Main_CopiesNotGivenBack) TEXT(F_Main_CopiesPending) TEXT(F_Main_CopiesForget) TEXT(F_Main_CopiesDbErr) \
-    TEXT(F_Main_CopiesDamaged) FORMAT(F_Typeseting_ReplaceFile0) \
+    TEXT(F_Main_CopiesDbErrNoFolder) TEXT(F_Main_CopiesDamaged) FORMAT(F_Typeseting_ReplaceFile0) \
     FORMAT(F_Typeseting_OutputIsFolder0) FORMAT(F_Typeseting_ReplaceMaybeOwnFile0) \
     FORMAT(F_Typeseting_ReplaceChangedFile0) FORMAT(F_Typeseting_OutputUnreadable0) \
     TEXT(F_UnTypeSetting_FoldersUnread) TEXT(F_UnTypeSetting_FolderGone) TEXT(F_UnTypeSetting_FolderNotAFolder) \
@@ -130,6 +132,14 @@
     OWN(G_DBLinkErr_NotADatabase0, "The file is not a database, or it was made with another key: &n1") \
     OWN(G_DBLinkErr_NoAccess0, "No permission to read and write the database file or its folder: &n1") \
     OWN(G_DBLinkErr_DiskFull0, "The disk is full: &n1") \
+    OWN(G_DbInUse, \
+        "Another program is using the database and keeps it from being changed; try again once that program has let it go") \
+    OWN(F_Main_ResultsWait0, \
+        "Another program is using the database (&n1), so the results of jobs cannot be stored in it now. The program keeps them and stores them as soon as the database is free; until then it cannot be closed.") \
+    OWN(F_Main_ResultsWaitExit, \
+        "Results of jobs still wait for the database, which another program is using: the program can be closed once they are stored. End that program's use of the database first.") \
+    OWN(F_Main_CopiesDbErrNoFolder, \
+        "The database could not keep the copy-count changes of pictures, so they stay recorded as they were: they are made, or asked about, at a later start of the program. The database and the reason it gave:") \
     OWN(F_Device_BhRange, "The device number must lie between 1 and 9999.") \
     OWN(F_Device_IccUnreadable0, "This file cannot be read as an ICC profile: &n1") \
     OWN(F_Device_IccNotRgb0, \

@@ -117,6 +117,7 @@ std::string clsLanguage::F_OldLayoutView_Title0(const std::string& n1) const {
     return Fill(Text(Key::F_OldLayoutView_Title0), n1);
 }
 std::string clsLanguage::F_Main_ToDelLayout0(const std::string& n1) const { return Fill(Text(Key::F_Main_ToDelLayout0), n1); }
+std::string clsLanguage::F_Main_ResultsWait0(const std::string& n1) const { return Fill(Text(Key::F_Main_ResultsWait0), n1); }
 std::string clsLanguage::F_Typeseting_CopyNTimes0(const std::string& n1) const {
     return Fill(Text(Key::F_Typeseting_CopyNTimes0), n1);
 }

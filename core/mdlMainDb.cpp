@@ -31,7 +31,9 @@ std::shared_ptr<db::Connection> NewConnection(const std::string& file) {
 }
 
 std::shared_ptr<db::Connection> GetConnection() {
-    if (!gConnection) gConnection = NewConnection(DatabaseFile());
+    if (!gConnection)
+        gConnection = std::make_shared<db::Connection>(
+            db::ConnectionSettings{DatabaseFile(), DatabasePassword(), kSharedBusyTimeoutMs});
     if (gConnection->State() != db::kStateOpen && !gConnection->Open()) return nullptr;
     return gConnection;
 }
@@ -53,6 +55,11 @@ std::string DbLinkErr() {
     }
     // No cause the program knows: the database's own words.
     return text + "\n" + gConnection->LastError();
+}
+
+std::string DbFailureText(const db::Connection& connection) {
+    if (!connection.LastFailureBusy()) return connection.LastError();
+    return gLanguage().G_DbInUse() + " (" + connection.LastError() + ")";
 }
 
 void CloseConnection() {

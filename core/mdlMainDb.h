@@ -20,18 +20,30 @@ std::string DatabaseFile();
 // is missing, the password existing databases were made with. Never log or show it.
 std::string DatabasePassword();
 
+// How long the shared connection waits for a database that another program holds (a change it
+// keeps open) before a statement fails. Short, so that the window never waits on such a program:
+// while this program runs no one else of it writes (the workers only read, and readers never hold
+// up a writer), and what cannot be stored now is stored later or refused in words.
+inline constexpr int kSharedBusyTimeoutMs = 200;
+
 // A new, closed connection object to File with the installation's password and timeouts.
 std::shared_ptr<db::Connection> NewConnection(const std::string& file);
 
-// The shared connection, open. The object is made on the first call (for DatabaseFile() as it
-// is then) and kept; a later call reopens it when it is found closed. nullptr when it cannot be
-// opened (missing file, wrong password, not a database); the object stays for the next try.
+// The shared connection, open, waiting kSharedBusyTimeoutMs for a database another program
+// holds. The object is made on the first call (for DatabaseFile() as it is then) and kept; a later
+// call reopens it when it is found closed. nullptr when it cannot be opened (missing file, wrong
+// password, not a database); the object stays for the next try.
 std::shared_ptr<db::Connection> GetConnection();
 
 // The text for a shared connection that cannot be opened: the catalogue's G_DBLinkErr and, on a
 // second line, why the last try failed (missing file, a folder in its place, not a database or
 // another key, no access, disk full) in the catalogue's words, with the file's path.
 std::string DbLinkErr();
+
+// The reason of the connection's last failure, for a message: when another program holds the
+// database, the catalogue's words for that followed by the database's own in brackets; else the
+// database's own words.
+std::string DbFailureText(const db::Connection& connection);
 
 // Closes the shared connection if it is open and drops it; the next GetConnection makes a new
 // object. Holders of the old object keep a closed connection.

@@ -153,6 +153,7 @@ bool frmMainNew::Form_Load() {
         Form_Unload();
         return false;
     }
+    m_Outcomes = std::make_unique<OutcomeStore>(*m_Layouts);
     ApplyRecordedCopyCounts();
     FillDevicesList();
     FillLayoutsList();
@@ -264,6 +265,14 @@ bool frmMainNew::Form_QueryUnload() {
         mdlMain::ShowInfo(gLanguage().F_Main_AllowedExit());
         return false;
     }
+    // Results that wait for a database another program holds would be lost with the program.
+    if (m_Outcomes) {
+        m_Outcomes->Retry();
+        if (m_Outcomes->Held()) {
+            mdlMain::ShowInfo(gLanguage().F_Main_ResultsWaitExit());
+            return false;
+        }
+    }
     return true;
 }
 
@@ -271,6 +280,7 @@ void frmMainNew::Form_Unload() {
     TimerSave->stop();
     TimerMenu->stop();
     m_Devices.reset();
+    m_Outcomes.reset();
     m_Layouts.reset();
     m_CurLayout.reset();
     m_Save.reset();
@@ -279,7 +289,6 @@ void frmMainNew::Form_Unload() {
     if (gPrivateCfg == m_PrivateCfg.get()) gPrivateCfg = nullptr;
     m_PrivateCfg.reset();  // writes what is pending
     m_LayoutImage = QImage();
-    m_UnstoredStates.clear();
     mdlGdip::StopGdiPlus();
     mdlMain::CloseConnection();
     if (gMainForm == this) gMainForm = nullptr;

@@ -12,6 +12,7 @@
 
 #include "mainwindow/DeviceHost.h"
 #include "mainwindow/MainMenuEnabling.h"
+#include "mainwindow/OutcomeStore.h"
 #include "mainwindow/clsActivationDeviceArray.h"
 #include "workbench/MainForm.h"
 
@@ -84,8 +85,8 @@ public:
 
     // The unit in which the size columns are written at present: 0 inch, 1 centimetre.
     int16_t ShowUnit() const { return m_ShowUnit; }
-    // Layouts whose last reported state is not stored yet; the job timer tries again.
-    std::size_t UnstoredStateCount() const { return m_UnstoredStates.size(); }
+    // Layouts whose last reported state or output is not stored yet; the job timer tries again.
+    std::size_t UnstoredStateCount() const { return m_Outcomes ? m_Outcomes->Count() : 0; }
     // True from load until the first activation has started the devices.
     bool FirstActivatePending() const { return m_FirstActivate; }
     // Whether the preview holds the selected layout's thumbnail.
@@ -117,6 +118,10 @@ private:
     void m_Save_PicSaveProgress(int32_t LayoutId, int32_t DeviceId, const std::string& State);
     void m_Save_PicOutput(int32_t LayoutId, const std::string& Identity);
     void StoreState(clsLayout& layout);
+    // Stores a part of a job's report through m_Outcomes; the first that waits on a database
+    // another program holds is told, once, from the event loop (TellResultsWait).
+    void StoreOutcome(int32_t LayoutId, OutcomeStore::Part part);
+    void TellResultsWait();
     void RetryUnstoredStates();
     void MenumCFG_Search_Click();
     void MenumParameters_Click();
@@ -243,7 +248,7 @@ private:
     // Qt would report it disabled.
     MainMenuEnabling::LayoutMenus m_LayoutMenus;
     QString m_Tag = QStringLiteral("0");
-    std::set<int32_t> m_UnstoredStates;
+    std::unique_ptr<OutcomeStore> m_Outcomes;  // over m_Layouts, made and released with it
     bool m_Unloaded = false;
     int32_t m_ListedDeviceId = 0;  // whose layouts the layout list shows
     int32_t m_FollowedLayoutId = 0;  // the layout row the window last followed

@@ -5,6 +5,7 @@
 
 #include "core/clsLanguage.h"
 #include "core/clsState.h"
+#include "core/mdlMainDb.h"
 #include "core/mdlMainMsg.h"
 #include "core/mdlMainTypesetting.h"
 #include "mainwindow/LayoutProgress.h"
@@ -132,31 +133,30 @@ void frmMainNew::m_Save_PicOutput(int32_t LayoutId, const std::string& Identity)
     if (!l) return;
     LayoutProgress::ApplyOutput(*l, Identity);
     // Stored at once, so that a program ended before the job's report still knows its sheet; when
-    // the store fails, the job's end stores the whole row.
-    m_Layouts->StoreOutput(LayoutId);
+    // the store fails, it waits like a state.
+    StoreOutcome(LayoutId, OutcomeStore::Part::Output);
 }
 
 void frmMainNew::StoreState(clsLayout& layout) {
-    // No message: the state stays in memory and in the list, and the job timer writes it later.
-    // Else a finished sheet would come back stopped after a restart and be output twice.
-    if (m_Layouts->EditLayout(layout, true))
-        m_UnstoredStates.erase(layout.LayoutId);
-    else
-        m_UnstoredStates.insert(layout.LayoutId);
+    // A state the database does not take stays in memory and in the list, and the job timer
+    // writes it later. Else a finished sheet would come back stopped after a restart and be
+    // output twice.
+    StoreOutcome(layout.LayoutId, OutcomeStore::Part::State);
+}
+
+void frmMainNew::StoreOutcome(int32_t LayoutId, OutcomeStore::Part part) {
+    if (!m_Outcomes) return;
+    m_Outcomes->Store(LayoutId, part);
+    // Reports arrive inside the job queue's own calls: the message waits for the event loop.
+    if (m_Outcomes->TakeNews()) QMetaObject::invokeMethod(this, &frmMainNew::TellResultsWait, Qt::QueuedConnection);
+}
+
+void frmMainNew::TellResultsWait() {
+    if (m_Outcomes && m_Outcomes->Held()) mdlMain::ShowInfo(gLanguage().F_Main_ResultsWait0(mdlMain::DatabaseFile()));
 }
 
 void frmMainNew::RetryUnstoredStates() {
-    if (!m_Layouts) return;
-    for (auto it = m_UnstoredStates.begin(); it != m_UnstoredStates.end();) {
-        const auto l = m_Layouts->GetLayoutById(*it);
-        if (!l) {
-            it = m_UnstoredStates.erase(it);
-            continue;
-        }
-        // Working is never stored; the job's end brings a state that is.
-        const bool stored = l->State != gState().Working() && m_Layouts->EditLayout(*l, true);
-        it = stored ? m_UnstoredStates.erase(it) : std::next(it);
-    }
+    if (m_Outcomes) m_Outcomes->Retry();
 }
 
 void frmMainNew::MenumCFG_Search_Click() {

@@ -146,10 +146,17 @@ void frmMainNew::DeleteFinishedLayouts(bool selectedDeviceOnly) {
     }
     FreeCurImage();
     std::vector<CopyCountChange> given;
-    for (int32_t id : ids) DeleteCounted(id, given);  // one refused, the others still go
+    bool inUse = false;
+    for (int32_t id : ids) {
+        // One refused, the others still go; but a database another program holds refuses them all.
+        if (DeleteCounted(id, given) || !m_Layouts->DbInUse()) continue;
+        inUse = true;
+        break;
+    }
     ClearPreview();
     AfterLayoutsDeleted(selected);
     GiveBackCopies(given);
+    if (inUse) mdlMain::ShowErr(m_Layouts->ErrInfo());
 }
 
 bool frmMainNew::DeleteCounted(int32_t LayoutId, std::vector<CopyCountChange>& given) {

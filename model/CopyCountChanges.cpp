@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/mdlMain.h"
+#include "core/mdlMainDb.h"
 
 namespace CopyCountChanges {
 namespace {
@@ -94,7 +95,7 @@ bool Record(db::Connection& connection, std::vector<CopyCountChange>& changes, s
     for (const Row& row : grouped) rows.push_back({row.Folder, row.Text});
     std::vector<int64_t> ids;
     if (!connection.ExecuteMany("INSERT INTO " + kName + " (Folder, Changes) VALUES (?,?)", rows, &ids)) {
-        why = connection.LastError();
+        why = mdlMain::DbFailureText(connection);
         return false;
     }
     for (std::size_t i = 0; i < grouped.size() && i < ids.size(); ++i)
@@ -107,7 +108,7 @@ std::optional<Recorded> Pending(db::Connection& connection, std::string& why, co
     auto rs = folder.empty() ? connection.Query(select + " ORDER BY ChangeId")
                              : connection.Query(select + " WHERE Folder=? ORDER BY ChangeId", {folder});
     if (!rs) {
-        why = connection.LastError();
+        why = mdlMain::DbFailureText(connection);
         return std::nullopt;
     }
     Recorded recorded;
@@ -141,7 +142,7 @@ bool Resolve(db::Connection& connection, const std::vector<CopyCountChange>& cha
     const bool ok = t.Ok() && connection.ExecuteMany("UPDATE " + kName + " SET Changes=? WHERE ChangeId=?", rows) &&
                     t.Commit();
     if (!ok) {
-        why = connection.LastError();
+        why = mdlMain::DbFailureText(connection);
         t.Rollback();
     }
     return ok;
@@ -160,7 +161,7 @@ bool Delete(db::Connection& connection, std::vector<int64_t> ids, std::string& w
         i = j + 1;
     }
     if (connection.ExecuteMany("DELETE FROM " + kName + " WHERE ChangeId BETWEEN ? AND ?", ranges)) return true;
-    why = connection.LastError();
+    why = mdlMain::DbFailureText(connection);
     return false;
 }
 
@@ -169,7 +170,7 @@ bool Clear(db::Connection& connection, std::vector<int64_t> ids, std::string& wh
     db::Transaction t(connection);
     const bool ok = t.Ok() && Delete(connection, std::move(ids), why) && t.Commit();
     if (!ok) {
-        if (why.empty()) why = connection.LastError();
+        if (why.empty()) why = mdlMain::DbFailureText(connection);
         t.Rollback();
     }
     return ok;

@@ -1,5 +1,6 @@
 #include "model/CopyCountsUpgrade.h"
 
+#include "core/mdlMainDb.h"
 #include "model/CopyCountChanges.h"
 
 namespace CopyCountsUpgrade {
@@ -10,7 +11,7 @@ bool Run(db::Connection& connection, std::string& why) {
                                   {CopyCountChanges::kTable});
     if (found && !found->Eof()) return true;
     if (!found || !connection.Execute(CopyCountChanges::CreateTableSql())) {
-        why = connection.LastError();
+        why = mdlMain::DbFailureText(connection);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/clsState.h"
+#include "core/mdlMainDb.h"
 #include "model/LayoutFile.h"
 #include "model/SheetFile.h"
 #include "model/TableColumns.h"
@@ -72,7 +73,7 @@ bool AddSheetFileId(db::Connection& connection, bool flagKept) {
 bool Run(db::Connection& connection, std::string& why) {
     auto columns = connection.Query("PRAGMA table_info(" + kTable + ")");
     if (!columns) {
-        why = connection.LastError();
+        why = mdlMain::DbFailureText(connection);
         return false;
     }
     std::set<std::string> has;
@@ -84,7 +85,7 @@ bool Run(db::Connection& connection, std::string& why) {
     const bool ok = t.Ok() && (!addOutput || AddOutputMayExist(connection)) &&
                     (!addSheet || AddSheetFileId(connection, !addOutput)) && t.Commit();
     if (!ok) {
-        why = connection.LastError();
+        why = mdlMain::DbFailureText(connection);
         t.Rollback();
     }
     return ok;

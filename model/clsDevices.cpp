@@ -29,7 +29,7 @@ bool clsDevices::Config() {
 bool clsDevices::LoadAllData() {
     if (!connection_) return Fail("LoadAllData", gLanguage().G_DBLinkErr());
     auto rs = connection_->Query("SELECT * FROM Devices ORDER BY DeviceId");
-    if (!rs) return Fail("LoadAllData", connection_->LastError());
+    if (!rs) return Fail("LoadAllData", mdlMain::DbFailureText(*connection_));
     DeviceMap loaded;
     for (std::size_t row = 0; row < rs->RecordCount(); ++row) {
         auto dev = std::make_shared<clsDevice>();
@@ -72,11 +72,11 @@ bool clsDevices::AddDevice(clsDevice& dev) {
     // The row and its key are one step: a key that cannot be used leaves no row behind.
     db::Transaction t(*connection_);
     if (!t.Ok() || !connection_->Execute(DeviceRow::InsertSql(), DeviceRow::InsertValues(dev)))
-        return Fail("AddDevice", connection_->LastError());
+        return Fail("AddDevice", mdlMain::DbFailureText(*connection_));
     const int64_t id = connection_->LastInsertId();
     if (id <= 0 || id > std::numeric_limits<int32_t>::max())
         return Fail("AddDevice", "the new DeviceId " + std::to_string(id) + " is outside the 32-bit range");
-    if (!t.Commit()) return Fail("AddDevice", connection_->LastError());
+    if (!t.Commit()) return Fail("AddDevice", mdlMain::DbFailureText(*connection_));
 
     dev.DeviceId = static_cast<int32_t>(id);
     auto stored = std::make_shared<clsDevice>(dev);
@@ -96,7 +96,7 @@ bool clsDevices::EditDevice(clsDevice& dev) {
     }
     int64_t changed = 0;
     if (!connection_ || !connection_->Execute(DeviceRow::UpdateSql(), DeviceRow::UpdateValues(dev), &changed)) {
-        Fail("EditDevice", connection_ ? connection_->LastError() : gLanguage().G_DBLinkErr());
+        Fail("EditDevice", connection_ ? mdlMain::DbFailureText(*connection_) : gLanguage().G_DBLinkErr());
         ReloadDevice(dev);
         return false;
     }
@@ -122,15 +122,15 @@ bool clsDevices::DelDevice(int32_t deviceId) {
     if (!connection_) return Fail("DelDevice", gLanguage().G_DBLinkErr());
     // The check and the deletion in one transaction, so no layout slips in between.
     db::Transaction t(*connection_);
-    if (!t.Ok()) return Fail("DelDevice", connection_->LastError());
+    if (!t.Ok()) return Fail("DelDevice", mdlMain::DbFailureText(*connection_));
     auto used = connection_->Query("SELECT LayoutId FROM Layouts WHERE DeviceId=? LIMIT 1", {deviceId});
-    if (!used) return Fail("DelDevice", connection_->LastError());
+    if (!used) return Fail("DelDevice", mdlMain::DbFailureText(*connection_));
     if (used->RecordCount() > 0) {
         errInfo_ = gLanguage().C_Devices_IsUsed();
         return false;
     }
     if (!connection_->Execute("DELETE FROM Devices WHERE DeviceId=?", {deviceId}) || !t.Commit())
-        return Fail("DelDevice", connection_->LastError());
+        return Fail("DelDevice", mdlMain::DbFailureText(*connection_));
     devices_.Remove(deviceId);
 
     const std::string data = gPath().MyDataPath();

@@ -42,7 +42,7 @@ bool clsLayoutDetails::Config(int32_t layoutId, std::shared_ptr<db::Connection> 
 bool clsLayoutDetails::LoadAllData() {
     if (!connection_) return Fail("LoadAllData", LinkError());
     auto rs = connection_->Query("SELECT * FROM LayoutDetails WHERE LayoutId=? ORDER BY LayoutDetailId", {layoutId_});
-    if (!rs) return Fail("LoadAllData", connection_->LastError());
+    if (!rs) return Fail("LoadAllData", mdlMain::DbFailureText(*connection_));
     std::vector<std::unique_ptr<clsLayoutDetail>> loaded;
     loaded.reserve(rs->RecordCount());
     for (std::size_t row = 0; row < rs->RecordCount(); ++row) {
@@ -69,7 +69,7 @@ bool clsLayoutDetails::DelAllLayoutDetails() {
 bool clsLayoutDetails::Insert(clsLayoutDetail& detail, std::string& why) {
     detail.LayoutId = layoutId_;
     if (!connection_->Execute(LayoutDetailRow::InsertSql(), LayoutDetailRow::InsertValues(detail))) {
-        why = connection_->LastError();
+        why = mdlMain::DbFailureText(*connection_);
         return false;
     }
     const int64_t id = connection_->LastInsertId();
@@ -90,10 +90,10 @@ bool clsLayoutDetails::Save() {
     db::Transaction t(*connection_);  // a savepoint inside the caller's transaction
     std::string why;
     bool ok = t.Ok() && connection_->Execute("DELETE FROM LayoutDetails WHERE LayoutId=?", {layoutId_});
-    if (!ok) why = connection_->LastError();
+    if (!ok) why = mdlMain::DbFailureText(*connection_);
     for (std::size_t i = 0; ok && i < details_.size(); ++i) ok = Insert(*details_[i], why);
     if (ok && t.Commit()) return true;
-    if (ok) why = connection_->LastError();
+    if (ok) why = mdlMain::DbFailureText(*connection_);
     t.Rollback();
     for (std::size_t i = 0; i < details_.size(); ++i) {
         details_[i]->LayoutDetailId = keys[i].first;

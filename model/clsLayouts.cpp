@@ -53,13 +53,21 @@ bool clsLayouts::Fail(const char* method, const std::string& reason) {
     return false;
 }
 
+std::string clsLayouts::DbReason() {
+    if (connection_->LastFailureBusy()) inUse_ = true;
+    return mdlMain::DbFailureText(*connection_);
+}
+
 bool clsLayouts::Config() {
+    inUse_ = false;
     auto connection = mdlMain::GetConnection();
     if (!connection) return Fail("Config", mdlMain::DbLinkErr());
     // Rows are read by this version's columns: a table that cannot be brought to them is not read.
     std::string why;
-    if (!LayoutsUpgrade::Run(*connection, why) || !CopyCountsUpgrade::Run(*connection, why))
+    if (!LayoutsUpgrade::Run(*connection, why) || !CopyCountsUpgrade::Run(*connection, why)) {
+        inUse_ = connection->LastFailureBusy();
         return Fail("Config", why);
+    }
     connection_ = std::move(connection);
     return LoadAllData();
 }
@@ -67,7 +75,7 @@ bool clsLayouts::Config() {
 bool clsLayouts::LoadAllData() {
     if (!connection_) return Fail("LoadAllData", gLanguage().G_DBLinkErr());
     auto rs = connection_->Query("SELECT * FROM Layouts ORDER BY LayoutId");
-    if (!rs) return Fail("LoadAllData", connection_->LastError());
+    if (!rs) return Fail("LoadAllData", DbReason());
     LayoutMap loaded;
     std::string skipped;
     for (std::size_t row = 0; row < rs->RecordCount(); ++row) {
@@ -114,6 +122,7 @@ bool clsLayouts::RecordCounts(std::vector<CopyCountChange>* counts, std::string&
 void clsLayouts::Committed() { takenCounts_.clear(); }
 
 bool clsLayouts::AddLayout(clsLayout& layout, std::vector<CopyCountChange>* counts) {
+    inUse_ = false;
     if (!connection_) return Fail("AddLayout", gLanguage().G_DBLinkErr());
     clsLayoutDetails* details = layout.LayoutDetails();
     if (!details) return Fail("AddLayout", gLanguage().G_DBLinkErr());
@@ -124,7 +133,7 @@ bool clsLayouts::AddLayout(clsLayout& layout, std::vector<CopyCountChange>* coun
     std::string why;
     db::Transaction t(*connection_);
     bool ok = t.Ok() && connection_->Execute(LayoutRow::InsertSql(), LayoutRow::InsertValues(layout));
-    if (!ok) why = connection_->LastError();
+    if (!ok) why = DbReason();
     if (ok) {
         const int64_t id = connection_->LastInsertId();
         ok = id > 0 && id <= std::numeric_limits<int32_t>::max();
@@ -133,12 +142,12 @@ bool clsLayouts::AddLayout(clsLayout& layout, std::vector<CopyCountChange>* coun
     }
     if (ok) {
         ok = details->Config(layout.LayoutId, connection_) && details->Save();
-        if (!ok) why = connection_->LastError().empty() ? details->ErrInfo() : connection_->LastError();
+        if (!ok) why = connection_->LastError().empty() ? details->ErrInfo() : DbReason();
     }
     if (ok) ok = RecordCounts(counts, why);
     if (ok) {
         ok = t.Commit();
-        if (!ok) why = connection_->LastError();
+        if (!ok) why = DbReason();
     }
     if (!ok) {
         t.Rollback();
@@ -154,6 +163,7 @@ bool clsLayouts::AddLayout(clsLayout& layout, std::vector<CopyCountChange>* coun
 }
 
 bool clsLayouts::EditLayout(clsLayout& layout, bool onlyLayout, std::vector<CopyCountChange>* counts) {
+    inUse_ = false;
     auto stored = GetLayoutById(layout.LayoutId);
     if (!stored) return Fail("EditLayout", gLanguage().C_Layouts_unFindOldLayout());
     if (!connection_) return Fail("EditLayout", gLanguage().G_DBLinkErr());
@@ -169,7 +179,7 @@ bool clsLayouts::EditLayout(clsLayout& layout, bool onlyLayout, std::vector<Copy
     int64_t changed = 0;
     db::Transaction t(*connection_);
     bool ok = t.Ok() && connection_->Execute(LayoutRow::UpdateSql(), LayoutRow::UpdateValues(layout), &changed);
-    if (!ok) why = connection_->LastError();
+    if (!ok) why = DbReason();
     if (ok && changed == 0) {  // the row has gone from the table
         ok = false;
         why = gLanguage().C_Layouts_unFindOldLayout();
@@ -177,12 +187,12 @@ bool clsLayouts::EditLayout(clsLayout& layout, bool onlyLayout, std::vector<Copy
     if (ok && details) {
         // Keeps the details' binding; the connection is made the one this transaction runs on.
         ok = details->Config(details->LayoutId(), connection_) && details->Save();
-        if (!ok) why = connection_->LastError().empty() ? details->ErrInfo() : connection_->LastError();
+        if (!ok) why = connection_->LastError().empty() ? details->ErrInfo() : DbReason();
     }
     if (ok) ok = RecordCounts(counts, why);
     if (ok) {
         ok = t.Commit();
-        if (!ok) why = connection_->LastError();
+        if (!ok) why = DbReason();
     }
     if (!ok) {
         t.Rollback();
@@ -196,16 +206,18 @@ bool clsLayouts::EditLayout(clsLayout& layout, bool onlyLayout, std::vector<Copy
 }
 
 bool clsLayouts::StoreOutput(int32_t layoutId) {
+    inUse_ = false;
     auto stored = GetLayoutById(layoutId);
     if (!stored) return Fail("StoreOutput", gLanguage().C_Layouts_unFindOldLayout());
     if (!connection_) return Fail("StoreOutput", gLanguage().G_DBLinkErr());
     if (!connection_->Execute("UPDATE Layouts SET OutputMayExist=?, SheetFileId=? WHERE LayoutId=?",
                               {stored->OutputMayExist, stored->SheetFileId, layoutId}))
-        return Fail("StoreOutput", connection_->LastError());
+        return Fail("StoreOutput", DbReason());
     return true;
 }
 
 bool clsLayouts::DelLayout(int32_t layoutId, std::vector<CopyCountChange>* counts) {
+    inUse_ = false;
     auto stored = GetLayoutById(layoutId);
     if (!stored) return Fail("DelLayout", gLanguage().C_Layouts_unFindOldLayout());
     if (!connection_) return Fail("DelLayout", gLanguage().G_DBLinkErr());
@@ -216,15 +228,15 @@ bool clsLayouts::DelLayout(int32_t layoutId, std::vector<CopyCountChange>* count
     std::string why;
     db::Transaction t(*connection_);
     bool ok = t.Ok() && none.Config(layoutId, connection_) && none.Save();
-    if (!ok) why = connection_->LastError().empty() ? none.ErrInfo() : connection_->LastError();
+    if (!ok) why = connection_->LastError().empty() ? none.ErrInfo() : DbReason();
     if (ok) {
         ok = connection_->Execute("DELETE FROM Layouts WHERE LayoutId=?", {layoutId});
-        if (!ok) why = connection_->LastError();
+        if (!ok) why = DbReason();
     }
     if (ok) ok = RecordCounts(counts, why);
     if (ok) {
         ok = t.Commit();
-        if (!ok) why = connection_->LastError();
+        if (!ok) why = DbReason();
     }
     if (!ok) {
         t.Rollback();

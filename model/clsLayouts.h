@@ -31,6 +31,9 @@ public:
     // Layouts pile up job after job, so the count is not held to 16 bits.
     int32_t LayoutNum() const { return static_cast<int32_t>(layouts_.Count()); }
     const std::string& ErrInfo() const { return errInfo_; }
+    // The last call of Config, AddLayout, EditLayout, StoreOutput or DelLayout failed because
+    // another program holds the database (ErrInfo says so in words); false after any other end.
+    bool DbInUse() const { return inUse_; }
     // The live map, ascending LayoutId as loaded, later additions at the end: read its count
     // and its records by position (from 0) or key; never add or remove entries through it.
     const LayoutMap& AllLayouts() const { return layouts_; }
@@ -65,11 +68,14 @@ public:
 private:
     bool LoadAllData();
     bool Fail(const char* method, const std::string& reason);
+    // The reason of the connection's last failure in words; notes a database another program holds.
+    std::string DbReason();
     bool RecordCounts(std::vector<CopyCountChange>* counts, std::string& why);
     void Committed();
 
     LayoutMap layouts_;
     std::string errInfo_;
+    bool inUse_ = false;
     std::shared_ptr<db::Connection> connection_;
     std::vector<int64_t> takenCounts_;  // see ClearCountsLater
 };

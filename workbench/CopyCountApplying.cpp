@@ -233,8 +233,10 @@ std::string StartText(const Outcome& outcome) {
 }
 
 std::string DbErrText(const std::string& database, const std::string& reason, const std::vector<std::string>& folders) {
-    return gLanguage().F_Main_CopiesDbErr() + "\n" + FolderCache::ShownName(database) + "\n" + reason + "\n" +
-           Lines(folders);
+    // The words that announce the folders only when there are folders to name.
+    const clsLanguage& t = gLanguage();
+    return (folders.empty() ? t.F_Main_CopiesDbErrNoFolder() : t.F_Main_CopiesDbErr()) + "\n" +
+           FolderCache::ShownName(database) + "\n" + reason + "\n" + Lines(folders);
 }
 
 std::string DbErrText(const std::string& database, const Outcome& outcome) {

@@ -80,7 +80,7 @@ bool Forget(db::Connection& journal, const Outcome& outcome, std::string& why);
 // when folders are not there, it ends in the question whether to forget their changes (Forget).
 std::string StartText(const Outcome& outcome);
 // The message of a database failure (Outcome::DbError, or why): the database file, the reason
-// and the folders whose changes stay recorded.
+// and the folders whose changes stay recorded, when it knows any.
 std::string DbErrText(const std::string& database, const std::string& reason, const std::vector<std::string>& folders);
 // The same for the outcome's database failure (DbError, DbFailed); "" when the database did not fail.
 std::string DbErrText(const std::string& database, const Outcome& outcome);

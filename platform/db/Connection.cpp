@@ -23,15 +23,28 @@ Connection::~Connection() {
 
 bool Connection::Fail(std::string why) {
     lastError_ = std::move(why);
+    lastCode_ = 0;
+    lastErrno_ = 0;
     return false;
 }
 
 bool Connection::FailDb(sqlite3* h, int rc) {
-    lastCode_ = h && sqlite3_errcode(h) != SQLITE_OK ? sqlite3_errcode(h) : rc;
-    lastErrno_ = h ? sqlite3_system_errno(h) : 0;
+    const bool own = h && sqlite3_errcode(h) != SQLITE_OK;
+    const int code = own ? sqlite3_errcode(h) : rc;
+    const int sysErrno = h ? sqlite3_system_errno(h) : 0;
     // The handle's message only when it belongs to this failure.
-    return Fail(h && sqlite3_errcode(h) != SQLITE_OK ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+    Fail(own ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+    lastCode_ = code;
+    lastErrno_ = sysErrno;
+    return false;
 }
+
+bool Connection::NameFile() {
+    lastError_ += " (" + settings_.File + ")";
+    return false;
+}
+
+bool Connection::LastFailureBusy() const { return (lastCode_ & 0xFF) == SQLITE_BUSY; }
 
 namespace {
 
@@ -85,7 +98,7 @@ bool Connection::TryOpen() {
     Handle h(raw);
     if (rc != SQLITE_OK) {
         FailDb(h.get(), rc);
-        return Fail(lastError_ + " (" + settings_.File + ")");
+        return NameFile();
     }
     sqlite3_busy_timeout(h.get(), settings_.BusyTimeoutMs);
     if (!settings_.Password.empty()) {  // no password: a plain database
@@ -93,7 +106,7 @@ bool Connection::TryOpen() {
         if (rc != SQLITE_OK) return FailDb(h.get(), rc);
     }
     bool empty = false;
-    if (!Prove(h.get(), empty)) return Fail(lastError_ + " (" + settings_.File + ")");
+    if (!Prove(h.get(), empty)) return NameFile();
     // A file without any schema is left exactly as it is: switching the journal would write it.
     if (!empty && !UseWal(h.get())) return false;
     handle_ = std::move(h);

@@ -36,6 +36,8 @@ enum class OpenFailure {
 struct ConnectionSettings {
     std::string File;      // the database file; it must exist, it is never created here
     std::string Password;  // the database key; never logged or put into an error text
+    // How long a statement waits for a database that another connection holds (a write
+    // transaction kept open) before it fails with LastFailureBusy().
     int BusyTimeoutMs = 5000;
 };
 
@@ -73,6 +75,9 @@ public:
     const std::string& LastError() const { return lastError_; }
     // The cause of the last failed Open; None after a successful one.
     OpenFailure LastOpenFailure() const { return openFailure_; }
+    // The last failure of this object came from another connection holding the database longer
+    // than the busy timeout.
+    bool LastFailureBusy() const;
 
     // Runs one statement that returns no rows. rowsAffected receives the number of rows
     // changed by an INSERT, UPDATE or DELETE.
@@ -105,8 +110,11 @@ private:
     using Handle = std::unique_ptr<sqlite3, Closer>;
     using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
+    // A failure of this object's own (the codes of an earlier database failure are cleared).
     bool Fail(std::string why);
     bool FailDb(sqlite3* h, int rc);
+    // The last failure's text followed by the file, its codes kept.
+    bool NameFile();
     bool TryOpen();
     bool Prove(sqlite3* h, bool& empty);
     bool UseWal(sqlite3* h);

@@ -85,3 +85,24 @@ TEST(DbLinkErr, IsTheLinkTextAloneWhileTheDatabaseOpens) {
     ASSERT_TRUE(mdlMain::GetConnection());
     EXPECT_EQ(mdlMain::DbLinkErr(), "{G_DBLinkErr}");
 }
+
+// Why the shared connection failed, for a message: a database another program holds is said in
+// the catalogue's words, with the database's own in brackets; any other cause in the database's
+// words alone.
+TEST(DbFailureText, SaysInWordsThatAnotherProgramHoldsTheDatabase) {
+    testdb::TestDataFolder data;
+    ASSERT_TRUE(data.Ok());
+    const auto shared = mdlMain::GetConnection();
+    ASSERT_TRUE(shared);
+    auto other = data.Open();
+    ASSERT_TRUE(other);
+
+    ASSERT_TRUE(other->Execute("BEGIN EXCLUSIVE")) << other->LastError();
+    EXPECT_FALSE(shared->Execute("INSERT INTO Devices (Bh) VALUES (1)"));
+    EXPECT_EQ(mdlMain::DbFailureText(*shared), "{G_DbInUse} (database is locked)");
+    ASSERT_TRUE(other->Execute("COMMIT")) << other->LastError();
+
+    ASSERT_TRUE(other->Execute("CREATE TRIGGER Refuse BEFORE INSERT ON Devices BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_FALSE(shared->Execute("INSERT INTO Devices (Bh) VALUES (1)"));
+    EXPECT_EQ(mdlMain::DbFailureText(*shared), "refused");
+}

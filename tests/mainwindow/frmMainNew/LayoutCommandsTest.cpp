@@ -7,6 +7,7 @@
 
 #include "MainWindowFixture.h"
 #include "mainwindow/LayoutPreviewBox.h"
+#include "tools/HeldDatabase.h"
 
 namespace mainwindowtest {
 namespace {
@@ -243,6 +244,35 @@ TEST_F(LayoutCommands, BulkDeletesTakeOnlyFinishedLayouts) {
     EXPECT_NE(window->Layouts()->GetLayoutById(a2), nullptr);
     EXPECT_NE(window->Layouts()->GetLayoutById(a3), nullptr);
     EXPECT_EQ(window->Layouts()->LayoutNum(), 3);
+}
+
+// While another program holds the database a deletion is refused at once, in words that say so;
+// a bulk deletion stops at the first refusal, since all would be refused, and says so once. Once
+// the hold has ended they go.
+TEST_F(LayoutCommands, DeletionsRefusedByAHeldDatabaseSaySoInWords) {
+    const int32_t one = AddLayout(working, "One", "2");
+    const int32_t two = AddLayout(working, "Two", "2");
+    LoadWorking();
+    const std::string refused = "err:{G_Mdl}clsLayouts {G_Fun}DelLayout {G_Err}{G_DbInUse} (database is locked)";
+    answer = 1;
+    {
+        testdb::HeldDatabase held(folder.DbFile());
+        ASSERT_TRUE(held.Held()) << held.Error();
+        SelectLayoutRow(one);
+        Action("MenuLayouts_Del")->trigger();
+        EXPECT_EQ(messages, (Strings{"ask:{F_Main_ToDelLayout0}", refused}));
+        messages.clear();
+        Action("MenuLayouts_DDelAllPicHaveSave")->trigger();
+        EXPECT_EQ(messages, (Strings{"ask:{F_Main_ToDelAllDLayout}", refused}));
+        EXPECT_TRUE(RowShown(one));
+        EXPECT_TRUE(RowShown(two));
+        EXPECT_EQ(window->Layouts()->LayoutNum(), 2);
+    }
+    messages.clear();
+    Action("MenuLayouts_DDelAllPicHaveSave")->trigger();
+    EXPECT_EQ(messages, (Strings{"ask:{F_Main_ToDelAllDLayout}"}));
+    EXPECT_EQ(window->Layouts()->LayoutNum(), 0);
+    EXPECT_EQ(Stored(one, "State"), "<no row>");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "MainWindowFixture.h"
+#include "tools/HeldDatabase.h"
 
 namespace mainwindowtest {
 namespace {
@@ -63,6 +64,78 @@ TEST_F(OutputRoad, EndStateThatCannotBeStoredIsStoredOnALaterTick) {
     EXPECT_EQ(Stored(layout, "State"), "2");
     EXPECT_EQ(Stored(layout, "FinallyPicPathFileName"), folder.OutPath() + "(1)240305-1.Jpg");
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+}
+
+// A job that ends while another program holds the database (a write transaction kept open from
+// its own connection and thread, until 4 s after the sheet is on disk): the window keeps answering
+// while the result waits, the operator is told once, and the result is stored once the hold ends,
+// exactly once.
+TEST_F(OutputRoad, AJobEndingWhileAnotherProgramHoldsTheDatabaseWaitsWithoutHoldingUpTheWindow) {
+    ASSERT_TRUE(folder.Db().Execute("CREATE TABLE FinishedWrites (LayoutId INTEGER)"));
+    ASSERT_TRUE(folder.Db().Execute("CREATE TRIGGER CountFinished AFTER UPDATE ON Layouts WHEN NEW.State='2' BEGIN "
+                                    "INSERT INTO FinishedWrites VALUES (NEW.LayoutId); END"));
+    ASSERT_TRUE(window->SavePic(layout, device));
+    ASSERT_EQ(Stored(layout, "State"), "4");
+    testdb::HeldDatabase hold(folder.DbFile());
+    ASSERT_TRUE(hold.Held()) << hold.Error();
+    const std::string sheet = folder.OutPath() + "(1)240305-1.Jpg";
+    hold.ReleaseAfter([sheet] { return std::filesystem::exists(sheet); }, 4s);
+
+    // Ticks of a timer of the window's thread that come while the result waits and the hold lasts.
+    int answered = 0;
+    QTimer ticker;
+    ticker.setInterval(100);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (window->Layouts()->GetLayoutById(layout)->State == "2" && !hold.Ended()) ++answered;
+    });
+    ticker.start();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return QueueEmpty() && hold.Ended() && Stored(layout, "State") == "2"; }, 120s))
+        << ::testing::PrintToString(steps);
+    EXPECT_GT(answered, 0);
+    EXPECT_EQ(LayoutRow(layout)->text(1).toStdString(), StateName("2"));
+
+    // A few more rounds of the job timer store nothing again.
+    int rounds = 0;
+    QObject::connect(Timer("TimerSave"), &QTimer::timeout, [&] { ++rounds; });
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return rounds >= 3; }, 30s));
+    auto writes = folder.Db().Query("SELECT count(*) AS n FROM FinishedWrites");
+    ASSERT_TRUE(writes);
+    EXPECT_EQ(writes->Field("n").Int(), 1);
+    EXPECT_EQ(Stored(layout, "FinallyPicPathFileName"), sheet);
+    EXPECT_EQ(Stored(layout, "SheetFileId"), window->Layouts()->GetLayoutById(layout)->SheetFileId);
+    EXPECT_FALSE(window->Layouts()->GetLayoutById(layout)->SheetFileId.empty());
+    EXPECT_EQ(window->UnstoredStateCount(), 0u);
+    EXPECT_EQ(messages, (Strings{"info:{F_Main_ResultsWait0}"}));
+}
+
+// Results that wait for a held database keep the program open, as queued jobs do; each hold is
+// told once, and the results are stored when it ends.
+TEST_F(OutputRoad, ClosingIsRefusedWhileAResultWaitsForAHeldDatabase) {
+    bool unloaded = false;
+    QObject::connect(window.get(), &frmMainNew::Unloaded, [&] { unloaded = true; });
+    ShowWindow();
+    ASSERT_TRUE(window->Devices()->SetDeviceStateById(device, 0));
+    for (int hold = 0; hold < 2; ++hold) {
+        SCOPED_TRACE(hold);
+        messages.clear();
+        {
+            testdb::HeldDatabase held(folder.DbFile());
+            ASSERT_TRUE(held.Held()) << held.Error();
+            // Sent to a stopped device, twice: the state Stoped is stored at once, or waits.
+            for (int send = 0; send < 2; ++send) ASSERT_TRUE(window->SavePic(layout, device));
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return !messages.empty(); }, 30s));
+            EXPECT_EQ(window->UnstoredStateCount(), 1u);
+            EXPECT_EQ(Stored(layout, "State"), hold == 0 ? "1" : "5");
+            EXPECT_FALSE(window->close());
+            EXPECT_FALSE(unloaded);
+            EXPECT_EQ(messages, (Strings{"info:{F_Main_ResultsWait0}", "info:{F_Main_ResultsWaitExit}"}));
+        }
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return window->UnstoredStateCount() == 0; }, 30s));
+        EXPECT_EQ(Stored(layout, "State"), "5");
+        EXPECT_EQ(messages.size(), 2u);
+    }
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(unloaded);
 }
 
 TEST_F(OutputRoad, ClosingIsRefusedWhileAJobIsQueuedAndAllowedAfter) {

@@ -13,11 +13,13 @@
 #include <sstream>
 
 #include "core/clsLanguage.h"
+#include "core/frmInfo.h"
 #include "mainwindow/MainListTexts.h"
 #include "mainwindow/StartedWindow.h"
 #include "mainwindow/frmLayoutFailure.h"
 #include "support/ModalDriver.h"
 #include "support/Screens.h"
+#include "tools/HeldDatabase.h"
 #include "workbench/typesetwindow/WorkbenchFixture.h"
 
 namespace wbtest {
@@ -258,6 +260,41 @@ TEST_F(Panels, AFailedLayoutsWholeTextLiesOnTheScreen) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, cell);
     EXPECT_EQ(shown, gLanguage().F_Main_JobFailed0("(1)240305-1") + "\n" + stored.State);
+}
+
+// The message told when job results wait for a database another program holds, over the main
+// window as the operator meets it: the delivered words naming the database, the whole dialog on
+// the screen, Return closes it.
+TEST_F(Panels, TheMessageOfResultsWaitingForAHeldDatabase) {
+    const int32_t device = AddDevice(100, 8, 10, 1);
+    clsLayout stored = jobfixture::LayoutOf(device, jobfixture::ImageDevice(100, 8, 10, folder.OutPath()), "(1)240305-1");
+    const int32_t layout = folder.AddLayout(stored);
+    LoadMain();
+    ShowMain();
+    ASSERT_TRUE(main->Devices()->SetDeviceStateById(device, 0));
+    mdlMain::SetMsgHook(nullptr);
+    testdb::HeldDatabase held(folder.DbFile());
+    ASSERT_TRUE(held.Held()) << held.Error();
+
+    std::string shown;
+    QRect where;
+    bool closed = false;
+    dialogtest::OnModal([&](QDialog* d) {
+        auto* info = qobject_cast<frmInfo*>(d);
+        ASSERT_TRUE(info);
+        shown = info->lblInfo()->text().toStdString();
+        where = d->frameGeometry();
+        Shot(*d, "results-wait-message");
+        QTest::keyClick(d, Qt::Key_Return);
+        closed = !d->isVisible();
+    });
+    // Sent to the stopped device: its state Stoped waits for the database.
+    ASSERT_TRUE(main->SavePic(layout, device));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !shown.empty() && !QApplication::activeModalWidget(); }, 30s));
+    EXPECT_EQ(shown, gLanguage().F_Main_ResultsWait0(folder.DbFile()));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(where)) << Text(where);
+    EXPECT_EQ(main->UnstoredStateCount(), 1u);
 }
 
 }  // namespace

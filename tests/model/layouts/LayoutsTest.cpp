@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,54 @@ TEST_F(LayoutsTest, AFailedDelKeepsTheRowTheDetailsTheEntryAndTheThumbnail) {
     EXPECT_EQ(StoredPictures(l.LayoutId), (std::vector<std::string>{"/pics/kept-1.jpg", "/pics/kept-2.jpg"}));
     EXPECT_TRUE(layouts.GetLayoutById(l.LayoutId));
     EXPECT_TRUE(fs::exists(Thumbnail(l.LayoutId)));
+}
+
+// Another program holding the database (a write transaction kept open) refuses every change at
+// once, in words that say so, and the collection tells that cause apart from a refusal of the
+// database itself; the records stay as they were, and once the hold ends the same calls succeed.
+TEST_F(LayoutsTest, ChangesRefusedByAHeldDatabaseSaySoInWords) {
+    clsLayout l = Add(1, "held");
+    const int32_t id = l.LayoutId;
+    const std::string inUse = "{G_DbInUse} (database is locked)";
+    clsLayout added = MakeLayout(1, "new");
+    clsLayout edited = *layouts.GetLayoutById(id);
+    edited.State = "2";
+    struct Call {
+        const char* method;
+        std::function<bool()> run;
+    };
+    const Call calls[] = {
+        {"AddLayout", [&] { return layouts.AddLayout(added); }},
+        {"EditLayout", [&] { return layouts.EditLayout(edited, true); }},
+        {"StoreOutput", [&] { return layouts.StoreOutput(id); }},
+        {"DelLayout", [&] { return layouts.DelLayout(id); }},
+    };
+    {
+        auto other = data.Open();
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->Execute("BEGIN EXCLUSIVE")) << other->LastError();
+        for (const Call& c : calls) {
+            EXPECT_FALSE(c.run()) << c.method;
+            EXPECT_EQ(layouts.ErrInfo(), Err("clsLayouts", c.method, inUse)) << c.method;
+            EXPECT_TRUE(layouts.DbInUse()) << c.method;
+        }
+        // Another cause of the same call is no hold.
+        EXPECT_FALSE(layouts.DelLayout(id + 100));
+        EXPECT_FALSE(layouts.DbInUse());
+        ASSERT_TRUE(other->Execute("COMMIT")) << other->LastError();
+    }
+    EXPECT_EQ(layouts.LayoutNum(), 1);
+    EXPECT_EQ(added.LayoutId, 0);
+    EXPECT_EQ(Stored("Layouts", "State", "LayoutId=" + std::to_string(id)), "'1'");
+    ASSERT_TRUE(db->Execute("CREATE TRIGGER KeepLayouts BEFORE DELETE ON Layouts BEGIN SELECT RAISE(ABORT, 'delete refused'); END"));
+    EXPECT_FALSE(layouts.DelLayout(id));
+    EXPECT_EQ(layouts.ErrInfo(), Err("clsLayouts", "DelLayout", "delete refused"));
+    EXPECT_FALSE(layouts.DbInUse());
+    ASSERT_TRUE(db->Execute("DROP TRIGGER KeepLayouts"));
+    for (const Call& c : calls) {
+        EXPECT_TRUE(c.run()) << c.method << ": " << layouts.ErrInfo();
+        EXPECT_FALSE(layouts.DbInUse()) << c.method;
+    }
 }
 
 TEST_F(LayoutsTest, WorkingOrWaitingLayoutsOfADevice) {

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,38 @@ TEST_F(ConnectionTest, ReadersAreNotBlockedByAWriter) {
     EXPECT_EQ(Count(reader, "Devices"), 1);
     ASSERT_TRUE(t.Commit());
     EXPECT_EQ(Count(reader, "Devices"), 2);
+}
+
+// A write that meets another connection's open write transaction fails, once its busy timeout
+// has run out, as busy; any later failure of another cause clears that, a success leaves it.
+TEST_F(ConnectionTest, AFailureBecauseAnotherConnectionHoldsTheDatabaseIsToldApart) {
+    db::Connection holder(Settings()), c({File(), kPassword, 20});
+    ASSERT_TRUE(holder.Open());
+    ASSERT_TRUE(c.Open());
+    EXPECT_FALSE(c.LastFailureBusy());
+    ASSERT_TRUE(holder.Execute("BEGIN EXCLUSIVE"));
+    struct Step {
+        const char* what;
+        std::function<bool()> run;
+        bool ok;
+        bool busy;  // LastFailureBusy afterwards
+    };
+    const Step steps[] = {
+        {"insert", [&] { return c.Execute("INSERT INTO Devices (Bh) VALUES (1)"); }, false, true},
+        {"read", [&] { return Count(c, "Devices") == 0; }, true, true},
+        {"a statement that does not compile", [&] { return c.Execute("SELECT nothing FROM nowhere"); }, false, false},
+        {"transaction", [&] { return c.BeginTrans(); }, false, true},
+        {"commit without a transaction", [&] { return c.CommitTrans(); }, false, false},
+        {"insert again", [&] { return c.Execute("INSERT INTO Devices (Bh) VALUES (1)"); }, false, true},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(s.run(), s.ok) << s.what;
+        EXPECT_EQ(c.LastFailureBusy(), s.busy) << s.what << ": " << c.LastError();
+    }
+    EXPECT_EQ(c.LastError(), "database is locked");
+    ASSERT_TRUE(holder.Execute("COMMIT"));
+    EXPECT_TRUE(c.Execute("INSERT INTO Devices (Bh) VALUES (1)")) << c.LastError();
+    EXPECT_EQ(Count(c, "Devices"), 1);
 }
 
 // Two SQLite libraries in one process would share symbol names; only SQLCipher may be loaded.

@@ -11,6 +11,7 @@
 #include "core/frmErr.h"
 #include "core/frmInfo.h"
 #include "core/frmYesNo.h"
+#include "tools/HeldDatabase.h"
 #include "workbench/CopyCountApplying.h"
 
 namespace wbtest {
@@ -329,8 +330,9 @@ TEST_F(InterruptedCounts, RecordsThatCannotBeReadAreNamedOnceAndRemoved) {
 }
 
 // Rows that cannot be read whose removal the database refuses at the start (another writer holds
-// it, or it refuses the deletion): the start tells the database's failure alone, never the rows
-// as removed, and they stay. Once the database takes the removal, a start names and removes them.
+// it, or it refuses the deletion): the start tells the database's failure alone, without words for
+// folders it has none of, never the rows as removed, and they stay. Once the database takes the
+// removal, a start names and removes them.
 TEST_F(InterruptedCounts, RecordsThatCannotBeReadAndStayAreNotToldAsRemoved) {
     const struct {
         const char* name;
@@ -338,7 +340,7 @@ TEST_F(InterruptedCounts, RecordsThatCannotBeReadAndStayAreNotToldAsRemoved) {
         const char* release;
         const char* cause;
     } cases[] = {
-        {"locked", "BEGIN IMMEDIATE", "COMMIT", "database is locked"},
+        {"locked", "BEGIN IMMEDIATE", "COMMIT", "{G_DbInUse} (database is locked)"},
         {"refused",
          "CREATE TRIGGER RefuseRemoval BEFORE DELETE ON CopyCountChanges BEGIN SELECT RAISE(ABORT, 'removal refused'); "
          "END",
@@ -354,8 +356,7 @@ TEST_F(InterruptedCounts, RecordsThatCannotBeReadAndStayAreNotToldAsRemoved) {
         ASSERT_TRUE(other.Execute(c.hold)) << other.LastError();
         RestartAnswering(keep);
         ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
-        EXPECT_EQ(messages[0].rfind("err:{F_Main_CopiesDbErr}\n" + folder.DbFile() + "\n", 0), 0u) << messages[0];
-        EXPECT_NE(messages[0].find(c.cause), std::string::npos) << messages[0];
+        EXPECT_EQ(messages[0], "err:{F_Main_CopiesDbErrNoFolder}\n" + folder.DbFile() + "\n" + c.cause + "\n");
         ASSERT_TRUE(other.Execute(c.release)) << other.LastError();
         other.Close();
         EXPECT_EQ(Recorded(), 1);
@@ -395,7 +396,7 @@ TEST_F(InterruptedCounts, ADatabaseFailureIsToldAsOne) {
         const char* release;
         const char* cause;
     } starts[] = {
-        {"locked.jpg", "BEGIN EXCLUSIVE", "COMMIT", "database is locked"},
+        {"locked.jpg", "BEGIN EXCLUSIVE", "COMMIT", "{G_DbInUse} (database is locked)"},
         {"refused.jpg", refuse, "DROP TRIGGER RefuseCounts", "counts refused"},
     };
     for (const auto& c : starts) {
@@ -452,6 +453,38 @@ TEST_F(InterruptedCounts, ADatabaseFailureIsToldAsOne) {
     EXPECT_EQ(Recorded(), 2);
     allowAndRestart();
     EXPECT_EQ(CopyNumOf("saved.jpg"), "2");
+    EXPECT_EQ(Recorded(), 0);
+}
+
+// A start while another program holds the database (from a connection and thread of its own, for
+// 4 s from the start on): the start does not wait on it but says, while the hold lasts and in
+// words, that the database is in use, naming the folder whose changes stay recorded; the next
+// start makes them.
+TEST_F(InterruptedCounts, AStartWhileAnotherProgramHoldsTheDatabaseSaysSoAtOnce) {
+    DeletionLeftRecorded("held.jpg");
+    bool toldWhileHeld = false;
+    {
+        testdb::HeldDatabase held(folder.DbFile());
+        ASSERT_TRUE(held.Held()) << held.Error();
+        const mdlMain::MsgHook hook = mdlMain::SetMsgHook(nullptr);
+        mdlMain::SetMsgHook([&](mdlMain::MsgKind kind, const std::string& text) {
+            toldWhileHeld = !held.Ended();
+            return hook(kind, text);
+        });
+        held.ReleaseAfter([] { return true; }, 4s);
+        Restart();
+        mdlMain::SetMsgHook(hook);
+    }
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    EXPECT_EQ(messages[0], "err:{F_Main_CopiesDbErr}\n" + folder.DbFile() + "\n{G_DbInUse} (database is locked)\n" +
+                               folder.PicPath() + "\n");
+    EXPECT_TRUE(toldWhileHeld);
+    EXPECT_EQ(CopyNumOf("held.jpg"), "1");
+    EXPECT_EQ(Recorded(), 1);
+
+    Restart();
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_EQ(CopyNumOf("held.jpg"), "0");
     EXPECT_EQ(Recorded(), 0);
 }
 

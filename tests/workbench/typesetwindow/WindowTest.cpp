@@ -457,8 +457,8 @@ TEST_F(Workbench, AFailedStoreLeavesTheStoredLayoutAsItWas) {
     EXPECT_EQ(again.Layout()->LayoutId, id);
 }
 
-// Another program holds the database: the save fails with one message that says why; once the
-// other writer has ended, the very next save stores the layout whole.
+// Another program holds the database: the save (and with it the output) fails with one message
+// that says so in words; once the other writer has ended, the very next save stores the layout whole.
 TEST_F(Workbench, ASaveRefusedByAnotherWritersLockSaysWhyAndTheNextSaveStores) {
     struct Case {
         const char* what;
@@ -494,7 +494,7 @@ TEST_F(Workbench, ASaveRefusedByAnotherWritersLockSaysWhyAndTheNextSaveStores) {
         ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);  // one box
         const char* store = c.storedBefore ? "err:{F_Main_EditLayoutErr}\n" : "err:{F_Main_SaveLayoutErr}\n";
         EXPECT_EQ(messages[0].rfind(store, 0), 0u) << messages[0];
-        EXPECT_NE(messages[0].find("database is locked"), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find("{G_DbInUse} (database is locked)"), std::string::npos) << messages[0];
         EXPECT_EQ(w.PbPaper()->PicNum(), placed);  // the sheet stays for another try
         ASSERT_TRUE(other.Execute("COMMIT")) << other.LastError();
         other.Close();
