@@ -1,6 +1,7 @@
 #pragma once
 // What the files layer asks of the file system: names given only while free, synchronisation, and
 // the answers that say a file system does not offer a call at all.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -20,6 +21,10 @@ enum class Published {
 // Whether errno from a rename with flags, a link, an unnamed file or setting permissions says that
 // the file system does not offer that call (FAT, shares, FUSE views), rather than that it failed.
 bool NotOffered(int error);
+
+// Whether a and b (as lstat describes them) are the same file with the content it had: the same
+// inode, size and modification time. Moving or exchanging names changes only its change time.
+bool SameFile(const struct stat& a, const struct stat& b);
 
 // Gives the file named `from` the name `to` only while `to` is free; `from` is gone on Done. Where
 // the file system cannot refuse a taken name, a link is made and `from` removed.

@@ -42,11 +42,6 @@ std::string KeptName(const std::string& target, int n) {
     return folder + stem + (n == 1 ? " (kept)" : " (kept " + std::to_string(n) + ")") + ext;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
 // The names in folder that are hidden names with mark; none where it cannot be listed.
 std::vector<std::string> HiddenNamesIn(const std::string& folder, const std::string& mark) {
     std::vector<std::string> names;

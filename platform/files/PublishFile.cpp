@@ -40,12 +40,6 @@ Published Fail(int error) {
     return Published::Failed;
 }
 
-// The file that was looked at: moving or exchanging names changes only its change time.
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
 // Whether what a move took out (now named `name`) is still the file that was looked at and
 // accepted: the same inode, size and modification time, and accepted again as it is now.
 bool StillAccepted(const std::string& name, const struct stat& seen, const MayReplace& mayReplace) {
