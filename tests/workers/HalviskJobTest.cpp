@@ -76,6 +76,9 @@ protected:
     std::vector<std::string> outputs;  // what the last job's worker told of its output
 };
 
+// The way on that the plain refusal of a file at the sheet's path gives.
+const std::string kMoveOrReplace = ": move the file away, or edit the layout and save it, answering Yes to replace it";
+
 const Rgb kOrange{200, 60, 40}, kSky{40, 120, 200}, kGreen{90, 200, 90}, kGrey{128, 128, 128};
 const Rgb kRed{200, 40, 40}, kBlue{40, 40, 200};
 
@@ -670,13 +673,17 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenByAKilledJobIsBroughtBackAndNamed) {
     const auto r = traced.get();
     ASSERT_TRUE(held) << r.err;
     ASSERT_EQ(r.exitCode, 2) << r.out << r.err;
+    const std::vector<std::string> left = OutEntries();
+    const auto hidden = std::find_if(left.begin(), left.end(), [&](const std::string& n) { return n.starts_with(mark); });
+    ASSERT_NE(hidden, left.end());
     // The program marks the layout's sheet unconfirmed when its worker ended without its report.
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
                                     {SheetFile::Unconfirmed(outputs[0]), id}));
     const std::string report = Run(id);
     const std::string beside = folder.OutPath() + "lab (kept).Jpg";
     EXPECT_NE(report.find("A file an interrupted job of this layout left hidden beside the output file '" + sheet +
-                          "' is not this layout's sheet: it is kept as '" + beside + "' err:-22"),
+                          "' is not known to be this layout's sheet: '" + folder.OutPath() + *hidden +
+                          "' is kept as '" + beside + "' err:-22"),
               std::string::npos)
         << report;
     EXPECT_EQ(testsupport::ReadFile(beside), "the lab's own picture");
@@ -906,7 +913,8 @@ TEST_F(HalviskJobTest, TheSheetsPathIsReplacedOnlyWhereTheLayoutKeepsWhatStandsT
             continue;
         }
         EXPECT_EQ(report, "Output file '" + sheet + "' " + c.refused + " err:" +
-                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) +
+                              (std::string(c.refused) == "was not written by this layout" ? kMoveOrReplace : ""));
         if (std::filesystem::is_regular_file(sheet)) {
             EXPECT_EQ(testsupport::ReadFile(sheet), before);
         }
@@ -924,7 +932,7 @@ TEST_F(HalviskJobTest, TheSheetsPathIsReplacedOnlyWhereTheLayoutKeepsWhatStandsT
     ASSERT_EQ(Run(own), "");
     const int32_t other = Layout(device, "own", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)});
     EXPECT_EQ(Run(other), "Output file '" + Sheet("own") + "' was not written by this layout err:" +
-                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) + kMoveOrReplace);
 }
 
 // Only a damaged or hand-made database holds a layout without pictures: no blank sheet is made
