@@ -53,22 +53,8 @@ protected:
         return names;
     }
 
-    // A job of the layout through worker-drive under strace with its options.
-    static constexpr const char* kStrace = "/usr/bin/strace";
-    static bool StraceReady() {
-        if (std::filesystem::exists(kStrace)) return true;
-        if (testsupport::InCi()) {
-            ADD_FAILURE() << "strace is needed in CI";
-        } else {
-            SkipWithoutStrace();
-        }
-        return false;
-    }
-    static void SkipWithoutStrace() { GTEST_SKIP() << "strace is not installed"; }
     testdb::ProcessResult RunTraced(int32_t layoutId, std::vector<std::string> options) const {
-        options.insert(options.end(), {testdb::ProgramFolder() + "/worker-drive", "Halvisk", "--db", folder.DbFile(),
-                                       "--data-dir", folder.DataPath(), "--layout", std::to_string(layoutId)});
-        return testdb::RunProgram(kStrace, options);
+        return workertest::RunTraced(folder, layoutId, std::move(options));
     }
 
     testsupport::TempDir tmp;
@@ -713,20 +699,26 @@ TEST_F(HalviskJobTest, TwoStationsSharingAnOutputFolderLeaveEachOthersJobsWhole)
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
     const std::string mark = ".qv" + StationMark(folder.DbFile()) + "-" + std::to_string(id) + "-";
+    // Held long enough for the other station's whole job, however loaded the machine.
     auto traced = std::async(std::launch::async, [&] {
-        return RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=4000000:when=1"});
+        return RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=15000000:when=1"});
     });
     std::string second = "<not run>";
-    const bool held = Eventually([&] {
+    const auto firstHolds = [&] {
         const std::vector<std::string> names = OutEntries();
         return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(mark); });
-    });
+    };
+    const bool held = Eventually(firstHolds);
+    bool ranDuringTheHold = false;
     if (held) {
         const auto r = Drive("Halvisk", otherStation, otherId);
         second = r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
+        // The race the test is about: the first station's job still held its hidden name.
+        ranDuringTheHold = firstHolds() && traced.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     }
     const auto first = traced.get();
     ASSERT_TRUE(held) << first.err;
+    EXPECT_TRUE(ranDuringTheHold);
     EXPECT_EQ(first.out, "\n") << first.err;
     EXPECT_EQ(second, "");
     EXPECT_EQ(OutEntries(), (std::vector<std::string>{"first.Jpg", "second.Jpg"}));

@@ -394,6 +394,11 @@ TEST_F(SheetPublishing, WhatTheOperatorAgreedToReplaceIsReplacedEvenWhereItCanno
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Only root gives a file to another user; elsewhere that case is left out.
+        if (std::string(c.what).starts_with("another user's") && ::geteuid() != 0) {
+            if (testsupport::InCi()) ADD_FAILURE() << "the tests run as root in CI";
+            continue;
+        }
         const std::string name = "Agreed" + std::to_string(++n), sheet = folder.OutPath() + name + ".Jpg";
         c.make(sheet);
         Outcome outcome;

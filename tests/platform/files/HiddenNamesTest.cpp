@@ -191,6 +191,79 @@ TEST(HiddenNames, AFileBroughtBackTakesTheTargetsNameWhileItIsFree) {
     }
 }
 
+// A name beside the target always fits the folder's longest name (255 bytes here): the stem is
+// shortened, never inside a character, so that a file can come back beside a sheet of the longest
+// name too.
+TEST(HiddenNames, AKeptNameFitsTheLongestNameTheFolderTakes) {
+    TempDir dir;
+    const std::string longest(251, 'a'), three = "\xe6\x9c\x83\xe6\x9c\x83\xe6\x9c\x83";  // three characters, 9 bytes
+    struct Case {
+        std::string target;
+        int n;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"X.Jpg", 1, "X (kept).Jpg"},
+        {"X.Jpg", 12, "X (kept 12).Jpg"},
+        {longest + ".Jpg", 1, std::string(244, 'a') + " (kept).Jpg"},
+        {longest + ".Jpg", 12, std::string(241, 'a') + " (kept 12).Jpg"},
+        {longest, 1, std::string(248, 'a') + " (kept)"},
+        // Multi-byte characters are kept whole or left out whole.
+        {std::string(158, 'y') + three + std::string(79, 'z') + ".Jpg", 1,
+         std::string(158, 'y') + three + std::string(77, 'z') + " (kept).Jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.size());
+        const std::string kept = files::KeptName(dir.file(c.target), c.n);
+        EXPECT_EQ(kept, dir.file(c.expected));
+        EXPECT_LE(kept.size() - dir.str().size() - 1, 255u);
+    }
+    // Cut inside the last character of the stem: it goes whole.
+    const std::string cut = files::KeptName(dir.file(std::string(243, 'b') + "\xe6\x9c\x83.Jpg"), 1);
+    EXPECT_EQ(cut, dir.file(std::string(243, 'b') + " (kept).Jpg"));
+
+    // A file brought back beside a sheet of the longest name.
+    const std::string target = dir.file(longest + ".Jpg");
+    ASSERT_TRUE(WriteFile(target, "the sheet"));
+    const std::string hidden = dir.file(std::string(".qv") + kMark + "0123456789");
+    ASSERT_TRUE(WriteFile(hidden, "a lab's picture"));
+    const files::HiddenLeft left = files::ClearHiddenLeft(target, kMark, kOwnSheet);
+    ASSERT_EQ(left.Others.size(), 1u);
+    EXPECT_EQ(left.Others[0].Now, dir.file(std::string(244, 'a') + " (kept).Jpg"));
+    EXPECT_EQ(ReadFile(left.Others[0].Now), "a lab's picture");
+}
+
+// The layout's own sheet that a killed job left hidden comes back to its free path, before any other
+// file left there, which comes back beside it; a second copy of the own sheet goes. Where the path
+// is taken, the own sheet goes.
+TEST(HiddenNames, TheOwnersSheetComesBackToItsFreePathFirst) {
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "the path taken" : "the path free");
+        TempDir dir;
+        const std::string target = dir.file("X.Jpg"), prefix = std::string(".qv") + kMark;
+        if (taken) {
+            ASSERT_TRUE(WriteFile(target, "a lab's file at the path"));
+        }
+        // Names in both orders around the own sheet's, whatever order the folder lists them in.
+        ASSERT_TRUE(WriteFile(dir.file(prefix + "0000000000"), "a lab's picture"));
+        ASSERT_TRUE(WriteFile(dir.file(prefix + "5555555555"), "the layout's sheet"));
+        ASSERT_TRUE(WriteFile(dir.file(prefix + "9999999999"), "the layout's sheet"));
+        ASSERT_TRUE(WriteFile(dir.file(prefix + "zzzzzzzzzz"), "another lab's picture"));
+        const files::HiddenLeft left = files::ClearHiddenLeft(target, kMark, kOwnSheet);
+        EXPECT_EQ(left.OwnBack, !taken);
+        EXPECT_EQ(left.Removed, taken ? 2 : 1);
+        EXPECT_EQ(ReadFile(target), taken ? "a lab's file at the path" : "the layout's sheet");
+        std::map<std::string, std::string> expected = {{"X.Jpg", ReadFile(target)}};
+        std::vector<std::string> kept;
+        for (const files::HiddenLeft::File& f : left.Others) kept.push_back(ReadFile(f.Now));
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, (std::vector<std::string>{"a lab's picture", "another lab's picture"}));
+        EXPECT_EQ(Contents(dir).size(), 3u);
+        EXPECT_TRUE(fs::exists(dir.file("X (kept).Jpg")));
+        EXPECT_TRUE(fs::exists(dir.file("X (kept 2).Jpg")));
+    }
+}
+
 // A folder that can be written but not listed (a drop folder) holds nothing that can be found:
 // nothing is touched and nothing is said.
 TEST(HiddenNames, AFolderThatCannotBeListedIsLeftAsItIs) {
