@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/files/ContentDigest.h"
-#include "platform/files/NewFile.h"
 
 namespace SheetFile {
 namespace {
@@ -89,10 +88,12 @@ bool IsUnconfirmed(const std::string& kept) { return !kept.empty() && kept.front
 
 std::string Confirmed(const std::string& kept) { return IsUnconfirmed(kept) ? kept.substr(1) : kept; }
 
-bool HasDigest(const std::string& keptText) {
+bool HasDigest(const std::string& kept) { return !DigestIn(kept).empty(); }
+
+std::string DigestIn(const std::string& keptText) {
     const std::string identity = Confirmed(keptText);
     Kept kept;
-    return Read(identity, kept) && !kept.digest.empty();
+    return Read(identity, kept) ? std::string(kept.digest) : std::string();
 }
 
 bool IsWritten(const std::string& kept) { return HasDigest(kept) && Confirmed(kept).front() == kCurrent; }
@@ -131,7 +132,7 @@ Look LookAt(const std::string& path, const std::string& kept) {
     if (fd < 0) return look;
     struct stat st {};
     if (::fstat(fd, &st) == 0) {
-        look.Standing = Judge(kept, st, [fd] { return DigestThrough(fd); });
+        look.Standing = Judge(kept, st, [fd] { return files::DigestThrough(fd); });
         if (look.Standing == Standing::Unreadable) look.Error = errno;
         look.Identity = IdentityOf(st);
     }
@@ -141,16 +142,6 @@ Look LookAt(const std::string& path, const std::string& kept) {
 
 Standing Check(const std::string& path, const std::string& kept) { return LookAt(path, kept).Standing; }
 
-std::string DigestThrough(int fd) {
-    const int file = ::open(files::DescriptorPath(fd).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) return {};
-    std::string digest = files::DigestOfFile(file);
-    const int error = errno;
-    ::close(file);
-    errno = error;
-    return digest;
-}
-
 bool Replacing::Refuse(Standing standing, const struct stat& st) {
     const int error = standing == Standing::Unreadable ? errno : 0;
     refusal_ = {standing, IdentityOf(st), error};
@@ -158,7 +149,7 @@ bool Replacing::Refuse(Standing standing, const struct stat& st) {
 }
 
 bool Replacing::MayReplace(const struct stat& st, int fd, bool moved) {
-    const auto digestOf = [fd] { return DigestThrough(fd); };
+    const auto digestOf = [fd] { return files::DigestThrough(fd); };
     if (moved) {
         const Standing standing = Judge(accepted_, st, digestOf, true);
         if (standing != Standing::Own) return Refuse(standing, st);

@@ -40,6 +40,8 @@ bool IsUnconfirmed(const std::string& kept);
 std::string Confirmed(const std::string& kept);
 // Whether a kept identity holds the digest of the file's content.
 bool HasDigest(const std::string& kept);
+// The digest a kept identity holds; "" for none.
+std::string DigestIn(const std::string& kept);
 // Whether a kept identity is of a sheet the layout wrote, known by its digest (not a seen one).
 bool IsWritten(const std::string& kept);
 // Whether an identity a worker told is a seen one (SeenIdentityOf), marked unconfirmed or not.
@@ -75,10 +77,6 @@ struct Look {
 };
 Look LookAt(const std::string& path, const std::string& kept);
 
-// The digest of the regular file reached through fd (an O_PATH descriptor will do); "" with errno
-// when it cannot be read.
-std::string DigestThrough(int fd);
-
 // What one job of a layout that keeps the identity `kept` may replace at its sheet's path, and
 // remove of what its interrupted jobs left under their hidden names.
 class Replacing {
@@ -98,6 +96,9 @@ public:
     // digest of the file it accepted and the act took out that very file (the act was then undone:
     // its change time moved); "" otherwise.
     std::string ToKeep() const;
+    // The digest of what the last accepted file holds, where it is known ("" otherwise): what the
+    // act replaced, so that a copy of it left under a hidden name can be named by it.
+    std::string AcceptedDigest() const { return DigestIn(accepted_); }
 
     // Whether a file left under a hidden name of the layout's jobs is its own: the sheet whose
     // identity it keeps, or the file it may replace (st as lstat describes it; digestOf as for

@@ -16,7 +16,9 @@ public:
     // sheet the worker has just published (SheetFile::IdentityOf), or "" when the print worker
     // starts sending its page. From an image-saving job that published nothing, a seen identity
     // (SheetFile::IsSeen): the file at the sheet's path the layout may replace, with the digest the
-    // job read of it, for the layout to keep; its output has not begun.
+    // job read of it, for the layout to keep; its output has not begun. From an image-saving job that
+    // found what stands at the sheet's path not to be a sheet an interrupted job published (it
+    // brought it back to sight there), the identity the layout keeps, no longer unconfirmed.
     using OutputHandler = std::function<void(const std::string& identity)>;
 
     virtual ~clsSaveWorker() = default;
@@ -31,8 +33,9 @@ public:
     // Starts the job; the worker answers at once. False when the call failed.
     virtual bool SavePic(int32_t lngId, const std::string& strDbFile, int16_t intLenUnit,
                          int16_t intPicNote_Hold) = 0;
-    // False once this object's own worker process has ended; what it sent before it ended has then
-    // been handed to the handlers (which may have released the object).
+    // False once this object's own worker process has ended, or its channel (over which no report
+    // can come any more); what it sent before has then been handed to the handlers (which may have
+    // released the object).
     virtual bool IsProcessAlive() = 0;
     // Ends the object and its job in the worker; no Progress is handed out afterwards. Safe from
     // inside the Progress handler.

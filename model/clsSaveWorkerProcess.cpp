@@ -70,7 +70,8 @@ bool clsSaveWorkerProcess::SavePic(int32_t lngId, const std::string& strDbFile, 
 bool clsSaveWorkerProcess::IsProcessAlive() {
     auto object = object_;
     if (!object) return false;
-    if (object->IsProcessAlive()) return true;
+    // A worker whose channel has ended reports nothing more, even while its process lingers.
+    if (object->IsProcessAlive() && object->IsConnected()) return true;
     // What the worker sent before it ended is handed out before its end is told.
     object->Pump();
     return false;

@@ -29,6 +29,7 @@
 #include "platform/pictureuse/PictureUse.h"
 #include "platform/printing/PrinterSettingsBlock.h"
 #include "workers/DayLog.h"
+#include "workers/HiddenLeftText.h"
 #include "workers/NoteMeasure.h"
 #include "workers/RenderGeometry.h"
 #include "workers/RunTimeError.h"
@@ -169,36 +170,37 @@ private:
     }
 
     // What an earlier job of the layout left under its hidden names when it was ended in the middle
-    // of publishing: its own sheet or what it wrote goes; anything else (a file that came to the
-    // sheet's path meanwhile) is brought back to sight. The text naming what came back beside the
-    // sheet's path, "" for none.
-    std::string ClearHiddenLeft() const {
+    // of publishing: what it was writing and the sheet it wrote go; the layout's own sheet comes back
+    // to the free path, else goes; anything else (a file that came to the sheet's path meanwhile) is
+    // brought back to sight. The text naming what came back, "" for none.
+    std::string ClearHiddenLeft() {
         const SheetFile::Replacing rule(layout_.SheetFileId);
         const files::HiddenLeft left = files::ClearHiddenLeft(
             outFile_, HiddenMark(),
             [&rule](const struct stat& st, const std::function<std::string()>& digestOf) {
                 return rule.MayRemove(st, digestOf);
-            });
-        std::vector<std::string> beside;
-        for (const std::string& path : left.BroughtBack)
-            if (path != outFile_) beside.push_back(path);
-        if (beside.empty()) return {};
-        return "A file an interrupted job of this layout left hidden beside the output file '" + outFile_ +
-               "' is not this layout's sheet: it is kept as " + Quoted(beside) + " err:" +
-               std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
-    }
-
-    static std::string Quoted(const std::vector<std::string>& paths) {
-        std::string text;
-        for (const std::string& path : paths) text += (text.empty() ? "'" : ", '") + path + "'";
-        return text;
+            },
+            EarlierHiddenMark());
+        if (left.OwnBack) Log("         The sheet an interrupted job left hidden is back at '" + outFile_ + "'");
+        const std::string text = HiddenLeftText(outFile_, left, HiddenMark());
+        if (text.empty()) return {};
+        broughtToPath_ = std::any_of(left.Others.begin(), left.Others.end(),
+                                     [this](const files::HiddenLeft::File& f) { return f.Now == outFile_; });
+        // The file at the path is known now not to be a sheet an interrupted job published: the
+        // layout no longer takes it for one.
+        if (broughtToPath_ && job_.Output && SheetFile::IsUnconfirmed(layout_.SheetFileId) &&
+            !SheetFile::Confirmed(layout_.SheetFileId).empty())
+            job_.Output(SheetFile::Confirmed(layout_.SheetFileId));
+        return text + " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
     }
 
     // Only what the layout keeps the identity of is replaced: its own sheet, or the file the
     // operator agreed to replace. Checked before anything is composed and again before the save;
-    // publishing then replaces only what the last check found. A file brought back beside the
-    // sheet's path (ClearHiddenLeft's text) ends the job too.
+    // publishing then replaces only what the last check found. A file brought back to sight
+    // (ClearHiddenLeft's text) ends the job too; where it came back to the sheet's path, that text
+    // says what stands there.
     bool SheetFileFree(const std::string& broughtBack = {}) {
+        if (broughtToPath_) return Fail(broughtBack);
         const SheetFile::Look look = SheetFile::LookAt(outFile_, layout_.SheetFileId);
         standing_ = look.Standing;
         if (standing_ == SheetFile::Standing::Nothing || standing_ == SheetFile::Standing::Own)
@@ -225,7 +227,8 @@ private:
             return Fail(file + (SheetFile::IsWritten(layout_.SheetFileId) ? " has changed since this layout wrote it"
                                                                            : " has changed since this layout last saw it") +
                         code);
-        return Fail(file + " was not written by this layout" + code);
+        return Fail(file + " was not written by this layout" + code +
+                    ": move the file away, or edit the layout and save it, answering Yes to replace it");
     }
 
     // The sheet is written into a new file without a name in the output folder, with the device
@@ -244,19 +247,34 @@ private:
         files::MayReplace own;
         if (standing_ == SheetFile::Standing::Own)
             own = [&rule](const struct stat& st, int fd, bool moved) { return rule.MayReplace(st, fd, moved); };
-        struct stat published {};
-        std::string keptBeside;
-        const files::Published result = files::PublishFile(sheet, outFile_, own, &published, &keptBeside);
+        files::PublishOutcome outcome;
+        const files::Published result = files::PublishFile(sheet, outFile_, own, &outcome, job_.PublishSteps);
         const int error = errno;
-        if (result != files::Published::Done && job_.Output && !rule.ToKeep().empty()) job_.Output(rule.ToKeep());
+        // The layout learns the sheet that stands at its path, whatever else the job tells.
+        if (job_.Output && outcome.AtTarget)
+            job_.Output(SheetFile::IdentityOf(outcome.Published, digest));
+        else if (job_.Output && !rule.ToKeep().empty())
+            job_.Output(rule.ToKeep());
+        if (!outcome.ReplacedLeft.empty()) KeepReplacedKnown(outcome, rule.AcceptedDigest());
+        std::string keptBeside = outcome.KeptBeside;
         switch (result) {
             case files::Published::Done: break;
             case files::Published::Taken:
+                if (outcome.AtTarget) {
+                    Fail("Another file came to the output file's path '" + outFile_ +
+                         "' as the sheet took it: the sheet stands at its path, and that file is kept as '" +
+                         keptBeside + "' err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+                    keptBeside.clear();
+                    break;
+                }
                 SheetFileTaken(rule.Refusal().Standing != SheetFile::Standing::Nothing
                                    ? rule.Refusal()
                                    : SheetFile::LookAt(outFile_, layout_.SheetFileId));
                 break;
-            case files::Published::Failed: SaveFailed(error); break;
+            case files::Published::Failed:
+                SaveFailed(error);
+                if (outcome.AtTarget) job_.ErrInfo += "; the sheet stands at its path all the same";
+                break;
             case files::Published::Unsupported:
                 Fail(SaveFailedText(kit::KIT_ERR_FILE_WRITE) + ": the file system of the folder '" + folder +
                      "' can neither refuse a taken name nor link a file, so the sheet cannot take its name without "
@@ -265,9 +283,19 @@ private:
         }
         if (!keptBeside.empty())
             job_.ErrInfo += "; another file that stood at its path meanwhile is kept as '" + keptBeside + "'";
-        if (result != files::Published::Done) return false;
-        if (job_.Output) job_.Output(SheetFile::IdentityOf(published, digest));
-        return true;
+        return result == files::Published::Done;
+    }
+
+    // The file the sheet replaced could not be removed: it takes a hidden name that carries the
+    // digest of what it holds, so that the next job of the layout knows it by its bytes and removes
+    // it, and the day log says so.
+    void KeepReplacedKnown(const files::PublishOutcome& outcome, const std::string& digest) const {
+        const std::string named =
+            digest.empty() ? std::string()
+                           : files::NameByDigest(outcome.ReplacedLeft, files::FolderOf(outFile_), HiddenMark(), digest);
+        Log("         The file the sheet replaced cannot be removed (" + std::string(std::strerror(outcome.RemoveError)) +
+            "): it stays hidden as '" + (named.empty() ? outcome.ReplacedLeft : named) + "'" +
+            (named.empty() ? "" : " until the next job of this layout removes it"));
     }
 
     static std::string SaveFailedText(int code) { return "An unexpected error occurred on Save:" + std::to_string(code); }
@@ -296,6 +324,8 @@ private:
     std::string HiddenMark() const {
         return StationMark(data_.DbFile) + "-" + std::to_string(layout_.LayoutId) + "-";
     }
+    // The mark earlier versions gave the hidden names of the layout's jobs: the layout alone.
+    std::string EarlierHiddenMark() const { return std::to_string(layout_.LayoutId) + "-"; }
 
     // A picture is never stretched: one whose file no longer has the proportions of its place
     // (it was replaced after placing) ends the job before anything is drawn, sent or written.
@@ -559,6 +589,7 @@ private:
     RenderGeometry::Sheet sheet_;
     bool balanceOn_ = false;
     std::string outFile_;
+    bool broughtToPath_ = false;  // the clean-up brought a file that is not the layout's to outFile_
     SheetFile::Standing standing_ = SheetFile::Standing::Nothing;
     std::unordered_map<std::string, imaging::PictureHeader> headers_;
 };

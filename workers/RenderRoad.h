@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/files/PublishFile.h"
+
 class clsLayout;
 class DayLog;
 class NoteMeasure;
@@ -26,6 +28,8 @@ struct RenderJob {
     // published, or "" before the page goes to the printer, from where a page may exist.
     std::function<void(const std::string& identity)> Output;
     std::string ErrInfo;
+    // Where publishing the image sheet may be stopped (tests); none by default.
+    files::PublishSteps PublishSteps;
 };
 
 bool RenderAndSave(RenderJob& job);

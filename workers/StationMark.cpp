@@ -23,9 +23,10 @@ std::string MachineId() {
 }  // namespace
 
 std::string StationMark(const std::string& dbFile) {
+    // The database as the file system resolves it: links to it or its folders name the same station.
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(dbFile, ec);
-    const std::string station = MachineId() + "\n" + (ec ? dbFile : absolute.lexically_normal().string());
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(dbFile, ec), ec);
+    const std::string station = MachineId() + "\n" + (ec ? dbFile : resolved.string());
     files::ContentDigest digest;
     digest.Add(station.data(), station.size());
     return digest.Hex().substr(0, 8);

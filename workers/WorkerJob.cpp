@@ -57,7 +57,15 @@ void WorkerJob::Arm() {
 }
 
 void WorkerJob::RaiseProgress() {
-    if (progress_) progress_(ErrInfo);
+    if (progress_) progress_(Reported(ErrInfo));
+}
+
+std::string WorkerJob::Reported(const std::string& errInfo) {
+    if (errInfo.size() <= kMostReported) return errInfo;
+    const std::string cut = " ... (cut here: the day log holds the whole text)";
+    std::size_t end = kMostReported - cut.size();
+    while (end > 0 && (static_cast<unsigned char>(errInfo[end]) & 0xC0) == 0x80) --end;  // not inside a character
+    return errInfo.substr(0, end) + cut;
 }
 
 void WorkerJob::RaiseOutput(const std::string& identity) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/files/PublishFile.h"
 #include "workers/NoteMeasure.h"
 #include "workers/WorkerData.h"
 
@@ -35,6 +36,8 @@ public:
     std::string WorkDisk;
     int16_t WorkModel = 0;
     std::string ErrInfo;
+    // Where publishing an image sheet may be stopped (tests); none by default.
+    files::PublishSteps PublishSteps;
 
     WorkerData& Data() { return data_; }
     NoteMeasure& Notes() { return notes_; }
@@ -49,8 +52,12 @@ public:
                const std::string& dbPassword);
     // SavePic's second step: the timer at 500 ms.
     void Arm();
-    // Sends ErrInfo through Progress.
+    // Sends ErrInfo through Progress (Reported).
     void RaiseProgress();
+    // The text a report carries: errInfo, cut to kMostReported bytes where it is longer (the day
+    // log, which holds every failed job's whole text, is named then).
+    static std::string Reported(const std::string& errInfo);
+    static constexpr std::size_t kMostReported = 8192;
     // Sends the identity of the output just begun through Output.
     void RaiseOutput(const std::string& identity);
     // Releases the layout, the note measuring, the imaging service and the connection; once.

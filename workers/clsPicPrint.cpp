@@ -42,7 +42,8 @@ bool clsPicPrint::RenderAndPrint() {
     const DayLog log(job_.Data().MainAppDataPath, "PicPrint.txt");
     RenderJob road{job_.JobLayout(), &job_.Data(), &log,         &job_.Notes(),
                    job_.NoteFont,    job_.WorkDisk, 0,            job_.LenUnit,
-                   job_.NoteHold,    [this](const std::string& identity) { job_.RaiseOutput(identity); }, {}};
+                   job_.NoteHold,    [this](const std::string& identity) { job_.RaiseOutput(identity); }, {},
+                   {}};
     const bool done = ::RenderAndPrint(road);
     job_.NoteFont = road.NoteFont;
     if (!done) job_.ErrInfo = road.ErrInfo;

@@ -91,7 +91,9 @@ bool AutomationServer::Start() {
 bool AutomationServer::RaiseEvent(const std::string& name, const Values& values) {
     if (!started_ || !channel_.IsOpen()) return false;
     if (channel_.Send(Message{MessageKind::Event, 0, name, values})) return true;
-    if (!channel_.IsOpen()) Lose();
+    // An event is never dropped without a word: one that cannot be sent (too large to frame, or the
+    // socket failed) ends the channel, so the client sees its object end.
+    Lose();
     return false;
 }
 

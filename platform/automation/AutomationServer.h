@@ -50,7 +50,8 @@ public:
     // loop. False when the thread has no Qt event dispatcher or the client is gone.
     bool Start();
     // Sends an event now, also from inside a method (the client gets it before the answer).
-    // False before Start and once the channel has closed.
+    // False before Start and once the channel has closed; an event that cannot be sent (larger
+    // than a frame holds) closes the channel, as the client going away would.
     bool RaiseEvent(const std::string& name, const Values& values = {});
     bool IsOpen() const { return channel_.IsOpen(); }
 

@@ -1,11 +1,14 @@
 #include "platform/files/ContentDigest.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
+
+#include "platform/files/FileSystem.h"
 
 namespace files {
 
@@ -67,6 +70,16 @@ std::string DigestOfFile(int fd) {
     }
     errno = error;
     return hex;
+}
+
+std::string DigestThrough(int fd) {
+    const int file = ::open(DescriptorPath(fd).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) return {};
+    std::string digest = DigestOfFile(file);
+    const int error = errno;
+    ::close(file);
+    errno = error;
+    return digest;
 }
 
 }  // namespace files

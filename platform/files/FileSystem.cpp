@@ -20,8 +20,9 @@ bool Failed(int error) {
     return false;
 }
 
-// fsync on a file or folder for which the file system synchronises nothing.
-bool Synced(int result) { return result == 0 || errno == EINVAL || errno == EROFS; }
+// fsync on a file or folder for which the file system synchronises nothing. (EROFS is no such
+// answer: a file system turned read-only after an error gives it for what it could not write.)
+bool Synced(int result) { return result == 0 || errno == EINVAL; }
 
 }  // namespace
 
@@ -67,6 +68,8 @@ bool SyncFolder(const std::string& folder, int fileInIt) {
     errno = error;
     return ok;
 }
+
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');

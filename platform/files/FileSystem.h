@@ -38,6 +38,9 @@ bool SyncFile(int fd);
 // folder) is synchronised instead. False with errno.
 bool SyncFolder(const std::string& folder, int fileInIt = -1);
 
+// A path that reaches the file open at fd, whether or not a name shows it.
+std::string DescriptorPath(int fd);
+
 // The folder part of a path with its separator ("folder/"), or "" for a bare name.
 std::string FolderOf(const std::string& path);
 

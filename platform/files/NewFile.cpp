@@ -11,8 +11,6 @@
 
 namespace files {
 
-std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
 NewFile::~NewFile() {
     if (fd_ < 0) return;
     DropName();
@@ -40,9 +38,9 @@ bool NewFile::Create(const std::string& folder, const std::string& mark) {
         if (fd_ < 0 && !NotOffered(errno) && errno != EISDIR) return false;
     }
     for (int attempt = 0; fd_ < 0 && attempt < 8; ++attempt) {
-        const std::string name = HiddenName(folder, mark);
+        const std::string name = WritingName(folder, mark);
         fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd_ >= 0) name_ = name;
+        if (fd_ >= 0) name_ = writingName_ = name;
         else if (errno != EEXIST) return false;
     }
     if (fd_ < 0) return false;

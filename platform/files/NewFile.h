@@ -1,16 +1,14 @@
 #pragma once
 // A new file in a folder that no name shows yet: unnamed where the file system allows it (it can
-// only ever appear under the name PublishFile gives it), else under a hidden name beside it
-// (HiddenNames). A process that ends before publishing leaves the folder as it was (or, without
-// unnamed files, a hidden file).
+// only ever appear under the name PublishFile gives it), else under a hidden name of the writing
+// form beside it (HiddenNames), which nothing else ever comes to hold. A process that ends before
+// publishing leaves the folder as it was (or, without unnamed files, that hidden file, which its
+// owner's next clean-up removes unread).
 #include <sys/types.h>
 
 #include <string>
 
 namespace files {
-
-// A path that reaches the file open at fd, whether or not a name shows it.
-std::string DescriptorPath(int fd);
 
 class NewFile {
 public:
@@ -21,7 +19,7 @@ public:
 
     // Creates it in folder ("folder/", or "" for the working folder) with the permissions of a new
     // file (where the file system keeps none, it keeps its own); false with errno. Every hidden name
-    // made for it carries mark (see HiddenName).
+    // made for it carries mark (see HiddenNames).
     bool Create(const std::string& folder, const std::string& mark = {});
 
     int Fd() const { return fd_; }
@@ -33,6 +31,8 @@ public:
     void SetDigest(const std::string& digest) { digest_ = digest; }
     // Its hidden name, or "" while it has none.
     const std::string& Name() const { return name_; }
+    // Whether that is still the writing name it was created under.
+    bool NamedForWriting() const { return !name_.empty() && name_ == writingName_; }
     // A path that reaches it: its descriptor's entry in /proc while it is unnamed.
     std::string Path() const;
 
@@ -56,6 +56,7 @@ private:
     std::string mark_;
     std::string digest_;
     std::string name_;
+    std::string writingName_;
 };
 
 }  // namespace files

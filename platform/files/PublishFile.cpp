@@ -11,33 +11,14 @@
 namespace files {
 namespace {
 
-std::function<void(PublishStep, const std::string&)>& Seam() {
-    static std::function<void(PublishStep, const std::string&)> seam;
-    return seam;
-}
-
-std::optional<PublishStep>& StopAt() {
-    static std::optional<PublishStep> step;
-    return step;
-}
-
-bool& Stopped() {
-    static bool stopped = false;
-    return stopped;
-}
-
-// False where a test stops publishing at this step.
-bool Before(PublishStep step, const std::string& target) {
-    if (Seam()) Seam()(step, target);
-    if (StopAt() != step) return true;
-    Stopped() = true;
-    errno = EINTR;
-    return false;
-}
-
 Published Fail(int error) {
     errno = error;
     return Published::Failed;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 // Whether what a move took out (now named `name`) is still the file that was looked at and
@@ -51,18 +32,35 @@ bool StillAccepted(const std::string& name, const struct stat& seen, const MayRe
     return still;
 }
 
-// A publication under way: the new file, its target, and where a file the act took out and could
-// not put back at the target now is.
+// A publication under way: the new file, its target, and what it left where.
 struct Publishing {
     NewFile& file;
     const std::string& target;
-    std::string keptBeside;
+    const PublishSteps& steps;
+    PublishOutcome out;
+    bool stopped = false;
+
+    // False where the caller stops publishing at this step.
+    bool Before(PublishStep step) {
+        if (!steps || steps(step, target)) return true;
+        stopped = true;
+        errno = EINTR;
+        return false;
+    }
 
     // Puts what a move took out (now at `hidden`) back at the target, or beside it where the target
-    // was taken meanwhile.
+    // is taken.
     void GiveBack(const std::string& hidden) {
+        if (!Exists(hidden)) return;
         const std::string now = BringToSight(hidden, target);
-        if (now != target) keptBeside = now;
+        if (now != target) out.KeptBeside = now;
+    }
+
+    // Removes the file the new one replaced, taken out to `hidden`.
+    void RemoveReplaced(const std::string& hidden) {
+        if (::unlink(hidden.c_str()) == 0 || errno == ENOENT) return;
+        out.ReplacedLeft = hidden;
+        out.RemoveError = errno;
     }
 
     // Gives the new file the target's name only while it is free, and puts the name on the disk; a
@@ -83,7 +81,7 @@ struct Publishing {
     }
 
     // Where the file system exchanges no names: what stands at the name is moved aside and looked
-    // at. It is dropped once the new file has the name; otherwise it goes back.
+    // at. It is removed once the new file has the name; otherwise it goes back.
     Published ReplaceMovingAside(const struct stat& seen, const MayReplace& mayReplace) {
         const std::string aside = HiddenName(file.Folder(), file.Mark());
         int moved = -1;
@@ -94,33 +92,47 @@ struct Publishing {
         if (moved != 0) return errno == ENOENT ? Place() : Published::Failed;
         Published placed = Published::Taken;
         if (StillAccepted(aside, seen, mayReplace)) {
-            if (!Before(PublishStep::MovedAside, target)) return Published::Failed;
+            if (!Before(PublishStep::MovedAside)) return Published::Failed;
             placed = Place();
             if (placed == Published::Done) {
-                ::unlink(aside.c_str());
+                RemoveReplaced(aside);
                 return placed;
             }
         }
         const int error = errno;
-        if (!Before(PublishStep::PutBack, target)) return Published::Failed;
+        if (!Before(PublishStep::PutBack)) return Published::Failed;
         GiveBack(aside);
         errno = error;
         return placed;
     }
 
+    // The exchange needs the new file under a name that may come to hold what it takes out: one
+    // carrying the file's digest, never the name it was written under. (Once named, an unnamed
+    // file cannot be linked again after that name goes: it keeps the name until it is published or
+    // dropped.)
+    bool NameForExchange() {
+        if (file.NamedForWriting()) {
+            const std::string named = NameByDigest(file.Name(), file.Folder(), file.Mark(), file.Digest());
+            if (named.empty()) return false;
+            file.SetName(named);
+            return true;
+        }
+        if (!file.Name().empty()) return true;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const std::string named = HiddenName(file.Folder(), file.Mark(), file.Digest());
+            if (::linkat(AT_FDCWD, file.Path().c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                file.SetName(named);
+                return true;
+            }
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+
     // Exchanges the new file with what stands at the target, and undoes it when what came out is
     // not the file that was looked at, or when the exchange cannot be put on the disk.
     Published Exchange(const struct stat& seen, const MayReplace& mayReplace) {
-        // The exchange needs the new file under a name: a hidden one, for its instant only.
-        // (Once named, an unnamed file cannot be linked again after that name goes: it keeps the
-        // name until it is published or dropped.)
-        for (int attempt = 0; file.Name().empty(); ++attempt) {
-            const std::string name = HiddenName(file.Folder(), file.Mark(), file.Digest());
-            if (::linkat(AT_FDCWD, file.Path().c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-                file.SetName(name);
-            else if (errno != EEXIST || attempt == 7)
-                return Published::Failed;
-        }
+        if (!NameForExchange()) return Published::Failed;
         const std::string name = file.Name();
         const int exchanged = FileSystemForTests().NoExchange
                                   ? (errno = EINVAL, -1)
@@ -136,11 +148,16 @@ struct Publishing {
         const bool accepted = StillAccepted(name, seen, mayReplace);
         const int syncError = accepted && !SyncFolder(file.Folder(), file.Fd()) ? errno : 0;
         if (accepted && !syncError) {
-            ::unlink(name.c_str());
             file.ForgetName();
+            RemoveReplaced(name);
             return Published::Done;
         }
-        const Published undone = syncError ? Fail(syncError) : Published::Taken;
+        return Undo(name, accepted, syncError);
+    }
+
+    // Exchanges back what the exchange took out (now at `name`). Where that cannot be done, what
+    // stands at the target is told as it is.
+    Published Undo(const std::string& name, bool accepted, int syncError) {
         if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
             // Back as it was, unless another file came to the target meanwhile: the exchange back
             // then took that one out, and it goes beside what went back.
@@ -149,19 +166,29 @@ struct Publishing {
                 GiveBack(name);
             }
         } else {
-            // The target went meanwhile: what came out goes back to it, or beside what came in.
             file.ForgetName();
-            GiveBack(name);
+            if (file.NamedBy(target)) {
+                // The new file stays at the name: what it replaced goes as on publishing, anything
+                // else beside it.
+                out.AtTarget = true;
+                if (accepted)
+                    RemoveReplaced(name);
+                else
+                    GiveBack(name);
+            } else {
+                // The new file went from the target meanwhile: what came out goes back to it, or
+                // beside what came in.
+                GiveBack(name);
+            }
         }
-        if (syncError) errno = syncError;
-        return undone;
+        return syncError ? Fail(syncError) : Published::Taken;
     }
 
     Published Replace(const MayReplace& mayReplace) {
         const int standing = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (standing < 0) {
             if (errno != ENOENT) return Published::Failed;
-            if (!Before(PublishStep::Act, target)) return Published::Failed;
+            if (!Before(PublishStep::Act)) return Published::Failed;
             return Place();
         }
         struct stat seen {};
@@ -171,56 +198,45 @@ struct Publishing {
         ::close(standing);
         if (!looked) return Fail(error);
         if (!accepted) return Published::Taken;
-        if (!Before(PublishStep::Act, target)) return Published::Failed;
+        if (!Before(PublishStep::Act)) return Published::Failed;
         return Exchange(seen, mayReplace);
     }
 };
 
-// A new file under a hidden name made before its content was known (no unnamed files here) takes
-// a name that carries its digest, so that a process ended from here on leaves it known as its own.
-void NameByDigest(NewFile& file) {
-    if (file.Name().empty() || file.Digest().empty() ||
-        HiddenNameDigest(file.Name().substr(file.Folder().size()), file.Mark()).value_or("") == file.Digest())
-        return;
-    const std::string named = HiddenName(file.Folder(), file.Mark(), file.Digest());
-    if (RenameToFree(file.Name(), named) == Published::Done) file.SetName(named);
-}
-
 }  // namespace
 
 Published PublishFile(NewFile& file, const std::string& target, const MayReplace& mayReplace,
-                      struct stat* published, std::string* keptBeside) {
+                      PublishOutcome* outcome, const PublishSteps& steps) {
     struct stat made {};
     Published result = Published::Failed;
-    Publishing publishing{file, target, {}};
-    Stopped() = false;
+    Publishing publishing{file, target, steps, {}};
     if (file.Fd() < 0 || ::fstat(file.Fd(), &made) != 0) {
         if (file.Fd() < 0) errno = EBADF;
     } else if (!S_ISREG(made.st_mode)) {
         errno = EINVAL;
     } else if (!file.Sync()) {
         // Never a name for content that may not be on the disk.
-    } else {
-        NameByDigest(file);
-        if (mayReplace)
-            result = publishing.Replace(mayReplace);
-        else if (Before(PublishStep::Act, target))
-            result = publishing.Place();
+    } else if (mayReplace) {
+        result = publishing.Replace(mayReplace);
+    } else if (publishing.Before(PublishStep::Act)) {
+        result = publishing.Place();
     }
     const int error = errno;
-    if (keptBeside) *keptBeside = publishing.keptBeside;
-    if (Stopped()) return Published::Failed;  // as a process ended there: nothing more is done
-    // A new file that did not take the name keeps no hidden name.
-    if (result != Published::Done) file.DropName();
-    if (result == Published::Done && published && ::fstat(file.Fd(), published) != 0) result = Published::Failed;
+    PublishOutcome& out = publishing.out;
+    if (!publishing.stopped) {  // as a process ended there: nothing more is done
+        if (result == Published::Done) out.AtTarget = true;
+        if (out.AtTarget && ::fstat(file.Fd(), &out.Published) != 0) {
+            out.AtTarget = false;
+            result = Published::Failed;
+        }
+        // A new file that did not take the name keeps no hidden name.
+        if (!out.AtTarget) file.DropName();
+    } else {
+        result = Published::Failed;
+    }
+    if (outcome) *outcome = out;
     if (result != Published::Done) errno = error;
     return result;
 }
-
-void SetBeforePublishForTests(std::function<void(PublishStep step, const std::string& target)> seam) {
-    Seam() = std::move(seam);
-}
-
-void SetStopPublishingAtForTests(std::optional<PublishStep> step) { StopAt() = step; }
 
 }  // namespace files

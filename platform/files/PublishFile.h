@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "platform/files/FileSystem.h"
@@ -18,28 +17,41 @@ namespace files {
 // before the act, and again of what the act took out (moved: the act itself moved its change time).
 using MayReplace = std::function<bool(const struct stat& st, int fd, bool moved)>;
 
+// The steps of publishing a caller may stop at (tests): right before the publishing act, after
+// every check of the caller (Act); where the replaced file is moved aside, after it was moved
+// (MovedAside) and before what was moved aside goes back to its name (PutBack). Returning false
+// stops publishing there as a process killed there would: every name as it stands, nothing more
+// done and nothing reported (the result is Failed).
+enum class PublishStep { Act, MovedAside, PutBack };
+using PublishSteps = std::function<bool(PublishStep step, const std::string& target)>;
+
+// What publishing left where, whatever its result.
+struct PublishOutcome {
+    // The new file has the target's name, also where the act could not be undone as it should
+    // have been; Published describes it, read from its own descriptor after the last change of its
+    // names.
+    bool AtTarget = false;
+    struct stat Published {};
+    // A file the act took out that could not go back to the target's name (another file came in
+    // there, or the act could not be undone) is brought back to sight beside it: where it is.
+    std::string KeptBeside;
+    // The replaced file, taken out, that could not be removed: where it is (a hidden name), and why.
+    std::string ReplacedLeft;
+    int RemoveError = 0;
+};
+
 // Gives the complete file the name `target`. Without mayReplace the name must be free; with it, a
 // file that mayReplace accepts is replaced (a free name is taken too): what the exchange takes out
 // must still be that file, with the inode, size and modification time it had when it was accepted,
 // and still accepted by mayReplace.
-// An unnamed file taking a free name is linked straight to it; a hidden name (HiddenNames, with the
-// file's mark and digest) stands only for the instant of an exchange. The file's content is on the
-// disk before it takes the name, and the folder's names are after, before a replaced file is
-// removed; a synchronisation that fails is a failure. On Done, *published describes the published
-// file, read from its own descriptor after the last change of its names. On anything else the
-// target holds what stood there (or what came in meanwhile) and the new file is left unnamed or
-// removed; a file the act took out that could not go back to the target's name (another came in
-// there) is brought back to sight beside it, and *keptBeside names where it is ("" for none).
+// An unnamed file taking a free name is linked straight to it, a file under its writing name renamed
+// to it; a hidden name that carries the file's digest (HiddenNames, with the file's mark) stands
+// only for the instant of an exchange. The file's content is on the disk before it takes the name,
+// and the folder's names are after, before a replaced file is removed; a synchronisation that fails
+// is a failure. On anything but Done the target holds what stood there or what came in meanwhile,
+// unless the exchange could not be undone (outcome->AtTarget); the new file is left unnamed or
+// removed otherwise.
 Published PublishFile(NewFile& file, const std::string& target, const MayReplace& mayReplace,
-                      struct stat* published, std::string* keptBeside = nullptr);
-
-// Tests only: runs right before the publishing act, after every check of the caller (step Act),
-// and, where the replaced file is moved aside, after it was moved (step MovedAside) and before what
-// was moved aside goes back to its name (step PutBack).
-enum class PublishStep { Act, MovedAside, PutBack };
-void SetBeforePublishForTests(std::function<void(PublishStep step, const std::string& target)> seam);
-// Tests only: publishing stops at that step as a process killed there would, every name as it
-// stands and nothing reported ("" for none).
-void SetStopPublishingAtForTests(std::optional<PublishStep> step);
+                      PublishOutcome* outcome = nullptr, const PublishSteps& steps = {});
 
 }  // namespace files

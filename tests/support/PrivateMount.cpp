@@ -1,10 +1,15 @@
 #include "support/PrivateMount.h"
 
 #include <sched.h>
+#include <unistd.h>
+#include <spawn.h>
 #include <sys/mount.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace testsupport {
 
@@ -44,6 +49,32 @@ SmallDisk::SmallDisk(const std::string& folder, std::uintmax_t bytes)
     mounted_ = OwnNamespace() && Step(::mount("tmpfs", folder.c_str(), "tmpfs", 0,
                                               ("size=" + std::to_string(bytes)).c_str()) == 0,
                                       "the tmpfs mount");
+}
+
+FuseView::FuseView(const std::string& source, const std::string& folder)
+    : PrivateMount(folder, "no bindfs view of " + source + " at " + folder) {
+    constexpr char kBindfs[] = "/usr/bin/bindfs";
+    if (!Step(std::filesystem::exists(kBindfs) || (errno = ENOENT, false), "finding /usr/bin/bindfs") ||
+        !OwnNamespace())
+        return;
+    // bindfs returns once the view is mounted and serves it from a process of its own, which ends
+    // when the view is taken away.
+    const char* argv[] = {kBindfs, source.c_str(), folder.c_str(), nullptr};
+    pid_t pid = 0;
+    int status = 0;
+    const int spawned = ::posix_spawn(&pid, kBindfs, nullptr, nullptr, const_cast<char* const*>(argv), environ);
+    if (!Step(spawned == 0 || (errno = spawned, false), "starting bindfs")) return;
+    const bool ended = ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    struct statfs fs {};
+    constexpr long kFuse = 0x65735546;
+    mounted_ = Step(ended || (errno = EIO, false), "bindfs") &&
+               Step(::statfs(folder.c_str(), &fs) == 0 && (fs.f_type == kFuse || (errno = EINVAL, false)),
+                    "the view's file system");
+}
+
+FuseView::~FuseView() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    mounted_ = false;
 }
 
 }  // namespace testsupport

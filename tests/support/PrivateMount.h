@@ -52,6 +52,15 @@ public:
     SmallDisk(const std::string& folder, std::uintmax_t bytes);
 };
 
+// A view of source at folder through bindfs, a file system in user space as shares are: it has no
+// unnamed files, no rename that refuses a taken name and no exchange of names; links work. Needs
+// bindfs and /dev/fuse besides the mount capability.
+class FuseView : public PrivateMount {
+public:
+    FuseView(const std::string& source, const std::string& folder);
+    ~FuseView();
+};
+
 }  // namespace testsupport
 
 // Skips the test where the machine allows no mount, with the reason; in CI, where the tests run

@@ -53,28 +53,17 @@ protected:
         return names;
     }
 
-    // A job of the layout through worker-drive under strace with its options.
-    static constexpr const char* kStrace = "/usr/bin/strace";
-    static bool StraceReady() {
-        if (std::filesystem::exists(kStrace)) return true;
-        if (testsupport::InCi()) {
-            ADD_FAILURE() << "strace is needed in CI";
-        } else {
-            SkipWithoutStrace();
-        }
-        return false;
-    }
-    static void SkipWithoutStrace() { GTEST_SKIP() << "strace is not installed"; }
     testdb::ProcessResult RunTraced(int32_t layoutId, std::vector<std::string> options) const {
-        options.insert(options.end(), {testdb::ProgramFolder() + "/worker-drive", "Halvisk", "--db", folder.DbFile(),
-                                       "--data-dir", folder.DataPath(), "--layout", std::to_string(layoutId)});
-        return testdb::RunProgram(kStrace, options);
+        return workertest::RunTraced(folder, layoutId, std::move(options));
     }
 
     testsupport::TempDir tmp;
     DataFolder folder{tmp.str()};
     std::vector<std::string> outputs;  // what the last job's worker told of its output
 };
+
+// The way on that the plain refusal of a file at the sheet's path gives.
+const std::string kMoveOrReplace = ": move the file away, or edit the layout and save it, answering Yes to replace it";
 
 const Rgb kOrange{200, 60, 40}, kSky{40, 120, 200}, kGreen{90, 200, 90}, kGrey{128, 128, 128};
 const Rgb kRed{200, 40, 40}, kBlue{40, 40, 200};
@@ -670,13 +659,17 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenByAKilledJobIsBroughtBackAndNamed) {
     const auto r = traced.get();
     ASSERT_TRUE(held) << r.err;
     ASSERT_EQ(r.exitCode, 2) << r.out << r.err;
+    const std::vector<std::string> left = OutEntries();
+    const auto hidden = std::find_if(left.begin(), left.end(), [&](const std::string& n) { return n.starts_with(mark); });
+    ASSERT_NE(hidden, left.end());
     // The program marks the layout's sheet unconfirmed when its worker ended without its report.
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
                                     {SheetFile::Unconfirmed(outputs[0]), id}));
     const std::string report = Run(id);
     const std::string beside = folder.OutPath() + "lab (kept).Jpg";
     EXPECT_NE(report.find("A file an interrupted job of this layout left hidden beside the output file '" + sheet +
-                          "' is not this layout's sheet: it is kept as '" + beside + "' err:-22"),
+                          "' is not known to be this layout's sheet: '" + folder.OutPath() + *hidden +
+                          "' is kept as '" + beside + "' err:-22"),
               std::string::npos)
         << report;
     EXPECT_EQ(testsupport::ReadFile(beside), "the lab's own picture");
@@ -706,20 +699,26 @@ TEST_F(HalviskJobTest, TwoStationsSharingAnOutputFolderLeaveEachOthersJobsWhole)
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
     const std::string mark = ".qv" + StationMark(folder.DbFile()) + "-" + std::to_string(id) + "-";
+    // Held long enough for the other station's whole job, however loaded the machine.
     auto traced = std::async(std::launch::async, [&] {
-        return RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=4000000:when=1"});
+        return RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=15000000:when=1"});
     });
     std::string second = "<not run>";
-    const bool held = Eventually([&] {
+    const auto firstHolds = [&] {
         const std::vector<std::string> names = OutEntries();
         return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(mark); });
-    });
+    };
+    const bool held = Eventually(firstHolds);
+    bool ranDuringTheHold = false;
     if (held) {
         const auto r = Drive("Halvisk", otherStation, otherId);
         second = r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
+        // The race the test is about: the first station's job still held its hidden name.
+        ranDuringTheHold = firstHolds() && traced.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     }
     const auto first = traced.get();
     ASSERT_TRUE(held) << first.err;
+    EXPECT_TRUE(ranDuringTheHold);
     EXPECT_EQ(first.out, "\n") << first.err;
     EXPECT_EQ(second, "");
     EXPECT_EQ(OutEntries(), (std::vector<std::string>{"first.Jpg", "second.Jpg"}));
@@ -906,7 +905,8 @@ TEST_F(HalviskJobTest, TheSheetsPathIsReplacedOnlyWhereTheLayoutKeepsWhatStandsT
             continue;
         }
         EXPECT_EQ(report, "Output file '" + sheet + "' " + c.refused + " err:" +
-                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) +
+                              (std::string(c.refused) == "was not written by this layout" ? kMoveOrReplace : ""));
         if (std::filesystem::is_regular_file(sheet)) {
             EXPECT_EQ(testsupport::ReadFile(sheet), before);
         }
@@ -924,7 +924,7 @@ TEST_F(HalviskJobTest, TheSheetsPathIsReplacedOnlyWhereTheLayoutKeepsWhatStandsT
     ASSERT_EQ(Run(own), "");
     const int32_t other = Layout(device, "own", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)});
     EXPECT_EQ(Run(other), "Output file '" + Sheet("own") + "' was not written by this layout err:" +
-                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) + kMoveOrReplace);
 }
 
 // Only a damaged or hand-made database holds a layout without pictures: no blank sheet is made

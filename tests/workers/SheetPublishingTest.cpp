@@ -39,7 +39,6 @@ protected:
         ASSERT_TRUE(folder.Ok());
         ASSERT_TRUE(WriteJpeg(folder.PicPath() + "a.jpg", 60, 40, Uniform(Rgb{200, 60, 40})));
     }
-    void TearDown() override { files::SetBeforePublishForTests(nullptr); }
 
     int32_t Layout(const std::string& name, const std::string& kept) {
         const clsDevice device = ImageDevice(100, 1, 1, folder.OutPath());
@@ -50,8 +49,9 @@ protected:
         return id;
     }
 
-    // One job of a worker object in this process, as the job queue runs it.
-    Outcome Run(int32_t layoutId) {
+    // One job of a worker object in this process, as the job queue runs it, its publishing passing
+    // through steps.
+    Outcome Run(int32_t layoutId, files::PublishSteps steps = {}) {
         Outcome outcome;
         QEventLoop loop;
         bool reported = false;
@@ -63,6 +63,7 @@ protected:
                 loop.quit();
             },
             [&](const std::string& identity) { outcome.outputs.push_back(identity); });
+        save.Job().PublishSteps = std::move(steps);
         save.Config("Tahoma", 0, "", folder.DataPath());
         save.SavePic(layoutId, folder.DbFile(), 0, 0, mdlMain::DatabasePassword());
         QTimer::singleShot(std::chrono::minutes(2), &loop, &QEventLoop::quit);  // a bound, not a wait
@@ -109,10 +110,13 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
         bool ownSheetBefore;
         Moment moment;
         const char* refusal;
+        const char* wayOn = "";
         bool earliestForm = false;  // the identity as the first versions kept it
     };
-    for (const Case c : {Case{"a free name", false, Moment::LabFileMovedIn, "was not written by this layout"},
-                         Case{"the layout's own sheet", true, Moment::LabFileMovedIn, "was not written by this layout"},
+    const char* moveOrReplace = ": move the file away, or edit the layout and save it, answering Yes to replace it";
+    for (const Case c : {Case{"a free name", false, Moment::LabFileMovedIn, "was not written by this layout", moveOrReplace},
+                         Case{"the layout's own sheet", true, Moment::LabFileMovedIn, "was not written by this layout",
+                              moveOrReplace},
                          Case{"the own sheet written over in place", true, Moment::SheetWrittenInPlace,
                               "has changed since this layout last saw it"},
                          // Kept without a digest (a file the operator agreed to replace): what the act
@@ -120,7 +124,7 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
                          Case{"the agreed file written over at its size with its times put back", true,
                               Moment::SameSizeWrittenInPlaceWithTimesBack, "has changed since this layout last saw it"},
                          Case{"the same, kept in the earliest form", true, Moment::SameSizeWrittenInPlaceWithTimesBack,
-                              "has changed since this layout last saw it", true}}) {
+                              "has changed since this layout last saw it", "", true}}) {
         SCOPED_TRACE(c.what);
         const std::string name = c.ownSheetBefore ? "Own" : "Free";
         ASSERT_FALSE(fs::exists(folder.OutPath() + name + ".Jpg"));
@@ -140,7 +144,7 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
         }
         const int32_t id = Layout(name, kept);
         int seen = 0;
-        files::SetBeforePublishForTests([&](files::PublishStep, const std::string& target) {
+        const auto act = [&](const std::string& target) {
             ++seen;
             EXPECT_EQ(target, sheet);
             if (c.moment != Moment::LabFileMovedIn) {
@@ -161,11 +165,13 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
             }
             ASSERT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
             fs::rename(lab, sheet);
+        };
+        const Outcome outcome = Run(id, [&](files::PublishStep, const std::string& target) {
+            act(target);
+            return true;
         });
-        const Outcome outcome = Run(id);
-        files::SetBeforePublishForTests(nullptr);
         EXPECT_EQ(seen, 1);
-        EXPECT_EQ(outcome.report, "Output file '" + sheet + "' " + c.refusal + " err:-22");
+        EXPECT_EQ(outcome.report, "Output file '" + sheet + "' " + c.refusal + " err:-22" + c.wayOn);
         EXPECT_TRUE(outcome.outputs.empty());
         EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's own picture");
         EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
@@ -388,6 +394,11 @@ TEST_F(SheetPublishing, WhatTheOperatorAgreedToReplaceIsReplacedEvenWhereItCanno
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Only root gives a file to another user; elsewhere that case is left out.
+        if (std::string(c.what).starts_with("another user's") && ::geteuid() != 0) {
+            if (testsupport::InCi()) ADD_FAILURE() << "the tests run as root in CI";
+            continue;
+        }
         const std::string name = "Agreed" + std::to_string(++n), sheet = folder.OutPath() + name + ".Jpg";
         c.make(sheet);
         Outcome outcome;
@@ -449,13 +460,12 @@ TEST_F(SheetPublishing, AFileBarredAtTheActIsNamedAsUnreadable) {
                 ASSERT_EQ(first.outputs.size(), 1u);
                 kept = first.outputs[0];
             }
-            files::SetBeforePublishForTests([&](files::PublishStep step, const std::string&) {
+            outcome = Run(Layout(name, kept), [&](files::PublishStep step, const std::string&) {
                 if (step == files::PublishStep::Act) {
-                    ASSERT_EQ(::chmod(sheet.c_str(), 0), 0);
+                    EXPECT_EQ(::chmod(sheet.c_str(), 0), 0);
                 }
+                return true;
             });
-            outcome = Run(Layout(name, kept));
-            files::SetBeforePublishForTests(nullptr);
         }
         EXPECT_EQ(outcome.report, "Output file '" + sheet +
                                       "' cannot be read to tell whether it is this layout's sheet (Permission denied) "
@@ -469,7 +479,10 @@ TEST_F(SheetPublishing, AFileBarredAtTheActIsNamedAsUnreadable) {
 // Where names are not exchanged, the sheet's path is moved aside to be looked at. A lab's file that
 // came to the path is what was moved; a job ended as it puts that back (as a killed worker would)
 // leaves it under its hidden name and the path empty. The next job of the layout does not take it for
-// its own: it comes back to its name, and the job ends naming it.
+// its own: it comes back to its name, and the job says where it was hidden and that it is not known
+// to be the layout's sheet. A layout that took what stands at its path for a sheet its interrupted
+// job may have published no longer does: the job tells the identity the layout keeps, confirmed,
+// and the next job's refusal is the plain one, with the way on.
 TEST_F(SheetPublishing, ALabsFileAJobLeftMovedAsideComesBackToItsName) {
     const std::string sheet = folder.OutPath() + "Aside.Jpg", lab = tmp.file("lab copy");
     const int32_t id = Layout("Aside", "");
@@ -477,25 +490,35 @@ TEST_F(SheetPublishing, ALabsFileAJobLeftMovedAsideComesBackToItsName) {
     ASSERT_EQ(first.outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
     files::SetFileSystemForTests({.NoExchange = true});
-    files::SetBeforePublishForTests([&](files::PublishStep step, const std::string&) {
-        if (step != files::PublishStep::Act) return;
-        ASSERT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
-        fs::rename(lab, sheet);
+    const Outcome stopped = Run(id, [&](files::PublishStep step, const std::string&) {
+        if (step == files::PublishStep::Act) {
+            EXPECT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
+            fs::rename(lab, sheet);
+        }
+        return step != files::PublishStep::PutBack;
     });
-    files::SetStopPublishingAtForTests(files::PublishStep::PutBack);
-    const Outcome stopped = Run(id);
-    files::SetStopPublishingAtForTests(std::nullopt);
-    files::SetBeforePublishForTests(nullptr);
     files::SetFileSystemForTests({});
     EXPECT_TRUE(stopped.outputs.empty());
     ASSERT_FALSE(fs::exists(sheet));
     ASSERT_EQ(OutEntries().size(), 1u);  // under its hidden name
+    const std::string hidden = folder.OutPath() + OutEntries()[0];
 
+    // As the program keeps it after a worker that ended without its report.
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
+                                    {SheetFile::Unconfirmed(first.outputs[0]), id}));
     const Outcome next = Run(id);
-    EXPECT_EQ(next.report, "Output file '" + sheet + "' was not written by this layout err:-22");
-    EXPECT_TRUE(next.outputs.empty());
+    EXPECT_EQ(next.report, "A file an interrupted job of this layout left hidden as '" + hidden +
+                               "' is not known to be this layout's sheet: it is back at the output file's path '" +
+                               sheet + "'; move it away, or edit the layout and save it, answering Yes to replace it "
+                               "err:-22");
+    EXPECT_EQ(next.outputs, std::vector<std::string>{first.outputs[0]});
     EXPECT_TRUE(testsupport::ReadFile(sheet) == "the lab's own picture");
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"Aside.Jpg"});
+
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {next.outputs[0], id}));
+    EXPECT_EQ(Run(id).report, "Output file '" + sheet +
+                                  "' was not written by this layout err:-22: move the file away, or edit the layout "
+                                  "and save it, answering Yes to replace it");
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "JobFixture.h"
 #include "support/TempDir.h"
@@ -76,6 +79,27 @@ bool Eventually(Fn fn, std::chrono::milliseconds limit = std::chrono::seconds(20
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// strace, which delivers faults to a worker at a chosen call: a test without it is skipped, and
+// fails in CI (the caller returns when this is false).
+inline constexpr const char* kStrace = "/usr/bin/strace";
+inline void SkipWithoutStrace() { GTEST_SKIP() << "strace is not installed"; }
+inline bool StraceReady() {
+    if (std::filesystem::exists(kStrace)) return true;
+    if (testsupport::InCi())
+        ADD_FAILURE() << "strace is needed in CI";
+    else
+        SkipWithoutStrace();
+    return false;
+}
+
+// A job of the layout through worker-drive under strace with its options.
+inline testdb::ProcessResult RunTraced(const jobfixture::DataFolder& folder, int32_t layoutId,
+                                       std::vector<std::string> options) {
+    options.insert(options.end(), {testdb::ProgramFolder() + "/worker-drive", "Halvisk", "--db", folder.DbFile(),
+                                   "--data-dir", folder.DataPath(), "--layout", std::to_string(layoutId)});
+    return testdb::RunProgram(kStrace, options);
 }
 
 inline QImage ReadSheet(const std::string& file) {

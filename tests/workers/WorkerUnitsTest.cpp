@@ -1,8 +1,13 @@
 // The arithmetic of the render road and of printer scaling.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "support/TempDir.h"
+
 #include "workers/RenderGeometry.h"
 #include "workers/RunTimeError.h"
+#include "workers/StationMark.h"
 #include "workers/WorkerData.h"
 #include "workers/mdlScale.h"
 
@@ -105,4 +110,22 @@ TEST(BalanceTest, AnyValueSetTurnsTheBalanceOn) {
     DeviceSettings h;
     h.hB = 1;
     EXPECT_TRUE(BalanceOn(h));
+}
+
+// The station is the database as the file system resolves it: the same database reached through a
+// link to it or to a folder on its path is the same station, another database another one.
+TEST(StationMarkTest, TheSameDatabaseThroughALinkIsTheSameStation) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    ASSERT_TRUE(fs::create_directories(dir.file("Quorvel/data")));
+    const std::string db = dir.file("Quorvel/data/Quorvel.mdb");
+    ASSERT_TRUE(testsupport::WriteFile(db, "db"));
+    fs::create_directory_symlink(dir.file("Quorvel"), dir.file("linked"));
+    fs::create_symlink(db, dir.file("db-link"));
+    const std::string mark = StationMark(db);
+    EXPECT_EQ(mark.size(), 8u);
+    EXPECT_EQ(StationMark(dir.file("linked/data/Quorvel.mdb")), mark);
+    EXPECT_EQ(StationMark(dir.file("db-link")), mark);
+    EXPECT_EQ(StationMark(dir.file("Quorvel/data/../data/Quorvel.mdb")), mark);
+    EXPECT_NE(StationMark(dir.file("Quorvel/data/Other.mdb")), mark);
 }

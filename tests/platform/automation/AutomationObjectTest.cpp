@@ -16,6 +16,7 @@
 #include "platform/automation/AutomationObject.h"
 #include "platform/automation/Channel.h"
 #include "platform/automation/ChildProcess.h"
+#include "platform/automation/Message.h"
 #include "support/TempDir.h"
 
 using namespace automation;
@@ -263,6 +264,20 @@ TEST_F(AutomationObjectTest, KilledWorkerIsSeenAsGone) {
     EXPECT_TRUE(ProcessGone(pid));
     EXPECT_EQ(object->Pump(), 0);
     object->Release();
+}
+
+// An event too large for the channel is never dropped without a word: the server ends the channel,
+// so that the call waiting on it ends, the object is seen as gone and the server ends; the events
+// before it arrive.
+TEST_F(AutomationObjectTest, AnEventTooLargeToSendEndsTheChannel) {
+    auto object = Start();
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->Call("RaiseNow", {1, std::string("small")}), Values{1});
+    EXPECT_FALSE(object->Call("RaiseLarge", {int32_t(kMaxPayload)}));
+    EXPECT_FALSE(object->IsConnected());
+    EXPECT_TRUE(Eventually([&] { return !object->IsProcessAlive(); }));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "small0");
 }
 
 TEST_F(AutomationObjectTest, WorkerKilledDuringACallEndsTheCall) {

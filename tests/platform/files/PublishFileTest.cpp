@@ -58,15 +58,15 @@ void WriteInPlace(const std::string& path, const std::string& bytes) {
     ::close(fd);
 }
 
-// The seam and the file system's limits hold for one publication only.
-class Seam {
-public:
-    explicit Seam(std::function<void(PublishStep, const std::string&)> act) {
-        files::SetBeforePublishForTests(std::move(act));
-    }
-    ~Seam() { files::SetBeforePublishForTests(nullptr); }
-};
+// Steps of publishing that run `act` and go on.
+files::PublishSteps Seam(std::function<void(PublishStep, const std::string&)> act) {
+    return [act = std::move(act)](PublishStep step, const std::string& target) {
+        act(step, target);
+        return true;
+    };
+}
 
+// The file system's limits hold for one publication only.
 class FileSystem {
 public:
     explicit FileSystem(const files::FileSystemLimits& limits) { files::SetFileSystemForTests(limits); }
@@ -154,7 +154,7 @@ TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
             };
 
             std::vector<PublishStep> steps;
-            Seam seam([&](PublishStep step, const std::string& at) {
+            const files::PublishSteps seam = Seam([&](PublishStep step, const std::string& at) {
                 EXPECT_EQ(at, target);
                 steps.push_back(step);
                 if (step != PublishStep::Act) return;
@@ -177,10 +177,12 @@ TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
             });
             struct stat made {};
             ASSERT_EQ(::fstat(file.Fd(), &made), 0);
-            struct stat published {};
+            files::PublishOutcome outcome;
             EXPECT_EQ(files::PublishFile(file, target, c.replaceSheet ? files::MayReplace(ownSheet) : files::MayReplace(),
-                                         &published),
+                                         &outcome, seam),
                       c.result);
+            EXPECT_EQ(outcome.AtTarget, c.result == Published::Done);
+            const struct stat& published = outcome.Published;
             if (!c.left.empty()) {
                 EXPECT_EQ(ReadFile(target), c.left);
             }
@@ -238,17 +240,16 @@ TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
         }
         FileSystem limits(c.limits);
         bool movedAside = false;
-        Seam seam([&](PublishStep step, const std::string&) {
+        const files::PublishSteps seam = Seam([&](PublishStep step, const std::string&) {
             if (step != PublishStep::MovedAside) return;
             movedAside = true;
             EXPECT_FALSE(std::filesystem::exists(target));
             if (c.fileComesIn) WriteFile(target, "lab");
         });
-        struct stat published {};
-        std::string keptBeside;
+        files::PublishOutcome outcome;
         const Published result = files::PublishFile(
-            file, target, [&](const struct stat& st, int, bool) { return st.st_ino == sheet.st_ino; }, &published,
-            &keptBeside);
+            file, target, [&](const struct stat& st, int, bool) { return st.st_ino == sheet.st_ino; }, &outcome, seam);
+        const std::string& keptBeside = outcome.KeptBeside;
         EXPECT_EQ(result, c.result);
         if (result == Published::Failed) {
             EXPECT_EQ(errno, ENOSPC);
@@ -268,7 +269,7 @@ TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
 TEST(PublishFile, ANewFileThatWasNeverMadeOrIsNoFileIsRefused) {
     TempDir dir;
     const std::string target = dir.file("X.Jpg");
-    struct stat published {};
+    files::PublishOutcome published;
     files::NewFile never;
     EXPECT_EQ(files::PublishFile(never, target, {}, &published), Published::Failed);
     files::NewFile inGoneFolder;
@@ -328,7 +329,7 @@ TEST(PublishFile, ASynchronisationThatFailsLeavesTheNameAsItWas) {
             failing.FileSyncError = c.failing.FileSyncError;
             failing.FolderSyncError = c.failing.FolderSyncError;
             files::SetFileSystemForTests(failing);
-            struct stat published {};
+            files::PublishOutcome published;
             EXPECT_EQ(files::PublishFile(
                           file, target,
                           c.ownSheetBefore ? files::MayReplace([&](const struct stat& st, int, bool) {
@@ -365,7 +366,7 @@ TEST(PublishFile, AFileSystemThatCannotRefuseATakenNameIsSaidToBeSo) {
         FileSystem limits(none);
         files::NewFile file;
         Make(file, dir, "new");
-        struct stat published {};
+        files::PublishOutcome published;
         EXPECT_EQ(files::PublishFile(file, target,
                                      ownSheetBefore ? files::MayReplace([&](const struct stat& st, int, bool) {
                                          return st.st_ino == sheet.st_ino;
@@ -418,12 +419,6 @@ void MakeMarked(files::NewFile& file, const TempDir& dir, const std::string& byt
     file.SetDigest(Digest(bytes));
 }
 
-class StopAt {
-public:
-    explicit StopAt(PublishStep step) { files::SetStopPublishingAtForTests(step); }
-    ~StopAt() { files::SetStopPublishingAtForTests(std::nullopt); }
-};
-
 // After the exchange a second file comes to the name, so that the exchange back takes that one out:
 // it is brought back to sight beside the sheet, which went back to its name, and told.
 TEST(PublishFile, AFileThatCameAfterTheExchangeIsBroughtBackBeside) {
@@ -439,9 +434,10 @@ TEST(PublishFile, AFileThatCameAfterTheExchangeIsBroughtBackBeside) {
         std::filesystem::rename(lab, target);
         return false;
     };
-    struct stat published {};
-    std::string keptBeside;
-    EXPECT_EQ(files::PublishFile(file, target, ownSheetTillItMoved, &published, &keptBeside), Published::Taken);
+    files::PublishOutcome outcome;
+    EXPECT_EQ(files::PublishFile(file, target, ownSheetTillItMoved, &outcome), Published::Taken);
+    EXPECT_FALSE(outcome.AtTarget);
+    const std::string& keptBeside = outcome.KeptBeside;
     EXPECT_EQ(ReadFile(target), "sheet");
     EXPECT_EQ(Stat(target).st_ino, sheet.st_ino);
     EXPECT_EQ(keptBeside, dir.file("X (kept).Jpg"));
@@ -450,9 +446,9 @@ TEST(PublishFile, AFileThatCameAfterTheExchangeIsBroughtBackBeside) {
 }
 
 // A publisher that ends at a step of its road (as a killed process would) leaves its files under
-// hidden names that tell what they hold: the next clean-up removes the new file a name without
-// unnamed files gave it (its name carries its digest) and the owner's own sheet, and brings a lab's
-// file moved aside back to its name.
+// hidden names that tell what they are: the next clean-up removes the new file (under the name it
+// was written under, unread; under a name carrying its digest, by its bytes), brings the owner's own
+// sheet back to its free name, and brings a lab's file moved aside back to its name.
 TEST(PublishFile, WhatAStoppedPublisherLeftIsToldByItsBytes) {
     struct Case {
         const char* what;
@@ -460,17 +456,22 @@ TEST(PublishFile, WhatAStoppedPublisherLeftIsToldByItsBytes) {
         bool ownSheetBefore;
         bool labFileComes;  // at the act
         PublishStep stop;
-        std::vector<std::string> left;  // the folder afterwards
-        int removed;                    // the new file under its hidden name, the own sheet
+        files::HiddenForm newFileForm;  // the hidden name the new file has when stopped
+        std::string atTarget;           // what the target holds after the clean-up ("" nothing)
+        int removed;
+        bool ownBack;
     };
     const Case cases[] = {
         {"the new file, without unnamed files", {.NoExchange = true, .NoHardLinks = true}, false, false,
-         PublishStep::Act, {}, 1},
-        {"the own sheet moved aside", {.NoExchange = true}, true, false, PublishStep::MovedAside, {}, 2},
+         PublishStep::Act, files::HiddenForm::Writing, "", 1, false},
+        {"the own sheet moved aside", {.NoExchange = true}, true, false, PublishStep::MovedAside,
+         files::HiddenForm::Carrying, "sheet", 1, true},
+        {"the own sheet moved aside, without unnamed files", {.NoExchange = true, .NoHardLinks = true}, true, false,
+         PublishStep::MovedAside, files::HiddenForm::Carrying, "sheet", 1, true},
         {"a lab's file moved aside, at the put-back", {.NoExchange = true}, true, true, PublishStep::PutBack,
-         {"X.Jpg"}, 1},
+         files::HiddenForm::Carrying, "lab", 1, false},
         {"a lab's file moved aside, without unnamed files", {.NoExchange = true, .NoHardLinks = true}, true, true,
-         PublishStep::PutBack, {"X.Jpg"}, 1},
+         PublishStep::PutBack, files::HiddenForm::Carrying, "lab", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -484,25 +485,28 @@ TEST(PublishFile, WhatAStoppedPublisherLeftIsToldByItsBytes) {
         {
             files::NewFile file;
             MakeMarked(file, dir, "new");
-            Seam seam([&](PublishStep step, const std::string&) {
-                if (step != PublishStep::Act || !c.labFileComes) return;
-                WriteFile(lab, "lab");
-                std::filesystem::rename(lab, target);
-            });
-            const StopAt stop(c.stop);
-            struct stat published {};
+            const files::PublishSteps stopping = [&](PublishStep step, const std::string&) {
+                if (step == PublishStep::Act && c.labFileComes) {
+                    WriteFile(lab, "lab");
+                    std::filesystem::rename(lab, target);
+                }
+                return step != c.stop;
+            };
+            files::PublishOutcome outcome;
             EXPECT_EQ(files::PublishFile(file, target,
                                          c.ownSheetBefore ? files::MayReplace([&](const struct stat& st, int, bool) {
                                              return st.st_ino == sheet.st_ino;
                                          })
                                                           : files::MayReplace(),
-                                         &published),
+                                         &outcome, stopping),
                       Published::Failed);
             EXPECT_TRUE(AnyHidden(dir));
             EXPECT_FALSE(std::filesystem::exists(target));
-            // Named with its digest once complete.
-            if (c.limits.NoHardLinks) {
-                EXPECT_EQ(files::HiddenNameDigest(file.Name().substr(dir.str().size() + 1), kMark), Digest("new"));
+            const auto parts = files::ParseHiddenName(file.Name().substr(dir.str().size() + 1), kMark);
+            ASSERT_TRUE(parts);
+            EXPECT_EQ(parts->Form, c.newFileForm);
+            if (c.newFileForm == files::HiddenForm::Carrying) {
+                EXPECT_EQ(parts->Digest, Digest("new"));
             }
             file.ForgetName();  // a killed process removes nothing
         }
@@ -510,13 +514,17 @@ TEST(PublishFile, WhatAStoppedPublisherLeftIsToldByItsBytes) {
             files::ClearHiddenLeft(target, kMark, [](const struct stat&, const std::function<std::string()>& digestOf) {
                 return digestOf() == Digest("sheet");
             });
-        EXPECT_EQ(Entries(dir), c.left);
+        EXPECT_EQ(Entries(dir), c.atTarget.empty() ? std::vector<std::string>{} : std::vector<std::string>{"X.Jpg"});
+        if (!c.atTarget.empty()) {
+            EXPECT_EQ(ReadFile(target), c.atTarget);
+        }
         EXPECT_EQ(left.Removed, c.removed);
+        EXPECT_EQ(left.OwnBack, c.ownBack);
         if (c.labFileComes) {
-            EXPECT_EQ(ReadFile(target), "lab");
-            EXPECT_EQ(left.BroughtBack, std::vector<std::string>{target});
+            ASSERT_EQ(left.Others.size(), 1u);
+            EXPECT_EQ(left.Others[0].Now, target);
         } else {
-            EXPECT_TRUE(left.BroughtBack.empty());
+            EXPECT_TRUE(left.Others.empty());
         }
     }
 }
@@ -545,7 +553,7 @@ TEST(PublishFile, AFolderThatCanBeWrittenButNotReadTakesTheFile) {
                 files::NewFile file;
                 ASSERT_TRUE(file.Create(drop + "/", kMark)) << std::strerror(errno);
                 ASSERT_TRUE(files::WriteAll(file.Fd(), "new", 3));
-                struct stat published {};
+                files::PublishOutcome published;
                 result = files::PublishFile(file, target,
                                             ownSheetBefore ? files::MayReplace([&](const struct stat& st, int, bool) {
                                                 return st.st_ino == sheet.st_ino;

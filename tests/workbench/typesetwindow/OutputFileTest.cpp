@@ -307,7 +307,9 @@ TEST_F(OutputFile, AFilePutAtTheSheetsPathAfterStoringIsKept) {
     main->findChild<QAction*>("MenuLayouts_Work")->trigger();
     ASSERT_TRUE(OutputDone(id));
     EXPECT_EQ(Stored(id, "State"), "Output file '" + file + "' was not written by this layout err:" +
-                                       std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+                                       std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) +
+                                       ": move the file away, or edit the layout and save it, answering Yes to "
+                                       "replace it");
     EXPECT_EQ(Count("SELECT OutputMayExist AS n FROM Layouts WHERE LayoutId=" + std::to_string(id)), 0);
     EXPECT_EQ(testsupport::ReadFile(file), kLabFile);
     EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);

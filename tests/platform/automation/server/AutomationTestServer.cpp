@@ -65,6 +65,11 @@ void AddMethods(AutomationServer& server, Behaviour& behaviour) {
             });
         return Values{};
     });
+    // An event of that many bytes, which the channel may not carry.
+    server.AddMethod("RaiseLarge", [&server](const Values& args) -> std::optional<Values> {
+        server.RaiseEvent("Progress", {std::string(std::size_t(GetInt(args, 0).value_or(0)), 'x')});
+        return Values{};
+    });
     server.AddMethod("Pid", [](const Values&) { return std::optional<Values>(Values{int(::getpid())}); });
     server.AddMethod("FdTarget", [](const Values& args) -> std::optional<Values> {
         std::error_code ec;

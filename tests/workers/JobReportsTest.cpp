@@ -1,0 +1,96 @@
+// What a job reports: the files an interrupted job left hidden, told in a bounded text, and a report
+// cut to what the channel to the program carries.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/automation/Message.h"
+#include "workers/HiddenLeftText.h"
+#include "workers/WorkerJob.h"
+
+namespace {
+
+const std::string kOut = "/out/X.Jpg";
+const std::string kMark = "1a2b3c4d-7-";
+
+files::HiddenLeft::File Hidden(int i, const std::string& now) {
+    return {"/out/.qv" + kMark + "000000000" + std::to_string(i), now};
+}
+std::string Quoted(const files::HiddenLeft::File& f) { return "'" + f.Hidden + "'"; }
+
+TEST(HiddenLeftText, SaysWhereEachFileWasHiddenAndWhereItIsNow) {
+    using File = files::HiddenLeft::File;
+    const File atPath = Hidden(0, kOut), beside1 = Hidden(1, "/out/X (kept).Jpg"),
+               beside2 = Hidden(2, "/out/X (kept 2).Jpg");
+    const File stays = Hidden(3, "");
+    const File staysHidden{stays.Hidden, stays.Hidden};
+    const std::string notKnown = " is not known to be this layout's sheet";
+    const std::string backAtPath = "A file an interrupted job of this layout left hidden as " + Quoted(atPath) + notKnown +
+                                   ": it is back at the output file's path '/out/X.Jpg'; move it away, or edit the "
+                                   "layout and save it, answering Yes to replace it";
+    struct Case {
+        const char* what;
+        std::vector<File> others;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"nothing", {}, ""},
+        {"at the path", {atPath}, backAtPath},
+        {"one beside", {beside1},
+         "A file an interrupted job of this layout left hidden beside the output file '/out/X.Jpg'" + notKnown + ": " +
+             Quoted(beside1) + " is kept as '/out/X (kept).Jpg'"},
+        {"at the path and two beside", {beside1, atPath, beside2},
+         backAtPath + "; 2 files an interrupted job of this layout left hidden beside the output file '/out/X.Jpg' "
+                      "are not known to be this layout's sheet: " +
+             Quoted(beside1) + " is kept as '/out/X (kept).Jpg', " + Quoted(beside2) + " is kept as '/out/X (kept 2).Jpg'"},
+        {"one that stays hidden", {staysHidden},
+         "A file an interrupted job of this layout left hidden beside the output file '/out/X.Jpg' has no name left to "
+         "come back to and stays hidden: " +
+             Quoted(staysHidden)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::HiddenLeft left;
+        left.Others = c.others;
+        EXPECT_EQ(HiddenLeftText(kOut, left, kMark), c.text);
+    }
+}
+
+// However many files there are, the text names the first few and says where the rest are.
+TEST(HiddenLeftText, ALongListIsCutToItsFirstNamesAndSaysWhereTheRestAre) {
+    files::HiddenLeft left;
+    for (int i = 0; i < 2000; ++i) left.Others.push_back(Hidden(i, "/out/X (kept " + std::to_string(i + 1) + ").Jpg"));
+    for (int i = 0; i < 1000; ++i) left.Others.push_back({"/out/.qv" + kMark + "h" + std::to_string(i), "/out/.qv" + kMark + "h" + std::to_string(i)});
+    const std::string text = HiddenLeftText(kOut, left, kMark);
+    EXPECT_LT(text.size(), 1200u);
+    EXPECT_NE(text.find("2000 files an interrupted job"), std::string::npos) << text;
+    EXPECT_NE(text.find(" and 1997 more are kept beside it as '/out/X (kept <n>).Jpg'"), std::string::npos) << text;
+    EXPECT_NE(text.find("1000 files an interrupted job of this layout left hidden beside the output file '/out/X.Jpg' "
+                        "have no name left to come back to and stay hidden: '/out/.qv" + kMark + "h0', '/out/.qv" +
+                        kMark + "h1', '/out/.qv" + kMark + "h2' and 997 more in the folder '/out/' whose names begin "
+                        "with '.qv" + kMark + "'"),
+              std::string::npos)
+        << text;
+}
+
+// A report longer than a text the program should show is cut, never inside a character, and says
+// that the day log holds it whole; it always fits the channel. A shorter one is sent as it is.
+TEST(WorkerReport, ALongTextIsCutAndNamesTheDayLog) {
+    EXPECT_EQ(WorkerJob::Reported(""), "");
+    const std::string fits(WorkerJob::kMostReported, 'a');
+    EXPECT_EQ(WorkerJob::Reported(fits), fits);
+    for (const std::string& unit : {std::string("a"), std::string("\xe6\x9c\x83"), std::string("\xc3\xa9")}) {
+        std::string text;
+        while (text.size() < 100'000) text += unit;
+        const std::string sent = WorkerJob::Reported(text);
+        EXPECT_LE(sent.size(), WorkerJob::kMostReported);
+        EXPECT_TRUE(sent.ends_with(" ... (cut here: the day log holds the whole text)")) << sent.substr(sent.size() - 80);
+        const std::string head = sent.substr(0, sent.find(" ... (cut here"));
+        EXPECT_EQ(head.size() % unit.size(), 0u);
+        EXPECT_EQ(text.compare(0, head.size(), head), 0);
+    }
+    EXPECT_LT(WorkerJob::kMostReported, automation::kMaxPayload);
+}
+
+}  // namespace

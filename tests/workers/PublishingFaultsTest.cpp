@@ -1,0 +1,281 @@
+// Real image-saving jobs whose publishing meets a fault: a worker killed while it writes or names the
+// sheet, on a local disk and on a share (a bindfs view: no unnamed files, no exchange of names); an
+// exchange that cannot be undone; an earlier sheet that cannot be removed; a file system turned
+// read-only. Whatever the fault, what stands at the sheet's path is whole and the layout learns it,
+// nothing half made comes to sight, and every job's report arrives.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <sstream>
+
+#include "WorkerTestSupport.h"
+#include "model/SheetFile.h"
+#include "platform/kit/KitCodes.h"
+#include "support/PrivateMount.h"
+#include "workers/StationMark.h"
+
+using namespace jobfixture;
+using namespace workertest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PublishingFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.Ok());
+        // Noise compresses little: the sheet's bytes take several writes.
+        ASSERT_TRUE(WriteJpeg(Pic(), 600, 400, [](int x, int y) {
+            const unsigned v = (unsigned(x) * 2654435761u) ^ (unsigned(y) * 40503u);
+            return Rgb{uint8_t(v >> 3), uint8_t(v >> 11), uint8_t(v >> 19)};
+        }));
+    }
+
+    std::string Pic() const { return folder.PicPath() + "noise.jpg"; }
+    std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
+    std::string OutFolder() const { return folder.OutPath().substr(0, folder.OutPath().size() - 1); }
+    std::string Mark(int32_t id) const { return ".qv" + StationMark(folder.DbFile()) + "-" + std::to_string(id) + "-"; }
+
+    int32_t Layout(const std::string& name) {
+        const clsDevice device = ImageDevice(100, 6, 4, folder.OutPath());
+        const int32_t id = folder.AddLayout(LayoutOf(folder.AddDevice(device), device, name));
+        EXPECT_TRUE(folder.AddDetail(id, Placed(Pic(), 600, 400, 0, 0, 600, 400)));
+        return id;
+    }
+
+    // The identity the layout keeps, as the program stores it.
+    void Keep(int32_t id, const std::string& identity) {
+        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {identity, id}));
+    }
+    std::string Kept(int32_t id) {
+        auto rs = folder.Db().Query("SELECT SheetFileId FROM Layouts WHERE LayoutId=" + std::to_string(id));
+        return rs && rs->RecordCount() == 1 ? rs->Field(0, "SheetFileId").AsText().value_or("") : "<none>";
+    }
+    // After a worker that ended without its report, as the program marks the layout.
+    void Interrupted(int32_t id) { Keep(id, SheetFile::Unconfirmed(Kept(id))); }
+
+    // One job, as the queue runs it; the layout keeps what the worker told of its output.
+    std::string Run(int32_t id) { return Report(Drive("Halvisk", folder, id), id); }
+    std::string Traced(int32_t id, std::vector<std::string> options) {
+        options.insert(options.begin(), {"-f", "-qq", "-o", "/dev/null"});
+        return Report(RunTraced(folder, id, std::move(options)), id);
+    }
+    std::string Report(const testdb::ProcessResult& r, int32_t id) {
+        outputs.clear();
+        std::istringstream err(r.err);
+        for (std::string line; std::getline(err, line);)
+            if (line.starts_with("Output ")) outputs.push_back(line.substr(7));
+        if (!outputs.empty()) Keep(id, outputs.back());
+        if (r.exitCode == 2) {
+            Interrupted(id);
+            return "<killed>";
+        }
+        return r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
+    }
+
+    std::vector<std::string> OutEntries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder.OutPath())) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The number of the write call, among those of the thread that writes the sheet, that writes its
+    // first bytes: read off a job of the layout traced to the end.
+    int FirstSheetWrite(int32_t id) {
+        const std::string log = tmp.file("writes.log");
+        if (Report(RunTraced(folder, id, {"-f", "-qq", "-y", "-e", "trace=write", "-o", log}), id) != "") return -1;
+        std::ifstream in(log);
+        std::map<std::string, int> writes;  // by thread
+        for (std::string line; std::getline(in, line);) {
+            const std::string thread = line.substr(0, line.find(' '));
+            if (line.find(" write(") == std::string::npos) continue;
+            ++writes[thread];
+            if (line.find("<" + folder.OutPath() + Mark(id)) != std::string::npos) return writes[thread];
+        }
+        return -1;
+    }
+
+    testsupport::TempDir tmp;
+    DataFolder folder{tmp.str()};
+    std::vector<std::string> outputs;  // what the last job's worker told of its output
+};
+
+}  // namespace
+
+// On a share the sheet is written under a hidden name of the writing form. A worker killed while it
+// writes the sheet, or once it wrote it whole (at its first synchronisation), leaves that file and
+// the earlier sheet at its name; the next job removes what the killed one wrote, unread, and finishes
+// with a whole sheet, and nothing else is left in the folder.
+TEST_F(PublishingFaults, OnAShareASheetAKilledWorkerWroteNeverComesToSight) {
+    if (!StraceReady()) return;
+    const std::string share = tmp.file("share");
+    ASSERT_TRUE(fs::create_directory(share));
+    const testsupport::FuseView view(share, OutFolder());
+    REQUIRE_MOUNT(view);
+    const int32_t id = Layout("shared");
+    ASSERT_EQ(Run(id), "");
+    const int first = FirstSheetWrite(id);
+    ASSERT_GT(first, 0);
+    const std::uintmax_t whole = fs::file_size(Sheet("shared"));
+    struct Case {
+        const char* what;
+        std::string inject;
+        bool written;  // all of the sheet's bytes were written
+    };
+    const Case cases[] = {
+        {"while writing", "inject=write:signal=KILL:when=" + std::to_string(first + 1), false},
+        {"once written", "inject=fsync:signal=KILL:when=1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = testsupport::ReadFile(Sheet("shared"));
+        ASSERT_EQ(Traced(id, {"-e", c.inject}), "<killed>");
+        std::vector<std::string> left = OutEntries();
+        ASSERT_EQ(left.size(), 2u) << ::testing::PrintToString(left);
+        EXPECT_TRUE(left[0].starts_with(Mark(id)) && left[0].ends_with("-writing")) << left[0];
+        EXPECT_EQ(fs::file_size(folder.OutPath() + left[0]) == whole, c.written);
+        EXPECT_EQ(testsupport::ReadFile(Sheet("shared")), before);
+
+        EXPECT_EQ(Run(id), "");
+        EXPECT_EQ(OutEntries(), std::vector<std::string>{"shared.Jpg"});
+        EXPECT_EQ(fs::file_size(Sheet("shared")), whole);
+        EXPECT_FALSE(ReadSheet(Sheet("shared")).isNull());
+        EXPECT_EQ(SheetFile::Check(Sheet("shared"), Kept(id)), SheetFile::Standing::Own);
+    }
+}
+
+// On a share a worker killed as it names the new sheet, after it moved the earlier one aside, leaves
+// the sheet's path empty and both sheets hidden. The next job that fails before it publishes (its
+// picture is gone) still leaves the layout's sheet in sight at its path; once the picture is back,
+// the job after it replaces the sheet and leaves nothing else.
+TEST_F(PublishingFaults, AJobThatFailsAfterTheCleanUpLeavesTheSheetInSight) {
+    if (!StraceReady()) return;
+    const std::string share = tmp.file("share");
+    ASSERT_TRUE(fs::create_directory(share));
+    const testsupport::FuseView view(share, OutFolder());
+    REQUIRE_MOUNT(view);
+    const int32_t id = Layout("aside");
+    ASSERT_EQ(Run(id), "");
+    const std::string sheet = testsupport::ReadFile(Sheet("aside"));
+    ASSERT_EQ(Traced(id, {"-e", "inject=linkat:signal=KILL:when=2"}), "<killed>");
+    ASSERT_FALSE(fs::exists(Sheet("aside")));
+    ASSERT_EQ(OutEntries().size(), 2u) << ::testing::PrintToString(OutEntries());
+
+    fs::rename(Pic(), Pic() + ".away");
+    const std::string failed = Run(id);
+    EXPECT_NE(failed.find("noise.jpg"), std::string::npos) << failed;
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"aside.Jpg"});
+    EXPECT_EQ(testsupport::ReadFile(Sheet("aside")), sheet);
+
+    fs::rename(Pic() + ".away", Pic());
+    EXPECT_EQ(Run(id), "");
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"aside.Jpg"});
+    EXPECT_EQ(SheetFile::Check(Sheet("aside"), Kept(id)), SheetFile::Standing::Own);
+}
+
+// A lab's file moved over the sheet's path while the worker holds its new sheet under its hidden name
+// is what the exchange takes out; the exchange back then fails. The new sheet stands at the path:
+// the layout learns it, and the job says where the lab's file is kept.
+TEST_F(PublishingFaults, AnExchangeThatCannotBeUndoneTellsTheSheetItLeft) {
+    if (!StraceReady()) return;
+    const int32_t id = Layout("swap");
+    ASSERT_EQ(Run(id), "");
+    const std::string sheet = Sheet("swap"), lab = tmp.file("lab picture");
+    ASSERT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
+    auto traced = std::async(std::launch::async, [&] {
+        return RunTraced(folder, id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=4000000:when=1",
+                                      "-e", "inject=renameat2:error=EIO:when=2"});
+    });
+    const bool held = Eventually([&] {
+        const std::vector<std::string> names = OutEntries();
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(Mark(id)); });
+    });
+    if (held) fs::rename(lab, sheet);
+    const std::string report = Report(traced.get(), id);
+    ASSERT_TRUE(held);
+    const std::string kept = folder.OutPath() + "swap (kept).Jpg";
+    EXPECT_EQ(report, "Another file came to the output file's path '" + sheet +
+                          "' as the sheet took it: the sheet stands at its path, and that file is kept as '" + kept +
+                          "' err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+    EXPECT_EQ(testsupport::ReadFile(kept), "the lab's own picture");
+    EXPECT_FALSE(ReadSheet(sheet).isNull());
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(outputs[0], PublishedIdentity(sheet));
+    EXPECT_EQ(OutEntries(), (std::vector<std::string>{"swap (kept).Jpg", "swap.Jpg"}));
+    // The sheet at the path is the layout's own: the next job replaces it.
+    EXPECT_EQ(Run(id), "");
+    EXPECT_EQ(OutEntries(), (std::vector<std::string>{"swap (kept).Jpg", "swap.Jpg"}));
+}
+
+// The earlier sheet, replaced, cannot be removed: the job finishes, its day log says where the
+// earlier sheet stays, and the next job knows it by its bytes and removes it.
+TEST_F(PublishingFaults, AnEarlierSheetThatCannotBeRemovedIsRemovedByTheNextJob) {
+    if (!StraceReady()) return;
+    const int32_t id = Layout("kept");
+    ASSERT_EQ(Run(id), "");
+    EXPECT_EQ(Traced(id, {"-e", "inject=unlink:error=EIO"}), "");
+    EXPECT_EQ(Kept(id), PublishedIdentity(Sheet("kept")));
+    const std::vector<std::string> left = OutEntries();
+    ASSERT_EQ(left.size(), 2u) << ::testing::PrintToString(left);
+    EXPECT_TRUE(left[0].starts_with(Mark(id))) << left[0];
+    const std::vector<std::string> log = LogLines(folder.DataPath(), "PicSave.txt");
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.find("The file the sheet replaced cannot be removed (Input/output error): it stays hidden as '" +
+                         folder.OutPath() + left[0] + "' until the next job of this layout removes it") !=
+               std::string::npos;
+    })) << ::testing::PrintToString(log);
+
+    EXPECT_EQ(Run(id), "");
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"kept.Jpg"});
+}
+
+// A file system that turned read-only after an error answers the sheet's synchronisation with
+// EROFS: a failed write, with its reason; the earlier sheet stays and nothing else is left.
+TEST_F(PublishingFaults, ASheetThatCannotBeSynchronisedOnAFileSystemTurnedReadOnlyIsAFailedWrite) {
+    if (!StraceReady()) return;
+    const int32_t id = Layout("ro");
+    ASSERT_EQ(Run(id), "");
+    const std::string sheet = testsupport::ReadFile(Sheet("ro"));
+    EXPECT_EQ(Traced(id, {"-e", "inject=fsync:error=EROFS:when=1"}),
+              "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE) +
+                  ": the sheet cannot be written to the output folder '" + folder.OutPath() +
+                  "' (Read-only file system)");
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"ro.Jpg"});
+    EXPECT_EQ(testsupport::ReadFile(Sheet("ro")), sheet);
+}
+
+// Many files of a lab under the layout's hidden names (more than a report could list): each comes
+// back to sight, the first to the free sheet's path, and the job's report arrives, naming the first
+// few and where the rest are.
+TEST_F(PublishingFaults, AReportOfManyFilesBroughtBackArrivesBounded) {
+    const int32_t id = Layout("many");
+    constexpr int kFiles = 1500;
+    for (int i = 0; i < kFiles; ++i) {
+        char random[11];
+        std::snprintf(random, sizeof random, "%010d", i);
+        ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + Mark(id) + random, "a lab's file " + std::to_string(i)));
+    }
+    const std::string report = Run(id);
+    const std::string sheet = Sheet("many");
+    EXPECT_EQ(report.rfind("A file an interrupted job of this layout left hidden as '" + folder.OutPath() + Mark(id), 0),
+              0u)
+        << report.substr(0, 400);
+    EXPECT_NE(report.find("' is not known to be this layout's sheet: it is back at the output file's path '" + sheet +
+                          "'; "),
+              std::string::npos)
+        << report.substr(0, 400);
+    EXPECT_NE(report.find(" and " + std::to_string(kFiles - 4) + " more are kept beside it as '" + folder.OutPath() +
+                          "many (kept <n>).Jpg' err:-22"),
+              std::string::npos)
+        << report.substr(0, 2000);
+    EXPECT_LT(report.size(), 4096u);
+    EXPECT_EQ(OutEntries().size(), std::size_t(kFiles));
+    EXPECT_TRUE(testsupport::ReadFile(sheet).starts_with("a lab's file "));
+}
