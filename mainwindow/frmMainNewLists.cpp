@@ -156,10 +156,10 @@ void frmMainNew::UpdateLayoutInList(const clsLayout& l) {
 void frmMainNew::WriteLayoutRow(QTreeWidgetItem* row, const clsLayout& l) {
     WriteRow(row, MainListTexts::LayoutRow(l, mdlMain::gLenUnit, mdlMain::gAreaFormat));
     // The state cell cuts a failed job's text at the column's edge: its tooltip shows it whole,
-    // wrapped, as plain text.
-    const std::string failure = LayoutFailure::FailureText(l.State);
+    // wrapped, as plain text, with what the last job may have output.
+    const std::string tip = LayoutFailure::Tooltip(l);
     row->setToolTip(MainListTexts::kLayoutStateColumn,
-                    failure.empty() ? QString() : Qt::convertFromPlainText(QString::fromStdString(failure)));
+                    tip.empty() ? QString() : Qt::convertFromPlainText(QString::fromStdString(tip)));
     SetLayoutItemIcon(row, l.State);
 }
 
