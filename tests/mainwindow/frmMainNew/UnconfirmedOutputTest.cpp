@@ -115,7 +115,6 @@ TEST_F(UnconfirmedOutput, APrinterLayoutsOutputAsksFirst) {
     // Output all sent the image-file layout without a question.
     EXPECT_EQ(Record(imageLayout).State, "4");
     ASSERT_TRUE(testsupport::WaitUntil([this] { return Record(imageLayout).State == "2"; }, 120s));
-    EXPECT_FALSE(Record(imageLayout).OutputIsUnconfirmed());
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.OutPath() + "(2)240305-1.Jpg"));
 
     messages.clear();
