@@ -31,8 +31,6 @@ std::string UnconfirmedText(const clsLayout& l) {
     return l.OutPath.empty() ? gLanguage().F_Main_MayBePrinted0(l.Name) : gLanguage().F_Main_MayBeWritten0(l.Name);
 }
 
-std::string Tooltip(const clsLayout& l) { return Joined(FailureText(l.State), UnconfirmedText(l)); }
-
 std::string Message(const clsLayout& l) {
     const std::string text = FailureText(l.State);
     // Output layout takes only stopped layouts: a failed one goes again from the workbench.

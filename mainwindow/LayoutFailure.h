@@ -19,10 +19,6 @@ bool HasFailed(const std::string& state);
 // (an image-file layout) before it ended without its result; "" when the layout knows its output.
 std::string UnconfirmedText(const clsLayout& l);
 
-// The state cell's tooltip: the failed job's text and what the last job may have output, each
-// whole, apart by an empty line; "" when there is neither.
-std::string Tooltip(const clsLayout& l);
-
 // The message opened from the row: a failed layout named, then its text and how to send it again
 // on the lines below; what the last job may have output after them, or alone; "" when there is
 // neither.

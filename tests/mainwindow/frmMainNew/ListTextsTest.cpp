@@ -173,16 +173,15 @@ TEST_F(ListTexts, AFailedJobsTextIsEveryStateButTheCodes) {
         clsLayout l;
         l.Name = "(1)240305-1";
         l.State = c.state;
-        EXPECT_EQ(LayoutFailure::Tooltip(l), c.text) << c.state;
         EXPECT_EQ(LayoutFailure::Message(l),
                   c.text.empty() ? "" : "{F_Main_JobFailed0}\n" + c.text + "\n\n{F_Main_JobFailedSendAgain}")
             << c.state;
     }
 }
 
-// A layout whose last job may have output without its knowing says so in the tooltip and the
-// message, in the words of its kind, beside a failed job's text; a layout that knows its output says
-// nothing of it.
+// A layout whose last job may have output without its knowing says so (in the tooltip and the
+// message), in the words of its kind, beside a failed job's text; a layout that knows its output
+// says nothing of it.
 TEST_F(ListTexts, ALayoutWhoseLastJobMayHaveOutputSaysSo) {
     const std::string failed = "Start Printer Err--17";
     const struct {
@@ -190,13 +189,13 @@ TEST_F(ListTexts, ALayoutWhoseLastJobMayHaveOutputSaysSo) {
         std::string outPath;   // "" for a printer layout
         std::string sheetId;   // what the layout keeps
         std::string state;
-        std::string tooltip;
+        std::string said;
         std::string message;
     } cases[] = {
         {"printer, marked", "", "?", "5", "{F_Main_MayBePrinted0}", "{F_Main_MayBePrinted0}"},
         {"image file, marked", "/out/", "?i1:2:3.4:5.6", "5", "{F_Main_MayBeWritten0}", "{F_Main_MayBeWritten0}"},
         {"image file, marked, nothing kept", "/out/", "?", "6", "{F_Main_MayBeWritten0}", "{F_Main_MayBeWritten0}"},
-        {"printer, marked, failed", "", "?", failed, failed + "\n\n{F_Main_MayBePrinted0}",
+        {"printer, marked, failed", "", "?", failed, "{F_Main_MayBePrinted0}",
          "{F_Main_JobFailed0}\n" + failed + "\n\n{F_Main_JobFailedSendAgain}\n\n{F_Main_MayBePrinted0}"},
         {"image file, its sheet known", "/out/", "i1:2:3.4:5.6", "5", "", ""},
         {"printer, nothing marked", "", "", "6", "", ""},
@@ -208,7 +207,7 @@ TEST_F(ListTexts, ALayoutWhoseLastJobMayHaveOutputSaysSo) {
         l.OutPath = c.outPath;
         l.SheetFileId = c.sheetId;
         l.State = c.state;
-        EXPECT_EQ(LayoutFailure::Tooltip(l), c.tooltip);
+        EXPECT_EQ(LayoutFailure::UnconfirmedText(l), c.said);
         EXPECT_EQ(LayoutFailure::Message(l), c.message);
     }
 }
