@@ -99,6 +99,8 @@ bool frmMainNew::SavePic(int32_t LayoutId, int32_t DeviceId) {
 bool frmMainNew::QueueLayout(int32_t LayoutId, int32_t DeviceId, const std::string& PrinterName) {
     const auto l = m_Layouts ? m_Layouts->GetLayoutById(LayoutId) : nullptr;
     if (!l || !m_Save) return false;
+    // A layout already queued keeps its place and its state.
+    if (l->State == gState().Wait() || l->State == gState().Working()) return true;
     // Stored from a copy: a refusal leaves the record, its row and the list as they were.
     clsLayout queued(*l);
     LayoutProgress::Apply(queued, gState().Wait());
@@ -106,7 +108,7 @@ bool frmMainNew::QueueLayout(int32_t LayoutId, int32_t DeviceId, const std::stri
         mdlMain::ShowErr(m_Layouts->ErrInfo());
         return false;
     }
-    // A layout already queued keeps its place; the queue reports the new state itself.
+    // The queue reports the new state itself, which is stored already.
     m_Queuing = LayoutId;
     m_Save->Add(LayoutId, DeviceId, PrinterName);
     m_Queuing = 0;

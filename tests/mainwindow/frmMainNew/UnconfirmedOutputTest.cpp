@@ -112,8 +112,9 @@ TEST_F(UnconfirmedOutput, APrinterLayoutsOutputAsksFirst) {
     EXPECT_EQ(messages, (Strings{asked, asked, asked}));
     EXPECT_EQ(Record(printedLayout).State, "5");
     EXPECT_EQ(Stored(printedLayout, "State"), "4");
-    // Output all sent the image-file layout without a question.
+    // Output all sent the image-file layout without a question; its job reads the mark with its Wait.
     EXPECT_EQ(Record(imageLayout).State, "4");
+    EXPECT_EQ(Stored(imageLayout, "SheetFileId"), "?");
     ASSERT_TRUE(testsupport::WaitUntil([this] { return Record(imageLayout).State == "2"; }, 120s));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.OutPath() + "(2)240305-1.Jpg"));
 
