@@ -84,6 +84,8 @@
     TEXT(F_Main_DeviceStopState) TEXT(F_Main_AllowedWork) TEXT(F_Main_AllowedStop) \
     TEXT(F_Main_AllowedLayoutToWork) TEXT(F_Main_ActivationDeviceErr) \
     FORMAT(F_Main_ResultsWait0) TEXT(F_Main_ResultsWaitExit) \
+    FORMAT(F_Main_MayBePrinted0) FORMAT(F_Main_MayBeWritten0) FORMAT(F_Main_PrintAgain0) \
+    TEXT(F_Main_JobFailedSendAgain) FORMAT(F_Main_ResultsUnstoredExit0) \
     TEXT(F_Typeseting_M_Rotation) TEXT(F_Typeseting_M_Del) TEXT(F_Typeseting_M_Info) TEXT(F_Typeseting_M_Show) \
     TEXT(F_Typeseting_M_NewLayout) TEXT(F_Typeseting_M_ClearLayout) TEXT(F_Typeseting_M_SaveAll) \
     TEXT(F_Typeseting_M_DelPathRecord) TEXT(F_Typeseting_M_DelAllPathRecord) TEXT(F_Typeseting_T_OnlySaveInfo) \
@@ -138,6 +140,16 @@
         "Another program is using the database (&n1), so the results of jobs cannot be stored in it now. The program keeps them and stores them as soon as the database is free; until then it cannot be closed.") \
     OWN(F_Main_ResultsWaitExit, \
         "Results of jobs still wait for the database, which another program is using: the program can be closed once they are stored. End that program's use of the database first.") \
+    OWN(F_Main_MayBePrinted0, \
+        "The last job of the layout \"&n1\" ended before its result was known (the program or its worker ended while the job waited or ran), so its page may have been printed. Output layout asks before it prints the layout again.") \
+    OWN(F_Main_MayBeWritten0, \
+        "The last job of the layout \"&n1\" ended before its result was known (the program or its worker ended while the job waited or ran), so its sheet may have been written. A file at the sheet's name may be this layout's own sheet: the next job leaves it in place until the layout is edited and saved with Yes to replacing it, or the file is moved away.") \
+    OWN(F_Main_PrintAgain0, \
+        "The last job of the layout \"&n1\" ended before its result was known, so its page may have been printed already. Print the layout again?") \
+    OWN(F_Main_JobFailedSendAgain, \
+        "A failed layout is not output again from this window: open it with \"Edit layout\" and save it with \"Save and output\" to send it again.") \
+    OWN(F_Main_ResultsUnstoredExit0, \
+        "Results of jobs could not be stored in the database: &n1. If the program closes now they are lost: their layouts load as they were last stored, and a sheet may be output again. Close anyway?") \
     OWN(F_Main_CopiesDbErrNoFolder, \
         "The database could not keep the copy-count changes of pictures, so they stay recorded as they were: they are made, or asked about, at a later start of the program. The database and the reason it gave:") \
     OWN(F_Device_BhRange, "The device number must lie between 1 and 9999.") \

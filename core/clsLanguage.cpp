@@ -118,6 +118,12 @@ std::string clsLanguage::F_OldLayoutView_Title0(const std::string& n1) const {
 }
 std::string clsLanguage::F_Main_ToDelLayout0(const std::string& n1) const { return Fill(Text(Key::F_Main_ToDelLayout0), n1); }
 std::string clsLanguage::F_Main_ResultsWait0(const std::string& n1) const { return Fill(Text(Key::F_Main_ResultsWait0), n1); }
+std::string clsLanguage::F_Main_MayBePrinted0(const std::string& n1) const { return Fill(Text(Key::F_Main_MayBePrinted0), n1); }
+std::string clsLanguage::F_Main_MayBeWritten0(const std::string& n1) const { return Fill(Text(Key::F_Main_MayBeWritten0), n1); }
+std::string clsLanguage::F_Main_PrintAgain0(const std::string& n1) const { return Fill(Text(Key::F_Main_PrintAgain0), n1); }
+std::string clsLanguage::F_Main_ResultsUnstoredExit0(const std::string& n1) const {
+    return Fill(Text(Key::F_Main_ResultsUnstoredExit0), n1);
+}
 std::string clsLanguage::F_Typeseting_CopyNTimes0(const std::string& n1) const {
     return Fill(Text(Key::F_Typeseting_CopyNTimes0), n1);
 }

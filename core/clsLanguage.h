@@ -49,6 +49,10 @@ public:
     std::string F_OldLayoutView_Title0(const std::string& n1) const;
     std::string F_Main_ToDelLayout0(const std::string& n1) const;
     std::string F_Main_ResultsWait0(const std::string& n1) const;
+    std::string F_Main_MayBePrinted0(const std::string& n1) const;
+    std::string F_Main_MayBeWritten0(const std::string& n1) const;
+    std::string F_Main_PrintAgain0(const std::string& n1) const;
+    std::string F_Main_ResultsUnstoredExit0(const std::string& n1) const;
     std::string F_Typeseting_CopyNTimes0(const std::string& n1) const;
     std::string F_Typeseting_NameChar0(const std::string& n1) const;
     std::string F_Typeseting_NameTooLong0(std::size_t n1, std::size_t n2) const;

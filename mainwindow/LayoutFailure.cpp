@@ -7,6 +7,15 @@
 
 namespace LayoutFailure {
 
+namespace {
+
+std::string Joined(const std::string& first, const std::string& second) {
+    if (first.empty()) return second;
+    return second.empty() ? first : first + "\n\n" + second;
+}
+
+}  // namespace
+
 std::string FailureText(const std::string& state) {
     std::string text = TrimBlanks(state);
     const clsState& s = gState();
@@ -17,9 +26,18 @@ std::string FailureText(const std::string& state) {
 
 bool HasFailed(const std::string& state) { return !FailureText(state).empty(); }
 
+std::string UnconfirmedText(const clsLayout& l) {
+    if (!l.OutputIsUnconfirmed()) return {};
+    return l.OutPath.empty() ? gLanguage().F_Main_MayBePrinted0(l.Name) : gLanguage().F_Main_MayBeWritten0(l.Name);
+}
+
 std::string Message(const clsLayout& l) {
     const std::string text = FailureText(l.State);
-    return text.empty() ? std::string() : gLanguage().F_Main_JobFailed0(l.Name) + "\n" + text;
+    // Output layout takes only stopped layouts: a failed one goes again from the workbench.
+    const std::string failed =
+        text.empty() ? std::string()
+                     : gLanguage().F_Main_JobFailed0(l.Name) + "\n" + text + "\n\n" + gLanguage().F_Main_JobFailedSendAgain();
+    return Joined(failed, UnconfirmedText(l));
 }
 
 }  // namespace LayoutFailure

@@ -5,7 +5,9 @@ class clsLayout;
 
 // A layout whose last job failed keeps the worker's error text as its state. The layout list
 // shows that text cut at the state column's edge; these are the whole texts the main window
-// offers besides: the state cell's tooltip and the message opened from the row.
+// offers besides: the state cell's tooltip and the message opened from the row. A layout whose
+// last job may have printed its page or written its sheet without the layout knowing
+// (clsLayout::OutputIsUnconfirmed) says so in both places too.
 namespace LayoutFailure {
 
 // The failed job's text, whole, as the state cell's tooltip shows it: the state when it is none
@@ -13,8 +15,13 @@ namespace LayoutFailure {
 std::string FailureText(const std::string& state);
 bool HasFailed(const std::string& state);
 
-// The message that shows a failed layout's text whole: the layout named, then the text on the
-// lines below; "" when the layout has not failed.
+// That the layout's last job may have printed the page (a printer layout) or written the sheet
+// (an image-file layout) before it ended without its result; "" when the layout knows its output.
+std::string UnconfirmedText(const clsLayout& l);
+
+// The message opened from the row: a failed layout named, then its text and how to send it again
+// on the lines below; what the last job may have output after them, or alone; "" when there is
+// neither.
 std::string Message(const clsLayout& l);
 
 }  // namespace LayoutFailure

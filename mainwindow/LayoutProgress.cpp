@@ -19,6 +19,8 @@ bool Apply(clsLayout& layout, const std::string& state) {
     layout.OutputMayExist = true;
     if (!layout.OutPath.empty())
         layout.FinallyPicPathFileName = LayoutFile::OutputFile(layout.OutPath, layout.Name).value_or("");
+    else  // a printed page is known now: no earlier job's page needs asking about again
+        layout.SheetFileId = SheetFile::Confirmed(layout.SheetFileId);
     return true;
 }
 

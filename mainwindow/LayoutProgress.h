@@ -9,7 +9,8 @@ namespace LayoutProgress {
 
 // Takes the trimmed state into the record. Finished ("2") names the image-file device's sheet as
 // the worker writes it (LayoutFile::OutputFile) and keeps a printer device's final file name as it
-// was; every other state empties the name. A finished job has output. A job whose worker ended
+// was; every other state empties the name. A finished job has output, and a printer layout's page
+// is known from then on (the mark of clsLayout::OutputUnconfirmed goes). A job whose worker ended
 // without its report (Interrupt "6") may have output, and for an image-file layout the sheet it
 // may have published is unknown: the kept identity is marked unconfirmed (SheetFile). Failures
 // change neither: what a job output is told by its worker (ApplyOutput). True when the row is to be

@@ -48,9 +48,11 @@ bool OutcomeStore::Try(int32_t layoutId, Waiting& w) {
         stored = layouts_.StoreOutput(layoutId);
         if (stored) w.parts &= ~kOutput;
     } else {
-        return true;  // a state that waits for the job's end
+        w.inUse = false;  // a state that waits for the job's end, not for the database
+        return true;
     }
     w.inUse = !stored && layouts_.DbInUse();
+    if (!stored) why_ = layouts_.ErrInfo();
     return stored;
 }
 

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 
 class clsLayouts;
 
@@ -29,6 +30,10 @@ public:
     void Retry();
     // Layouts with a report that waits.
     std::size_t Count() const { return waiting_.size(); }
+    // A report of the layout waits: the database does not hold its record as it is.
+    bool Waits(int32_t layoutId) const { return waiting_.contains(layoutId); }
+    // Why the database refused the last try that failed (the collection's ErrInfo).
+    const std::string& Why() const { return why_; }
     // Some report waits because another program holds the database.
     bool Held() const;
     // True once when reports have begun to wait on a database another program holds; true again
@@ -47,4 +52,5 @@ private:
     clsLayouts& layouts_;
     std::map<int32_t, Waiting> waiting_;
     bool told_ = false;
+    std::string why_;
 };

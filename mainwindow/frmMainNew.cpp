@@ -169,6 +169,7 @@ bool frmMainNew::Form_Load() {
     m_Save->SetPicOutputHandler([this](int32_t layoutId, int32_t, const std::string& identity) {
         m_Save_PicOutput(layoutId, identity);
     });
+    m_Save->SetStartCheck([this](int32_t layoutId) { return JobMayStart(layoutId); });
     TimerSave->start();
     m_ShowUnit = mdlMain::gLenUnit;
     m_ShowAreaFormat = mdlMain::gAreaFormat;
@@ -272,6 +273,11 @@ bool frmMainNew::Form_QueryUnload() {
             mdlMain::ShowInfo(gLanguage().F_Main_ResultsWaitExit());
             return false;
         }
+        // A database that refuses them for another reason may never take them: the operator
+        // chooses (No, the default, keeps the program open and them waiting).
+        if (m_Outcomes->Count() > 0 &&
+            mdlMain::AskYesNo(gLanguage().F_Main_ResultsUnstoredExit0(m_Outcomes->Why())) != 1)
+            return false;
     }
     return true;
 }

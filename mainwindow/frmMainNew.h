@@ -123,6 +123,13 @@ private:
     void StoreOutcome(int32_t LayoutId, OutcomeStore::Part part);
     void TellResultsWait();
     void RetryUnstoredStates();
+    // Queues a stored layout's job once its Wait is stored: a program ended while the job runs then
+    // loads it as a layout whose output may exist. False, with the database's words shown and
+    // nothing changed, when the database does not take it.
+    bool QueueLayout(int32_t LayoutId, int32_t DeviceId, const std::string& PrinterName);
+    // The job queue's start check: a job starts only while the database holds its layout's record
+    // as it is, its Wait included.
+    bool JobMayStart(int32_t LayoutId) const;
     void MenumCFG_Search_Click();
     void MenumParameters_Click();
 
@@ -162,7 +169,14 @@ private:
     // ---- Layout commands and enabling (frmMainNewLayoutCommands.cpp) ----
     // The collection's record of the current layout while its row is selected, else null.
     std::shared_ptr<clsLayout> CommandLayout() const;
-    void SendLayout(const clsLayout& l);
+    // Queues the layout (QueueLayout); false when it was refused.
+    bool SendLayout(const clsLayout& l);
+    // A printer layout whose last job may have printed its page is sent again only when the
+    // operator says so (No is the default); any other layout is sent without a question.
+    bool MayOutputAgain(const clsLayout& l);
+    // Output all: each stopped layout of the list sent in order; the first refusal of a database
+    // another program holds ends it, as it would refuse them all.
+    void SendLayouts(const std::vector<std::shared_ptr<clsLayout>>& layouts);
     void MenuLayouts_Work_Click();
     void MenuLayouts_DWorkAll_Click();
     void MenuLayouts_WorkAll_Click();
@@ -191,10 +205,12 @@ private:
     void AfterLayoutsDeleted(int32_t Before);
     void MenumHelp_About_Click();
     void lvLayouts_MouseDown(const QPoint& pos);
-    // A double-click on a failed layout's state cell opens its text.
+    // A double-click on the state cell of a failed layout, or of one whose last job may have
+    // output, opens its text.
     void lvLayouts_DblClick(QTreeWidgetItem* item, int column);
-    // Opens the message with the row's failed job's text whole; false, showing nothing, when the
-    // row's layout has not failed.
+    // Opens the message with what the row's state cell says beyond its name (LayoutFailure):
+    // a failed job's text whole, or that the last job may have output; false, showing nothing,
+    // when there is nothing such.
     bool ShowLayoutFailure(QTreeWidgetItem* row);
     // Every enabling, after every change.
     void UpdateMenus();
@@ -256,6 +272,7 @@ private:
     // nothing left to do.
     int32_t m_FollowedDeviceClick = 0;
     int32_t m_FollowedLayoutClick = 0;
+    int32_t m_Queuing = 0;  // the layout QueueLayout hands to the queue, its Wait stored already
 
     // ---- Controls ----
     QTimer* TimerSave = nullptr;

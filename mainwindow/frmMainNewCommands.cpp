@@ -3,6 +3,7 @@
 
 #include <QTreeWidget>
 
+#include "core/TextTrim.h"
 #include "core/clsLanguage.h"
 #include "core/clsState.h"
 #include "core/mdlMainDb.h"
@@ -90,13 +91,33 @@ bool frmMainNew::SavePic(int32_t LayoutId, int32_t DeviceId) {
         mdlMain::ShowErr(gLanguage().F_Main_NotGetDevice());
         return false;
     }
-    if (dev->State != 0) {
-        // A layout already queued keeps its place; the queue reports the new state itself.
-        m_Save->Add(LayoutId, DeviceId, dev->Printer);
-    } else {
-        m_Save_PicSaveProgress(LayoutId, DeviceId, gState().Stoped());
-    }
+    if (dev->State != 0) return QueueLayout(LayoutId, DeviceId, dev->Printer);
+    m_Save_PicSaveProgress(LayoutId, DeviceId, gState().Stoped());
     return true;
+}
+
+bool frmMainNew::QueueLayout(int32_t LayoutId, int32_t DeviceId, const std::string& PrinterName) {
+    const auto l = m_Layouts ? m_Layouts->GetLayoutById(LayoutId) : nullptr;
+    if (!l || !m_Save) return false;
+    // A layout already queued keeps its place and its state.
+    if (l->State == gState().Wait() || l->State == gState().Working()) return true;
+    // Stored from a copy: a refusal leaves the record, its row and the list as they were.
+    clsLayout queued(*l);
+    LayoutProgress::Apply(queued, gState().Wait());
+    if (!m_Layouts->EditLayout(queued, true)) {
+        mdlMain::ShowErr(m_Layouts->ErrInfo());
+        return false;
+    }
+    // The queue reports the new state itself, which is stored already.
+    m_Queuing = LayoutId;
+    m_Save->Add(LayoutId, DeviceId, PrinterName);
+    m_Queuing = 0;
+    return true;
+}
+
+bool frmMainNew::JobMayStart(int32_t LayoutId) const {
+    // The job timer has just tried what waits; a job whose Wait still waits waits with it.
+    return !m_Outcomes || !m_Outcomes->Waits(LayoutId);
 }
 
 bool frmMainNew::BuildLayout(const clsDevice* dev) {
@@ -118,7 +139,8 @@ bool frmMainNew::BuildLayout(const clsDevice* dev) {
 void frmMainNew::m_Save_PicSaveProgress(int32_t LayoutId, int32_t /*DeviceId*/, const std::string& State) {
     const auto l = m_Layouts ? m_Layouts->GetLayoutById(LayoutId) : nullptr;
     if (!l) return;  // deleted meanwhile
-    if (LayoutProgress::Apply(*l, State)) StoreState(*l);
+    const bool storedAlready = LayoutId == m_Queuing && TrimBlanks(State) == gState().Wait();
+    if (LayoutProgress::Apply(*l, State) && !storedAlready) StoreState(*l);
     for (int i = 0; i < lvLayouts->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvLayouts->topLevelItem(i);
         if (RowId(row) == LayoutId) {

@@ -44,10 +44,16 @@ std::shared_ptr<clsLayout> frmMainNew::CommandLayout() const {
     return m_Layouts->GetLayoutById(m_CurLayout->LayoutId);
 }
 
-void frmMainNew::SendLayout(const clsLayout& l) {
+bool frmMainNew::SendLayout(const clsLayout& l) {
     const auto dev = m_Devices->GetDeviceById(l.DeviceId);
-    // The queue announces Wait itself; a layout already queued keeps its place.
-    m_Save->Add(l.LayoutId, l.DeviceId, dev ? dev->Printer : std::string());
+    return QueueLayout(l.LayoutId, l.DeviceId, dev ? dev->Printer : std::string());
+}
+
+bool frmMainNew::MayOutputAgain(const clsLayout& l) {
+    const auto dev = m_Devices->GetDeviceById(l.DeviceId);
+    // An image-file layout's job refuses a file at its name that may be its own sheet by itself.
+    if (!dev || dev->Printer.empty() || !l.OutputIsUnconfirmed()) return true;
+    return mdlMain::AskYesNo(gLanguage().F_Main_PrintAgain0(l.Name)) == 1;
 }
 
 // ---- Work ----
@@ -55,10 +61,11 @@ void frmMainNew::SendLayout(const clsLayout& l) {
 void frmMainNew::MenuLayouts_Work_Click() {
     const auto l = CommandLayout();
     if (!l || !m_Save || l->State != gState().Stoped()) return;
-    if (m_Devices->GetDeviceStateById(l->DeviceId) != 0)
-        SendLayout(*l);
-    else
+    if (m_Devices->GetDeviceStateById(l->DeviceId) == 0) {
         mdlMain::ShowInfo(gLanguage().F_Main_AllowedLayoutToWork());
+        return;
+    }
+    if (MayOutputAgain(*l)) SendLayout(*l);
 }
 
 void frmMainNew::MenuLayouts_DWorkAll_Click() {
@@ -74,7 +81,7 @@ void frmMainNew::MenuLayouts_DWorkAll_Click() {
     const auto& all = m_Layouts->AllLayouts();
     for (std::size_t i = 0; i < all.Count(); ++i)
         if (all.At(i)->State == gState().Stoped() && all.At(i)->DeviceId == deviceId) send.push_back(all.At(i));
-    for (const auto& l : send) SendLayout(*l);
+    SendLayouts(send);
 }
 
 void frmMainNew::MenuLayouts_WorkAll_Click() {
@@ -84,7 +91,15 @@ void frmMainNew::MenuLayouts_WorkAll_Click() {
     for (std::size_t i = 0; i < all.Count(); ++i)
         if (all.At(i)->State == gState().Stoped() && m_Devices->GetDeviceStateById(all.At(i)->DeviceId) == 1)
             send.push_back(all.At(i));
-    for (const auto& l : send) SendLayout(*l);
+    SendLayouts(send);
+}
+
+void frmMainNew::SendLayouts(const std::vector<std::shared_ptr<clsLayout>>& layouts) {
+    for (const auto& l : layouts) {
+        // One refused, the others still go; but a database another program holds refuses them all.
+        if (l->State != gState().Stoped() || !MayOutputAgain(*l)) continue;
+        if (!SendLayout(*l) && m_Layouts->DbInUse()) break;
+    }
 }
 
 // ---- Stop ----
@@ -234,8 +249,9 @@ void frmMainNew::lvLayouts_DblClick(QTreeWidgetItem* item, int column) {
 
 bool frmMainNew::ShowLayoutFailure(QTreeWidgetItem* row) {
     const auto l = row && m_Layouts ? m_Layouts->GetLayoutById(RowId(row)) : nullptr;
-    if (!l || !LayoutFailure::HasFailed(l->State)) return false;
-    frmLayoutFailure message(LayoutFailure::Message(*l));
+    const std::string text = l ? LayoutFailure::Message(*l) : std::string();
+    if (text.empty()) return false;
+    frmLayoutFailure message(text);
     message.exec();
     return true;
 }

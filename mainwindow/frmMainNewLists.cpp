@@ -37,6 +37,17 @@ const QIcon& StateIcon(int index) {
     return icons[index - 1];
 }
 
+// The state cell's tooltip: a failed job's text with its lines as they are, then what the last job
+// may have output, wrapped at the tooltip's width.
+QString StateTip(const clsLayout& l) {
+    QString tip;
+    if (const std::string failure = LayoutFailure::FailureText(l.State); !failure.empty())
+        tip = Qt::convertFromPlainText(QString::fromStdString(failure));
+    if (const std::string note = LayoutFailure::UnconfirmedText(l); !note.empty())
+        tip += QLatin1String("<p>") + QString::fromStdString(note).toHtmlEscaped() + QLatin1String("</p>");
+    return tip;
+}
+
 }  // namespace
 
 QTreeWidgetItem* frmMainNew::SelectedRow(QTreeWidget* list) {
@@ -155,11 +166,8 @@ void frmMainNew::UpdateLayoutInList(const clsLayout& l) {
 
 void frmMainNew::WriteLayoutRow(QTreeWidgetItem* row, const clsLayout& l) {
     WriteRow(row, MainListTexts::LayoutRow(l, mdlMain::gLenUnit, mdlMain::gAreaFormat));
-    // The state cell cuts a failed job's text at the column's edge: its tooltip shows it whole,
-    // wrapped, as plain text.
-    const std::string failure = LayoutFailure::FailureText(l.State);
-    row->setToolTip(MainListTexts::kLayoutStateColumn,
-                    failure.empty() ? QString() : Qt::convertFromPlainText(QString::fromStdString(failure)));
+    // The state cell cuts a failed job's text at the column's edge: its tooltip shows it whole.
+    row->setToolTip(MainListTexts::kLayoutStateColumn, StateTip(l));
     SetLayoutItemIcon(row, l.State);
 }
 

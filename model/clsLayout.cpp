@@ -15,8 +15,10 @@ clsLayout::~clsLayout() = default;
 
 void clsLayout::OutputUnconfirmed() {
     OutputMayExist = true;
-    if (!OutPath.empty()) SheetFileId = SheetFile::Unconfirmed(SheetFileId);
+    SheetFileId = SheetFile::Unconfirmed(SheetFileId);
 }
+
+bool clsLayout::OutputIsUnconfirmed() const { return SheetFile::IsUnconfirmed(SheetFileId); }
 
 clsLayoutDetails* clsLayout::LayoutDetails() {
     if (details_) return details_.get();

@@ -41,13 +41,18 @@ public:
     bool OutputMayExist = false;
     // The identity (SheetFile::IdentityOf) of the one thing at the image-file sheet's path the
     // worker may replace: the layout's own sheet, or a file the operator agreed to replace when
-    // storing. "" for none. Kept by every later store.
+    // storing. "" for none. Kept by every later store. A printer layout keeps none; it may hold
+    // the mark of OutputUnconfirmed alone.
     std::string SheetFileId;
 
     // A job of the layout ended without telling what it output (the worker or the program ended
     // while it waited or ran): some of it may be output, and a sheet may have been published whose
-    // identity never reached the layout, so the kept identity becomes unconfirmed.
+    // identity never reached the layout, so the kept identity becomes unconfirmed. A printer
+    // layout, which keeps no identity, keeps the mark alone, until a job of it finishes.
     void OutputUnconfirmed();
+    // The mark of OutputUnconfirmed stands: the last job may have printed the page or written the
+    // sheet without the layout knowing.
+    bool OutputIsUnconfirmed() const;
 
     // The layout's details, bound to the LayoutId the record has when they are first asked for
     // (over the shared connection); nullptr when that connection cannot be had, and a later

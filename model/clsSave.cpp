@@ -93,6 +93,8 @@ void clsSave::DoSaveWork() {
         return;
     }
     if (IsBusy() || SaveQueueEmpty() || Stopping) return;
+    // Strict order: the jobs behind wait with it.
+    if (!MayStart(SaveQueue.KeyAt(0))) return;
 
     const int32_t layoutId = SaveQueue.KeyAt(0);
     const int32_t deviceId = SaveQueue.At(0);
@@ -123,7 +125,7 @@ void clsSave::DoPrintWork() {
     const int32_t layoutId = printers_->GetCurWork();
     if (layoutId == 0) return;
     const clsPrintItem* found = PrintQueue.Find(layoutId);
-    if (!found) return;
+    if (!found || !MayStart(layoutId)) return;
     const clsPrintItem item = *found;
 
     PrintBusy = true;

@@ -24,6 +24,10 @@ public:
     // LayoutId, DeviceId and what the running job's worker told of its output
     // (clsSaveWorker::OutputHandler), before the job's end is announced.
     using PicOutputHandler = std::function<void(int32_t LayoutId, int32_t DeviceId, const std::string& Identity)>;
+    // Whether the job of the layout may start now, asked on its queue's turn before its worker is
+    // made. A job that may not waits in its queue, as one whose printer is not ready does, and is
+    // asked about again at a later turn.
+    using StartCheck = std::function<bool(int32_t LayoutId)>;
 
     // Workers started from the program folder.
     clsSave();
@@ -42,6 +46,8 @@ public:
     void setDevices(const clsDevices* devices) { devices_ = devices; }
     void SetPicSaveProgressHandler(PicSaveProgressHandler handler) { picSaveProgress_ = std::move(handler); }
     void SetPicOutputHandler(PicOutputHandler handler) { picOutput_ = std::move(handler); }
+    // Without a check every job starts on its turn.
+    void SetStartCheck(StartCheck check) { startCheck_ = std::move(check); }
 
     // Queues a job (a non-empty printer name makes it a print job) and announces Wait. False,
     // with nothing changed, when that queue holds the layout already.
@@ -72,6 +78,7 @@ private:
     void StopSaveEntry(int32_t layoutId);
     void StopPrintEntry(int32_t layoutId);
     void RaisePicSaveProgress(int32_t layoutId, int32_t deviceId, const std::string& state);
+    bool MayStart(int32_t layoutId) const { return !startCheck_ || startCheck_(layoutId); }
     static void ReleaseWorker(std::shared_ptr<clsSaveWorker>& worker);
 
     KeyedCollection<int32_t, int32_t> SaveQueue;  // LayoutId -> DeviceId
@@ -90,6 +97,7 @@ private:
     SaveWorkerFactory factory_;
     PicSaveProgressHandler picSaveProgress_;
     PicOutputHandler picOutput_;
+    StartCheck startCheck_;
     uint64_t lastJob_ = 0;
     uint64_t saveJob_ = 0;   // the job the image worker was made for
     uint64_t printJob_ = 0;  // the job the print worker was made for

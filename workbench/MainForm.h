@@ -43,7 +43,8 @@ public:
     // Writes the size columns of the lists in the configured length unit.
     virtual void RefreshUnitsShow() = 0;
     // Sends a stored layout for output (queued when its device works, else marked stopped);
-    // false (with a message shown) when the device is unknown.
+    // false (with a message shown) when the device is unknown or the database does not take the
+    // layout's Wait.
     virtual bool SavePic(int32_t LayoutId, int32_t DeviceId) = 0;
     // Releases the preview picture of the selected layout.
     virtual void FreeCurImage() = 0;

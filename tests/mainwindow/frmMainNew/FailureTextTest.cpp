@@ -103,11 +103,11 @@ TEST_F(FailureText, TheStateCellsTooltipShowsTheWholeText) {
 }
 
 // A double-click on the failed layout's state cell opens the whole text, the layout named above
-// it, with OK focused; Copy puts the message on the clipboard and Return then closes it. The
+// it and how to send it again below it (Output layout takes only stopped layouts), with OK focused; Copy puts the message on the clipboard and Return then closes it. The
 // double-click's first click makes the row the current layout, as any click does.
 TEST_F(FailureText, ADoubleClickOnTheStateOpensTheWholeTextToCopy) {
     QGuiApplication::clipboard()->clear();
-    const std::string message = "{F_Main_JobFailed0}\n" + kFailure;
+    const std::string message = "{F_Main_JobFailed0}\n" + kFailure + "\n\n{F_Main_JobFailedSendAgain}";
     onMessage = [&](frmLayoutFailure& m) {
         QTest::mouseClick(m.cmdCopy(), Qt::LeftButton);
         EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), message);
@@ -126,7 +126,7 @@ TEST_F(FailureText, ADoubleClickOnTheStateOpensTheWholeTextToCopy) {
 // Return on the failed layout's row opens the same message; Escape closes it. Return on another
 // row, a double-click on another cell of the failed row or on another row's state opens nothing.
 TEST_F(FailureText, ReturnOnTheRowOpensItAndNothingElseDoes) {
-    const std::string message = "{F_Main_JobFailed0}\n" + kFailure + " focus cmdYes";
+    const std::string message = "{F_Main_JobFailed0}\n" + kFailure + "\n\n{F_Main_JobFailedSendAgain} focus cmdYes";
     ASSERT_NO_FATAL_FAILURE(SelectLayoutRow(finished));
     Layouts()->setFocus();
     QTest::keyClick(Layouts(), Qt::Key_Down);

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <functional>
 
 #include "MainWindowFixture.h"
 #include "mainwindow/LayoutPreviewBox.h"
@@ -273,6 +274,54 @@ TEST_F(LayoutCommands, DeletionsRefusedByAHeldDatabaseSaySoInWords) {
     EXPECT_EQ(messages, (Strings{"ask:{F_Main_ToDelAllDLayout}"}));
     EXPECT_EQ(window->Layouts()->LayoutNum(), 0);
     EXPECT_EQ(Stored(one, "State"), "<no row>");
+}
+
+// While another program holds the database a layout is not sent for output: the database would
+// not hold its Wait, and a program ended while the job runs would load it as never output. Every
+// road that starts a job is refused at once in the words of a deletion, and no worker starts;
+// Output all says so once. Once the hold has ended the layout goes and is output.
+TEST_F(LayoutCommands, OutputIsRefusedInWordsWhileAnotherProgramHoldsTheDatabase) {
+    const int32_t one = AddLayout(working, "One", "5");
+    const int32_t two = AddLayout(working, "Two", "5");
+    LoadWorking();
+    const std::string refused = "err:{G_Mdl}clsLayouts {G_Fun}EditLayout {G_Err}{G_DbInUse} (database is locked)";
+    const struct {
+        const char* name;
+        std::function<void()> road;
+    } roads[] = {
+        {"Output layout", [this] { Action("MenuLayouts_Work")->trigger(); }},
+        {"its toolbar button", [this] { Button(5)->click(); }},
+        {"Output all of the device", [this] { Choose(5, "W2"); }},
+        {"Output all", [this] { Action("MenuLayouts_WorkAll")->trigger(); }},
+        {"the workbench's Save and output", [this, one] { EXPECT_FALSE(window->SavePic(one, working)); }},
+    };
+    {
+        testdb::HeldDatabase held(folder.DbFile());
+        ASSERT_TRUE(held.Held()) << held.Error();
+        SelectLayoutRow(one);
+        for (const auto& r : roads) {
+            SCOPED_TRACE(r.name);
+            messages.clear();
+            r.road();
+            EXPECT_EQ(messages, Strings{refused});
+            EXPECT_TRUE(window->ObjSave()->IsEmpty());
+            EXPECT_EQ((Strings{State(one), State(two)}), (Strings{"5", "5"}));
+            EXPECT_EQ(LayoutRow(one)->text(1).toStdString(), StateName("5"));
+            EXPECT_TRUE(Action("MenuLayouts_Work")->isEnabled());
+        }
+        EXPECT_EQ(window->UnstoredStateCount(), 0u);
+    }
+    EXPECT_EQ((Strings{Stored(one, "State"), Stored(two, "State")}), (Strings{"5", "5"}));
+    EXPECT_FALSE(fs::exists(folder.OutPath() + "One.Jpg"));
+
+    messages.clear();
+    Action("MenuLayouts_Work")->trigger();
+    EXPECT_EQ(Stored(one, "State"), "4");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return window->ObjSave()->IsEmpty(); }, 120s));
+    EXPECT_EQ(Stored(one, "State"), "2");
+    EXPECT_TRUE(fs::is_regular_file(folder.OutPath() + "One.Jpg"));
+    EXPECT_EQ(Stored(two, "State"), "5");
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 }
 
 }  // namespace

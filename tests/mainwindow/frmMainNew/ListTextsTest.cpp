@@ -152,7 +152,8 @@ TEST_F(ListTexts, StateColumnAndIconOfEveryState) {
 }
 
 // A failed job's text is any state but the codes, whole and without the blanks around it (the
-// state cell's tooltip); the message opened from the row names the layout above the text.
+// state cell's tooltip); the message opened from the row names the layout above the text and says
+// below it how to send the layout again.
 TEST_F(ListTexts, AFailedJobsTextIsEveryStateButTheCodes) {
     const std::string twoLines = "Output file '/out/(1)240305-1.Jpg' was not written by this layout err:-22\n"
                                  "Move the file away, or store the layout again and answer the question.";
@@ -172,7 +173,42 @@ TEST_F(ListTexts, AFailedJobsTextIsEveryStateButTheCodes) {
         clsLayout l;
         l.Name = "(1)240305-1";
         l.State = c.state;
-        EXPECT_EQ(LayoutFailure::Message(l), c.text.empty() ? "" : "{F_Main_JobFailed0}\n" + c.text) << c.state;
+        EXPECT_EQ(LayoutFailure::Message(l),
+                  c.text.empty() ? "" : "{F_Main_JobFailed0}\n" + c.text + "\n\n{F_Main_JobFailedSendAgain}")
+            << c.state;
+    }
+}
+
+// A layout whose last job may have output without its knowing says so (in the tooltip and the
+// message), in the words of its kind, beside a failed job's text; a layout that knows its output
+// says nothing of it.
+TEST_F(ListTexts, ALayoutWhoseLastJobMayHaveOutputSaysSo) {
+    const std::string failed = "Start Printer Err--17";
+    const struct {
+        const char* name;
+        std::string outPath;   // "" for a printer layout
+        std::string sheetId;   // what the layout keeps
+        std::string state;
+        std::string said;
+        std::string message;
+    } cases[] = {
+        {"printer, marked", "", "?", "5", "{F_Main_MayBePrinted0}", "{F_Main_MayBePrinted0}"},
+        {"image file, marked", "/out/", "?i1:2:3.4:5.6", "5", "{F_Main_MayBeWritten0}", "{F_Main_MayBeWritten0}"},
+        {"image file, marked, nothing kept", "/out/", "?", "6", "{F_Main_MayBeWritten0}", "{F_Main_MayBeWritten0}"},
+        {"printer, marked, failed", "", "?", failed, "{F_Main_MayBePrinted0}",
+         "{F_Main_JobFailed0}\n" + failed + "\n\n{F_Main_JobFailedSendAgain}\n\n{F_Main_MayBePrinted0}"},
+        {"image file, its sheet known", "/out/", "i1:2:3.4:5.6", "5", "", ""},
+        {"printer, nothing marked", "", "", "6", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsLayout l;
+        l.Name = "(1)240305-1";
+        l.OutPath = c.outPath;
+        l.SheetFileId = c.sheetId;
+        l.State = c.state;
+        EXPECT_EQ(LayoutFailure::UnconfirmedText(l), c.said);
+        EXPECT_EQ(LayoutFailure::Message(l), c.message);
     }
 }
 

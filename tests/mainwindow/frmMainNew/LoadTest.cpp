@@ -131,8 +131,8 @@ TEST(LayoutProgress, StateRule) {
 }
 
 // The sheet a worker published is the one thing the layout's next job may replace; a job whose worker
-// ended without its report leaves the kept identity marked unconfirmed (an image-file layout only),
-// and only a later publication settles it; a failure leaves everything as it was.
+// ended without its report leaves the kept identity marked unconfirmed, and only a later publication
+// settles it; a failure leaves everything as it was.
 TEST(LayoutProgress, TheWorkersPublishedSheetIsKeptAndAnInterruptionLeavesItUnconfirmed) {
     clsLayout l;
     l.Name = "N ";
@@ -159,13 +159,22 @@ TEST(LayoutProgress, TheWorkersPublishedSheetIsKeptAndAnInterruptionLeavesItUnco
     LayoutProgress::ApplyOutput(l, "i7:8:9.1:2.3");
     EXPECT_EQ(l.SheetFileId, "i7:8:9.1:2.3");
 
-    // A printer's worker tells that its page is on its way: nothing to keep.
+    // A printer's worker tells that its page is on its way: nothing to keep. A job that ends
+    // without its report leaves the mark alone, which goes once a job of the layout finishes.
     clsLayout printed;
     LayoutProgress::ApplyOutput(printed, "");
     EXPECT_TRUE(printed.OutputMayExist);
     EXPECT_EQ(printed.SheetFileId, "");
     LayoutProgress::Apply(printed, "6");
+    EXPECT_EQ(printed.SheetFileId, "?");
+    EXPECT_TRUE(printed.OutputIsUnconfirmed());
+    for (const char* state : {"5", "4", "3", "Start Printer Err--17"}) {
+        LayoutProgress::Apply(printed, state);
+        EXPECT_TRUE(printed.OutputIsUnconfirmed()) << state;
+    }
+    LayoutProgress::Apply(printed, "2");
     EXPECT_EQ(printed.SheetFileId, "");
+    EXPECT_FALSE(printed.OutputIsUnconfirmed());
 }
 
 // A job that published nothing but read the file its layout may replace tells what it read: the

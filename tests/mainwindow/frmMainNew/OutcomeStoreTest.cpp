@@ -81,6 +81,26 @@ TEST_F(OutcomeStoring, AReportThatMeetsAHeldDatabaseWaitsIsToldOnceAndIsStoredOn
     Release();
 }
 
+// A report that waited on a hold for a layout whose job has started since (its state Working, which
+// is never stored) waits for the job's end, not for the database: once the hold has ended nothing
+// waits on it, and the job's end is stored at once.
+TEST_F(OutcomeStoring, AReportThatWaitsForTheJobsEndNoLongerWaitsOnTheHold) {
+    Hold();
+    Record(first).State = "4";
+    store.Store(first, Part::State);
+    ASSERT_TRUE(store.Held());
+    Record(first).State = "3";
+    Release();
+    store.Retry();
+    EXPECT_FALSE(store.Held());
+    EXPECT_EQ(store.Count(), 1u);
+    Record(first).State = "2";
+    store.Store(first, Part::State);
+    EXPECT_EQ(store.Count(), 0u);
+    EXPECT_EQ(Stored(first, "State"), "2");
+    EXPECT_EQ(Writes(first), 1);
+}
+
 // Working lives in memory only; a worker's output is stored while the job runs; a layout deleted
 // meanwhile is forgotten; a refusal of the database waits, but is no hold to tell.
 TEST_F(OutcomeStoring, WhatIsStoredAndWhatWaits) {

@@ -67,9 +67,9 @@ TEST_F(OutputRoad, EndStateThatCannotBeStoredIsStoredOnALaterTick) {
 }
 
 // A job that ends while another program holds the database (a write transaction kept open from
-// its own connection and thread, until 4 s after the sheet is on disk): the window keeps answering
-// while the result waits, the operator is told once, and the result is stored once the hold ends,
-// exactly once.
+// its own connection and thread, until the window has told that its result waits): the window keeps
+// answering while the result waits, the operator is told once, and the result is stored once the
+// hold ends, exactly once.
 TEST_F(OutputRoad, AJobEndingWhileAnotherProgramHoldsTheDatabaseWaitsWithoutHoldingUpTheWindow) {
     ASSERT_TRUE(folder.Db().Execute("CREATE TABLE FinishedWrites (LayoutId INTEGER)"));
     ASSERT_TRUE(folder.Db().Execute("CREATE TRIGGER CountFinished AFTER UPDATE ON Layouts WHEN NEW.State='2' BEGIN "
@@ -79,7 +79,6 @@ TEST_F(OutputRoad, AJobEndingWhileAnotherProgramHoldsTheDatabaseWaitsWithoutHold
     testdb::HeldDatabase hold(folder.DbFile());
     ASSERT_TRUE(hold.Held()) << hold.Error();
     const std::string sheet = folder.OutPath() + "(1)240305-1.Jpg";
-    hold.ReleaseAfter([sheet] { return std::filesystem::exists(sheet); }, 4s);
 
     // Ticks of a timer of the window's thread that come while the result waits and the hold lasts.
     int answered = 0;
@@ -89,9 +88,12 @@ TEST_F(OutputRoad, AJobEndingWhileAnotherProgramHoldsTheDatabaseWaitsWithoutHold
         if (window->Layouts()->GetLayoutById(layout)->State == "2" && !hold.Ended()) ++answered;
     });
     ticker.start();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return QueueEmpty() && hold.Ended() && Stored(layout, "State") == "2"; }, 120s))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return QueueEmpty() && !messages.empty() && answered >= 3; }, 120s))
         << ::testing::PrintToString(steps);
-    EXPECT_GT(answered, 0);
+    EXPECT_TRUE(std::filesystem::exists(sheet));
+    EXPECT_EQ(Stored(layout, "State"), "4");
+    hold.Release();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Stored(layout, "State") == "2"; }, 30s));
     EXPECT_EQ(LayoutRow(layout)->text(1).toStdString(), StateName("2"));
 
     // A few more rounds of the job timer store nothing again.
@@ -136,6 +138,54 @@ TEST_F(OutputRoad, ClosingIsRefusedWhileAResultWaitsForAHeldDatabase) {
     }
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(unloaded);
+}
+
+// Results the database refuses for another reason than a hold may never be stored: closing says so
+// and asks; No, the default, keeps the program open and the results waiting, Yes closes.
+TEST_F(OutputRoad, ClosingWithResultsTheDatabaseRefusesAsks) {
+    bool unloaded = false;
+    QObject::connect(window.get(), &frmMainNew::Unloaded, [&] { unloaded = true; });
+    ShowWindow();
+    ASSERT_TRUE(window->Devices()->SetDeviceStateById(device, 0));
+    RefuseUpdates("Layouts");
+    ASSERT_TRUE(window->SavePic(layout, device));
+    EXPECT_EQ(window->UnstoredStateCount(), 1u);
+    const std::string asked = "ask:{F_Main_ResultsUnstoredExit0}";
+    answer = 0;
+    EXPECT_FALSE(window->close());
+    EXPECT_FALSE(unloaded);
+    EXPECT_EQ(messages, Strings{asked});
+    EXPECT_EQ(window->UnstoredStateCount(), 1u);
+    answer = 1;
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(unloaded);
+    EXPECT_EQ(messages, (Strings{asked, asked}));
+    EXPECT_EQ(Stored(layout, "State"), "1");
+}
+
+// A job whose Wait the database does not hold (queued by the job queue's own road while another
+// program holds the database) does not start: it waits, as a job of a printer that is not ready
+// does, while the job timer goes round; once the hold has ended its Wait is stored and it starts.
+TEST_F(OutputRoad, AQueuedJobWhoseWaitCannotBeStoredStartsOnlyOnceItIs) {
+    const std::string sheet = folder.OutPath() + "(1)240305-1.Jpg";
+    {
+        testdb::HeldDatabase held(folder.DbFile());
+        ASSERT_TRUE(held.Held()) << held.Error();
+        ASSERT_TRUE(window->ObjSave()->Add(layout, device, ""));
+        ASSERT_EQ(window->UnstoredStateCount(), 1u);
+        // Save turns come every other round of the job timer.
+        int rounds = 0;
+        QObject::connect(Timer("TimerSave"), &QTimer::timeout, [&] { ++rounds; });
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return rounds >= 6; }, 60s));
+        EXPECT_EQ(window->Layouts()->GetLayoutById(layout)->State, "4");
+        EXPECT_FALSE(window->ObjSave()->IsBusy());
+        EXPECT_FALSE(std::filesystem::exists(sheet));
+        EXPECT_EQ(Stored(layout, "State"), "1");
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return QueueEmpty(); }, 120s)) << ::testing::PrintToString(steps);
+    EXPECT_EQ(steps, (Strings{StateName("4") + "|1", StateName("3") + "|4", StateName("2") + "|2"}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(sheet));
+    EXPECT_EQ(messages, (Strings{"info:{F_Main_ResultsWait0}"}));
 }
 
 TEST_F(OutputRoad, ClosingIsRefusedWhileAJobIsQueuedAndAllowedAfter) {

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -14,6 +15,7 @@
 
 #include "core/clsLanguage.h"
 #include "core/frmInfo.h"
+#include "core/frmYesNo.h"
 #include "mainwindow/MainListTexts.h"
 #include "mainwindow/StartedWindow.h"
 #include "mainwindow/frmLayoutFailure.h"
@@ -259,7 +261,56 @@ TEST_F(Panels, AFailedLayoutsWholeTextLiesOnTheScreen) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, cell);
-    EXPECT_EQ(shown, gLanguage().F_Main_JobFailed0("(1)240305-1") + "\n" + stored.State);
+    EXPECT_EQ(shown, gLanguage().F_Main_JobFailed0("(1)240305-1") + "\n" + stored.State + "\n\n" +
+                         gLanguage().F_Main_JobFailedSendAgain());
+}
+
+// A printer layout whose job waited or ran when the program ended: the state cell's tooltip says
+// that its page may have been printed, and Output layout asks before it prints it again; both lie
+// on the screen, and Return answers No, the default.
+TEST_F(Panels, APrinterLayoutThatMayHaveBeenPrintedSaysSoAndAsks) {
+    const int32_t device = AddDevice(100, 8, 10, 1, "QuorvelNoSuchPrinter");
+    Photo("a.jpg", 200, 150);
+    clsLayout stored = jobfixture::LayoutOf(device, jobfixture::ImageDevice(100, 8, 10, ""), "(1)240305-1");
+    const int32_t layout = folder.AddLayout(stored);  // stored as Wait
+    ASSERT_TRUE(folder.AddDetail(layout, jobfixture::Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150)));
+    LoadMain();
+    ShowMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const QRect onScreen({0, 0}, screen);
+    auto* list = main->findChild<QTreeWidget*>("lvLayouts");
+    const QPoint cell = list->visualRect(list->model()->index(0, MainListTexts::kLayoutStateColumn)).center();
+
+    QTest::mouseMove(list->viewport(), cell);
+    ASSERT_TRUE(testsupport::WaitUntil([] { return QToolTip::isVisible(); }, 30s));
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::ToolTip && w->isVisible()) tip = w;
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(onScreen.contains(tip->geometry())) << Text(tip->geometry());
+    QTextDocument said;
+    said.setHtml(QToolTip::text());
+    EXPECT_EQ(said.toPlainText().toStdString(), gLanguage().F_Main_MayBePrinted0("(1)240305-1"));
+    testsupport::KeepScreen({main.get(), tip}, screen, QString::fromStdString("may-have-printed-tooltip-" + sizeName));
+    QToolTip::hideText();
+
+    ASSERT_TRUE(main->Devices()->SetDeviceStateById(device, 1));
+    mdlMain::SetMsgHook(nullptr);
+    std::string shown;
+    dialogtest::OnModal(
+        [&](QDialog* d) {
+            shown = static_cast<MsgDialog*>(d)->lblInfo()->text().toStdString();
+            EXPECT_TRUE(onScreen.contains(d->frameGeometry())) << Text(d->frameGeometry());
+            EXPECT_EQ(QApplication::focusWidget(), d->findChild<QPushButton*>("cmdNo"));
+            testsupport::KeepScreen({main.get(), d}, screen, QString::fromStdString("print-again-question-" + sizeName));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        },
+        "frmYesNo");
+    main->findChild<QAction*>("MenuLayouts_Work")->trigger();
+    EXPECT_EQ(shown, gLanguage().F_Main_PrintAgain0("(1)240305-1"));
+    EXPECT_EQ(main->Layouts()->GetLayoutById(layout)->State, "5");
+    EXPECT_TRUE(main->ObjSave()->IsEmpty());
 }
 
 // The message told when job results wait for a database another program holds, over the main

@@ -1,6 +1,7 @@
 // The queue's rules with worker objects in memory and a printing system in memory.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,38 @@ TEST_F(QueueRules, PrinterThatCannotTakeTheSheetKeepsItsJobWaiting) {
         EXPECT_EQ(seen.Take(), (Strings{"1:10:5"}));
         EXPECT_TRUE(q.IsEmpty());
     }
+}
+
+// A job the start check refuses waits in its queue, no worker made for it, and the image jobs behind
+// it wait with it; asked again on later turns, it starts once the check lets it, and the others
+// follow in order.
+TEST_F(QueueRules, AJobTheStartCheckRefusesWaitsUntilItMayStart) {
+    std::set<int32_t> refused{1, 2};
+    Strings asked;
+    queue.SetStartCheck([&](int32_t layoutId) {
+        asked.push_back(std::to_string(layoutId));
+        return !refused.contains(layoutId);
+    });
+    ASSERT_TRUE(queue.Add(1, 10, "P0"));
+    ASSERT_TRUE(queue.Add(2, 20, ""));
+    ASSERT_TRUE(queue.Add(3, 30, ""));
+    events.Take();
+    Ticks(4);
+    EXPECT_TRUE(workers.made.empty());
+    EXPECT_TRUE(events.Take().empty());
+    EXPECT_EQ(asked, (Strings{"1", "2", "1", "2"}));
+    EXPECT_EQ(Waiting("P0"), 1);
+
+    refused = {1};
+    EXPECT_EQ(TicksUntilStarted(), 2);  // the next save turn
+    EXPECT_EQ(events.Take(), (Strings{"2:20:3"}));
+    workers.Last()->Report("");
+    refused.clear();
+    EXPECT_EQ(TicksUntilStarted(), 1);  // a print turn
+    EXPECT_EQ(events.Take(), (Strings{"2:20:2", "1:10:3"}));
+    workers.Last()->Report("");
+    EXPECT_EQ(TicksUntilStarted(), 1);
+    EXPECT_EQ(events.Take(), (Strings{"1:10:2", "3:30:3"}));
 }
 
 TEST_F(QueueRules, RunningJobIsNeverStoppedWaitingOnesAre) {

@@ -2,6 +2,8 @@
 // or a power cut ends them, then the program started again on the same data folder: the copy
 // counts match the stored layouts, and nothing is counted twice. A folder not there at the
 // start keeps its changes, is named, and takes them at a later start.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -456,22 +458,26 @@ TEST_F(InterruptedCounts, ADatabaseFailureIsToldAsOne) {
     EXPECT_EQ(Recorded(), 0);
 }
 
-// A start while another program holds the database (from a connection and thread of its own, for
-// 4 s from the start on): the start does not wait on it but says, while the hold lasts and in
-// words, that the database is in use, naming the folder whose changes stay recorded; the next
-// start makes them.
+// A start while another program holds the database (from a connection and thread of its own, until
+// the start has told something, or a minute at most): the start does not wait on it but says, while
+// the hold lasts and in words, that the database is in use, naming the folder whose changes stay
+// recorded; the next start makes them.
 TEST_F(InterruptedCounts, AStartWhileAnotherProgramHoldsTheDatabaseSaysSoAtOnce) {
     DeletionLeftRecorded("held.jpg");
     bool toldWhileHeld = false;
     {
         testdb::HeldDatabase held(folder.DbFile());
         ASSERT_TRUE(held.Held()) << held.Error();
+        std::atomic<bool> told{false};
         const mdlMain::MsgHook hook = mdlMain::SetMsgHook(nullptr);
         mdlMain::SetMsgHook([&](mdlMain::MsgKind kind, const std::string& text) {
             toldWhileHeld = !held.Ended();
+            told = true;
             return hook(kind, text);
         });
-        held.ReleaseAfter([] { return true; }, 4s);
+        // A start that waited on the hold would find it ended by the limit, and tell nothing.
+        const auto began = std::chrono::steady_clock::now();
+        held.ReleaseAfter([&told, began] { return told || std::chrono::steady_clock::now() - began > 60s; }, 0s);
         Restart();
         mdlMain::SetMsgHook(hook);
     }
