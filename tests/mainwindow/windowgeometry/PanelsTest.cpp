@@ -78,6 +78,27 @@ protected:
         testsupport::KeepScreen(w, QString::fromStdString(name + "-" + sizeName));
     }
 
+    // The main window, shown and active (tooltips come to the active window only; the start-up's
+    // dialog took the activation), and the layout list's state cell of the first row.
+    QPoint ShowMainWithStateCell() {
+        LoadMain();
+        ShowMain();
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        auto* list = main->findChild<QTreeWidget*>("lvLayouts");
+        return list->visualRect(list->model()->index(0, MainListTexts::kLayoutStateColumn)).center();
+    }
+
+    // The tooltip the pointer resting on the cell shows; null when none comes.
+    QWidget* TooltipOf(QPoint cell) {
+        QTest::mouseMove(main->findChild<QTreeWidget*>("lvLayouts")->viewport(), cell);
+        if (!testsupport::WaitUntil([] { return QToolTip::isVisible(); }, 30s)) return nullptr;
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowType() == Qt::ToolTip && w->isVisible()) tip = w;
+        return tip;
+    }
+
     // ---- The workbench ----
 
     static QWidget* Part(QWidget& w, const char* name) { return w.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly); }
@@ -225,20 +246,10 @@ TEST_F(Panels, AFailedLayoutsWholeTextLiesOnTheScreen) {
                    "Move the file away, or store the layout again and answer the question it asks.";
     const int32_t layout = folder.AddLayout(stored);
     ASSERT_TRUE(folder.AddDetail(layout, jobfixture::Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150)));
-    LoadMain();
-    ShowMain();
-    // Tooltips come to the active window only; the start-up's dialog took the activation.
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const QPoint cell = ShowMainWithStateCell();
     const QRect onScreen({0, 0}, screen);
     auto* list = main->findChild<QTreeWidget*>("lvLayouts");
-    const QPoint cell = list->visualRect(list->model()->index(0, MainListTexts::kLayoutStateColumn)).center();
-
-    QTest::mouseMove(list->viewport(), cell);
-    ASSERT_TRUE(testsupport::WaitUntil([] { return QToolTip::isVisible(); }, 30s));
-    QWidget* tip = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowType() == Qt::ToolTip && w->isVisible()) tip = w;
+    QWidget* tip = TooltipOf(cell);
     ASSERT_TRUE(tip);
     EXPECT_TRUE(onScreen.contains(tip->geometry())) << Text(tip->geometry());
     testsupport::KeepScreen({main.get(), tip}, screen, QString::fromStdString("failure-tooltip-" + sizeName));
@@ -274,19 +285,9 @@ TEST_F(Panels, APrinterLayoutThatMayHaveBeenPrintedSaysSoAndAsks) {
     clsLayout stored = jobfixture::LayoutOf(device, jobfixture::ImageDevice(100, 8, 10, ""), "(1)240305-1");
     const int32_t layout = folder.AddLayout(stored);  // stored as Wait
     ASSERT_TRUE(folder.AddDetail(layout, jobfixture::Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150)));
-    LoadMain();
-    ShowMain();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const QPoint cell = ShowMainWithStateCell();
     const QRect onScreen({0, 0}, screen);
-    auto* list = main->findChild<QTreeWidget*>("lvLayouts");
-    const QPoint cell = list->visualRect(list->model()->index(0, MainListTexts::kLayoutStateColumn)).center();
-
-    QTest::mouseMove(list->viewport(), cell);
-    ASSERT_TRUE(testsupport::WaitUntil([] { return QToolTip::isVisible(); }, 30s));
-    QWidget* tip = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowType() == Qt::ToolTip && w->isVisible()) tip = w;
+    QWidget* tip = TooltipOf(cell);
     ASSERT_TRUE(tip);
     EXPECT_TRUE(onScreen.contains(tip->geometry())) << Text(tip->geometry());
     QTextDocument said;
