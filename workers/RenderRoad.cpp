@@ -1,5 +1,6 @@
 #include "workers/RenderRoad.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "model/SheetFile.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
+#include "platform/files/ContentDigest.h"
 #include "platform/files/HiddenNames.h"
 #include "platform/files/PublishFile.h"
 #include "platform/files/ReadAhead.h"
@@ -108,6 +110,7 @@ private:
             auto file = LayoutFile::OutputFile(layout_.OutPath, layout_.Name);
             if (!file) return Fail(RenderTexts::kOutputFileErr);
             outFile_ = *file;
+            kept_ = layout_.SheetFileId;
             if (!SheetFileFree(ClearHiddenLeft())) return false;
         }
         if (!details_.Config(layout_.LayoutId, data_.GetConnection(), clsLayoutDetails::Texts::FixedEnglish) ||
@@ -174,24 +177,40 @@ private:
     // to the free path, else goes; anything else (a file that came to the sheet's path meanwhile) is
     // brought back to sight. The text naming what came back, "" for none.
     std::string ClearHiddenLeft() {
-        const SheetFile::Replacing rule(layout_.SheetFileId);
+        const SheetFile::Replacing rule(kept_);
         const files::HiddenLeft left = files::ClearHiddenLeft(
             outFile_, HiddenMark(),
             [&rule](const struct stat& st, const std::function<std::string()>& digestOf) {
                 return rule.MayRemove(st, digestOf);
             },
             EarlierHiddenMark());
-        if (left.OwnBack) Log("         The sheet an interrupted job left hidden is back at '" + outFile_ + "'");
+        if (left.OwnBack) KeepWhatCameBack();
         const std::string text = HiddenLeftText(outFile_, left, HiddenMark());
         if (text.empty()) return {};
         broughtToPath_ = std::any_of(left.Others.begin(), left.Others.end(),
                                      [this](const files::HiddenLeft::File& f) { return f.Now == outFile_; });
         // The file at the path is known now not to be a sheet an interrupted job published: the
         // layout no longer takes it for one.
-        if (broughtToPath_ && job_.Output && SheetFile::IsUnconfirmed(layout_.SheetFileId) &&
-            !SheetFile::Confirmed(layout_.SheetFileId).empty())
-            job_.Output(SheetFile::Confirmed(layout_.SheetFileId));
+        if (broughtToPath_ && job_.Output && SheetFile::IsUnconfirmed(kept_) && !SheetFile::Confirmed(kept_).empty())
+            job_.Output(SheetFile::Confirmed(kept_));
         return text + " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
+    }
+
+    // The clean-up put the file the layout may replace back at its path. Moving it moved its change
+    // time: where the layout knows it without a digest, this job and the layout from now on know it
+    // by what the job sees of it now (a seen identity, with its digest where it can be read).
+    void KeepWhatCameBack() {
+        Log("         What an interrupted job left hidden of this layout's is back at '" + outFile_ + "'");
+        if (SheetFile::HasDigest(kept_)) return;
+        const int fd = ::open(outFile_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0) return;
+        if (::fstat(fd, &st) == 0) {
+            const std::string seen = SheetFile::SeenIdentityOf(st, S_ISREG(st.st_mode) ? files::DigestThrough(fd) : "");
+            kept_ = SheetFile::IsUnconfirmed(kept_) ? SheetFile::Unconfirmed(seen) : seen;
+            if (job_.Output) job_.Output(kept_);
+        }
+        ::close(fd);
     }
 
     // Only what the layout keeps the identity of is replaced: its own sheet, or the file the
@@ -201,7 +220,7 @@ private:
     // says what stands there.
     bool SheetFileFree(const std::string& broughtBack = {}) {
         if (broughtToPath_) return Fail(broughtBack);
-        const SheetFile::Look look = SheetFile::LookAt(outFile_, layout_.SheetFileId);
+        const SheetFile::Look look = SheetFile::LookAt(outFile_, kept_);
         standing_ = look.Standing;
         if (standing_ == SheetFile::Standing::Nothing || standing_ == SheetFile::Standing::Own)
             return broughtBack.empty() || Fail(broughtBack);
@@ -218,13 +237,13 @@ private:
         const std::string code = " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
         if (look.Standing == SheetFile::Standing::Folder) return Fail(file + " is a folder" + code);
         // An earlier job ended before its sheet's identity reached the layout.
-        if (SheetFile::IsUnconfirmed(layout_.SheetFileId))
+        if (SheetFile::IsUnconfirmed(kept_))
             return Fail(file + " is not the sheet this layout knows" + code +
                         ": it may be this layout's own sheet from an interrupted job; edit the layout and save it, "
                         "answering Yes, or move the file away");
         // Only a sheet the layout wrote is known by what it held when written.
         if (look.Standing == SheetFile::Standing::Changed)
-            return Fail(file + (SheetFile::IsWritten(layout_.SheetFileId) ? " has changed since this layout wrote it"
+            return Fail(file + (SheetFile::IsWritten(kept_) ? " has changed since this layout wrote it"
                                                                            : " has changed since this layout last saw it") +
                         code);
         return Fail(file + " was not written by this layout" + code +
@@ -243,7 +262,7 @@ private:
         std::string digest;
         if (!w_->PaperSave(sheet, data_.Device.Rotate180, digest)) return SaveFailed(w_->WriteError(), true);
         sheet.SetDigest(digest);
-        SheetFile::Replacing rule(layout_.SheetFileId);
+        SheetFile::Replacing rule(kept_);
         files::MayReplace own;
         if (standing_ == SheetFile::Standing::Own)
             own = [&rule](const struct stat& st, int fd, bool moved) { return rule.MayReplace(st, fd, moved); };
@@ -269,7 +288,7 @@ private:
                 }
                 SheetFileTaken(rule.Refusal().Standing != SheetFile::Standing::Nothing
                                    ? rule.Refusal()
-                                   : SheetFile::LookAt(outFile_, layout_.SheetFileId));
+                                   : SheetFile::LookAt(outFile_, kept_));
                 break;
             case files::Published::Failed:
                 SaveFailed(error);
@@ -589,6 +608,9 @@ private:
     RenderGeometry::Sheet sheet_;
     bool balanceOn_ = false;
     std::string outFile_;
+    // The identity of what the layout may replace at outFile_, as this job knows it: the layout's,
+    // or that of its own file the clean-up put back there.
+    std::string kept_;
     bool broughtToPath_ = false;  // the clean-up brought a file that is not the layout's to outFile_
     SheetFile::Standing standing_ = SheetFile::Standing::Nothing;
     std::unordered_map<std::string, imaging::PictureHeader> headers_;

@@ -522,3 +522,40 @@ TEST_F(SheetPublishing, ALabsFileAJobLeftMovedAsideComesBackToItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where names are not exchanged, the file the operator agreed to replace (known without a digest) is
+// moved aside to be replaced; a job ended right then leaves the path empty. The next job puts it back
+// at its path before anything else, so that a job that then fails (its picture is gone) leaves it in
+// sight; moving it moved its change time, so the job tells what it sees of it now, and the job after
+// it still replaces it.
+TEST_F(SheetPublishing, TheFileTheOperatorAgreedToReplaceComesBackToItsPathAndIsStillReplaced) {
+    const std::string sheet = folder.OutPath() + "Agreed.Jpg";
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's agreed file"));
+    const int32_t id = Layout("Agreed", SheetFile::IdentityOf(sheet));
+    files::SetFileSystemForTests({.NoExchange = true});
+    const Outcome stopped =
+        Run(id, [](files::PublishStep step, const std::string&) { return step != files::PublishStep::MovedAside; });
+    files::SetFileSystemForTests({});
+    EXPECT_NE(stopped.report, "");
+    ASSERT_FALSE(fs::exists(sheet));
+
+    fs::rename(folder.PicPath() + "a.jpg", tmp.file("a.jpg"));
+    const Outcome failed = Run(id);
+    EXPECT_NE(failed.report, "");
+    EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's agreed file");
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Agreed.Jpg"});
+    ASSERT_EQ(failed.outputs.size(), 1u);
+    EXPECT_TRUE(SheetFile::IsSeen(failed.outputs[0])) << failed.outputs[0];
+    EXPECT_EQ(SheetFile::Check(sheet, failed.outputs[0]), SheetFile::Standing::Own);
+
+    fs::rename(tmp.file("a.jpg"), folder.PicPath() + "a.jpg");
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {failed.outputs[0], id}));
+    const Outcome next = Run(id);
+    EXPECT_EQ(next.report, "");
+    EXPECT_EQ(next.outputs, std::vector<std::string>{PublishedIdentity(sheet)});
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Agreed.Jpg"});
+}
+
+}  // namespace
