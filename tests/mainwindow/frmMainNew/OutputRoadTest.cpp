@@ -98,7 +98,8 @@ TEST_F(OutputRoad, AJobEndingWhileAnotherProgramHoldsTheDatabaseWaitsWithoutHold
 
     // A few more rounds of the job timer store nothing again.
     int rounds = 0;
-    QObject::connect(Timer("TimerSave"), &QTimer::timeout, [&] { ++rounds; });
+    const QObject counting;  // the count ends with the test
+    QObject::connect(Timer("TimerSave"), &QTimer::timeout, &counting, [&] { ++rounds; });
     ASSERT_TRUE(testsupport::WaitUntil([&] { return rounds >= 3; }, 30s));
     auto writes = folder.Db().Query("SELECT count(*) AS n FROM FinishedWrites");
     ASSERT_TRUE(writes);
@@ -175,7 +176,8 @@ TEST_F(OutputRoad, AQueuedJobWhoseWaitCannotBeStoredStartsOnlyOnceItIs) {
         ASSERT_EQ(window->UnstoredStateCount(), 1u);
         // Save turns come every other round of the job timer.
         int rounds = 0;
-        QObject::connect(Timer("TimerSave"), &QTimer::timeout, [&] { ++rounds; });
+        const QObject counting;  // the count ends with this block
+        QObject::connect(Timer("TimerSave"), &QTimer::timeout, &counting, [&] { ++rounds; });
         ASSERT_TRUE(testsupport::WaitUntil([&] { return rounds >= 6; }, 60s));
         EXPECT_EQ(window->Layouts()->GetLayoutById(layout)->State, "4");
         EXPECT_FALSE(window->ObjSave()->IsBusy());
