@@ -5,6 +5,7 @@
 #include "model/LayoutFile.h"
 #include "model/SheetFile.h"
 #include "model/clsLayout.h"
+#include "model/clsLayouts.h"
 
 namespace LayoutProgress {
 
@@ -32,6 +33,12 @@ void ApplyOutput(clsLayout& layout, const std::string& identity) {
     }
     layout.OutputMayExist = true;
     if (!identity.empty()) layout.SheetFileId = identity;
+}
+
+bool StoreWait(clsLayouts& layouts, const clsLayout& layout) {
+    clsLayout queued(layout);
+    Apply(queued, gState().Wait());
+    return layouts.EditLayout(queued, true);
 }
 
 }  // namespace LayoutProgress

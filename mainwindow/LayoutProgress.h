@@ -2,6 +2,7 @@
 #include <string>
 
 class clsLayout;
+class clsLayouts;
 
 // How a job's reports change its layout record (the main window then stores the row and
 // refreshes the list).
@@ -22,5 +23,10 @@ bool Apply(clsLayout& layout, const std::string& state);
 // A seen identity (a job that published nothing read the file it may replace) is kept in place of
 // the one the layout had; the output has not begun.
 void ApplyOutput(clsLayout& layout, const std::string& identity);
+
+// Before a job of the layout is queued: its row is stored as Wait, so that a program ended at any
+// moment after leaves a record that the job may have output. Stored from a copy: a refusal (false,
+// with the collection's ErrInfo) leaves the record as it was.
+bool StoreWait(clsLayouts& layouts, const clsLayout& layout);
 
 }  // namespace LayoutProgress

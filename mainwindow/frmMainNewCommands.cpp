@@ -101,10 +101,8 @@ bool frmMainNew::QueueLayout(int32_t LayoutId, int32_t DeviceId, const std::stri
     if (!l || !m_Save) return false;
     // A layout already queued keeps its place and its state.
     if (l->State == gState().Wait() || l->State == gState().Working()) return true;
-    // Stored from a copy: a refusal leaves the record, its row and the list as they were.
-    clsLayout queued(*l);
-    LayoutProgress::Apply(queued, gState().Wait());
-    if (!m_Layouts->EditLayout(queued, true)) {
+    // A refusal leaves the record, its row and the list as they were.
+    if (!LayoutProgress::StoreWait(*m_Layouts, *l)) {
         mdlMain::ShowErr(m_Layouts->ErrInfo());
         return false;
     }

@@ -76,6 +76,16 @@ std::string SeenIdentityOf(const struct stat& st, const std::string& digest) {
     return kSeen + IdentityOf(st, digest).substr(1);
 }
 
+std::string SeenIdentityOf(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st {};
+    std::string seen;
+    if (::fstat(fd, &st) == 0) seen = SeenIdentityOf(st, S_ISREG(st.st_mode) ? files::DigestThrough(fd) : "");
+    ::close(fd);
+    return seen;
+}
+
 std::string IdentityOf(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::lstat(path.c_str(), &st) != 0) return {};

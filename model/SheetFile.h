@@ -27,6 +27,9 @@ std::string IdentityOf(const struct stat& st, const std::string& digest = {});
 // The identity of a file the layout did not write but may replace (the file the operator agreed
 // to), with the digest a job read of it: judged as any identity with a digest.
 std::string SeenIdentityOf(const struct stat& st, const std::string& digest);
+// The seen identity of what stands at path itself (a link as the link), with the digest of a regular
+// file that can be read; "" when nothing stands there or it cannot be looked at.
+std::string SeenIdentityOf(const std::string& path);
 // The identity of what stands at path itself (a link as the link), without a digest; "" when
 // nothing stands there or it cannot be looked at.
 std::string IdentityOf(const std::string& path);

@@ -135,7 +135,7 @@ std::string clsPrivateCfg::ReadPicsInfo(const std::string& fileName, const std::
     for (std::size_t i = record->SectionLine + 1; i < end; ++i) {
         const ini::Line parsed = ParseOne(lines_[i]);
         if (parsed.kind == ini::LineKind::Key && ini::SameName(parsed.name, ini::Trim(key)))
-            return ini::CutUtf8(parsed.value, ini::kMaxValueBytes);
+            return CutUtf8(parsed.value, ini::kMaxValueBytes);
     }
     return {};
 }

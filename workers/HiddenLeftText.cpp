@@ -40,8 +40,7 @@ std::string HiddenLeftText(const std::string& outFile, const files::HiddenLeft& 
                         " is not known to be this layout's sheet: it is back at the output file's path " +
                         Quoted(outFile) + "; move it away, or edit the layout and save it, answering Yes to replace it");
     if (!beside.empty()) {
-        const std::string kept = files::KeptName(outFile, 2);
-        const std::string pattern = kept.substr(0, kept.rfind(" 2)")) + " <n>)" + kept.substr(kept.rfind(" 2)") + 3);
+        const std::string pattern = files::KeptNamePattern(outFile);
         parts.push_back(Files(beside.size()) + leftHidden + " beside the output file " + Quoted(outFile) +
                         (beside.size() == 1 ? " is" : " are") + " not known to be this layout's sheet: " +
                         Listed(beside, "are kept beside it as " + Quoted(pattern)));

@@ -1,6 +1,5 @@
 #include "workers/RenderRoad.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,7 +19,6 @@
 #include "model/SheetFile.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
-#include "platform/files/ContentDigest.h"
 #include "platform/files/HiddenNames.h"
 #include "platform/files/PublishFile.h"
 #include "platform/files/ReadAhead.h"
@@ -202,15 +200,10 @@ private:
     void KeepWhatCameBack() {
         Log("         What an interrupted job left hidden of this layout's is back at '" + outFile_ + "'");
         if (SheetFile::HasDigest(kept_)) return;
-        const int fd = ::open(outFile_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        struct stat st {};
-        if (fd < 0) return;
-        if (::fstat(fd, &st) == 0) {
-            const std::string seen = SheetFile::SeenIdentityOf(st, S_ISREG(st.st_mode) ? files::DigestThrough(fd) : "");
-            kept_ = SheetFile::IsUnconfirmed(kept_) ? SheetFile::Unconfirmed(seen) : seen;
-            if (job_.Output) job_.Output(kept_);
-        }
-        ::close(fd);
+        const std::string seen = SheetFile::SeenIdentityOf(outFile_);
+        if (seen.empty()) return;
+        kept_ = SheetFile::IsUnconfirmed(kept_) ? SheetFile::Unconfirmed(seen) : seen;
+        if (job_.Output) job_.Output(kept_);
     }
 
     // Only what the layout keeps the identity of is replaced: its own sheet, or the file the

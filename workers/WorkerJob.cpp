@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "core/mdlGdip.h"
+#include "platform/Utf8Text.h"
 #include "model/clsLayout.h"
 #include "workers/DayLog.h"
 
@@ -63,9 +64,7 @@ void WorkerJob::RaiseProgress() {
 std::string WorkerJob::Reported(const std::string& errInfo) {
     if (errInfo.size() <= kMostReported) return errInfo;
     const std::string cut = " ... (cut here: the day log holds the whole text)";
-    std::size_t end = kMostReported - cut.size();
-    while (end > 0 && (static_cast<unsigned char>(errInfo[end]) & 0xC0) == 0x80) --end;  // not inside a character
-    return errInfo.substr(0, end) + cut;
+    return CutUtf8(errInfo, kMostReported - cut.size()) + cut;
 }
 
 void WorkerJob::RaiseOutput(const std::string& identity) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <random>
 
+#include "platform/Utf8Text.h"
 #include "platform/files/ContentDigest.h"
 #include "platform/files/FileSystem.h"
 
@@ -50,11 +51,16 @@ std::size_t LongestName(const std::string& folder) {
     return most > 0 ? std::size_t(most) : 255;
 }
 
-// text cut to at most bytes, never inside a UTF-8 character.
-std::string CutAt(const std::string& text, std::size_t bytes) {
-    if (text.size() <= bytes) return text;
-    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
-    return text.substr(0, bytes);
+// target's stem, shortened to fit the folder's longest name, then kept and target's extension.
+std::string KeptNameWith(const std::string& target, const std::string& kept) {
+    const std::string folder = FolderOf(target);
+    const std::string name = target.substr(folder.size());
+    const std::size_t dot = name.find_last_of('.');
+    const bool hasExt = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExt ? name.substr(0, dot) : name, ext = hasExt ? name.substr(dot) : "";
+    const std::size_t most = LongestName(folder);
+    const std::size_t room = most > kept.size() + ext.size() ? most - kept.size() - ext.size() : 1;
+    return folder + CutUtf8(stem, room) + kept + ext;
 }
 
 // The names in folder that are hidden names with mark; none where it cannot be listed.
@@ -159,16 +165,10 @@ std::string NameByDigest(const std::string& path, const std::string& folder, con
 }
 
 std::string KeptName(const std::string& target, int n) {
-    const std::string folder = FolderOf(target);
-    const std::string name = target.substr(folder.size());
-    const std::size_t dot = name.find_last_of('.');
-    const bool hasExt = dot != std::string::npos && dot > 0;
-    const std::string stem = hasExt ? name.substr(0, dot) : name, ext = hasExt ? name.substr(dot) : "";
-    const std::string kept = n == 1 ? " (kept)" : " (kept " + std::to_string(n) + ")";
-    const std::size_t most = LongestName(folder);
-    const std::size_t room = most > kept.size() + ext.size() ? most - kept.size() - ext.size() : 1;
-    return folder + CutAt(stem, room) + kept + ext;
+    return KeptNameWith(target, n == 1 ? " (kept)" : " (kept " + std::to_string(n) + ")");
 }
+
+std::string KeptNamePattern(const std::string& target) { return KeptNameWith(target, " (kept <n>)"); }
 
 std::string BringToSight(const std::string& hidden, const std::string& target, int* nextKept) {
     int n = nextKept ? *nextKept : 0;

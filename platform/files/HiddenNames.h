@@ -41,6 +41,8 @@ std::string NameByDigest(const std::string& path, const std::string& folder, con
 // The name "<target's stem> (kept n).<ext>" beside target ("(kept)" for n = 1), the stem shortened
 // (never inside a character) so that the name fits the folder's longest name.
 std::string KeptName(const std::string& target, int n);
+// The same with "<n>" for the number, to tell the form of those names.
+std::string KeptNamePattern(const std::string& target);
 
 // Brings the file at a hidden name back to sight: to target while that is free, else beside it
 // under a name of its own (KeptName, from *nextKept on when given, which is then moved past the

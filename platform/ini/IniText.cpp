@@ -24,13 +24,6 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string CutUtf8(std::string_view s, std::size_t max) {
-    if (s.size() <= max) return std::string(s);
-    std::size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-    return std::string(s.substr(0, end));
-}
-
 Line ParseLine(std::string_view text, std::size_t begin, std::size_t end, std::size_t next) {
     Line line;
     line.begin = begin;

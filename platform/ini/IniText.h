@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Utf8Text.h"
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,8 +24,6 @@ struct Line {
 std::string_view Trim(std::string_view s);
 // Equal without regard to ASCII case.
 bool SameName(std::string_view a, std::string_view b);
-// Cuts to at most `max` bytes, backing off so no UTF-8 character is split.
-std::string CutUtf8(std::string_view s, std::size_t max);
 
 // Parses the line text[begin, end); `next` is where the following line starts. A byte-order
 // mark at the start of the text and a CR before the line break are not part of the content.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "WorkerTestSupport.h"
@@ -79,6 +80,13 @@ protected:
         return r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
     }
 
+    // The output folder as a share: a bindfs view of a folder of its own.
+    std::unique_ptr<testsupport::FuseView> Share() {
+        const std::string real = tmp.file("share");
+        fs::create_directory(real);
+        return std::make_unique<testsupport::FuseView>(real, OutFolder());
+    }
+
     std::vector<std::string> OutEntries() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(folder.OutPath())) names.push_back(e.path().filename());
@@ -115,10 +123,8 @@ protected:
 // with a whole sheet, and nothing else is left in the folder.
 TEST_F(PublishingFaults, OnAShareASheetAKilledWorkerWroteNeverComesToSight) {
     if (!StraceReady()) return;
-    const std::string share = tmp.file("share");
-    ASSERT_TRUE(fs::create_directory(share));
-    const testsupport::FuseView view(share, OutFolder());
-    REQUIRE_MOUNT(view);
+    const auto view = Share();
+    REQUIRE_MOUNT(*view);
     const int32_t id = Layout("shared");
     ASSERT_EQ(Run(id), "");
     const int first = FirstSheetWrite(id);
@@ -157,10 +163,8 @@ TEST_F(PublishingFaults, OnAShareASheetAKilledWorkerWroteNeverComesToSight) {
 // the job after it replaces the sheet and leaves nothing else.
 TEST_F(PublishingFaults, AJobThatFailsAfterTheCleanUpLeavesTheSheetInSight) {
     if (!StraceReady()) return;
-    const std::string share = tmp.file("share");
-    ASSERT_TRUE(fs::create_directory(share));
-    const testsupport::FuseView view(share, OutFolder());
-    REQUIRE_MOUNT(view);
+    const auto view = Share();
+    REQUIRE_MOUNT(*view);
     const int32_t id = Layout("aside");
     ASSERT_EQ(Run(id), "");
     const std::string sheet = testsupport::ReadFile(Sheet("aside"));
