@@ -29,6 +29,10 @@ bool SameFile(const struct stat& a, const struct stat& b);
 // Gives the file named `from` the name `to` only while `to` is free; `from` is gone on Done. Where
 // the file system cannot refuse a taken name, a link is made and `from` removed.
 Published RenameToFree(const std::string& from, const std::string& to);
+// The same, and where the file system can neither refuse a taken name nor link, the name is looked
+// at first and then renamed to: a file that comes to it in that instant would be replaced. For
+// hidden names and the names beside a target only, never for a target itself.
+Published PlaceIfFree(const std::string& from, const std::string& to);
 
 // The content of the file open at fd on the disk. Where the file system has nothing to synchronise
 // for it, that is no failure. False with errno.

@@ -904,9 +904,9 @@ TEST_F(HalviskJobTest, TheSheetsPathIsReplacedOnlyWhereTheLayoutKeepsWhatStandsT
             EXPECT_FALSE(ReadSheet(sheet).isNull());
             continue;
         }
-        EXPECT_EQ(report, "Output file '" + sheet + "' " + c.refused + " err:" +
-                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) +
-                              (std::string(c.refused) == "was not written by this layout" ? kMoveOrReplace : ""));
+        EXPECT_EQ(report, "Output file '" + sheet + "' " + c.refused +
+                              (std::string(c.refused) == "was not written by this layout" ? kMoveOrReplace : "") +
+                              " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
         if (std::filesystem::is_regular_file(sheet)) {
             EXPECT_EQ(testsupport::ReadFile(sheet), before);
         }
@@ -923,8 +923,8 @@ TEST_F(HalviskJobTest, TheSheetsPathIsReplacedOnlyWhereTheLayoutKeepsWhatStandsT
     keep(own, SheetFile::IdentityOf(Sheet("own")));
     ASSERT_EQ(Run(own), "");
     const int32_t other = Layout(device, "own", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)});
-    EXPECT_EQ(Run(other), "Output file '" + Sheet("own") + "' was not written by this layout err:" +
-                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) + kMoveOrReplace);
+    EXPECT_EQ(Run(other), "Output file '" + Sheet("own") + "' was not written by this layout" + kMoveOrReplace +
+                              " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
 }
 
 // Only a damaged or hand-made database holds a layout without pictures: no blank sheet is made

@@ -171,7 +171,7 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
             return true;
         });
         EXPECT_EQ(seen, 1);
-        EXPECT_EQ(outcome.report, "Output file '" + sheet + "' " + c.refusal + " err:-22" + c.wayOn);
+        EXPECT_EQ(outcome.report, "Output file '" + sheet + "' " + c.refusal + c.wayOn + " err:-22");
         EXPECT_TRUE(outcome.outputs.empty());
         EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's own picture");
         EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
@@ -186,8 +186,9 @@ TEST_F(SheetPublishing, AnUnconfirmedIdentitySaysTheFileMayBeTheLayoutsOwnSheet)
     ASSERT_TRUE(testsupport::WriteFile(sheet, "published by a job that was killed"));
     const Outcome outcome = Run(Layout("B", SheetFile::Unconfirmed("")));
     EXPECT_EQ(outcome.report, "Output file '" + sheet +
-                                  "' is not the sheet this layout knows err:-22: it may be this layout's own sheet from an "
-                                  "interrupted job; edit the layout and save it, answering Yes, or move the file away");
+                                  "' is not the sheet this layout knows: it may be this layout's own sheet from an "
+                                  "interrupted job; edit the layout and save it, answering Yes, or move the file away "
+                                  "err:-22");
     EXPECT_EQ(testsupport::ReadFile(sheet), "published by a job that was killed");
     EXPECT_TRUE(outcome.outputs.empty());
 
@@ -513,12 +514,27 @@ TEST_F(SheetPublishing, ALabsFileAJobLeftMovedAsideComesBackToItsName) {
                                "err:-22");
     EXPECT_EQ(next.outputs, std::vector<std::string>{first.outputs[0]});
     EXPECT_TRUE(testsupport::ReadFile(sheet) == "the lab's own picture");
-    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Aside.Jpg"});
+    // Beside the sheet, the record that the file at its path is not the layout's.
+    std::vector<std::string> entries = OutEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1], "Aside.Jpg");
+    EXPECT_TRUE(entries[0].find("-told-") != std::string::npos) << entries[0];
 
+    // Whether or not the program stored what the job told, no later job calls the file the layout's
+    // own: the plain refusal, with the way on.
+    const std::string plain = "Output file '" + sheet +
+                              "' was not written by this layout: move the file away, or edit the layout and save it, "
+                              "answering Yes to replace it err:-22";
+    EXPECT_EQ(Run(id).report, plain);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {next.outputs[0], id}));
-    EXPECT_EQ(Run(id).report, "Output file '" + sheet +
-                                  "' was not written by this layout err:-22: move the file away, or edit the layout "
-                                  "and save it, answering Yes to replace it");
+    EXPECT_EQ(Run(id).report, plain);
+    // Once another file stands there, the record goes, and an unconfirmed layout may ask again.
+    ASSERT_TRUE(fs::remove(sheet));
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "published by a job that was killed"));
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
+                                    {SheetFile::Unconfirmed(next.outputs[0]), id}));
+    EXPECT_NE(Run(id).report.find("it may be this layout's own sheet from an interrupted job"), std::string::npos);
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Aside.Jpg"});
 }
 
 }  // namespace

@@ -234,9 +234,10 @@ TEST_F(RealWorkers, AFilePutAtTheSheetsPathAfterStoringIsKeptByTheQueuedJob) {
     ASSERT_TRUE(queue.Add(taken, device, ""));
     ASSERT_TRUE(queue.Add(next, device, ""));
     ASSERT_GT(TickUntil([&] { return queue.IsEmpty(); }), 0) << ::testing::PrintToString(events.list);
-    const std::string refused = "Output file '" + file + "' was not written by this layout err:" +
-                                std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) +
-                                ": move the file away, or edit the layout and save it, answering Yes to replace it";
+    const std::string refused = "Output file '" + file +
+                                "' was not written by this layout: move the file away, or edit the layout and save "
+                                "it, answering Yes to replace it err:" +
+                                std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
     EXPECT_EQ(events.list, (Strings{E(taken, device, "4"), E(next, device, "4"), E(taken, device, "3"),
                                     E(taken, device, refused), E(next, device, "3"), E(next, device, "2")}));
     EXPECT_EQ(testsupport::ReadFile(file), "the lab's own file");
