@@ -61,13 +61,16 @@ public:
 
     bool Run() {
         const bool done = RunRoad();
-        // What stays hidden beside the sheet is named whatever the job's result.
-        if (!named_.empty()) {
-            if (done)
-                job_.Notice = named_;
-            else
-                job_.ErrInfo += "; " + named_;
+        // What stays hidden beside the sheet is named whatever the job's result: after a failure's
+        // text (which the day log gets whole), else with the finished job.
+        const std::string named = HiddenNamedText(outFile_, stays_);
+        if (named.empty()) return done;
+        if (!done) {
+            job_.ErrInfo += "; " + named;
+            return done;
         }
+        Log("         " + named);
+        job_.Notice = named;
         return done;
     }
 
@@ -199,8 +202,8 @@ private:
         if (left.OwnBack) KeepWhatCameBack();
         if (!left.PublishedDigest.empty()) KeepWhatWasPublished(left);
         targetNotOwn_ = left.TargetNotOwn;
-        named_ = HiddenNamedText(outFile_, left);
-        if (!named_.empty()) Log("         " + named_);
+        stays_.Held = left.Held;
+        stays_.Unknown = left.Unknown;
         const std::string text = HiddenLeftText(outFile_, left, HiddenMark());
         if (text.empty()) return {};
         broughtToPath_ = std::any_of(left.Others.begin(), left.Others.end(),
@@ -353,9 +356,11 @@ private:
 
     // The layout's own sheet, held hidden while another file stood at its path, goes once this
     // job's sheet is there.
-    void ClearHeld() const {
-        for (const std::string& removed : files::ClearHeld(outFile_, HiddenMark()))
+    void ClearHeld() {
+        for (const std::string& removed : files::ClearHeld(outFile_, HiddenMark())) {
             Log("         The earlier sheet held hidden as '" + removed + "' is removed");
+            std::erase_if(stays_.Held, [&](const files::HiddenLeft::Standing& s) { return s.Path == removed; });
+        }
     }
 
     static std::string SaveFailedText(int code) { return "An unexpected error occurred on Save:" + std::to_string(code); }
@@ -654,7 +659,7 @@ private:
     std::string kept_;
     bool broughtToPath_ = false;  // the clean-up brought a file that is not the layout's to outFile_
     bool targetNotOwn_ = false;   // a job of the layout was told the file at outFile_ is not its own
-    std::string named_;           // what stays under the layout's hidden names (HiddenNamedText)
+    files::HiddenLeft stays_;     // what stays under the layout's hidden names: Held and Unknown
     SheetFile::Standing standing_ = SheetFile::Standing::Nothing;
     std::unordered_map<std::string, imaging::PictureHeader> headers_;
 };

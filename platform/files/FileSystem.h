@@ -63,6 +63,7 @@ struct FileSystemLimits {
     int ModeError = 0;         // setting a new file's permissions fails with this errno
     int FileSyncError = 0;     // synchronising a file fails with this errno
     int FolderSyncError = 0;   // synchronising a folder fails with this errno
+    int RemoveError = 0;       // removing the file a new one replaced fails with this errno
 };
 const FileSystemLimits& FileSystemForTests();
 void SetFileSystemForTests(const FileSystemLimits& limits);

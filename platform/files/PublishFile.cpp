@@ -63,7 +63,10 @@ struct Publishing {
     // Removes the file the new one replaced, taken out to `hidden`. One that cannot be removed takes
     // a name carrying its own digest, which tells it as a file whose replacement was published.
     void RemoveReplaced(const std::string& hidden) {
-        if (::unlink(hidden.c_str()) == 0 || errno == ENOENT) return;
+        if (const int injected = FileSystemForTests().RemoveError)
+            errno = injected;
+        else if (::unlink(hidden.c_str()) == 0 || errno == ENOENT)
+            return;
         out.RemoveError = errno;
         out.ReplacedLeft = hidden;
         if (!takenOut.NamedBy(hidden)) return;

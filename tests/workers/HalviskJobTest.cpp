@@ -40,9 +40,12 @@ protected:
         const auto r = Drive("Halvisk", folder, layoutId, extra);
         EXPECT_EQ(r.exitCode, r.out == "\n" ? 0 : 1) << r.err;
         outputs.clear();
+        notices.clear();
         std::istringstream err(r.err);
-        for (std::string line; std::getline(err, line);)
+        for (std::string line; std::getline(err, line);) {
             if (line.starts_with("Output ")) outputs.push_back(line.substr(7));
+            if (line.starts_with("Notice ")) notices.push_back(line.substr(7));
+        }
         return r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
     }
     std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
@@ -60,6 +63,7 @@ protected:
     testsupport::TempDir tmp;
     DataFolder folder{tmp.str()};
     std::vector<std::string> outputs;  // what the last job's worker told of its output
+    std::vector<std::string> notices;  // what it named with its finished job
 };
 
 // The way on that the plain refusal of a file at the sheet's path gives.

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "JobFixture.h"
+#include "WorkerTestSupport.h"
 #include "core/mdlMainDb.h"
 #include "model/SheetFile.h"
 #include "platform/files/PublishFile.h"
@@ -474,6 +475,48 @@ TEST_F(SheetPublishing, AFileBarredAtTheActIsNamedAsUnreadable) {
         EXPECT_TRUE(outcome.outputs.empty());
         EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
         fs::remove(sheet);
+    }
+}
+
+// The earlier sheet, replaced, cannot be removed: it keeps a hidden name carrying its digest, and the
+// day log says where it is and what becomes of it: the next job removes it where the folder can be
+// listed; in a folder that can be written but not listed (a drop folder) no job finds it, and the
+// log says to remove it by hand.
+TEST_F(SheetPublishing, AnEarlierSheetThatCannotBeRemovedIsToldAsItIs) {
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "a folder that can be listed" : "a drop folder");
+        const std::string name = listed ? "Listed" : "Dropped";
+        const int32_t id = Layout(name, "");
+        const Outcome first = Run(id);
+        ASSERT_EQ(first.outputs.size(), 1u);
+        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
+        files::SetFileSystemForTests({.RemoveError = EIO});
+        Outcome second;
+        {
+            if (!listed) {
+                ASSERT_EQ(::chmod(folder.OutPath().c_str(), 0300), 0);
+            }
+            const testsupport::Unbar unbar({folder.OutPath()});
+            const testsupport::NoReadOverride barred(tmp.str());
+            second = Run(id);
+        }
+        files::SetFileSystemForTests({});
+        ASSERT_EQ(::chmod(folder.OutPath().c_str(), 0700), 0);
+        EXPECT_EQ(second.report, "");
+        const std::vector<std::string> entries = OutEntries();
+        ASSERT_EQ(entries.size(), 2u);
+        const std::string hidden = folder.OutPath() + entries[0];
+        const std::string said = "The file the sheet replaced cannot be removed (Input/output error): it stays hidden as '" +
+                                 hidden + (listed ? "' until the next job of this layout removes it"
+                                                  : "': the folder cannot be listed, so no later job finds it; remove "
+                                                    "it by hand");
+        const std::vector<std::string> log = workertest::LogLines(folder.DataPath(), "PicSave.txt");
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(said) != std::string::npos; }))
+            << said;
+        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {second.outputs[0], id}));
+        EXPECT_EQ(Run(id).report, "");
+        EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});  // known by its bytes, removed
+        fs::remove(folder.OutPath() + name + ".Jpg");
     }
 }
 
