@@ -187,6 +187,8 @@ public:
 private:
     void LookAtTarget() {
         targetFree_ = ::lstat(target_.c_str(), &targetSt_) != 0 && errno == ENOENT;
+        targetRead_ = false;
+        targetDigest_.clear();
     }
 
     void Remove(const Found& f, const LockedFile& locked) {
