@@ -26,18 +26,18 @@ std::string FailureText(const std::string& state) {
 
 bool HasFailed(const std::string& state) { return !FailureText(state).empty(); }
 
-std::string UnconfirmedText(const clsLayout& l) {
+std::string UnconfirmedText(const clsLayout& l, bool printer) {
     if (!l.OutputIsUnconfirmed()) return {};
-    return l.OutPath.empty() ? gLanguage().F_Main_MayBePrinted0(l.Name) : gLanguage().F_Main_MayBeWritten0(l.Name);
+    return printer ? gLanguage().F_Main_MayBePrinted0(l.Name) : gLanguage().F_Main_MayBeWritten0(l.Name);
 }
 
-std::string Message(const clsLayout& l) {
+std::string Message(const clsLayout& l, bool printer) {
     const std::string text = FailureText(l.State);
     // Output layout takes only stopped layouts: a failed one goes again from the workbench.
     const std::string failed =
         text.empty() ? std::string()
                      : gLanguage().F_Main_JobFailed0(l.Name) + "\n" + text + "\n\n" + gLanguage().F_Main_JobFailedSendAgain();
-    return Joined(failed, UnconfirmedText(l));
+    return Joined(failed, UnconfirmedText(l, printer));
 }
 
 }  // namespace LayoutFailure

@@ -138,7 +138,7 @@ void frmMainNew::m_Save_PicSaveProgress(int32_t LayoutId, int32_t /*DeviceId*/, 
     const auto l = m_Layouts ? m_Layouts->GetLayoutById(LayoutId) : nullptr;
     if (!l) return;  // deleted meanwhile
     const bool storedAlready = LayoutId == m_Queuing && TrimBlanks(State) == gState().Wait();
-    if (LayoutProgress::Apply(*l, State) && !storedAlready) StoreState(*l);
+    if (LayoutProgress::Apply(*l, State, m_Devices->IsPrinterLayout(*l)) && !storedAlready) StoreState(*l);
     for (int i = 0; i < lvLayouts->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvLayouts->topLevelItem(i);
         if (RowId(row) == LayoutId) {

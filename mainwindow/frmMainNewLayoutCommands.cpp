@@ -50,9 +50,8 @@ bool frmMainNew::SendLayout(const clsLayout& l) {
 }
 
 bool frmMainNew::MayOutputAgain(const clsLayout& l) {
-    const auto dev = m_Devices->GetDeviceById(l.DeviceId);
     // An image-file layout's job refuses a file at its name that may be its own sheet by itself.
-    if (!dev || dev->Printer.empty() || !l.OutputIsUnconfirmed()) return true;
+    if (!m_Devices->IsPrinterLayout(l) || !l.OutputIsUnconfirmed()) return true;
     return mdlMain::AskYesNo(gLanguage().F_Main_PrintAgain0(l.Name)) == 1;
 }
 
@@ -249,7 +248,7 @@ void frmMainNew::lvLayouts_DblClick(QTreeWidgetItem* item, int column) {
 
 bool frmMainNew::ShowLayoutFailure(QTreeWidgetItem* row) {
     const auto l = row && m_Layouts ? m_Layouts->GetLayoutById(RowId(row)) : nullptr;
-    const std::string text = l ? LayoutFailure::Message(*l) : std::string();
+    const std::string text = l ? LayoutFailure::Message(*l, m_Devices->IsPrinterLayout(*l)) : std::string();
     if (text.empty()) return false;
     frmLayoutFailure message(text);
     message.exec();
