@@ -3,6 +3,7 @@
 #include "core/TextTrim.h"
 #include "core/clsLanguage.h"
 #include "core/clsState.h"
+#include "mainwindow/MainMenuEnabling.h"
 #include "model/clsLayout.h"
 
 namespace LayoutFailure {
@@ -28,7 +29,11 @@ bool HasFailed(const std::string& state) { return !FailureText(state).empty(); }
 
 std::string UnconfirmedText(const clsLayout& l, bool printer) {
     if (!l.OutputIsUnconfirmed()) return {};
-    return printer ? gLanguage().F_Main_MayBePrinted0(l.Name) : gLanguage().F_Main_MayBeWritten0(l.Name);
+    const clsLanguage& t = gLanguage();
+    if (!printer) return t.F_Main_MayBeWritten0(l.Name);
+    const MainMenuEnabling::LayoutMenus offered = MainMenuEnabling::Layouts(true, &l);
+    if (offered.Work) return t.F_Main_MayBePrinted0(l.Name);
+    return offered.Edit ? t.F_Main_MayBePrintedEdit0(l.Name) : t.F_Main_MayBePrintedSent0(l.Name);
 }
 
 std::string Message(const clsLayout& l, bool printer) {

@@ -44,17 +44,6 @@ std::shared_ptr<clsLayout> frmMainNew::CommandLayout() const {
     return m_Layouts->GetLayoutById(m_CurLayout->LayoutId);
 }
 
-bool frmMainNew::SendLayout(const clsLayout& l) {
-    const auto dev = m_Devices->GetDeviceById(l.DeviceId);
-    return QueueLayout(l.LayoutId, l.DeviceId, dev ? dev->Printer : std::string());
-}
-
-bool frmMainNew::MayOutputAgain(const clsLayout& l) {
-    // An image-file layout's job refuses a file at its name that may be its own sheet by itself.
-    if (!m_Devices->IsPrinterLayout(l) || !l.OutputIsUnconfirmed()) return true;
-    return mdlMain::AskYesNo(gLanguage().F_Main_PrintAgain0(l.Name)) == 1;
-}
-
 // ---- Work ----
 
 void frmMainNew::MenuLayouts_Work_Click() {
@@ -64,7 +53,7 @@ void frmMainNew::MenuLayouts_Work_Click() {
         mdlMain::ShowInfo(gLanguage().F_Main_AllowedLayoutToWork());
         return;
     }
-    if (MayOutputAgain(*l)) SendLayout(*l);
+    QueueLayout(l->LayoutId);
 }
 
 void frmMainNew::MenuLayouts_DWorkAll_Click() {
@@ -96,8 +85,8 @@ void frmMainNew::MenuLayouts_WorkAll_Click() {
 void frmMainNew::SendLayouts(const std::vector<std::shared_ptr<clsLayout>>& layouts) {
     for (const auto& l : layouts) {
         // One refused, the others still go; but a database another program holds refuses them all.
-        if (l->State != gState().Stoped() || !MayOutputAgain(*l)) continue;
-        if (!SendLayout(*l) && m_Layouts->DbInUse()) break;
+        if (l->State != gState().Stoped()) continue;
+        if (QueueLayout(l->LayoutId) == Sent::Refused && m_Layouts->DbInUse()) break;
     }
 }
 
