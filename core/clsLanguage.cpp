@@ -89,6 +89,7 @@ std::string clsLanguage::G_DBLinkErr_NoAccess0(const std::string& n1) const {
 std::string clsLanguage::G_DBLinkErr_DiskFull0(const std::string& n1) const {
     return Fill(Text(Key::G_DBLinkErr_DiskFull0), n1);
 }
+std::string clsLanguage::G_DBLinkErr_MakeIt0(const std::string& n1) const { return Fill(Text(Key::G_DBLinkErr_MakeIt0), n1); }
 std::string clsLanguage::F_Device_DPIRange0(int16_t n1, int16_t n2) const {
     return Fill(Text(Key::F_Device_DPIRange0), std::to_string(n1), std::to_string(n2));
 }

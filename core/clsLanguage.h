@@ -38,6 +38,7 @@ public:
     std::string G_DBLinkErr_NotADatabase0(const std::string& n1) const;
     std::string G_DBLinkErr_NoAccess0(const std::string& n1) const;
     std::string G_DBLinkErr_DiskFull0(const std::string& n1) const;
+    std::string G_DBLinkErr_MakeIt0(const std::string& n1) const;
     std::string F_Device_DPIRange0(int16_t n1, int16_t n2) const;
     std::string F_Device_WRange0(const std::string& n1, const std::string& n2, const std::string& n3) const;
     std::string F_Device_HRange0(const std::string& n1, const std::string& n2, const std::string& n3) const;

@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, LoadWithoutADatabaseShowsOneErrorAndUnloads) {
     QObject::connect(window.get(), &frmMainNew::Unloaded, [&] { unloaded = true; });
     EXPECT_FALSE(window->Form_Load());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "err:{G_Mdl}clsDevices {G_Fun}Config {G_Err}{G_DBLinkErr}\n{G_DBLinkErr_Missing0}");
+    EXPECT_EQ(messages[0], "err:{G_Mdl}clsDevices {G_Fun}Config {G_Err}{G_DBLinkErr}\n{G_DBLinkErr_Missing0}\n{G_DBLinkErr_MakeIt0}");
     EXPECT_TRUE(unloaded);
     EXPECT_EQ(gMainForm, nullptr);
     EXPECT_EQ(gPrivateCfg, nullptr);
