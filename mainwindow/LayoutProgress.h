@@ -8,15 +8,16 @@ class clsLayouts;
 // refreshes the list).
 namespace LayoutProgress {
 
-// Takes the trimmed state into the record. Finished ("2") names the image-file device's sheet as
-// the worker writes it (LayoutFile::OutputFile) and keeps a printer device's final file name as it
-// was; every other state empties the name. A finished job has output, and a printer layout's page
-// is known from then on (the mark of clsLayout::OutputUnconfirmed goes). A job whose worker ended
-// without its report (Interrupt "6") may have output, and for an image-file layout the sheet it
-// may have published is unknown: the kept identity is marked unconfirmed (SheetFile). Failures
-// change neither: what a job output is told by its worker (ApplyOutput). True when the row is to be
-// stored: Working ("3") lives in memory only.
-bool Apply(clsLayout& layout, const std::string& state);
+// Takes the trimmed state into the record of a layout of that kind (printer: clsDevices::
+// IsPrinterLayout). Finished ("2") names an image-file layout's sheet as the worker writes it
+// (LayoutFile::OutputFile) and keeps a printer layout's final file name as it was; every other
+// state empties the name. A finished job has output, and a printer layout's page is known from then
+// on (the mark of clsLayout::OutputUnconfirmed goes). A job whose worker ended without its report
+// (Interrupt "6") may have output, and for an image-file layout the sheet it may have published is
+// unknown: the kept identity is marked unconfirmed (SheetFile). Failures change neither: what a job
+// output is told by its worker (ApplyOutput). True when the row is to be stored: Working ("3")
+// lives in memory only.
+bool Apply(clsLayout& layout, const std::string& state, bool printer);
 
 // What the running job's worker told of its output: it has begun, and for an image-file layout
 // the identity of the sheet it published, which becomes the one thing its next job may replace.

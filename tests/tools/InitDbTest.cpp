@@ -79,6 +79,8 @@ TEST(InitDb, LeavesAnExistingDatabaseUntouchedAndSaysWhy) {
     EXPECT_EQ(fs::last_write_time(DbFile(tmp.str())), stamp);
 }
 
+// Asked to make the database only where none is (the launcher runs it on every start), it leaves
+// anything already at the path without a word.
 TEST(InitDb, RefusesAnythingAlreadyAtTheDatabasePath) {
     struct Case {
         const char* what;
@@ -91,19 +93,37 @@ TEST(InitDb, RefusesAnythingAlreadyAtTheDatabasePath) {
         {"a folder", [](const std::string& p) { fs::create_directory(p); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir tmp;
-        fs::create_directories(tmp.file("data"));
-        c.make(DbFile(tmp.str()));
-        const auto type = fs::symlink_status(DbFile(tmp.str())).type();
-        const std::string bytes = testsupport::ReadFile(DbFile(tmp.str()));
-        auto run = testdb::RunInitDb(tmp.str());
-        EXPECT_NE(run.exitCode, 0);
-        EXPECT_NE(run.err.find("already exists"), std::string::npos) << run.err;
-        EXPECT_EQ(fs::symlink_status(DbFile(tmp.str())).type(), type);
-        EXPECT_EQ(testsupport::ReadFile(DbFile(tmp.str())), bytes);
-        EXPECT_EQ(std::distance(fs::directory_iterator(tmp.file("data")), fs::directory_iterator()), 1);
+        for (const bool ifMissing : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (ifMissing ? ", --if-missing" : ""));
+            TempDir tmp;
+            fs::create_directories(tmp.file("data"));
+            c.make(DbFile(tmp.str()));
+            const auto type = fs::symlink_status(DbFile(tmp.str())).type();
+            const std::string bytes = testsupport::ReadFile(DbFile(tmp.str()));
+            std::vector<std::string> args{"--data-dir", tmp.str()};
+            if (ifMissing) args.push_back("--if-missing");
+            auto run = testdb::RunProgram(testdb::ProgramFolder() + "/quorvel-initdb", args);
+            if (ifMissing) {
+                EXPECT_EQ(run.exitCode, 0);
+                EXPECT_EQ(run.out + run.err, "");
+            } else {
+                EXPECT_NE(run.exitCode, 0);
+                EXPECT_NE(run.err.find("already exists"), std::string::npos) << run.err;
+            }
+            EXPECT_EQ(fs::symlink_status(DbFile(tmp.str())).type(), type);
+            EXPECT_EQ(testsupport::ReadFile(DbFile(tmp.str())), bytes);
+            EXPECT_EQ(std::distance(fs::directory_iterator(tmp.file("data")), fs::directory_iterator()), 1);
+        }
     }
+}
+
+TEST(InitDb, IfMissingMakesTheDatabaseWhereNoneIs) {
+    TempDir tmp;
+    const std::string data = tmp.file("share/Quorvel");
+    auto run = testdb::RunProgram(testdb::ProgramFolder() + "/quorvel-initdb", {"--if-missing", "--data-dir", data});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    db::Connection c({DbFile(data), kDefaultPassword});
+    EXPECT_TRUE(c.Open()) << c.LastError();
 }
 
 // Without --data-dir it makes the database where the program looks for it.
