@@ -1,5 +1,5 @@
-// Installation helper: creates the data folder and the empty database with its tables,
-// keyed with the installation's database password. It never touches an existing database.
+// Installation helper: creates the data folder and the empty database with its tables and its
+// identity, keyed with the installation's database password. It never touches an existing database.
 //
 //   quorvel-initdb [--data-dir DIR]      DIR defaults to the program's data folder
 

@@ -57,7 +57,7 @@ TEST(InitDb, CreatesAKeyedDatabaseOnlyTheRightPasswordOpens) {
                                      "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
                                      "WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY name);"));
     EXPECT_EQ(good.exitCode, 0) << good.err;
-    EXPECT_EQ(good.out, "CopyCountChanges,Devices,LayoutDetails,Layouts\n");
+    EXPECT_EQ(good.out, "CopyCountChanges,DatabaseIdentity,Devices,LayoutDetails,Layouts,StationMarks\n");
 
     auto wrong = testdb::RunSqlcipher(DbFile(data), KeyScript("mqzr7#blavonK", "SELECT count(*) FROM sqlite_master;"));
     EXPECT_NE(wrong.err.find("not a database"), std::string::npos) << wrong.out << wrong.err;
@@ -160,6 +160,8 @@ TEST(InitDb, TablesHaveTheRecordsColumnsTypesAndDefaults) {
     EXPECT_EQ(Columns(c, "LayoutDetails"), details);
     EXPECT_EQ(Columns(c, "CopyCountChanges"),
               (std::vector<std::string>{"ChangeId INTEGER key", "Folder TEXT", "Changes TEXT"}));
+    EXPECT_EQ(Columns(c, "DatabaseIdentity"), (std::vector<std::string>{"Id INTEGER key", "Identity TEXT"}));
+    EXPECT_EQ(Columns(c, "StationMarks"), std::vector<std::string>{"Mark TEXT key"});
 
     auto mode = c.Query("PRAGMA journal_mode");
     ASSERT_TRUE(mode);
