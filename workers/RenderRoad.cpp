@@ -33,7 +33,6 @@
 #include "workers/NoteMeasure.h"
 #include "workers/RenderGeometry.h"
 #include "workers/RunTimeError.h"
-#include "workers/StationMark.h"
 #include "workers/WorkerData.h"
 #include "workers/clsDovrine.h"
 #include "workers/clsEkkolane.h"
@@ -170,23 +169,29 @@ private:
         return "";
     }
 
-    // What an earlier job of the layout left under its hidden names when it was ended in the middle
-    // of publishing: what it was writing and the sheet it wrote go; the layout's own sheet comes back
-    // to the free path, else goes; anything else (a file that came to the sheet's path meanwhile) is
-    // brought back to sight. The text naming what came back, "" for none.
+    // What an earlier job of the layout left under its hidden names (with the station's mark, or one
+    // the station had before) when it was ended in the middle of publishing: what it was writing and
+    // the sheet it wrote go; the layout's own sheet comes back to the free path, else goes; anything
+    // else (a file that came to the sheet's path meanwhile) is brought back to sight. The text naming
+    // what came back, "" for none.
     std::string ClearHiddenLeft() {
         const SheetFile::Replacing rule(kept_);
-        const files::HiddenLeft left = files::ClearHiddenLeft(
-            outFile_, HiddenMark(),
-            [&rule](const struct stat& st, const std::function<std::string()>& digestOf) {
-                return rule.MayRemove(st, digestOf);
-            },
-            EarlierHiddenMark());
-        if (left.OwnBack) KeepWhatCameBack();
-        const std::string text = HiddenLeftText(outFile_, left, HiddenMark());
+        const files::IsOwnFile isOwn = [&rule](const struct stat& st, const std::function<std::string()>& digestOf) {
+            return rule.MayRemove(st, digestOf);
+        };
+        std::string text;
+        const auto clear = [&](const std::string& mark, const std::string& earlierForm) {
+            const files::HiddenLeft left = files::ClearHiddenLeft(outFile_, mark, isOwn, earlierForm);
+            if (left.OwnBack) KeepWhatCameBack();
+            const std::string found = HiddenLeftText(outFile_, left, mark);
+            if (found.empty()) return;
+            text += (text.empty() ? "" : "; ") + found;
+            broughtToPath_ = broughtToPath_ || std::any_of(left.Others.begin(), left.Others.end(),
+                                                           [this](const auto& f) { return f.Now == outFile_; });
+        };
+        clear(HiddenMark(), EarlierHiddenMark());
+        for (const std::string& mark : EarlierHiddenMarks()) clear(mark, {});
         if (text.empty()) return {};
-        broughtToPath_ = std::any_of(left.Others.begin(), left.Others.end(),
-                                     [this](const files::HiddenLeft::File& f) { return f.Now == outFile_; });
         // The file at the path is known now not to be a sheet an interrupted job published: the
         // layout no longer takes it for one.
         if (broughtToPath_ && job_.Output && SheetFile::IsUnconfirmed(kept_) && !SheetFile::Confirmed(kept_).empty())
@@ -333,8 +338,13 @@ private:
 
     // The mark of the hidden names of this layout's jobs: the station (this machine and its
     // database), so that stations sharing an output folder never take each other's, and the layout.
-    std::string HiddenMark() const {
-        return StationMark(data_.DbFile) + "-" + std::to_string(layout_.LayoutId) + "-";
+    std::string HiddenMark() const { return data_.Marks.Current + "-" + std::to_string(layout_.LayoutId) + "-"; }
+    // The marks this station's jobs gave the layout's hidden names before the station's mark changed.
+    std::vector<std::string> EarlierHiddenMarks() const {
+        std::vector<std::string> marks;
+        for (const std::string& station : data_.Marks.Earlier)
+            marks.push_back(station + "-" + std::to_string(layout_.LayoutId) + "-");
+        return marks;
     }
     // The mark earlier versions gave the hidden names of the layout's jobs: the layout alone.
     std::string EarlierHiddenMark() const { return std::to_string(layout_.LayoutId) + "-"; }

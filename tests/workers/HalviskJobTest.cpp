@@ -18,7 +18,6 @@
 #include "support/Bounded.h"
 #include "support/PrivateMount.h"
 #include "support/ProfileFiles.h"
-#include "workers/StationMark.h"
 
 using namespace jobfixture;
 using namespace workertest;
@@ -602,7 +601,7 @@ TEST_F(HalviskJobTest, AHiddenFileAKilledJobLeftIsRemovedByTheNextJobWhereItIsIt
     ASSERT_EQ(Run(id), "");
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
-    const std::string station = StationMark(folder.DbFile());
+    const std::string station = StationOf(folder);
     const std::string mark = ".qv" + station + "-" + std::to_string(id) + "-";
     const std::string otherLayout = ".qv" + station + "-" + std::to_string(other) + "-0123456789";
     const std::string otherStation = ".qv" + std::string(station == "00000000" ? "11111111" : "00000000") + "-" +
@@ -643,7 +642,7 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenByAKilledJobIsBroughtBackAndNamed) {
     ASSERT_EQ(Run(id), "");
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
-    const std::string mark = ".qv" + StationMark(folder.DbFile()) + "-" + std::to_string(id) + "-";
+    const std::string mark = ".qv" + StationOf(folder) + "-" + std::to_string(id) + "-";
     const std::string sheet = Sheet("lab"), labFile = tmp.file("lab picture");
     ASSERT_TRUE(testsupport::WriteFile(labFile, "the lab's own picture"));
     // The hidden link held for a while; killed at the second exchange, the one back.
@@ -694,11 +693,11 @@ TEST_F(HalviskJobTest, TwoStationsSharingAnOutputFolderLeaveEachOthersJobsWhole)
     const int32_t otherId = otherStation.AddLayout(LayoutOf(otherStation.AddDevice(device), device, "second"));
     ASSERT_EQ(otherId, id);
     ASSERT_TRUE(otherStation.AddDetail(otherId, Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)));
-    ASSERT_NE(StationMark(otherStation.DbFile()), StationMark(folder.DbFile()));
+    ASSERT_NE(StationOf(otherStation), StationOf(folder));
     ASSERT_EQ(Run(id), "");
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
-    const std::string mark = ".qv" + StationMark(folder.DbFile()) + "-" + std::to_string(id) + "-";
+    const std::string mark = ".qv" + StationOf(folder) + "-" + std::to_string(id) + "-";
     // Held long enough for the other station's whole job, however loaded the machine.
     auto traced = std::async(std::launch::async, [&] {
         return RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=15000000:when=1"});

@@ -18,7 +18,6 @@
 #include "model/SheetFile.h"
 #include "platform/kit/KitCodes.h"
 #include "support/PrivateMount.h"
-#include "workers/StationMark.h"
 
 using namespace jobfixture;
 using namespace workertest;
@@ -41,7 +40,7 @@ protected:
     std::string Pic() const { return folder.PicPath() + "noise.jpg"; }
     std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
     std::string OutFolder() const { return folder.OutPath().substr(0, folder.OutPath().size() - 1); }
-    std::string Mark(int32_t id) const { return ".qv" + StationMark(folder.DbFile()) + "-" + std::to_string(id) + "-"; }
+    std::string Mark(int32_t id) { return ".qv" + StationOf(folder) + "-" + std::to_string(id) + "-"; }
 
     int32_t Layout(const std::string& name) {
         const clsDevice device = ImageDevice(100, 6, 4, folder.OutPath());

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "JobFixture.h"
+#include "model/StationMarks.h"
 #include "support/TempDir.h"
 #include "workers/DayLog.h"
 
@@ -100,6 +101,13 @@ inline testdb::ProcessResult RunTraced(const jobfixture::DataFolder& folder, int
     options.insert(options.end(), {testdb::ProgramFolder() + "/worker-drive", "Halvisk", "--db", folder.DbFile(),
                                    "--data-dir", folder.DataPath(), "--layout", std::to_string(layoutId)});
     return testdb::RunProgram(kStrace, options);
+}
+
+// The station's mark the folder's jobs give hidden names on this machine; "" where it cannot be read.
+inline std::string StationOf(jobfixture::DataFolder& folder) {
+    StationMarks marks;
+    std::string why;
+    return LoadStationMarks(folder.Db(), marks, why) ? marks.Current : std::string();
 }
 
 inline QImage ReadSheet(const std::string& file) {
