@@ -168,6 +168,33 @@ TEST(InitDb, TablesHaveTheRecordsColumnsTypesAndDefaults) {
     EXPECT_EQ(mode->Field("journal_mode").Bytes(), "wal");
 }
 
+// Each database the helper makes has an identity of its own, which tells stations apart where
+// their databases lie at one path; no station's mark is recorded before the program starts.
+TEST(InitDb, GivesEachDatabaseAnIdentityOfItsOwn) {
+    TempDir tmp;
+    std::vector<std::string> identities;
+    for (const char* folder : {"one", "two"}) {
+        SCOPED_TRACE(folder);
+        ASSERT_EQ(testdb::RunInitDb(tmp.file(folder)).exitCode, 0);
+        db::Connection c({DbFile(tmp.file(folder)), kDefaultPassword});
+        ASSERT_TRUE(c.Open()) << c.LastError();
+        auto identity = c.Query("SELECT Id, Identity FROM DatabaseIdentity");
+        ASSERT_TRUE(identity) << c.LastError();
+        ASSERT_EQ(identity->RecordCount(), 1u);
+        EXPECT_EQ(identity->Field("Id").Int(), 1);
+        const std::string id = identity->Field("Identity").Bytes();
+        EXPECT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        identities.push_back(id);
+        auto marks = c.Query("SELECT Mark FROM StationMarks");
+        ASSERT_TRUE(marks) << c.LastError();
+        EXPECT_EQ(marks->RecordCount(), 0u);
+        // One identity a database: a second row is refused.
+        EXPECT_FALSE(c.Execute("INSERT INTO DatabaseIdentity (Id, Identity) VALUES (2, 'x')"));
+    }
+    EXPECT_NE(identities[0], identities[1]);
+}
+
 TEST(InitDb, AutonumberKeysAreNeverReused) {
     TempDir tmp;
     ASSERT_EQ(testdb::RunInitDb(tmp.str()).exitCode, 0);

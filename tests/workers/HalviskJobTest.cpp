@@ -1,9 +1,11 @@
 // Whole jobs of the image-saving worker: real Halvisk processes driven by worker-drive over a
 // database made by the installation helper, with real JPEG pictures and ICC profiles.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <future>
 #include <filesystem>
 #include <functional>
@@ -676,6 +678,65 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenByAKilledJobIsBroughtBackAndNamed) {
     // Once named, it is left where it is, and the layout goes on as the operator decides.
     EXPECT_EQ(Run(id).find("kept as"), std::string::npos);
     EXPECT_EQ(testsupport::ReadFile(beside), "the lab's own picture");
+}
+
+// The process strace's log (-o, one line a call, each led by its process) reports stopped by the
+// SIGSTOP strace delivered; 0 while none is.
+pid_t StoppedIn(const std::string& log) {
+    std::istringstream lines(testsupport::ReadFile(log));
+    for (std::string line; std::getline(lines, line);)
+        if (line.ends_with("--- stopped by SIGSTOP ---")) return static_cast<pid_t>(std::atol(line.c_str()));
+    return 0;
+}
+
+// A station's mark is that of its database wherever the database lies: after the data folder is
+// moved, the lab's file a killed job left under the layout's hidden name (as above) is brought back
+// and named by the next job, as without the move. The worker is stopped once its new sheet has its
+// hidden name, the lab's file comes to the sheet's name, and it is killed at the exchange back.
+TEST_F(HalviskJobTest, ALabsFileLeftHiddenIsFoundAfterTheDataFolderMoved) {
+    if (!StraceReady()) return;
+    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Halves(kRed, kBlue, 120)));
+    const int32_t id = Layout(ImageDevice(100, 2, 1, folder.OutPath()), "lab",
+                              {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
+    ASSERT_EQ(Run(id), "");
+    ASSERT_EQ(outputs.size(), 1u);
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
+    const std::string sheet = Sheet("lab"), labFile = tmp.file("lab picture"), log = tmp.file("strace.log");
+    ASSERT_TRUE(testsupport::WriteFile(labFile, "the lab's own picture"));
+    auto traced = std::async(std::launch::async, [&] {
+        return RunTraced(id, {"-f", "-qq", "-o", log, "-e", "trace=linkat,renameat2", "-e",
+                              "inject=linkat:signal=STOP:when=1", "-e", "inject=renameat2:signal=KILL:when=2"});
+    });
+    pid_t stopped = 0;
+    const bool held = Eventually([&] { return (stopped = StoppedIn(log)) > 0; });
+    if (held) {
+        std::filesystem::rename(labFile, sheet);
+        ::kill(stopped, SIGCONT);
+    } else {
+        // Nothing left waiting for the test.
+        std::istringstream lines(testsupport::ReadFile(log));
+        for (std::string line; std::getline(lines, line);)
+            if (const long pid = std::atol(line.c_str()); pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    const auto r = traced.get();
+    ASSERT_TRUE(held) << testsupport::ReadFile(log);
+    ASSERT_EQ(r.exitCode, 2) << r.out << r.err << testsupport::ReadFile(log);
+    const std::vector<std::string> left = OutEntries();
+    ASSERT_EQ(left.size(), 2u) << ::testing::PrintToString(left);
+    const std::string hidden = left[0];
+    ASSERT_TRUE(hidden.starts_with(".qv" + StationOf(folder) + "-" + std::to_string(id) + "-")) << hidden;
+    EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + hidden), "the lab's own picture");
+
+    ASSERT_TRUE(folder.MoveDataTo(tmp.file("moved/Quorvel")));
+    // The program marks the layout's sheet unconfirmed when its worker ended without its report.
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
+                                    {SheetFile::Unconfirmed(outputs[0]), id}));
+    const std::string report = Run(id);
+    const std::string beside = folder.OutPath() + "lab (kept).Jpg";
+    EXPECT_NE(report.find("'" + folder.OutPath() + hidden + "' is kept as '" + beside + "' err:-22"), std::string::npos)
+        << report;
+    EXPECT_EQ(testsupport::ReadFile(beside), "the lab's own picture");
+    EXPECT_EQ(OutEntries(), (std::vector<std::string>{"lab (kept).Jpg", "lab.Jpg"}));
 }
 
 // Two stations, each with a database of its own whose layouts have the same ids, output into one
