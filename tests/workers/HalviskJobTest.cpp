@@ -58,6 +58,76 @@ protected:
         return workertest::RunTraced(folder, layoutId, std::move(options));
     }
 
+    // An image-file layout "lab" whose sheet stands at its name, the layout keeping its identity.
+    int32_t LabLayout() {
+        EXPECT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Uniform({200, 40, 40})));
+        const int32_t id = Layout(ImageDevice(100, 2, 1, folder.OutPath()), "lab",
+                                  {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
+        EXPECT_EQ(Run(id), "");
+        EXPECT_EQ(outputs.size(), 1u);
+        if (!outputs.empty()) Keep(id, outputs[0]);
+        return id;
+    }
+    void Keep(int32_t id, const std::string& identity) {
+        EXPECT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {identity, id}));
+    }
+
+    // A job of the layout stopped once its new sheet has its hidden name, while a lab's file comes to
+    // the sheet's name, then killed as it exchanges that file back: the lab's file stays under the
+    // hidden name, which this returns ("" where the job did not go so). The layout is marked as the
+    // program marks it when its worker ended without its report.
+    std::string KilledWithALabsFileHidden(int32_t id) {
+        const std::string labFile = tmp.file("lab picture"), log = tmp.file("strace.log");
+        EXPECT_TRUE(testsupport::WriteFile(labFile, kLabText));
+        auto traced = std::async(std::launch::async, [&] {
+            return RunTraced(id, {"-f", "-qq", "-o", log, "-e", "trace=linkat,renameat2", "-e",
+                                  "inject=linkat:signal=STOP:when=1", "-e", "inject=renameat2:signal=KILL:when=2"});
+        });
+        pid_t stopped = 0;
+        const bool held = workertest::Eventually([&] { return (stopped = StoppedIn(log)) > 0; });
+        if (held) {
+            std::filesystem::rename(labFile, Sheet("lab"));
+            ::kill(stopped, SIGCONT);
+        } else {
+            // Nothing is left waiting for the test.
+            std::istringstream lines(testsupport::ReadFile(log));
+            for (std::string line; std::getline(lines, line);)
+                if (const long pid = std::atol(line.c_str()); pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+        const auto r = traced.get();
+        const std::vector<std::string> left = OutEntries();
+        if (!held || r.exitCode != 2 || left.size() != 2 || !left[0].starts_with(".qv") ||
+            testsupport::ReadFile(folder.OutPath() + left[0]) != kLabText) {
+            ADD_FAILURE() << "held " << held << ", rc " << r.exitCode << r.out << r.err << ::testing::PrintToString(left)
+                          << testsupport::ReadFile(log);
+            return {};
+        }
+        Keep(id, SheetFile::Unconfirmed(outputs[0]));
+        return left[0];
+    }
+
+    // The next job of the layout brings the lab's file left under hidden back beside the sheet and
+    // names it.
+    void ExpectBroughtBackAndNamed(int32_t id, const std::string& hidden) {
+        const std::string report = Run(id);
+        const std::string beside = folder.OutPath() + "lab (kept).Jpg";
+        EXPECT_NE(report.find("'" + folder.OutPath() + hidden + "' is kept as '" + beside + "' err:-22"),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(testsupport::ReadFile(beside), kLabText);
+        EXPECT_EQ(OutEntries(), (std::vector<std::string>{"lab (kept).Jpg", "lab.Jpg"}));
+    }
+
+    // The process strace's log (-o, one line a call, each led by its process) reports stopped by the
+    // SIGSTOP strace delivered; 0 while none is.
+    static pid_t StoppedIn(const std::string& log) {
+        std::istringstream lines(testsupport::ReadFile(log));
+        for (std::string line; std::getline(lines, line);)
+            if (line.ends_with("--- stopped by SIGSTOP ---")) return static_cast<pid_t>(std::atol(line.c_str()));
+        return 0;
+    }
+    static constexpr const char* kLabText = "the lab's own picture";
+
     testsupport::TempDir tmp;
     DataFolder folder{tmp.str()};
     std::vector<std::string> outputs;  // what the last job's worker told of its output
@@ -680,63 +750,35 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenByAKilledJobIsBroughtBackAndNamed) {
     EXPECT_EQ(testsupport::ReadFile(beside), "the lab's own picture");
 }
 
-// The process strace's log (-o, one line a call, each led by its process) reports stopped by the
-// SIGSTOP strace delivered; 0 while none is.
-pid_t StoppedIn(const std::string& log) {
-    std::istringstream lines(testsupport::ReadFile(log));
-    for (std::string line; std::getline(lines, line);)
-        if (line.ends_with("--- stopped by SIGSTOP ---")) return static_cast<pid_t>(std::atol(line.c_str()));
-    return 0;
-}
-
 // A station's mark is that of its database wherever the database lies: after the data folder is
-// moved, the lab's file a killed job left under the layout's hidden name (as above) is brought back
-// and named by the next job, as without the move. The worker is stopped once its new sheet has its
-// hidden name, the lab's file comes to the sheet's name, and it is killed at the exchange back.
+// moved, the lab's file a killed job left under the layout's hidden name is brought back and named
+// by the next job, as without the move.
 TEST_F(HalviskJobTest, ALabsFileLeftHiddenIsFoundAfterTheDataFolderMoved) {
     if (!StraceReady()) return;
-    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Halves(kRed, kBlue, 120)));
-    const int32_t id = Layout(ImageDevice(100, 2, 1, folder.OutPath()), "lab",
-                              {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
-    ASSERT_EQ(Run(id), "");
-    ASSERT_EQ(outputs.size(), 1u);
-    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
-    const std::string sheet = Sheet("lab"), labFile = tmp.file("lab picture"), log = tmp.file("strace.log");
-    ASSERT_TRUE(testsupport::WriteFile(labFile, "the lab's own picture"));
-    auto traced = std::async(std::launch::async, [&] {
-        return RunTraced(id, {"-f", "-qq", "-o", log, "-e", "trace=linkat,renameat2", "-e",
-                              "inject=linkat:signal=STOP:when=1", "-e", "inject=renameat2:signal=KILL:when=2"});
-    });
-    pid_t stopped = 0;
-    const bool held = Eventually([&] { return (stopped = StoppedIn(log)) > 0; });
-    if (held) {
-        std::filesystem::rename(labFile, sheet);
-        ::kill(stopped, SIGCONT);
-    } else {
-        // Nothing left waiting for the test.
-        std::istringstream lines(testsupport::ReadFile(log));
-        for (std::string line; std::getline(lines, line);)
-            if (const long pid = std::atol(line.c_str()); pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
-    }
-    const auto r = traced.get();
-    ASSERT_TRUE(held) << testsupport::ReadFile(log);
-    ASSERT_EQ(r.exitCode, 2) << r.out << r.err << testsupport::ReadFile(log);
-    const std::vector<std::string> left = OutEntries();
-    ASSERT_EQ(left.size(), 2u) << ::testing::PrintToString(left);
-    const std::string hidden = left[0];
+    const int32_t id = LabLayout();
+    const std::string hidden = KilledWithALabsFileHidden(id);
+    ASSERT_FALSE(hidden.empty());
     ASSERT_TRUE(hidden.starts_with(".qv" + StationOf(folder) + "-" + std::to_string(id) + "-")) << hidden;
-    EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + hidden), "the lab's own picture");
-
     ASSERT_TRUE(folder.MoveDataTo(tmp.file("moved/Quorvel")));
-    // The program marks the layout's sheet unconfirmed when its worker ended without its report.
-    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
-                                    {SheetFile::Unconfirmed(outputs[0]), id}));
-    const std::string report = Run(id);
-    const std::string beside = folder.OutPath() + "lab (kept).Jpg";
-    EXPECT_NE(report.find("'" + folder.OutPath() + hidden + "' is kept as '" + beside + "' err:-22"), std::string::npos)
-        << report;
-    EXPECT_EQ(testsupport::ReadFile(beside), "the lab's own picture");
-    EXPECT_EQ(OutEntries(), (std::vector<std::string>{"lab (kept).Jpg", "lab.Jpg"}));
+    ExpectBroughtBackAndNamed(id, hidden);
+}
+
+// Where the station's mark changes with the upgrade of an earlier version's database, what a killed
+// job left under the mark that version gave (its database's path) is found under the earlier mark
+// the upgrade recorded.
+TEST_F(HalviskJobTest, ALabsFileLeftHiddenIsFoundAfterTheUpgradeOfTheStationsMark) {
+    if (!StraceReady()) return;
+    ASSERT_TRUE(folder.Db().Execute("DROP TABLE DatabaseIdentity") && folder.Db().Execute("DROP TABLE StationMarks"));
+    const std::string pathMark = PathStationMark(Station::ThisMachine(), folder.DbFile());
+    ASSERT_EQ(StationOf(folder), pathMark);
+    const int32_t id = LabLayout();
+    const std::string hidden = KilledWithALabsFileHidden(id);
+    ASSERT_FALSE(hidden.empty());
+    ASSERT_TRUE(hidden.starts_with(".qv" + pathMark + "-" + std::to_string(id) + "-")) << hidden;
+    std::string why;
+    ASSERT_TRUE(RecordStationMark(folder.Db(), why)) << why;  // as the program's next start does
+    ASSERT_NE(StationOf(folder), pathMark);
+    ExpectBroughtBackAndNamed(id, hidden);
 }
 
 // Two stations, each with a database of its own whose layouts have the same ids, output into one
