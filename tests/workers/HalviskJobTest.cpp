@@ -41,9 +41,12 @@ protected:
         const auto r = Drive("Halvisk", folder, layoutId, extra);
         EXPECT_EQ(r.exitCode, r.out == "\n" ? 0 : 1) << r.err;
         outputs.clear();
+        notices.clear();
         std::istringstream err(r.err);
-        for (std::string line; std::getline(err, line);)
+        for (std::string line; std::getline(err, line);) {
             if (line.starts_with("Output ")) outputs.push_back(line.substr(7));
+            if (line.starts_with("Notice ")) notices.push_back(line.substr(7));
+        }
         return r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
     }
     std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
@@ -131,6 +134,7 @@ protected:
     testsupport::TempDir tmp;
     DataFolder folder{tmp.str()};
     std::vector<std::string> outputs;  // what the last job's worker told of its output
+    std::vector<std::string> notices;  // what it named with its finished job
 };
 
 // The way on that the plain refusal of a file at the sheet's path gives.
@@ -1006,9 +1010,9 @@ TEST_F(HalviskJobTest, TheSheetsPathIsReplacedOnlyWhereTheLayoutKeepsWhatStandsT
             EXPECT_FALSE(ReadSheet(sheet).isNull());
             continue;
         }
-        EXPECT_EQ(report, "Output file '" + sheet + "' " + c.refused + " err:" +
-                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) +
-                              (std::string(c.refused) == "was not written by this layout" ? kMoveOrReplace : ""));
+        EXPECT_EQ(report, "Output file '" + sheet + "' " + c.refused +
+                              (std::string(c.refused) == "was not written by this layout" ? kMoveOrReplace : "") +
+                              " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
         if (std::filesystem::is_regular_file(sheet)) {
             EXPECT_EQ(testsupport::ReadFile(sheet), before);
         }
@@ -1025,8 +1029,8 @@ TEST_F(HalviskJobTest, TheSheetsPathIsReplacedOnlyWhereTheLayoutKeepsWhatStandsT
     keep(own, SheetFile::IdentityOf(Sheet("own")));
     ASSERT_EQ(Run(own), "");
     const int32_t other = Layout(device, "own", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)});
-    EXPECT_EQ(Run(other), "Output file '" + Sheet("own") + "' was not written by this layout err:" +
-                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) + kMoveOrReplace);
+    EXPECT_EQ(Run(other), "Output file '" + Sheet("own") + "' was not written by this layout" + kMoveOrReplace +
+                              " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
 }
 
 // Only a damaged or hand-made database holds a layout without pictures: no blank sheet is made

@@ -254,16 +254,18 @@ TEST_F(PublishingFaults, ASheetThatCannotBeSynchronisedOnAFileSystemTurnedReadOn
     EXPECT_EQ(testsupport::ReadFile(Sheet("ro")), sheet);
 }
 
-// Many files of a lab under the layout's hidden names (more than a report could list): each comes
-// back to sight, the first to the free sheet's path, and the job's report arrives, naming the first
-// few and where the rest are.
+// Many files of a lab under the layout's hidden names that show they came from the sheet's path
+// (more than a report could list): each comes back to sight, the first to the free sheet's path,
+// and the job's report arrives, naming the first few and where the rest are.
 TEST_F(PublishingFaults, AReportOfManyFilesBroughtBackArrivesBounded) {
     const int32_t id = Layout("many");
     constexpr int kFiles = 1500;
+    const std::string carried = "-" + std::string(64, 'f');  // the digest of a sheet none of them is
     for (int i = 0; i < kFiles; ++i) {
         char random[11];
         std::snprintf(random, sizeof random, "%010d", i);
-        ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + Mark(id) + random, "a lab's file " + std::to_string(i)));
+        ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + Mark(id) + random + carried,
+                                           "a lab's file " + std::to_string(i)));
     }
     const std::string report = Run(id);
     const std::string sheet = Sheet("many");
@@ -279,6 +281,6 @@ TEST_F(PublishingFaults, AReportOfManyFilesBroughtBackArrivesBounded) {
               std::string::npos)
         << report.substr(0, 2000);
     EXPECT_LT(report.size(), 4096u);
-    EXPECT_EQ(OutEntries().size(), std::size_t(kFiles));
+    EXPECT_EQ(OutEntries().size(), std::size_t(kFiles) + 1);  // and the record of the file at the path
     EXPECT_TRUE(testsupport::ReadFile(sheet).starts_with("a lab's file "));
 }
