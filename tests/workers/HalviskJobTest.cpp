@@ -769,7 +769,8 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenIsFoundAfterTheDataFolderMoved) {
 
 // Where the station's mark changes with the upgrade of an earlier version's database, what a killed
 // job left under the mark that version gave (its database's path) is found under the earlier mark
-// the upgrade recorded.
+// the upgrade recorded: of unknown origin there, it stays where it is, and the next job names it with
+// its full path and size.
 TEST_F(HalviskJobTest, ALabsFileLeftHiddenIsFoundAfterTheUpgradeOfTheStationsMark) {
     if (!StraceReady()) return;
     ASSERT_TRUE(folder.Db().Execute("DROP TABLE DatabaseIdentity") && folder.Db().Execute("DROP TABLE StationMarks"));
@@ -782,7 +783,14 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenIsFoundAfterTheUpgradeOfTheStationsMar
     std::string why;
     ASSERT_TRUE(RecordStationMark(folder.Db(), why)) << why;  // as the program's next start does
     ASSERT_NE(StationOf(folder), pathMark);
-    ExpectBroughtBackAndNamed(id, hidden);
+    const std::string report = Run(id);
+    const std::string named = "'" + folder.OutPath() + hidden + "' (" + std::to_string(std::string(kLabText).size()) +
+                              " bytes); look at it and move it away, or remove it";
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(notices.size(), 1u);
+    for (const std::string& notice : notices) EXPECT_NE(notice.find(named), std::string::npos) << notice;
+    EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + hidden), kLabText);
+    EXPECT_EQ(OutEntries(), (std::vector<std::string>{hidden, "lab.Jpg"}));
 }
 
 // Two stations, each with a database of its own whose layouts have the same ids, output into one
