@@ -122,9 +122,14 @@ TEST(HiddenNamedText, NamesEachFileThatStaysWithItsPathAndSize) {
 // A report longer than a text the program should show is cut, never inside a character, and says
 // that the day log holds it whole; it always fits the channel. A shorter one is sent as it is.
 TEST(WorkerReport, ALongTextIsCutAndNamesTheDayLog) {
+    // As the worker sends it: a Progress event.
+    const auto fitsTheChannel = [](const std::string& report) {
+        return automation::EncodeFrame({automation::MessageKind::Event, 0, "Progress", {report}}).has_value();
+    };
     EXPECT_EQ(WorkerJob::Reported(""), "");
     const std::string fits(WorkerJob::kMostReported, 'a');
     EXPECT_EQ(WorkerJob::Reported(fits), fits);
+    EXPECT_TRUE(fitsTheChannel(fits));
     for (const std::string& unit : {std::string("a"), std::string("\xe6\x9c\x83"), std::string("\xc3\xa9")}) {
         std::string text;
         while (text.size() < 100'000) text += unit;
@@ -134,8 +139,8 @@ TEST(WorkerReport, ALongTextIsCutAndNamesTheDayLog) {
         const std::string head = sent.substr(0, sent.find(" ... (cut here"));
         EXPECT_EQ(head.size() % unit.size(), 0u);
         EXPECT_EQ(text.compare(0, head.size(), head), 0);
+        EXPECT_TRUE(fitsTheChannel(sent));
     }
-    EXPECT_LT(WorkerJob::kMostReported, automation::kMaxPayload);
 }
 
 }  // namespace

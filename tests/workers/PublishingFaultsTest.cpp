@@ -188,7 +188,8 @@ TEST_F(PublishingFaults, AJobThatFailsAfterTheCleanUpLeavesTheSheetInSight) {
 
 // A lab's file moved over the sheet's path while the worker holds its new sheet under its hidden name
 // is what the exchange takes out; the exchange back then fails. The new sheet stands at the path:
-// the layout learns it, and the job says where the lab's file is kept.
+// the layout learns it, and the job says where the lab's file is kept. The worker stops as the hidden
+// name is made, and goes on only once the lab's file is there.
 TEST_F(PublishingFaults, AnExchangeThatCannotBeUndoneTellsTheSheetItLeft) {
     if (!StraceReady()) return;
     const int32_t id = Layout("swap");
@@ -196,14 +197,18 @@ TEST_F(PublishingFaults, AnExchangeThatCannotBeUndoneTellsTheSheetItLeft) {
     const std::string sheet = Sheet("swap"), lab = tmp.file("lab picture");
     ASSERT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
     auto traced = std::async(std::launch::async, [&] {
-        return RunTraced(folder, id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=4000000:when=1",
-                                      "-e", "inject=renameat2:error=EIO:when=2"});
+        return RunTraced(folder, id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:signal=STOP:when=1", "-e",
+                                      "inject=renameat2:error=EIO:when=2"});
     });
-    const bool held = Eventually([&] {
+    const auto ended = [&] { return traced.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; };
+    const auto hidden = [&] {
         const std::vector<std::string> names = OutEntries();
         return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(Mark(id)); });
-    });
+    };
+    Eventually([&] { return hidden() || ended(); }, std::chrono::minutes(2));
+    const bool held = hidden();
     if (held) fs::rename(lab, sheet);
+    ContinueUntil("Halvisk", ended);
     const std::string report = Report(traced.get(), id);
     ASSERT_TRUE(held);
     const std::string kept = folder.OutPath() + "swap (kept).Jpg";

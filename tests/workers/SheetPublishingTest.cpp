@@ -394,11 +394,13 @@ TEST_F(SheetPublishing, WhatTheOperatorAgreedToReplaceIsReplacedEvenWhereItCanno
          }},
     };
     int n = 0;
+    std::string leftOut;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Only root gives a file to another user; elsewhere that case is left out.
+        // Only root gives a file to another user; elsewhere that case is left out, and said so.
         if (std::string(c.what).starts_with("another user's") && ::geteuid() != 0) {
             if (testsupport::InCi()) ADD_FAILURE() << "the tests run as root in CI";
+            leftOut = c.what;
             continue;
         }
         const std::string name = "Agreed" + std::to_string(++n), sheet = folder.OutPath() + name + ".Jpg";
@@ -416,6 +418,7 @@ TEST_F(SheetPublishing, WhatTheOperatorAgreedToReplaceIsReplacedEvenWhereItCanno
         EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
         fs::remove(sheet);
     }
+    if (!leftOut.empty()) GTEST_SKIP() << "left out: " << leftOut << " (only root gives a file to another user)";
 }
 
 // A job that read the file the operator agreed to replace, and whose act was undone (the folder
