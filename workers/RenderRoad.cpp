@@ -35,7 +35,6 @@
 #include "workers/NoteMeasure.h"
 #include "workers/RenderGeometry.h"
 #include "workers/RunTimeError.h"
-#include "workers/StationMark.h"
 #include "workers/WorkerData.h"
 #include "workers/clsDovrine.h"
 #include "workers/clsEkkolane.h"
@@ -386,11 +385,16 @@ private:
 
     // The mark of the hidden names of this layout's jobs: the station (this machine and its
     // database), so that stations sharing an output folder never take each other's, and the layout.
-    std::string HiddenMark() const {
-        return StationMark(data_.DbFile) + "-" + std::to_string(layout_.LayoutId) + "-";
+    std::string HiddenMark() const { return data_.Marks.Current + "-" + std::to_string(layout_.LayoutId) + "-"; }
+    // The marks the hidden names of the layout's jobs had before: the station's marks before its mark
+    // changed, and the oldest form, the layout alone.
+    std::vector<std::string> EarlierHiddenMarks() const {
+        const std::string layout = std::to_string(layout_.LayoutId) + "-";
+        std::vector<std::string> marks;
+        for (const std::string& station : data_.Marks.Earlier) marks.push_back(station + "-" + layout);
+        marks.push_back(layout);
+        return marks;
     }
-    // The marks the hidden names of the layout's jobs had before: the oldest form, the layout alone.
-    std::vector<std::string> EarlierHiddenMarks() const { return {std::to_string(layout_.LayoutId) + "-"}; }
 
     // A picture is never stretched: one whose file no longer has the proportions of its place
     // (it was replaced after placing) ends the job before anything is drawn, sent or written.

@@ -45,6 +45,12 @@ ReadOnlyFolder::ReadOnlyFolder(const std::string& folder)
     }
 }
 
+BindMount::BindMount(const std::string& source, const std::string& folder)
+    : PrivateMount(folder, "no bind mount of " + source + " at " + folder) {
+    mounted_ = OwnNamespace() &&
+               Step(::mount(source.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0, "the bind mount");
+}
+
 SmallDisk::SmallDisk(const std::string& folder, std::uintmax_t bytes)
     : PrivateMount(folder, "no tmpfs of " + std::to_string(bytes) + " bytes at " + folder) {
     mounted_ = OwnNamespace() && Step(::mount("tmpfs", folder.c_str(), "tmpfs", 0,

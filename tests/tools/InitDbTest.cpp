@@ -57,7 +57,7 @@ TEST(InitDb, CreatesAKeyedDatabaseOnlyTheRightPasswordOpens) {
                                      "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
                                      "WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY name);"));
     EXPECT_EQ(good.exitCode, 0) << good.err;
-    EXPECT_EQ(good.out, "CopyCountChanges,Devices,LayoutDetails,Layouts\n");
+    EXPECT_EQ(good.out, "CopyCountChanges,DatabaseIdentity,Devices,LayoutDetails,Layouts,StationMarks\n");
 
     auto wrong = testdb::RunSqlcipher(DbFile(data), KeyScript("mqzr7#blavonK", "SELECT count(*) FROM sqlite_master;"));
     EXPECT_NE(wrong.err.find("not a database"), std::string::npos) << wrong.out << wrong.err;
@@ -180,10 +180,39 @@ TEST(InitDb, TablesHaveTheRecordsColumnsTypesAndDefaults) {
     EXPECT_EQ(Columns(c, "LayoutDetails"), details);
     EXPECT_EQ(Columns(c, "CopyCountChanges"),
               (std::vector<std::string>{"ChangeId INTEGER key", "Folder TEXT", "Changes TEXT"}));
+    EXPECT_EQ(Columns(c, "DatabaseIdentity"), (std::vector<std::string>{"Id INTEGER key", "Identity TEXT"}));
+    EXPECT_EQ(Columns(c, "StationMarks"), std::vector<std::string>{"Mark TEXT key"});
 
     auto mode = c.Query("PRAGMA journal_mode");
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode->Field("journal_mode").Bytes(), "wal");
+}
+
+// Each database the helper makes has an identity of its own, which tells stations apart where
+// their databases lie at one path; no station's mark is recorded before the program starts.
+TEST(InitDb, GivesEachDatabaseAnIdentityOfItsOwn) {
+    TempDir tmp;
+    std::vector<std::string> identities;
+    for (const char* folder : {"one", "two"}) {
+        SCOPED_TRACE(folder);
+        ASSERT_EQ(testdb::RunInitDb(tmp.file(folder)).exitCode, 0);
+        db::Connection c({DbFile(tmp.file(folder)), kDefaultPassword});
+        ASSERT_TRUE(c.Open()) << c.LastError();
+        auto identity = c.Query("SELECT Id, Identity FROM DatabaseIdentity");
+        ASSERT_TRUE(identity) << c.LastError();
+        ASSERT_EQ(identity->RecordCount(), 1u);
+        EXPECT_EQ(identity->Field("Id").Int(), 1);
+        const std::string id = identity->Field("Identity").Bytes();
+        EXPECT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        identities.push_back(id);
+        auto marks = c.Query("SELECT Mark FROM StationMarks");
+        ASSERT_TRUE(marks) << c.LastError();
+        EXPECT_EQ(marks->RecordCount(), 0u);
+        // One identity a database: a second row is refused.
+        EXPECT_FALSE(c.Execute("INSERT INTO DatabaseIdentity (Id, Identity) VALUES (2, 'x')"));
+    }
+    EXPECT_NE(identities[0], identities[1]);
 }
 
 TEST(InitDb, AutonumberKeysAreNeverReused) {

@@ -15,7 +15,6 @@
 #include "model/SheetFile.h"
 #include "platform/kit/KitCodes.h"
 #include "support/PrivateMount.h"
-#include "workers/StationMark.h"
 
 using namespace jobfixture;
 using namespace workertest;
@@ -28,6 +27,8 @@ class HiddenLeftJob : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.Ok());
+        station = StationOf(folder);
+        ASSERT_FALSE(station.empty());
         ASSERT_TRUE(WriteJpeg(Pic(), 300, 200, [](int x, int y) {
             const unsigned v = (unsigned(x) * 2654435761u) ^ (unsigned(y) * 40503u);
             return Rgb{uint8_t(v >> 3), uint8_t(v >> 11), uint8_t(v >> 19)};
@@ -38,7 +39,9 @@ protected:
     std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
     std::string OutFolder() const { return folder.OutPath().substr(0, folder.OutPath().size() - 1); }
     // The start of the hidden names of the layout's jobs.
-    std::string Mark(int32_t id) const { return ".qv" + StationMark(folder.DbFile()) + "-" + std::to_string(id) + "-"; }
+    // The mark is read once, before any job: the test's connection stays idle while workers run (a
+    // copy of the data folder drops this process's locks on the database's files).
+    std::string Mark(int32_t id) const { return ".qv" + station + "-" + std::to_string(id) + "-"; }
 
     int32_t Layout(const std::string& name) {
         const clsDevice device = ImageDevice(100, 3, 2, folder.OutPath());
@@ -98,6 +101,7 @@ protected:
 
     testsupport::TempDir tmp;
     DataFolder folder{tmp.str()};
+    std::string station;               // the station's mark of the folder's database
     std::vector<std::string> outputs;  // what the last job's worker told of its output
     std::vector<std::string> notices;  // what it named with its finished job
 };

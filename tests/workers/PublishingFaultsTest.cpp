@@ -18,7 +18,6 @@
 #include "model/SheetFile.h"
 #include "platform/kit/KitCodes.h"
 #include "support/PrivateMount.h"
-#include "workers/StationMark.h"
 
 using namespace jobfixture;
 using namespace workertest;
@@ -31,6 +30,8 @@ class PublishingFaults : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.Ok());
+        station = StationOf(folder);
+        ASSERT_FALSE(station.empty());
         // Noise compresses little: the sheet's bytes take several writes.
         ASSERT_TRUE(WriteJpeg(Pic(), 600, 400, [](int x, int y) {
             const unsigned v = (unsigned(x) * 2654435761u) ^ (unsigned(y) * 40503u);
@@ -41,7 +42,7 @@ protected:
     std::string Pic() const { return folder.PicPath() + "noise.jpg"; }
     std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
     std::string OutFolder() const { return folder.OutPath().substr(0, folder.OutPath().size() - 1); }
-    std::string Mark(int32_t id) const { return ".qv" + StationMark(folder.DbFile()) + "-" + std::to_string(id) + "-"; }
+    std::string Mark(int32_t id) const { return ".qv" + station + "-" + std::to_string(id) + "-"; }
 
     int32_t Layout(const std::string& name) {
         const clsDevice device = ImageDevice(100, 6, 4, folder.OutPath());
@@ -112,6 +113,7 @@ protected:
 
     testsupport::TempDir tmp;
     DataFolder folder{tmp.str()};
+    std::string station;               // the station's mark of the folder's database
     std::vector<std::string> outputs;  // what the last job's worker told of its output
 };
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "JobFixture.h"
+#include "model/StationMarks.h"
 #include "support/TempDir.h"
 #include "workers/DayLog.h"
 
@@ -106,6 +107,13 @@ inline testdb::ProcessResult RunTraced(const jobfixture::DataFolder& folder, int
     options.insert(options.end(), {testdb::ProgramFolder() + "/worker-drive", "Halvisk", "--db", folder.DbFile(),
                                    "--data-dir", folder.DataPath(), "--layout", std::to_string(layoutId)});
     return testdb::RunProgram(kStrace, options);
+}
+
+// The station's mark the folder's jobs give hidden names on this machine; "" where it cannot be read.
+inline std::string StationOf(jobfixture::DataFolder& folder) {
+    StationMarks marks;
+    std::string why;
+    return LoadStationMarks(folder.Db(), marks, why) ? marks.Current : std::string();
 }
 
 // The processes of that name (as /proc shows it) that descend from this one: a worker started
