@@ -40,13 +40,7 @@ protected:
     std::string Run(int32_t layoutId, const std::vector<std::string>& extra = {}) {
         const auto r = Drive("Halvisk", folder, layoutId, extra);
         EXPECT_EQ(r.exitCode, r.out == "\n" ? 0 : 1) << r.err;
-        outputs.clear();
-        notices.clear();
-        std::istringstream err(r.err);
-        for (std::string line; std::getline(err, line);) {
-            if (line.starts_with("Output ")) outputs.push_back(line.substr(7));
-            if (line.starts_with("Notice ")) notices.push_back(line.substr(7));
-        }
+        workertest::ReadEvents(r.err, outputs, notices);
         return r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
     }
     std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }

@@ -11,6 +11,7 @@
 #include <future>
 #include <sstream>
 
+#include "RealJobFixture.h"
 #include "WorkerTestSupport.h"
 #include "model/SheetFile.h"
 #include "platform/kit/KitCodes.h"
@@ -23,70 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HiddenLeftJob : public ::testing::Test {
+class HiddenLeftJob : public RealJob {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.Ok());
-        station = StationOf(folder);
-        ASSERT_FALSE(station.empty());
-        ASSERT_TRUE(WriteJpeg(Pic(), 300, 200, [](int x, int y) {
-            const unsigned v = (unsigned(x) * 2654435761u) ^ (unsigned(y) * 40503u);
-            return Rgb{uint8_t(v >> 3), uint8_t(v >> 11), uint8_t(v >> 19)};
-        }));
-    }
+    HiddenLeftJob() : RealJob(300, 200) {}
 
-    std::string Pic() const { return folder.PicPath() + "noise.jpg"; }
-    std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
-    std::string OutFolder() const { return folder.OutPath().substr(0, folder.OutPath().size() - 1); }
-    // The start of the hidden names of the layout's jobs.
-    // The mark is read once, before any job: the test's connection stays idle while workers run (a
-    // copy of the data folder drops this process's locks on the database's files).
-    std::string Mark(int32_t id) const { return ".qv" + station + "-" + std::to_string(id) + "-"; }
-
-    int32_t Layout(const std::string& name) {
-        const clsDevice device = ImageDevice(100, 3, 2, folder.OutPath());
-        const int32_t id = folder.AddLayout(LayoutOf(folder.AddDevice(device), device, name));
-        EXPECT_TRUE(folder.AddDetail(id, Placed(Pic(), 300, 200, 0, 0, 300, 200)));
-        return id;
-    }
-
-    void Keep(int32_t id, const std::string& identity) {
-        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {identity, id}));
-    }
-    std::string Kept(int32_t id) {
-        auto rs = folder.Db().Query("SELECT SheetFileId FROM Layouts WHERE LayoutId=" + std::to_string(id));
-        return rs && rs->RecordCount() == 1 ? rs->Field(0, "SheetFileId").AsText().value_or("") : "<none>";
-    }
-
-    // One job, as the queue runs it: the layout keeps what the worker told of its output, and a
-    // worker ended without its report leaves it unconfirmed, as the program marks it.
-    std::string Run(int32_t id) { return Report(Drive("Halvisk", folder, id), id); }
-    std::string Traced(int32_t id, std::vector<std::string> options) {
-        options.insert(options.begin(), {"-f", "-qq", "-o", "/dev/null"});
-        return Report(RunTraced(folder, id, std::move(options)), id);
-    }
-    std::string Report(const testdb::ProcessResult& r, int32_t id) {
-        outputs.clear();
-        notices.clear();
-        std::istringstream err(r.err);
-        for (std::string line; std::getline(err, line);) {
-            if (line.starts_with("Output ")) outputs.push_back(line.substr(7));
-            if (line.starts_with("Notice ")) notices.push_back(line.substr(7));
-        }
-        if (!outputs.empty()) Keep(id, outputs.back());
-        if (r.exitCode == 2) {
-            Keep(id, SheetFile::Unconfirmed(Kept(id)));
-            return "<killed>";
-        }
-        return r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
-    }
-
-    std::vector<std::string> OutEntries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder.OutPath())) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     // The entries whose names begin with prefix.
     std::vector<std::string> Hidden(const std::string& prefix) const {
         std::vector<std::string> names = OutEntries();
@@ -98,12 +39,6 @@ protected:
         const std::vector<std::string> log = LogLines(folder.DataPath(), "PicSave.txt");
         return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
-
-    testsupport::TempDir tmp;
-    DataFolder folder{tmp.str()};
-    std::string station;               // the station's mark of the folder's database
-    std::vector<std::string> outputs;  // what the last job's worker told of its output
-    std::vector<std::string> notices;  // what it named with its finished job
 };
 
 // A half picture an earlier version's worker left while it wrote, under the names that version gave
@@ -263,7 +198,9 @@ TEST_F(HiddenLeftJob, AStationWithTheSameMarkLeavesALiveJobsHiddenSheet) {
     // The second station: a copy of the first's database and data folder, its layout renamed.
     testsupport::TempDir otherTmp;
     const std::string otherData = otherTmp.file("Quorvel");
-    fs::copy(folder.DataPath(), otherData, fs::copy_options::recursive);
+    // Copied by another process: closing a descriptor of the database's files here would drop this
+    // process's locks on them, which its own connection still holds.
+    ASSERT_EQ(testdb::RunProgram("/bin/cp", {"-a", folder.DataPath(), otherData}).exitCode, 0);
     const std::string otherDb = otherData + "/data/Quorvel.mdb";
     {
         db::Connection other(db::ConnectionSettings{otherDb, mdlMain::DatabasePassword()});

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 
+#include "RealJobFixture.h"
 #include "WorkerTestSupport.h"
 #include "model/SheetFile.h"
 #include "platform/kit/KitCodes.h"
@@ -26,73 +27,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PublishingFaults : public ::testing::Test {
+class PublishingFaults : public RealJob {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.Ok());
-        station = StationOf(folder);
-        ASSERT_FALSE(station.empty());
-        // Noise compresses little: the sheet's bytes take several writes.
-        ASSERT_TRUE(WriteJpeg(Pic(), 600, 400, [](int x, int y) {
-            const unsigned v = (unsigned(x) * 2654435761u) ^ (unsigned(y) * 40503u);
-            return Rgb{uint8_t(v >> 3), uint8_t(v >> 11), uint8_t(v >> 19)};
-        }));
-    }
-
-    std::string Pic() const { return folder.PicPath() + "noise.jpg"; }
-    std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
-    std::string OutFolder() const { return folder.OutPath().substr(0, folder.OutPath().size() - 1); }
-    std::string Mark(int32_t id) const { return ".qv" + station + "-" + std::to_string(id) + "-"; }
-
-    int32_t Layout(const std::string& name) {
-        const clsDevice device = ImageDevice(100, 6, 4, folder.OutPath());
-        const int32_t id = folder.AddLayout(LayoutOf(folder.AddDevice(device), device, name));
-        EXPECT_TRUE(folder.AddDetail(id, Placed(Pic(), 600, 400, 0, 0, 600, 400)));
-        return id;
-    }
-
-    // The identity the layout keeps, as the program stores it.
-    void Keep(int32_t id, const std::string& identity) {
-        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {identity, id}));
-    }
-    std::string Kept(int32_t id) {
-        auto rs = folder.Db().Query("SELECT SheetFileId FROM Layouts WHERE LayoutId=" + std::to_string(id));
-        return rs && rs->RecordCount() == 1 ? rs->Field(0, "SheetFileId").AsText().value_or("") : "<none>";
-    }
-    // After a worker that ended without its report, as the program marks the layout.
-    void Interrupted(int32_t id) { Keep(id, SheetFile::Unconfirmed(Kept(id))); }
-
-    // One job, as the queue runs it; the layout keeps what the worker told of its output.
-    std::string Run(int32_t id) { return Report(Drive("Halvisk", folder, id), id); }
-    std::string Traced(int32_t id, std::vector<std::string> options) {
-        options.insert(options.begin(), {"-f", "-qq", "-o", "/dev/null"});
-        return Report(RunTraced(folder, id, std::move(options)), id);
-    }
-    std::string Report(const testdb::ProcessResult& r, int32_t id) {
-        outputs.clear();
-        std::istringstream err(r.err);
-        for (std::string line; std::getline(err, line);)
-            if (line.starts_with("Output ")) outputs.push_back(line.substr(7));
-        if (!outputs.empty()) Keep(id, outputs.back());
-        if (r.exitCode == 2) {
-            Interrupted(id);
-            return "<killed>";
-        }
-        return r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
-    }
+    // Noise compresses little: the sheet's bytes take several writes.
+    PublishingFaults() : RealJob(600, 400) {}
 
     // The output folder as a share: a bindfs view of a folder of its own.
     std::unique_ptr<testsupport::FuseView> Share() {
         const std::string real = tmp.file("share");
         fs::create_directory(real);
         return std::make_unique<testsupport::FuseView>(real, OutFolder());
-    }
-
-    std::vector<std::string> OutEntries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder.OutPath())) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
     }
 
     // The number of the write call, among those of the thread that writes the sheet, that writes its
@@ -110,11 +54,6 @@ protected:
         }
         return -1;
     }
-
-    testsupport::TempDir tmp;
-    DataFolder folder{tmp.str()};
-    std::string station;               // the station's mark of the folder's database
-    std::vector<std::string> outputs;  // what the last job's worker told of its output
 };
 
 }  // namespace

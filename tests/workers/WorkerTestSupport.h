@@ -101,6 +101,18 @@ inline bool StraceReady() {
     return false;
 }
 
+// The events worker-drive wrote to the standard error before the job's report: each Output event's
+// identity and each Notice event's text.
+inline void ReadEvents(const std::string& err, std::vector<std::string>& outputs, std::vector<std::string>& notices) {
+    outputs.clear();
+    notices.clear();
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Output ")) outputs.push_back(line.substr(7));
+        if (line.starts_with("Notice ")) notices.push_back(line.substr(7));
+    }
+}
+
 // A job of the layout through worker-drive under strace with its options.
 inline testdb::ProcessResult RunTraced(const jobfixture::DataFolder& folder, int32_t layoutId,
                                        std::vector<std::string> options) {
