@@ -87,7 +87,7 @@
     FORMAT(F_Main_ResultsWait0) TEXT(F_Main_ResultsWaitExit) \
     FORMAT(F_Main_MayBePrinted0) FORMAT(F_Main_MayBeWritten0) FORMAT(F_Main_PrintAgain0) \
     FORMAT(F_Main_MayBePrintedEdit0) FORMAT(F_Main_MayBePrintedSent0) \
-    TEXT(F_Main_JobFailedSendAgain) FORMAT(F_Main_ResultsUnstoredExit0) \
+    TEXT(F_Main_JobFailedSendAgain) FORMAT(F_Main_ResultsUnstoredExit0) FORMAT(F_Main_JobNotice0) \
     TEXT(F_Typeseting_M_Rotation) TEXT(F_Typeseting_M_Del) TEXT(F_Typeseting_M_Info) TEXT(F_Typeseting_M_Show) \
     TEXT(F_Typeseting_M_NewLayout) TEXT(F_Typeseting_M_ClearLayout) TEXT(F_Typeseting_M_SaveAll) \
     TEXT(F_Typeseting_M_DelPathRecord) TEXT(F_Typeseting_M_DelAllPathRecord) TEXT(F_Typeseting_T_OnlySaveInfo) \
@@ -154,6 +154,7 @@
         "The last job of the layout \"&n1\" ended before its result was known (the program or its worker ended while the job waited or ran), so its page may have been printed. In this state the layout is output only from the workbench: Edit layout, then Save and output, which asks before it prints the layout again.") \
     OWN(F_Main_MayBePrintedSent0, \
         "An earlier job of the layout \"&n1\" ended before its result was known (the program or its worker ended while the job waited or ran), so its page may have been printed; the layout was sent to be printed again all the same, as answered to the question before sending.") \
+    OWN(F_Main_JobNotice0, "The last job of the layout \"&n1\" finished, and names what stands hidden beside its sheet:") \
     OWN(F_Main_JobFailedSendAgain, \
         "A failed layout is not output again from this window: open it with \"Edit layout\" and save it with \"Save and output\" to send it again.") \
     OWN(F_Main_ResultsUnstoredExit0, \

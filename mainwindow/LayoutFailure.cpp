@@ -36,13 +36,18 @@ std::string UnconfirmedText(const clsLayout& l, bool printer) {
     return offered.Edit ? t.F_Main_MayBePrintedEdit0(l.Name) : t.F_Main_MayBePrintedSent0(l.Name);
 }
 
+std::string NoticeText(const clsLayout& l) {
+    if (l.JobNotice.empty() || TrimBlanks(l.State) != gState().PicOver()) return {};
+    return gLanguage().F_Main_JobNotice0(l.Name) + "\n" + l.JobNotice;
+}
+
 std::string Message(const clsLayout& l, bool printer) {
     const std::string text = FailureText(l.State);
     // Output layout takes only stopped layouts: a failed one goes again from the workbench.
     const std::string failed =
         text.empty() ? std::string()
                      : gLanguage().F_Main_JobFailed0(l.Name) + "\n" + text + "\n\n" + gLanguage().F_Main_JobFailedSendAgain();
-    return Joined(failed, UnconfirmedText(l, printer));
+    return Joined(Joined(failed, UnconfirmedText(l, printer)), NoticeText(l));
 }
 
 }  // namespace LayoutFailure

@@ -22,9 +22,13 @@ bool HasFailed(const std::string& state);
 // prints again; only the workbench's Save and output sends it, and asks; or it was sent again.
 std::string UnconfirmedText(const clsLayout& l, bool printer);
 
+// What a finished layout's last job named besides its result (clsLayout::JobNotice), with the
+// layout named; "" for none or another state.
+std::string NoticeText(const clsLayout& l);
+
 // The message opened from the row: a failed layout named, then its text and how to send it again
-// on the lines below; what the last job may have output after them, or alone; "" when there is
-// neither.
+// on the lines below; what the last job may have output after them, or alone; what a finished job
+// named; "" when there is none of these.
 std::string Message(const clsLayout& l, bool printer);
 
 }  // namespace LayoutFailure

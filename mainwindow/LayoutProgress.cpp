@@ -16,6 +16,8 @@ bool ApplyUnfinished(clsLayout& layout, const std::string& state) {
     layout.State = state;
     if (state == gState().Interrupt()) layout.OutputUnconfirmed();
     layout.FinallyPicPathFileName.clear();
+    // A job of the layout starts, or it goes back to the queue: the last job's notice is old.
+    if (state == gState().Working() || state == gState().Wait()) layout.JobNotice.clear();
     return state != gState().Working();
 }
 
@@ -42,6 +44,8 @@ void ApplyOutput(clsLayout& layout, const std::string& identity) {
     layout.OutputMayExist = true;
     if (!identity.empty()) layout.SheetFileId = identity;
 }
+
+void ApplyNotice(clsLayout& layout, const std::string& text) { layout.JobNotice = text; }
 
 bool StoreWait(clsLayouts& layouts, const clsLayout& layout) {
     clsLayout queued(layout);

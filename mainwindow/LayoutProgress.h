@@ -25,6 +25,10 @@ bool Apply(clsLayout& layout, const std::string& state, bool printer);
 // the one the layout had; the output has not begun.
 void ApplyOutput(clsLayout& layout, const std::string& identity);
 
+// What the running job's worker named with its finished job (clsSave::PicNoticeHandler), kept in
+// memory until a new job of the layout starts (Working or Wait clear it).
+void ApplyNotice(clsLayout& layout, const std::string& text);
+
 // Before a job of the layout is queued: its row is stored as Wait, so that a program ended at any
 // moment after leaves a record that the job may have output. Stored from a copy: a refusal (false,
 // with the collection's ErrInfo) leaves the record as it was.

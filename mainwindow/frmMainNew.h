@@ -116,6 +116,7 @@ private:
     // ---- Roads into the workbench, storing and progress (frmMainNewCommands.cpp) ----
     void NewLayoutForSelectedDevice();
     void m_Save_PicSaveProgress(int32_t LayoutId, int32_t DeviceId, const std::string& State);
+    void m_Save_PicNotice(int32_t LayoutId, const std::string& Text);
     void m_Save_PicOutput(int32_t LayoutId, const std::string& Identity);
     void StoreState(clsLayout& layout);
     // Stores a part of a job's report through m_Outcomes; the first that waits on a database

@@ -144,6 +144,11 @@ void frmMainNew::m_Save_PicSaveProgress(int32_t LayoutId, int32_t /*DeviceId*/, 
     }
 }
 
+// Shown with the layout's Finished state, which the job's report stores next.
+void frmMainNew::m_Save_PicNotice(int32_t LayoutId, const std::string& Text) {
+    if (const auto l = m_Layouts ? m_Layouts->GetLayoutById(LayoutId) : nullptr) LayoutProgress::ApplyNotice(*l, Text);
+}
+
 void frmMainNew::m_Save_PicOutput(int32_t LayoutId, const std::string& Identity) {
     const auto l = m_Layouts ? m_Layouts->GetLayoutById(LayoutId) : nullptr;
     if (!l) return;

@@ -45,6 +45,8 @@ QString StateTip(const clsLayout& l, bool printer) {
         tip = Qt::convertFromPlainText(QString::fromStdString(failure));
     if (const std::string note = LayoutFailure::UnconfirmedText(l, printer); !note.empty())
         tip += QLatin1String("<p>") + QString::fromStdString(note).toHtmlEscaped() + QLatin1String("</p>");
+    if (const std::string notice = LayoutFailure::NoticeText(l); !notice.empty())
+        tip += Qt::convertFromPlainText(QString::fromStdString(notice));
     return tip;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/mdlMain.h"
+#include "core/TextTrim.h"
 #include "mainwindow/LayoutFailure.h"
 #include "mainwindow/MainListTexts.h"
 #include "mainwindow/MainMenuEnabling.h"
@@ -218,6 +219,36 @@ TEST_F(ListTexts, ALayoutWhoseLastJobMayHaveOutputSaysSo) {
         l.State = c.state;
         EXPECT_EQ(LayoutFailure::UnconfirmedText(l, c.printer), c.said);
         EXPECT_EQ(LayoutFailure::Message(l, c.printer), c.message);
+    }
+}
+
+// What a finished job named besides its result (files that stay hidden beside its sheet) is shown
+// with the Finished state, in the tooltip's text and the row's message; a layout in any other state
+// says nothing of it.
+TEST_F(ListTexts, AFinishedJobsNoticeIsShownWithItsState) {
+    const std::string notice = "A file of unknown origin stands hidden beside the output file '/out/N.Jpg' under this "
+                               "layout's hidden names: '/out/.qv7-0a1b2c3d4e' (14 bytes); look at it and move it "
+                               "away, or remove it";
+    const struct {
+        std::string state;
+        std::string sheetId;
+        std::string message;
+    } cases[] = {
+        {"2", "i1:2:3.4:5.6", "{F_Main_JobNotice0}\n" + notice},
+        {" 2 ", "?i1:2:3.4:5.6", "{F_Main_MayBeWritten0}\n\n{F_Main_JobNotice0}\n" + notice},
+        {"3", "", ""},
+        {"Load subPic /pics/a.jpg err:-5", "", "{F_Main_JobFailed0}\nLoad subPic /pics/a.jpg err:-5\n\n{F_Main_JobFailedSendAgain}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        clsLayout l;
+        l.Name = "(1)240305-1";
+        l.OutPath = "/out/";
+        l.State = c.state;
+        l.SheetFileId = c.sheetId;
+        l.JobNotice = notice;
+        EXPECT_EQ(LayoutFailure::NoticeText(l), TrimBlanks(c.state) == "2" ? "{F_Main_JobNotice0}\n" + notice : "");
+        EXPECT_EQ(LayoutFailure::Message(l, false), c.message);
     }
 }
 

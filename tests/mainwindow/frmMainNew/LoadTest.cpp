@@ -136,6 +136,22 @@ TEST(LayoutProgress, StateRule) {
 // The sheet a worker published is the one thing the layout's next job may replace; a job whose worker
 // ended without its report leaves the kept identity marked unconfirmed, and only a later publication
 // settles it; a failure leaves everything as it was.
+// What a finished job named is kept with its Finished state until a new job of the layout waits or
+// starts.
+TEST(LayoutProgress, AJobsNoticeLastsUntilTheNextJob) {
+    clsLayout l;
+    l.OutPath = "/out/";
+    LayoutProgress::Apply(l, "3", false);
+    LayoutProgress::ApplyNotice(l, "what stays hidden");
+    LayoutProgress::Apply(l, "2", false);
+    EXPECT_EQ(l.JobNotice, "what stays hidden");
+    LayoutProgress::Apply(l, "4", false);
+    EXPECT_EQ(l.JobNotice, "");
+    LayoutProgress::ApplyNotice(l, "what stays hidden");
+    LayoutProgress::Apply(l, "3", false);
+    EXPECT_EQ(l.JobNotice, "");
+}
+
 TEST(LayoutProgress, TheWorkersPublishedSheetIsKeptAndAnInterruptionLeavesItUnconfirmed) {
     clsLayout l;
     l.Name = "N ";
