@@ -10,6 +10,7 @@
     TEXT(G_DBLinkErr) TEXT(G_State_Working) TEXT(G_State_Wait) TEXT(G_State_Stop) TEXT(G_State_PicOver) \
     TEXT(G_DBLinkErr_NoDataFolder) FORMAT(G_DBLinkErr_Missing0) FORMAT(G_DBLinkErr_Folder0) \
     FORMAT(G_DBLinkErr_NotADatabase0) FORMAT(G_DBLinkErr_NoAccess0) FORMAT(G_DBLinkErr_DiskFull0) \
+    FORMAT(G_DBLinkErr_MakeIt0) \
     TEXT(G_DbInUse) \
     TEXT(G_State_LayoutOver) TEXT(G_State_Interrupt) TEXT(G_PicNum) TEXT(G_PicArea) TEXT(G_LayoutArea) \
     TEXT(G_Notes_No) TEXT(G_Notes_Bottom) TEXT(G_Notes_Right) \
@@ -85,7 +86,8 @@
     TEXT(F_Main_AllowedLayoutToWork) TEXT(F_Main_ActivationDeviceErr) \
     FORMAT(F_Main_ResultsWait0) TEXT(F_Main_ResultsWaitExit) \
     FORMAT(F_Main_MayBePrinted0) FORMAT(F_Main_MayBeWritten0) FORMAT(F_Main_PrintAgain0) \
-    TEXT(F_Main_JobFailedSendAgain) FORMAT(F_Main_ResultsUnstoredExit0) \
+    FORMAT(F_Main_MayBePrintedEdit0) FORMAT(F_Main_MayBePrintedSent0) \
+    TEXT(F_Main_JobFailedSendAgain) FORMAT(F_Main_ResultsUnstoredExit0) FORMAT(F_Main_JobNotice0) \
     TEXT(F_Typeseting_M_Rotation) TEXT(F_Typeseting_M_Del) TEXT(F_Typeseting_M_Info) TEXT(F_Typeseting_M_Show) \
     TEXT(F_Typeseting_M_NewLayout) TEXT(F_Typeseting_M_ClearLayout) TEXT(F_Typeseting_M_SaveAll) \
     TEXT(F_Typeseting_M_DelPathRecord) TEXT(F_Typeseting_M_DelAllPathRecord) TEXT(F_Typeseting_T_OnlySaveInfo) \
@@ -117,6 +119,7 @@
     TEXT(F_UnTypeSetting_FoldersUnread) TEXT(F_UnTypeSetting_FolderGone) TEXT(F_UnTypeSetting_FolderNotAFolder) \
     TEXT(F_UnTypeSetting_FolderUnreadable) TEXT(F_UnTypeSetting_PicsUnread) TEXT(F_Typeseting_FoldersUnread) \
     FORMAT(F_Typeseting_ReplaceCameFile0) FORMAT(F_Main_JobFailed0) TEXT(G_Copy) \
+    FORMAT(F_Typeseting_NotSentAgain0) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
     TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
     FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \
@@ -134,6 +137,7 @@
     OWN(G_DBLinkErr_NotADatabase0, "The file is not a database, or it was made with another key: &n1") \
     OWN(G_DBLinkErr_NoAccess0, "No permission to read and write the database file or its folder: &n1") \
     OWN(G_DBLinkErr_DiskFull0, "The disk is full: &n1") \
+    OWN(G_DBLinkErr_MakeIt0, "The installation helper quorvel-initdb makes the database and its data folder. The command: &n1") \
     OWN(G_DbInUse, \
         "Another program is using the database and keeps it from being changed; try again once that program has let it go") \
     OWN(F_Main_ResultsWait0, \
@@ -141,11 +145,16 @@
     OWN(F_Main_ResultsWaitExit, \
         "Results of jobs still wait for the database, which another program is using: the program can be closed once they are stored. End that program's use of the database first.") \
     OWN(F_Main_MayBePrinted0, \
-        "The last job of the layout \"&n1\" ended before its result was known (the program or its worker ended while the job waited or ran), so its page may have been printed. Output layout asks before it prints the layout again.") \
+        "The last job of the layout \"&n1\" ended before its result was known (the program or its worker ended while the job waited or ran), so its page may have been printed. Output layout, Output all and the workbench's Save and output ask before they print the layout again.") \
     OWN(F_Main_MayBeWritten0, \
         "The last job of the layout \"&n1\" ended before its result was known (the program or its worker ended while the job waited or ran), so its sheet may have been written. A file at the sheet's name may be this layout's own sheet: the next job leaves it in place until the layout is edited and saved with Yes to replacing it, or the file is moved away.") \
     OWN(F_Main_PrintAgain0, \
         "The last job of the layout \"&n1\" ended before its result was known, so its page may have been printed already. Print the layout again?") \
+    OWN(F_Main_MayBePrintedEdit0, \
+        "The last job of the layout \"&n1\" ended before its result was known (the program or its worker ended while the job waited or ran), so its page may have been printed. In this state the layout is output only from the workbench: Edit layout, then Save and output, which asks before it prints the layout again.") \
+    OWN(F_Main_MayBePrintedSent0, \
+        "An earlier job of the layout \"&n1\" ended before its result was known (the program or its worker ended while the job waited or ran), so its page may have been printed; the layout was sent to be printed again all the same, as answered to the question before sending.") \
+    OWN(F_Main_JobNotice0, "The last job of the layout \"&n1\" finished, and names what stands hidden beside its sheet:") \
     OWN(F_Main_JobFailedSendAgain, \
         "A failed layout is not output again from this window: open it with \"Edit layout\" and save it with \"Save and output\" to send it again.") \
     OWN(F_Main_ResultsUnstoredExit0, \
@@ -237,4 +246,6 @@
     OWN(F_Typeseting_ReplaceCameFile0, \
         "Another file now stands at \"&n1\" in the output folder: it came there while the question about the file before it was open. The sheet of this layout would replace it. Replace this file? Choose No to keep it and give the layout another name.") \
     OWN(F_Main_JobFailed0, "The last job of the layout \"&n1\" failed:") \
+    OWN(F_Typeseting_NotSentAgain0, \
+        "The layout \"&n1\" is saved but was not sent, so its page is not printed again. To print it, open it with \"Edit layout\" in the main window and choose \"Save and output\", answering Yes.") \
     OWN(G_Copy, "Copy")

@@ -89,6 +89,7 @@ std::string clsLanguage::G_DBLinkErr_NoAccess0(const std::string& n1) const {
 std::string clsLanguage::G_DBLinkErr_DiskFull0(const std::string& n1) const {
     return Fill(Text(Key::G_DBLinkErr_DiskFull0), n1);
 }
+std::string clsLanguage::G_DBLinkErr_MakeIt0(const std::string& n1) const { return Fill(Text(Key::G_DBLinkErr_MakeIt0), n1); }
 std::string clsLanguage::F_Device_DPIRange0(int16_t n1, int16_t n2) const {
     return Fill(Text(Key::F_Device_DPIRange0), std::to_string(n1), std::to_string(n2));
 }
@@ -121,6 +122,8 @@ std::string clsLanguage::F_Main_ResultsWait0(const std::string& n1) const { retu
 std::string clsLanguage::F_Main_MayBePrinted0(const std::string& n1) const { return Fill(Text(Key::F_Main_MayBePrinted0), n1); }
 std::string clsLanguage::F_Main_MayBeWritten0(const std::string& n1) const { return Fill(Text(Key::F_Main_MayBeWritten0), n1); }
 std::string clsLanguage::F_Main_PrintAgain0(const std::string& n1) const { return Fill(Text(Key::F_Main_PrintAgain0), n1); }
+std::string clsLanguage::F_Main_MayBePrintedEdit0(const std::string& n1) const { return Fill(Text(Key::F_Main_MayBePrintedEdit0), n1); }
+std::string clsLanguage::F_Main_MayBePrintedSent0(const std::string& n1) const { return Fill(Text(Key::F_Main_MayBePrintedSent0), n1); }
 std::string clsLanguage::F_Main_ResultsUnstoredExit0(const std::string& n1) const {
     return Fill(Text(Key::F_Main_ResultsUnstoredExit0), n1);
 }
@@ -155,7 +158,9 @@ std::string clsLanguage::F_Typeseting_OutputUnreadable0(const std::string& n1, c
 std::string clsLanguage::F_Typeseting_ReplaceCameFile0(const std::string& n1) const {
     return Fill(Text(Key::F_Typeseting_ReplaceCameFile0), n1);
 }
+std::string clsLanguage::F_Typeseting_NotSentAgain0(const std::string& n1) const { return Fill(Text(Key::F_Typeseting_NotSentAgain0), n1); }
 std::string clsLanguage::F_Main_JobFailed0(const std::string& n1) const { return Fill(Text(Key::F_Main_JobFailed0), n1); }
+std::string clsLanguage::F_Main_JobNotice0(const std::string& n1) const { return Fill(Text(Key::F_Main_JobNotice0), n1); }
 std::string clsLanguage::F_Exclusive_Title(const std::string& n1) const { return Fill(Text(Key::F_Exclusive_Title), n1); }
 std::string clsLanguage::F_ActivationDevice_TitleErr(const std::string& n1) const {
     return Fill(Text(Key::F_ActivationDevice_TitleErr), n1);

@@ -38,6 +38,7 @@ public:
     std::string G_DBLinkErr_NotADatabase0(const std::string& n1) const;
     std::string G_DBLinkErr_NoAccess0(const std::string& n1) const;
     std::string G_DBLinkErr_DiskFull0(const std::string& n1) const;
+    std::string G_DBLinkErr_MakeIt0(const std::string& n1) const;
     std::string F_Device_DPIRange0(int16_t n1, int16_t n2) const;
     std::string F_Device_WRange0(const std::string& n1, const std::string& n2, const std::string& n3) const;
     std::string F_Device_HRange0(const std::string& n1, const std::string& n2, const std::string& n3) const;
@@ -52,6 +53,8 @@ public:
     std::string F_Main_MayBePrinted0(const std::string& n1) const;
     std::string F_Main_MayBeWritten0(const std::string& n1) const;
     std::string F_Main_PrintAgain0(const std::string& n1) const;
+    std::string F_Main_MayBePrintedEdit0(const std::string& n1) const;
+    std::string F_Main_MayBePrintedSent0(const std::string& n1) const;
     std::string F_Main_ResultsUnstoredExit0(const std::string& n1) const;
     std::string F_Typeseting_CopyNTimes0(const std::string& n1) const;
     std::string F_Typeseting_NameChar0(const std::string& n1) const;
@@ -63,7 +66,9 @@ public:
     std::string F_Typeseting_ReplaceChangedFile0(const std::string& n1) const;
     std::string F_Typeseting_OutputUnreadable0(const std::string& n1, const std::string& n2) const;
     std::string F_Typeseting_ReplaceCameFile0(const std::string& n1) const;
+    std::string F_Typeseting_NotSentAgain0(const std::string& n1) const;
     std::string F_Main_JobFailed0(const std::string& n1) const;
+    std::string F_Main_JobNotice0(const std::string& n1) const;
     std::string F_Exclusive_Title(const std::string& n1) const;
     std::string F_ActivationDevice_TitleErr(const std::string& n1) const;
 

@@ -46,7 +46,9 @@ std::string DbLinkErr() {
     switch (gConnection->LastOpenFailure()) {
     case db::OpenFailure::None: return text;
     case db::OpenFailure::Missing:
-        return text + "\n" + (file.empty() ? t.G_DBLinkErr_NoDataFolder() : t.G_DBLinkErr_Missing0(file));
+        if (file.empty()) return text + "\n" + t.G_DBLinkErr_NoDataFolder();
+        // The program never makes its database: the message names what does.
+        return text + "\n" + t.G_DBLinkErr_Missing0(file) + "\n" + t.G_DBLinkErr_MakeIt0(AppPath() + "/quorvel-initdb");
     case db::OpenFailure::Folder: return text + "\n" + t.G_DBLinkErr_Folder0(file);
     case db::OpenFailure::NotADatabase: return text + "\n" + t.G_DBLinkErr_NotADatabase0(file);
     case db::OpenFailure::NoAccess: return text + "\n" + t.G_DBLinkErr_NoAccess0(file);

@@ -37,7 +37,8 @@ std::shared_ptr<db::Connection> GetConnection();
 
 // The text for a shared connection that cannot be opened: the catalogue's G_DBLinkErr and, on a
 // second line, why the last try failed (missing file, a folder in its place, not a database or
-// another key, no access, disk full) in the catalogue's words, with the file's path.
+// another key, no access, disk full) in the catalogue's words, with the file's path. A missing
+// file adds a third line: the installation helper that makes it, and its command.
 std::string DbLinkErr();
 
 // The reason of the connection's last failure, for a message: when another program holds the

@@ -15,13 +15,20 @@ namespace LayoutFailure {
 std::string FailureText(const std::string& state);
 bool HasFailed(const std::string& state);
 
-// That the layout's last job may have printed the page (a printer layout) or written the sheet
-// (an image-file layout) before it ended without its result; "" when the layout knows its output.
-std::string UnconfirmedText(const clsLayout& l);
+// That the layout's last job may have printed the page (a printer layout: printer, as
+// clsDevices::IsPrinterLayout tells) or written the sheet (an image-file layout) before it ended
+// without its result; "" when the layout knows its output. For a printer layout it says what the
+// program does in the layout's state: Output layout is offered (MainMenuEnabling) and asks before it
+// prints again; only the workbench's Save and output sends it, and asks; or it was sent again.
+std::string UnconfirmedText(const clsLayout& l, bool printer);
+
+// What a finished layout's last job named besides its result (clsLayout::JobNotice), with the
+// layout named; "" for none or another state.
+std::string NoticeText(const clsLayout& l);
 
 // The message opened from the row: a failed layout named, then its text and how to send it again
-// on the lines below; what the last job may have output after them, or alone; "" when there is
-// neither.
-std::string Message(const clsLayout& l);
+// on the lines below; what the last job may have output after them, or alone; what a finished job
+// named; "" when there is none of these.
+std::string Message(const clsLayout& l, bool printer);
 
 }  // namespace LayoutFailure

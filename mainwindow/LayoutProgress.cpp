@@ -9,16 +9,26 @@
 
 namespace LayoutProgress {
 
-bool Apply(clsLayout& layout, const std::string& state) {
+namespace {
+
+// Any state but Finished, trimmed.
+bool ApplyUnfinished(clsLayout& layout, const std::string& state) {
+    layout.State = state;
+    if (state == gState().Interrupt()) layout.OutputUnconfirmed();
+    layout.FinallyPicPathFileName.clear();
+    // A job of the layout starts, or it goes back to the queue: the last job's notice is old.
+    if (state == gState().Working() || state == gState().Wait()) layout.JobNotice.clear();
+    return state != gState().Working();
+}
+
+}  // namespace
+
+bool Apply(clsLayout& layout, const std::string& state, bool printer) {
     const std::string s = TrimBlanks(state);
+    if (s != gState().PicOver()) return ApplyUnfinished(layout, s);
     layout.State = s;
-    if (s == gState().Interrupt()) layout.OutputUnconfirmed();
-    if (s != gState().PicOver()) {
-        layout.FinallyPicPathFileName.clear();
-        return s != gState().Working();
-    }
     layout.OutputMayExist = true;
-    if (!layout.OutPath.empty())
+    if (!printer)
         layout.FinallyPicPathFileName = LayoutFile::OutputFile(layout.OutPath, layout.Name).value_or("");
     else  // a printed page is known now: no earlier job's page needs asking about again
         layout.SheetFileId = SheetFile::Confirmed(layout.SheetFileId);
@@ -35,9 +45,11 @@ void ApplyOutput(clsLayout& layout, const std::string& identity) {
     if (!identity.empty()) layout.SheetFileId = identity;
 }
 
+void ApplyNotice(clsLayout& layout, const std::string& text) { layout.JobNotice = text; }
+
 bool StoreWait(clsLayouts& layouts, const clsLayout& layout) {
     clsLayout queued(layout);
-    Apply(queued, gState().Wait());
+    ApplyUnfinished(queued, gState().Wait());
     return layouts.EditLayout(queued, true);
 }
 

@@ -169,6 +169,9 @@ bool frmMainNew::Form_Load() {
     m_Save->SetPicOutputHandler([this](int32_t layoutId, int32_t, const std::string& identity) {
         m_Save_PicOutput(layoutId, identity);
     });
+    m_Save->SetPicNoticeHandler([this](int32_t layoutId, int32_t, const std::string& text) {
+        m_Save_PicNotice(layoutId, text);
+    });
     m_Save->SetStartCheck([this](int32_t layoutId) { return JobMayStart(layoutId); });
     TimerSave->start();
     m_ShowUnit = mdlMain::gLenUnit;

@@ -52,7 +52,7 @@ public:
     // Rewrites the size columns in the configured length unit and the area columns in the
     // configured area format, where either differs from what the lists show.
     void RefreshUnitsShow() override;
-    bool SavePic(int32_t LayoutId, int32_t DeviceId) override;
+    Sent SavePic(int32_t LayoutId, int32_t DeviceId) override;
     void FreeCurImage() override;
     bool BuildLayout(const clsDevice* dev) override;
     clsActivationDeviceArray& ActivationDeviceArray() override { return m_ActivationDeviceArray; }
@@ -116,6 +116,7 @@ private:
     // ---- Roads into the workbench, storing and progress (frmMainNewCommands.cpp) ----
     void NewLayoutForSelectedDevice();
     void m_Save_PicSaveProgress(int32_t LayoutId, int32_t DeviceId, const std::string& State);
+    void m_Save_PicNotice(int32_t LayoutId, const std::string& Text);
     void m_Save_PicOutput(int32_t LayoutId, const std::string& Identity);
     void StoreState(clsLayout& layout);
     // Stores a part of a job's report through m_Outcomes; the first that waits on a database
@@ -123,10 +124,10 @@ private:
     void StoreOutcome(int32_t LayoutId, OutcomeStore::Part part);
     void TellResultsWait();
     void RetryUnstoredStates();
-    // Queues a stored layout's job once its Wait is stored: a program ended while the job runs then
-    // loads it as a layout whose output may exist. False, with the database's words shown and
-    // nothing changed, when the database does not take it.
-    bool QueueLayout(int32_t LayoutId, int32_t DeviceId, const std::string& PrinterName);
+    // Every command that outputs a stored layout sends it here (LayoutSending::Send: a printer
+    // layout that may have been printed asks first, its Wait is stored before its job is queued);
+    // a refusal of the database is shown in its words, with nothing changed.
+    Sent QueueLayout(int32_t LayoutId);
     // The job queue's start check: a job starts only while the database holds its layout's record
     // as it is, its Wait included.
     bool JobMayStart(int32_t LayoutId) const;
@@ -169,11 +170,6 @@ private:
     // ---- Layout commands and enabling (frmMainNewLayoutCommands.cpp) ----
     // The collection's record of the current layout while its row is selected, else null.
     std::shared_ptr<clsLayout> CommandLayout() const;
-    // Queues the layout (QueueLayout); false when it was refused.
-    bool SendLayout(const clsLayout& l);
-    // A printer layout whose last job may have printed its page is sent again only when the
-    // operator says so (No is the default); any other layout is sent without a question.
-    bool MayOutputAgain(const clsLayout& l);
     // Output all: each stopped layout of the list sent in order; the first refusal of a database
     // another program holds ends it, as it would refuse them all.
     void SendLayouts(const std::vector<std::shared_ptr<clsLayout>>& layouts);

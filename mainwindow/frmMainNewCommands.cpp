@@ -10,6 +10,7 @@
 #include "core/mdlMainMsg.h"
 #include "core/mdlMainTypesetting.h"
 #include "mainwindow/LayoutProgress.h"
+#include "mainwindow/LayoutSending.h"
 #include "mainwindow/frmSysParameters.h"
 #include "model/clsDevices.h"
 #include "model/clsLayouts.h"
@@ -85,32 +86,27 @@ bool frmMainNew::SaveCurLayout(std::vector<CopyCountChange>* counts) {
     return true;
 }
 
-bool frmMainNew::SavePic(int32_t LayoutId, int32_t DeviceId) {
+MainForm::Sent frmMainNew::SavePic(int32_t LayoutId, int32_t DeviceId) {
     const auto dev = m_Devices ? m_Devices->GetDeviceById(DeviceId) : nullptr;
     if (!dev || !m_Save) {
         mdlMain::ShowErr(gLanguage().F_Main_NotGetDevice());
-        return false;
+        return Sent::Refused;
     }
-    if (dev->State != 0) return QueueLayout(LayoutId, DeviceId, dev->Printer);
+    if (dev->State != 0) return QueueLayout(LayoutId);
     m_Save_PicSaveProgress(LayoutId, DeviceId, gState().Stoped());
-    return true;
+    return Sent::Stopped;
 }
 
-bool frmMainNew::QueueLayout(int32_t LayoutId, int32_t DeviceId, const std::string& PrinterName) {
+MainForm::Sent frmMainNew::QueueLayout(int32_t LayoutId) {
     const auto l = m_Layouts ? m_Layouts->GetLayoutById(LayoutId) : nullptr;
-    if (!l || !m_Save) return false;
-    // A layout already queued keeps its place and its state.
-    if (l->State == gState().Wait() || l->State == gState().Working()) return true;
-    // A refusal leaves the record, its row and the list as they were.
-    if (!LayoutProgress::StoreWait(*m_Layouts, *l)) {
-        mdlMain::ShowErr(m_Layouts->ErrInfo());
-        return false;
-    }
+    if (!l || !m_Save) return Sent::Refused;
     // The queue reports the new state itself, which is stored already.
     m_Queuing = LayoutId;
-    m_Save->Add(LayoutId, DeviceId, PrinterName);
+    const Sent sent = LayoutSending::Send(*m_Layouts, *m_Devices, *m_Save, *l);
     m_Queuing = 0;
-    return true;
+    // A refusal leaves the record, its row and the list as they were.
+    if (sent == Sent::Refused) mdlMain::ShowErr(m_Layouts->ErrInfo());
+    return sent;
 }
 
 bool frmMainNew::JobMayStart(int32_t LayoutId) const {
@@ -138,7 +134,7 @@ void frmMainNew::m_Save_PicSaveProgress(int32_t LayoutId, int32_t /*DeviceId*/, 
     const auto l = m_Layouts ? m_Layouts->GetLayoutById(LayoutId) : nullptr;
     if (!l) return;  // deleted meanwhile
     const bool storedAlready = LayoutId == m_Queuing && TrimBlanks(State) == gState().Wait();
-    if (LayoutProgress::Apply(*l, State) && !storedAlready) StoreState(*l);
+    if (LayoutProgress::Apply(*l, State, m_Devices->IsPrinterLayout(*l)) && !storedAlready) StoreState(*l);
     for (int i = 0; i < lvLayouts->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvLayouts->topLevelItem(i);
         if (RowId(row) == LayoutId) {
@@ -146,6 +142,11 @@ void frmMainNew::m_Save_PicSaveProgress(int32_t LayoutId, int32_t /*DeviceId*/, 
             break;
         }
     }
+}
+
+// Shown with the layout's Finished state, which the job's report stores next.
+void frmMainNew::m_Save_PicNotice(int32_t LayoutId, const std::string& Text) {
+    if (const auto l = m_Layouts ? m_Layouts->GetLayoutById(LayoutId) : nullptr) LayoutProgress::ApplyNotice(*l, Text);
 }
 
 void frmMainNew::m_Save_PicOutput(int32_t LayoutId, const std::string& Identity) {

@@ -44,18 +44,6 @@ std::shared_ptr<clsLayout> frmMainNew::CommandLayout() const {
     return m_Layouts->GetLayoutById(m_CurLayout->LayoutId);
 }
 
-bool frmMainNew::SendLayout(const clsLayout& l) {
-    const auto dev = m_Devices->GetDeviceById(l.DeviceId);
-    return QueueLayout(l.LayoutId, l.DeviceId, dev ? dev->Printer : std::string());
-}
-
-bool frmMainNew::MayOutputAgain(const clsLayout& l) {
-    const auto dev = m_Devices->GetDeviceById(l.DeviceId);
-    // An image-file layout's job refuses a file at its name that may be its own sheet by itself.
-    if (!dev || dev->Printer.empty() || !l.OutputIsUnconfirmed()) return true;
-    return mdlMain::AskYesNo(gLanguage().F_Main_PrintAgain0(l.Name)) == 1;
-}
-
 // ---- Work ----
 
 void frmMainNew::MenuLayouts_Work_Click() {
@@ -65,7 +53,7 @@ void frmMainNew::MenuLayouts_Work_Click() {
         mdlMain::ShowInfo(gLanguage().F_Main_AllowedLayoutToWork());
         return;
     }
-    if (MayOutputAgain(*l)) SendLayout(*l);
+    QueueLayout(l->LayoutId);
 }
 
 void frmMainNew::MenuLayouts_DWorkAll_Click() {
@@ -97,8 +85,8 @@ void frmMainNew::MenuLayouts_WorkAll_Click() {
 void frmMainNew::SendLayouts(const std::vector<std::shared_ptr<clsLayout>>& layouts) {
     for (const auto& l : layouts) {
         // One refused, the others still go; but a database another program holds refuses them all.
-        if (l->State != gState().Stoped() || !MayOutputAgain(*l)) continue;
-        if (!SendLayout(*l) && m_Layouts->DbInUse()) break;
+        if (l->State != gState().Stoped()) continue;
+        if (QueueLayout(l->LayoutId) == Sent::Refused && m_Layouts->DbInUse()) break;
     }
 }
 
@@ -249,7 +237,7 @@ void frmMainNew::lvLayouts_DblClick(QTreeWidgetItem* item, int column) {
 
 bool frmMainNew::ShowLayoutFailure(QTreeWidgetItem* row) {
     const auto l = row && m_Layouts ? m_Layouts->GetLayoutById(RowId(row)) : nullptr;
-    const std::string text = l ? LayoutFailure::Message(*l) : std::string();
+    const std::string text = l ? LayoutFailure::Message(*l, m_Devices->IsPrinterLayout(*l)) : std::string();
     if (text.empty()) return false;
     frmLayoutFailure message(text);
     message.exec();

@@ -39,12 +39,14 @@ const QIcon& StateIcon(int index) {
 
 // The state cell's tooltip: a failed job's text with its lines as they are, then what the last job
 // may have output, wrapped at the tooltip's width.
-QString StateTip(const clsLayout& l) {
+QString StateTip(const clsLayout& l, bool printer) {
     QString tip;
     if (const std::string failure = LayoutFailure::FailureText(l.State); !failure.empty())
         tip = Qt::convertFromPlainText(QString::fromStdString(failure));
-    if (const std::string note = LayoutFailure::UnconfirmedText(l); !note.empty())
+    if (const std::string note = LayoutFailure::UnconfirmedText(l, printer); !note.empty())
         tip += QLatin1String("<p>") + QString::fromStdString(note).toHtmlEscaped() + QLatin1String("</p>");
+    if (const std::string notice = LayoutFailure::NoticeText(l); !notice.empty())
+        tip += Qt::convertFromPlainText(QString::fromStdString(notice));
     return tip;
 }
 
@@ -167,7 +169,7 @@ void frmMainNew::UpdateLayoutInList(const clsLayout& l) {
 void frmMainNew::WriteLayoutRow(QTreeWidgetItem* row, const clsLayout& l) {
     WriteRow(row, MainListTexts::LayoutRow(l, mdlMain::gLenUnit, mdlMain::gAreaFormat));
     // The state cell cuts a failed job's text at the column's edge: its tooltip shows it whole.
-    row->setToolTip(MainListTexts::kLayoutStateColumn, StateTip(l));
+    row->setToolTip(MainListTexts::kLayoutStateColumn, StateTip(l, m_Devices && m_Devices->IsPrinterLayout(l)));
     SetLayoutItemIcon(row, l.State);
 }
 

@@ -99,9 +99,6 @@ public:
     // digest of the file it accepted and the act took out that very file (the act was then undone:
     // its change time moved); "" otherwise.
     std::string ToKeep() const;
-    // The digest of what the last accepted file holds, where it is known ("" otherwise): what the
-    // act replaced, so that a copy of it left under a hidden name can be named by it.
-    std::string AcceptedDigest() const { return DigestIn(accepted_); }
 
     // Whether a file left under a hidden name of the layout's jobs is its own: the sheet whose
     // identity it keeps, or the file it may replace (st as lstat describes it; digestOf as for

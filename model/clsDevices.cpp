@@ -10,6 +10,7 @@
 #include "core/mdlMainDb.h"
 #include "model/DeviceRow.h"
 #include "model/ErrInfo.h"
+#include "model/clsLayout.h"
 
 clsDevices::clsDevices() : clock_(LocalToday) {}
 
@@ -45,6 +46,11 @@ bool clsDevices::LoadAllData() {
 std::shared_ptr<clsDevice> clsDevices::GetDeviceById(int32_t deviceId) const {
     const auto* found = devices_.Find(deviceId);
     return found ? *found : nullptr;
+}
+
+bool clsDevices::IsPrinterLayout(const clsLayout& layout) const {
+    const auto dev = GetDeviceById(layout.DeviceId);
+    return dev && !dev->Printer.empty();
 }
 
 int16_t clsDevices::GetDeviceIdxById(int32_t deviceId) const {

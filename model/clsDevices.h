@@ -10,6 +10,8 @@
 #include "model/clsDevice.h"
 #include "platform/db/Connection.h"
 
+class clsLayout;
+
 // All output devices, keyed by DeviceId, and the only writer of table Devices. The records are
 // the collection's own objects: AllDevices and GetDeviceById hand out those very objects, which
 // stay the same from loading (or AddDevice) until DelDevice; edits are copied into them.
@@ -31,6 +33,10 @@ public:
     // Takes the shared connection and loads every row of table Devices, each device stopped.
     bool Config();
     std::shared_ptr<clsDevice> GetDeviceById(int32_t deviceId) const;
+    // Whether the layout's jobs print its page (its device names a printer) rather than write its
+    // sheet as an image file: the one rule of the program for a layout's kind, the same the job
+    // queue follows. False when its device is unknown.
+    bool IsPrinterLayout(const clsLayout& layout) const;
     // Position in AllDevices from 0; 0 also when there is no such device.
     int16_t GetDeviceIdxById(int32_t deviceId) const;
     // Stores a new device (its DeviceId is written into Dev) and keeps a copy; the copy and Dev

@@ -44,6 +44,9 @@ public:
     // storing. "" for none. Kept by every later store. A printer layout keeps none; it may hold
     // the mark of OutputUnconfirmed alone.
     std::string SheetFileId;
+    // What the layout's last job named besides its result (a finished image-saving job's Notice:
+    // files that stay hidden beside its sheet). In memory only; a new job of the layout clears it.
+    std::string JobNotice;
 
     // A job of the layout ended without telling what it output (the worker or the program ended
     // while it waited or ran): some of it may be output, and a sheet may have been published whose

@@ -15,6 +15,7 @@
 #include "model/ErrInfo.h"
 #include "model/LayoutRow.h"
 #include "model/LayoutsUpgrade.h"
+#include "model/StationMarks.h"
 
 namespace {
 
@@ -63,8 +64,10 @@ bool clsLayouts::Config() {
     auto connection = mdlMain::GetConnection();
     if (!connection) return Fail("Config", mdlMain::DbLinkErr());
     // Rows are read by this version's columns: a table that cannot be brought to them is not read.
+    // The station's mark is recorded before any job of this start gives hidden names with it.
     std::string why;
-    if (!LayoutsUpgrade::Run(*connection, why) || !CopyCountsUpgrade::Run(*connection, why)) {
+    if (!LayoutsUpgrade::Run(*connection, why) || !CopyCountsUpgrade::Run(*connection, why) ||
+        !RecordStationMark(*connection, why)) {
         inUse_ = connection->LastFailureBusy();
         return Fail("Config", why);
     }

@@ -38,10 +38,11 @@ public:
     // and its records by position (from 0) or key; never add or remove entries through it.
     const LayoutMap& AllLayouts() const { return layouts_; }
 
-    // Takes the shared connection, brings tables of an earlier version to this one's (false when
-    // that fails) and loads every row of table Layouts. A stored Wait ("4") is held as Stoped ("5")
-    // whose output may exist, in memory only: the program ended while its job waited or ran, so an
-    // image-file layout's kept identity is marked unconfirmed too. A row that cannot be read is left
+    // Takes the shared connection, brings tables of an earlier version to this one's, records the
+    // station's mark (RecordStationMark; false when either fails) and loads every row of table
+    // Layouts. A stored Wait ("4") is held as Stoped ("5") whose output may exist, in memory only: the
+    // program ended while its job waited or ran, so an image-file layout's kept identity is marked
+    // unconfirmed too. A row that cannot be read is left
     // out and named in ErrInfo; the others load and the result is true.
     bool Config();
     std::shared_ptr<clsLayout> GetLayoutById(int32_t layoutId) const;

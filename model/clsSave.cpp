@@ -19,6 +19,7 @@ clsSave::clsSave(SaveWorkerFactory factory) : factory_(std::move(factory)) {}
 clsSave::~clsSave() {
     picSaveProgress_ = nullptr;
     picOutput_ = nullptr;
+    picNotice_ = nullptr;
     ReleaseWorker(m_cPicSave);
     ReleaseWorker(m_cPicPrint);
     SaveQueue.Clear();
@@ -78,6 +79,13 @@ clsSaveWorker::OutputHandler clsSave::SaveOutput(uint64_t job) {
     };
 }
 
+clsSaveWorker::NoticeHandler clsSave::SaveNotice(uint64_t job) {
+    return [this, job](const std::string& text) {
+        if (SaveBusy && saveJob_ == job && !SaveQueueEmpty() && picNotice_)
+            picNotice_(SaveQueue.KeyAt(0), SaveQueue.At(0), text);
+    };
+}
+
 clsSaveWorker::OutputHandler clsSave::PrintOutput(uint64_t job) {
     return [this, job](const std::string& identity) {
         if (!PrintBusy || printJob_ != job || !picOutput_) return;
@@ -102,6 +110,7 @@ void clsSave::DoSaveWork() {
     saveJob_ = ++lastJob_;
     m_cPicSave = factory_ ? factory_(clsSaveWorker::Kind::Save, SaveHandler(saveJob_), SaveOutput(saveJob_)) : nullptr;
     auto worker = m_cPicSave;  // kept for the calls below, whatever the handlers do meanwhile
+    if (worker) worker->SetNoticeHandler(SaveNotice(saveJob_));
     if (worker)
         worker->ConfigSave(gLanguage().NoteFontName(), mdlMain::gWorkModel, mdlMain::gWorkDisk,
                            gPath().MyDataPath());

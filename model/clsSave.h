@@ -24,6 +24,9 @@ public:
     // LayoutId, DeviceId and what the running job's worker told of its output
     // (clsSaveWorker::OutputHandler), before the job's end is announced.
     using PicOutputHandler = std::function<void(int32_t LayoutId, int32_t DeviceId, const std::string& Identity)>;
+    // LayoutId, DeviceId and what the running image-saving job's worker named with its finished job
+    // (clsSaveWorker::NoticeHandler), before the job's end is announced.
+    using PicNoticeHandler = std::function<void(int32_t LayoutId, int32_t DeviceId, const std::string& Text)>;
     // Whether the job of the layout may start now, asked on its queue's turn before its worker is
     // made. A job that may not waits in its queue, as one whose printer is not ready does, and is
     // asked about again at a later turn.
@@ -46,6 +49,7 @@ public:
     void setDevices(const clsDevices* devices) { devices_ = devices; }
     void SetPicSaveProgressHandler(PicSaveProgressHandler handler) { picSaveProgress_ = std::move(handler); }
     void SetPicOutputHandler(PicOutputHandler handler) { picOutput_ = std::move(handler); }
+    void SetPicNoticeHandler(PicNoticeHandler handler) { picNotice_ = std::move(handler); }
     // Without a check every job starts on its turn.
     void SetStartCheck(StartCheck check) { startCheck_ = std::move(check); }
 
@@ -73,6 +77,7 @@ private:
     clsSaveWorker::ProgressHandler SaveHandler(uint64_t job);
     clsSaveWorker::ProgressHandler PrintHandler(uint64_t job);
     clsSaveWorker::OutputHandler SaveOutput(uint64_t job);
+    clsSaveWorker::NoticeHandler SaveNotice(uint64_t job);
     clsSaveWorker::OutputHandler PrintOutput(uint64_t job);
     void EndPrintStart();
     void StopSaveEntry(int32_t layoutId);
@@ -97,6 +102,7 @@ private:
     SaveWorkerFactory factory_;
     PicSaveProgressHandler picSaveProgress_;
     PicOutputHandler picOutput_;
+    PicNoticeHandler picNotice_;
     StartCheck startCheck_;
     uint64_t lastJob_ = 0;
     uint64_t saveJob_ = 0;   // the job the image worker was made for

@@ -20,6 +20,9 @@ public:
     // found what stands at the sheet's path not to be a sheet an interrupted job published (it
     // brought it back to sight there), the identity the layout keeps, no longer unconfirmed.
     using OutputHandler = std::function<void(const std::string& identity)>;
+    // The Notice event of the image-saving worker, before a finished job's Progress: what stays
+    // hidden beside the sheet it wrote, named for the operator.
+    using NoticeHandler = std::function<void(const std::string& text)>;
 
     virtual ~clsSaveWorker() = default;
 
@@ -40,6 +43,8 @@ public:
     // Ends the object and its job in the worker; no Progress is handed out afterwards. Safe from
     // inside the Progress handler.
     virtual void Release() = 0;
+    // Connects the Notice event; a worker that never raises one ignores it.
+    virtual void SetNoticeHandler(NoticeHandler) {}
 };
 
 // Makes a worker object of that kind with its Progress and Output handlers connected; null when it

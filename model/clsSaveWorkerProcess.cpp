@@ -8,6 +8,7 @@ namespace {
 
 constexpr const char* kProgressEvent = "Progress";
 constexpr const char* kOutputEvent = "Output";
+constexpr const char* kNoticeEvent = "Notice";
 
 }  // namespace
 
@@ -17,14 +18,16 @@ std::shared_ptr<clsSaveWorker> clsSaveWorkerProcess::Create(Kind kind, ProgressH
     auto object = automation::AutomationObject::Create(programFolder, kind == Kind::Print ? kPrintExe : kSaveExe,
                                                        errInfo);
     if (!object) return nullptr;
+    auto notice = std::make_shared<NoticeHandler>();
     // Connected before the first call, so that an event raised during Config reaches it.
-    object->SetEventHandler([handler = std::move(handler), output = std::move(output)](
+    object->SetEventHandler([handler = std::move(handler), output = std::move(output), notice](
                                 const std::string& name, const automation::Values& values) {
         const std::string text = automation::GetString(values, 0).value_or("");
         if (name == kProgressEvent && handler) handler(text);
         if (name == kOutputEvent && output) output(text);
+        if (name == kNoticeEvent && *notice) (*notice)(text);
     });
-    return std::shared_ptr<clsSaveWorker>(new clsSaveWorkerProcess(std::move(object)));
+    return std::shared_ptr<clsSaveWorker>(new clsSaveWorkerProcess(std::move(object), std::move(notice)));
 }
 
 SaveWorkerFactory clsSaveWorkerProcess::Factory() {
@@ -33,8 +36,9 @@ SaveWorkerFactory clsSaveWorkerProcess::Factory() {
     };
 }
 
-clsSaveWorkerProcess::clsSaveWorkerProcess(std::shared_ptr<automation::AutomationObject> object)
-    : object_(std::move(object)) {}
+clsSaveWorkerProcess::clsSaveWorkerProcess(std::shared_ptr<automation::AutomationObject> object,
+                                           std::shared_ptr<NoticeHandler> notice)
+    : object_(std::move(object)), notice_(std::move(notice)) {}
 
 clsSaveWorkerProcess::~clsSaveWorkerProcess() { Release(); }
 

@@ -30,9 +30,11 @@ public:
     bool SavePic(int32_t lngId, const std::string& strDbFile, int16_t intLenUnit, int16_t intPicNote_Hold) override;
     bool IsProcessAlive() override;
     void Release() override;
+    void SetNoticeHandler(NoticeHandler handler) override { *notice_ = std::move(handler); }
 
 private:
-    explicit clsSaveWorkerProcess(std::shared_ptr<automation::AutomationObject> object);
+    clsSaveWorkerProcess(std::shared_ptr<automation::AutomationObject> object, std::shared_ptr<NoticeHandler> notice);
 
     std::shared_ptr<automation::AutomationObject> object_;
+    std::shared_ptr<NoticeHandler> notice_;  // the event handler reaches it too
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/CopyCountChanges.h"
+#include "model/StationMarks.h"
 #include "model/TableColumns.h"
 
 namespace schema {
@@ -13,6 +14,9 @@ const std::vector<std::string>& Statements() {
         tables::CreateTableSql(tables::kLayouts),
         tables::CreateTableSql(tables::kLayoutDetails),
         CopyCountChanges::CreateTableSql(),
+        StationTables::CreateIdentitySql(),
+        StationTables::CreateMarksSql(),
+        StationTables::MakeIdentitySql(),
         // The layouts of a device and the details of a layout are looked up by these columns.
         "CREATE INDEX LayoutsDeviceId ON Layouts (DeviceId)",
         "CREATE INDEX LayoutDetailsLayoutId ON LayoutDetails (LayoutId)",

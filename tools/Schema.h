@@ -3,7 +3,7 @@
 #include <vector>
 
 // The tables of a new database, one statement each, made from the tables' column lists
-// (model/TableColumns.h); flags hold 1 or 0.
+// (model/TableColumns.h); flags hold 1 or 0. The database's identity is made with them.
 namespace schema {
 
 const std::vector<std::string>& Statements();

@@ -1,7 +1,10 @@
-// Installation helper: creates the data folder and the empty database with its tables,
-// keyed with the installation's database password. It never touches an existing database.
+// Installation helper: creates the data folder and the empty database with its tables and its
+// identity, keyed with the installation's database password. It never touches anything already at
+// the database's path (a database, or a file that is none).
 //
-//   quorvel-initdb [--data-dir DIR]      DIR defaults to the program's data folder
+//   quorvel-initdb [--data-dir DIR] [--if-missing]
+//     DIR defaults to the program's data folder; with --if-missing, something already at the
+//     database's path ends it at once without a word (the launcher runs it on every start).
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,12 +63,16 @@ bool BuildTables(const std::string& file, const std::string& password) {
     return ok;
 }
 
-int Create(const fs::path& dataDir) {
+// Something stands at the database's path: told and a failure, or nothing at all when that was asked.
+int AlreadyThere(const fs::path& file, bool ifMissing) {
+    if (ifMissing) return 0;
+    std::cerr << kMe << file.string() << " already exists; it was left untouched.\n";
+    return 1;
+}
+
+int Create(const fs::path& dataDir, bool ifMissing) {
     const fs::path file = dataDir.string() + mdlMain::kDatabaseSubPath;
-    if (Exists(file)) {
-        std::cerr << kMe << file.string() << " already exists; it was left untouched.\n";
-        return 1;
-    }
+    if (Exists(file)) return AlreadyThere(file, ifMissing);
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (ec) {
@@ -85,11 +92,8 @@ int Create(const fs::path& dataDir) {
     TempFiles temp(tmpl);
     if (!BuildTables(temp.path(), mdlMain::DatabasePassword())) return 1;
     if (::link(temp.path().c_str(), file.c_str()) != 0) {
-        if (errno == EEXIST) {
-            std::cerr << kMe << file.string() << " already exists; it was left untouched.\n";
-        } else {
-            std::cerr << kMe << "cannot create " << file.string() << ": " << std::strerror(errno) << "\n";
-        }
+        if (errno == EEXIST) return AlreadyThere(file, ifMissing);
+        std::cerr << kMe << "cannot create " << file.string() << ": " << std::strerror(errno) << "\n";
         return 1;
     }
     std::cout << kMe << "created " << file.string() << "\n";
@@ -97,7 +101,7 @@ int Create(const fs::path& dataDir) {
 }
 
 int Usage() {
-    std::cerr << "usage: quorvel-initdb [--data-dir DIR]\n";
+    std::cerr << "usage: quorvel-initdb [--data-dir DIR] [--if-missing]\n";
     return 2;
 }
 
@@ -105,10 +109,13 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::string dataDir;
+    bool ifMissing = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--data-dir" && i + 1 < argc && argv[i + 1][0] != '\0') {
             dataDir = argv[++i];
+        } else if (arg == "--if-missing") {
+            ifMissing = true;
         } else {
             return Usage();
         }
@@ -118,5 +125,5 @@ int main(int argc, char** argv) {
         std::cerr << kMe << "the data folder cannot be found (no home folder); give one with --data-dir.\n";
         return 1;
     }
-    return Create(dataDir);
+    return Create(dataDir, ifMissing);
 }

@@ -194,6 +194,9 @@ bool frmTypesetingNew::BuildLayoutRecord() {
 }
 
 bool frmTypesetingNew::SaveLayoutPicture() {
-    if (gMainForm && m_Layout) gMainForm->SavePic(m_Layout->LayoutId, m_Layout->DeviceId);
+    if (!gMainForm || !m_Layout) return true;
+    // No to printing again a page that may have been printed keeps the layout stored and unsent.
+    if (gMainForm->SavePic(m_Layout->LayoutId, m_Layout->DeviceId) == MainForm::Sent::Declined)
+        mdlMain::ShowInfo(gLanguage().F_Typeseting_NotSentAgain0(TrimBlanks(m_Layout->Name)));
     return true;
 }

@@ -1,8 +1,10 @@
 #include "workers/HiddenLeftText.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/files/FileSystem.h"
+#include "platform/files/HiddenNames.h"
 
 namespace {
 
@@ -20,20 +22,36 @@ std::string Listed(const std::vector<std::string>& items, const std::string& res
     return text;
 }
 
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : "; ") + part;
+    if (!text.empty() && text.front() == 'a') text.front() = 'A';
+    return text;
+}
+
+std::string Sized(const files::HiddenLeft::Standing& s) {
+    return Quoted(s.Path) + " (" + std::to_string(s.Size) + (s.Size == 1 ? " byte)" : " bytes)");
+}
+
 }  // namespace
 
 std::string HiddenLeftText(const std::string& outFile, const files::HiddenLeft& left, const std::string& mark) {
     std::string atPath;
-    std::vector<std::string> beside, hidden;
+    std::vector<std::string> beside, hidden, unmoved;
     for (const files::HiddenLeft::File& f : left.Others) {
         if (f.Now == outFile)
             atPath = f.Hidden;
+        else if (f.Now == f.Hidden && f.Error)
+            unmoved.push_back(Quoted(f.Hidden) + " (" + std::strerror(f.Error) + ")");
         else if (f.Now == f.Hidden)
             hidden.push_back(Quoted(f.Hidden));
         else
             beside.push_back(Quoted(f.Hidden) + " is kept as " + Quoted(f.Now));
     }
     const std::string leftHidden = " an interrupted job of this layout left hidden";
+    const std::string besideOut = leftHidden + " beside the output file " + Quoted(outFile);
+    const std::string rest = "in the folder " + Quoted(files::FolderOf(outFile)) + " whose names begin with " +
+                             Quoted(".qv" + mark);
     std::vector<std::string> parts;
     if (!atPath.empty())
         parts.push_back("A file" + leftHidden + " as " + Quoted(atPath) +
@@ -41,18 +59,40 @@ std::string HiddenLeftText(const std::string& outFile, const files::HiddenLeft& 
                         Quoted(outFile) + "; move it away, or edit the layout and save it, answering Yes to replace it");
     if (!beside.empty()) {
         const std::string pattern = files::KeptNamePattern(outFile);
-        parts.push_back(Files(beside.size()) + leftHidden + " beside the output file " + Quoted(outFile) +
-                        (beside.size() == 1 ? " is" : " are") + " not known to be this layout's sheet: " +
+        parts.push_back(Files(beside.size()) + besideOut + (beside.size() == 1 ? " is" : " are") +
+                        " not known to be this layout's sheet: " +
                         Listed(beside, "are kept beside it as " + Quoted(pattern)));
     }
     if (!hidden.empty())
-        parts.push_back(Files(hidden.size()) + leftHidden + " beside the output file " + Quoted(outFile) +
-                        (hidden.size() == 1 ? " has" : " have") + " no name left to come back to and " +
-                        (hidden.size() == 1 ? "stays" : "stay") + " hidden: " +
-                        Listed(hidden, "in the folder " + Quoted(files::FolderOf(outFile)) +
-                                           " whose names begin with " + Quoted(".qv" + mark)));
-    std::string text;
-    for (const std::string& part : parts) text += (text.empty() ? "" : "; ") + part;
-    if (!text.empty() && text.front() == 'a') text.front() = 'A';
-    return text;
+        parts.push_back(Files(hidden.size()) + besideOut + (hidden.size() == 1 ? " has" : " have") +
+                        " no name left to come back to and " + (hidden.size() == 1 ? "stays" : "stay") +
+                        " hidden: " + Listed(hidden, rest));
+    if (!unmoved.empty())
+        parts.push_back(Files(unmoved.size()) + besideOut + " cannot be brought back to sight and " + (unmoved.size() == 1 ? "stays" : "stay") +
+                        " hidden: " + Listed(unmoved, rest));
+    return Joined(parts);
+}
+
+std::string HiddenNamedText(const std::string& outFile, const files::HiddenLeft& left) {
+    std::vector<std::string> parts;
+    const std::string folder = files::FolderOf(outFile);
+    const std::string rest = "in the folder " + Quoted(folder) + " whose names begin with '.qv'";
+    if (!left.Held.empty()) {
+        std::vector<std::string> held;
+        for (const files::HiddenLeft::Standing& s : left.Held) held.push_back(Sized(s));
+        parts.push_back(std::string(left.Held.size() == 1 ? "This layout's own sheet is" : "This layout's own sheets are") +
+                        " held hidden as " + Listed(held, rest) + " while another file stands at the output file's path " +
+                        Quoted(outFile) + ": the next job of this layout that writes its sheet there removes " +
+                        (left.Held.size() == 1 ? "it" : "them"));
+    }
+    if (!left.Unknown.empty()) {
+        std::vector<std::string> unknown;
+        for (const files::HiddenLeft::Standing& s : left.Unknown) unknown.push_back(Sized(s));
+        const bool one = left.Unknown.size() == 1;
+        parts.push_back(Files(left.Unknown.size()) + " of unknown origin " + (one ? "stands" : "stand") +
+                        " hidden beside the output file " + Quoted(outFile) + " under this layout's hidden names: " +
+                        Listed(unknown, rest) + (one ? "; look at it and move it away, or remove it"
+                                                     : "; look at each and move it away, or remove it"));
+    }
+    return Joined(parts);
 }

@@ -1,10 +1,16 @@
 #pragma once
 #include <string>
 
-#include "platform/files/HiddenNames.h"
+#include "platform/files/HiddenLeft.h"
 
 // The text a job reports of the files an interrupted job of its layout left under its hidden names
-// that are not known to be the layout's sheet: where each was hidden and where it is now (the
-// output file's own path, a kept name beside it, or still hidden). Long lists are cut to their
-// first few names and say where the rest are. "" when there are none.
+// that came from the output file's path and are not known to be the layout's sheet: where each was
+// hidden and where it is now (the output file's own path, a kept name beside it, or still hidden,
+// with the reason). Long lists are cut to their first few names and say where the rest are. "" when
+// there are none.
 std::string HiddenLeftText(const std::string& outFile, const files::HiddenLeft& left, const std::string& mark);
+
+// The text every job of the layout names the files with that stay under its hidden names: its own
+// sheet held while another file stands at its path, and files of unknown origin, each with its full
+// path and size and what the operator may do. "" when there are none.
+std::string HiddenNamedText(const std::string& outFile, const files::HiddenLeft& left);

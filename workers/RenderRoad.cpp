@@ -1,5 +1,6 @@
 #include "workers/RenderRoad.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "model/SheetFile.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
+#include "platform/files/HiddenLeft.h"
 #include "platform/files/HiddenNames.h"
 #include "platform/files/PublishFile.h"
 #include "platform/files/ReadAhead.h"
@@ -33,7 +35,6 @@
 #include "workers/NoteMeasure.h"
 #include "workers/RenderGeometry.h"
 #include "workers/RunTimeError.h"
-#include "workers/StationMark.h"
 #include "workers/WorkerData.h"
 #include "workers/clsDovrine.h"
 #include "workers/clsEkkolane.h"
@@ -58,6 +59,22 @@ public:
     explicit Road(RenderJob& job) : job_(job), log_(*job.Log), data_(*job.Data), layout_(*job.Layout) {}
 
     bool Run() {
+        const bool done = RunRoad();
+        // What stays hidden beside the sheet is named whatever the job's result: after a failure's
+        // text (which the day log gets whole), else with the finished job.
+        const std::string named = HiddenNamedText(outFile_, stays_);
+        if (named.empty()) return done;
+        if (!done) {
+            job_.ErrInfo += "; " + named;
+            return done;
+        }
+        Log("         " + named);
+        job_.Notice = named;
+        return done;
+    }
+
+private:
+    bool RunRoad() {
         log_.WriteLog(DayLog::JobHeader(std::time(nullptr)));
         job_.NoteFont = job_.Notes->InitNoteMeasure(job_.NoteFont);
         if constexpr (kPrint)
@@ -76,7 +93,6 @@ public:
         }
     }
 
-private:
     bool Fail(const std::string& text) {
         job_.ErrInfo = text;
         return false;
@@ -170,10 +186,10 @@ private:
         return "";
     }
 
-    // What an earlier job of the layout left under its hidden names when it was ended in the middle
-    // of publishing: what it was writing and the sheet it wrote go; the layout's own sheet comes back
-    // to the free path, else goes; anything else (a file that came to the sheet's path meanwhile) is
-    // brought back to sight. The text naming what came back, "" for none.
+    // What earlier jobs of the layout left under its hidden names (HiddenLeft): what it was writing
+    // and sheets it wrote go; the layout's own sheet comes back to the free path, else is held; what
+    // came from the sheet's path (a file that came there meanwhile) is brought back to sight; what
+    // stays is named. The text naming what came back, "" for none.
     std::string ClearHiddenLeft() {
         const SheetFile::Replacing rule(kept_);
         const files::HiddenLeft left = files::ClearHiddenLeft(
@@ -181,8 +197,12 @@ private:
             [&rule](const struct stat& st, const std::function<std::string()>& digestOf) {
                 return rule.MayRemove(st, digestOf);
             },
-            EarlierHiddenMark());
+            EarlierHiddenMarks());
         if (left.OwnBack) KeepWhatCameBack();
+        if (!left.PublishedDigest.empty()) KeepWhatWasPublished(left);
+        targetNotOwn_ = left.TargetNotOwn;
+        stays_.Held = left.Held;
+        stays_.Unknown = left.Unknown;
         const std::string text = HiddenLeftText(outFile_, left, HiddenMark());
         if (text.empty()) return {};
         broughtToPath_ = std::any_of(left.Others.begin(), left.Others.end(),
@@ -192,6 +212,14 @@ private:
         if (broughtToPath_ && job_.Output && SheetFile::IsUnconfirmed(kept_) && !SheetFile::Confirmed(kept_).empty())
             job_.Output(SheetFile::Confirmed(kept_));
         return text + " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
+    }
+
+    // The sheet at the path is the one an interrupted job of the layout published (its hidden name
+    // carried the digest the sheet has): this job and the layout from now on know it as its own.
+    void KeepWhatWasPublished(const files::HiddenLeft& left) {
+        Log("         The sheet an interrupted job of this layout published stands at '" + outFile_ + "'");
+        kept_ = SheetFile::IdentityOf(left.Published, left.PublishedDigest);
+        if (job_.Output) job_.Output(kept_);
     }
 
     // The clean-up put the file the layout may replace back at its path. Moving it moved its change
@@ -229,18 +257,20 @@ private:
                         std::strerror(look.Error) + ") err:" + std::to_string(kit::KIT_ERR_FILE_READ));
         const std::string code = " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
         if (look.Standing == SheetFile::Standing::Folder) return Fail(file + " is a folder" + code);
-        // An earlier job ended before its sheet's identity reached the layout.
-        if (SheetFile::IsUnconfirmed(kept_))
-            return Fail(file + " is not the sheet this layout knows" + code +
-                        ": it may be this layout's own sheet from an interrupted job; edit the layout and save it, "
-                        "answering Yes, or move the file away");
+        // An earlier job ended before its sheet's identity reached the layout; unless a job of the
+        // layout has been told the file there is not its own.
+        if (SheetFile::IsUnconfirmed(kept_) && !targetNotOwn_)
+            return Fail(file + " is not the sheet this layout knows: it may be this layout's own sheet from an "
+                               "interrupted job; edit the layout and save it, answering Yes, or move the file away" +
+                        code);
         // Only a sheet the layout wrote is known by what it held when written.
         if (look.Standing == SheetFile::Standing::Changed)
             return Fail(file + (SheetFile::IsWritten(kept_) ? " has changed since this layout wrote it"
                                                                            : " has changed since this layout last saw it") +
                         code);
-        return Fail(file + " was not written by this layout" + code +
-                    ": move the file away, or edit the layout and save it, answering Yes to replace it");
+        return Fail(file + " was not written by this layout: move the file away, or edit the layout and save it, "
+                           "answering Yes to replace it" +
+                    code);
     }
 
     // The sheet is written into a new file without a name in the output folder, with the device
@@ -267,15 +297,20 @@ private:
             job_.Output(SheetFile::IdentityOf(outcome.Published, digest));
         else if (job_.Output && !rule.ToKeep().empty())
             job_.Output(rule.ToKeep());
-        if (!outcome.ReplacedLeft.empty()) KeepReplacedKnown(outcome, rule.AcceptedDigest());
+        if (!outcome.ReplacedLeft.empty()) TellReplacedLeft(outcome);
+        if (outcome.AtTarget) ClearHeld();
         std::string keptBeside = outcome.KeptBeside;
         switch (result) {
             case files::Published::Done: break;
             case files::Published::Taken:
                 if (outcome.AtTarget) {
-                    Fail("Another file came to the output file's path '" + outFile_ +
-                         "' as the sheet took it: the sheet stands at its path, and that file is kept as '" +
-                         keptBeside + "' err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+                    // What the exchange took out went back beside the sheet, or, accepted after all, as
+                    // the sheet's replaced file.
+                    Fail("Another file came to the output file's path '" + outFile_ + "' as the sheet took it: " +
+                         (keptBeside.empty() ? std::string("the sheet stands at its path")
+                                             : "the sheet stands at its path, and that file is kept as '" + keptBeside +
+                                                   "'") +
+                         " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
                     keptBeside.clear();
                     break;
                 }
@@ -298,16 +333,33 @@ private:
         return result == files::Published::Done;
     }
 
-    // The file the sheet replaced could not be removed: it takes a hidden name that carries the
-    // digest of what it holds, so that the next job of the layout knows it by its bytes and removes
-    // it, and the day log says so.
-    void KeepReplacedKnown(const files::PublishOutcome& outcome, const std::string& digest) const {
-        const std::string named =
-            digest.empty() ? std::string()
-                           : files::NameByDigest(outcome.ReplacedLeft, files::FolderOf(outFile_), HiddenMark(), digest);
-        Log("         The file the sheet replaced cannot be removed (" + std::string(std::strerror(outcome.RemoveError)) +
-            "): it stays hidden as '" + (named.empty() ? outcome.ReplacedLeft : named) + "'" +
-            (named.empty() ? "" : " until the next job of this layout removes it"));
+    // The file the sheet replaced could not be removed: publishing gave it a hidden name carrying the
+    // digest of what it holds where it could, so that the next job of the layout knows it by its bytes
+    // and removes it. The day log says where it is, and where no job can find it (a folder that
+    // cannot be listed, or no such name), that it is to be removed by hand.
+    void TellReplacedLeft(const files::PublishOutcome& outcome) const {
+        const std::string& left = outcome.ReplacedLeft;
+        DIR* dir = ::opendir(files::FolderOf(outFile_).empty() ? "." : files::FolderOf(outFile_).c_str());
+        const bool listed = dir != nullptr;
+        if (dir) ::closedir(dir);
+        std::string text = "         The file the sheet replaced cannot be removed (" +
+                           std::string(std::strerror(outcome.RemoveError)) + "): it stays hidden as '" + left + "'";
+        if (!listed)
+            text += ": the folder cannot be listed, so no later job finds it; remove it by hand";
+        else if (outcome.ReplacedByDigest)
+            text += " until the next job of this layout removes it";
+        else
+            text += ": remove it by hand";
+        Log(text);
+    }
+
+    // The layout's own sheet, held hidden while another file stood at its path, goes once this
+    // job's sheet is there.
+    void ClearHeld() {
+        for (const std::string& removed : files::ClearHeld(outFile_, HiddenMark())) {
+            Log("         The earlier sheet held hidden as '" + removed + "' is removed");
+            std::erase_if(stays_.Held, [&](const files::HiddenLeft::Standing& s) { return s.Path == removed; });
+        }
     }
 
     static std::string SaveFailedText(int code) { return "An unexpected error occurred on Save:" + std::to_string(code); }
@@ -333,11 +385,16 @@ private:
 
     // The mark of the hidden names of this layout's jobs: the station (this machine and its
     // database), so that stations sharing an output folder never take each other's, and the layout.
-    std::string HiddenMark() const {
-        return StationMark(data_.DbFile) + "-" + std::to_string(layout_.LayoutId) + "-";
+    std::string HiddenMark() const { return data_.Marks.Current + "-" + std::to_string(layout_.LayoutId) + "-"; }
+    // The marks the hidden names of the layout's jobs had before: the station's marks before its mark
+    // changed, and the oldest form, the layout alone.
+    std::vector<std::string> EarlierHiddenMarks() const {
+        const std::string layout = std::to_string(layout_.LayoutId) + "-";
+        std::vector<std::string> marks;
+        for (const std::string& station : data_.Marks.Earlier) marks.push_back(station + "-" + layout);
+        marks.push_back(layout);
+        return marks;
     }
-    // The mark earlier versions gave the hidden names of the layout's jobs: the layout alone.
-    std::string EarlierHiddenMark() const { return std::to_string(layout_.LayoutId) + "-"; }
 
     // A picture is never stretched: one whose file no longer has the proportions of its place
     // (it was replaced after placing) ends the job before anything is drawn, sent or written.
@@ -605,6 +662,8 @@ private:
     // or that of its own file the clean-up put back there.
     std::string kept_;
     bool broughtToPath_ = false;  // the clean-up brought a file that is not the layout's to outFile_
+    bool targetNotOwn_ = false;   // a job of the layout was told the file at outFile_ is not its own
+    files::HiddenLeft stays_;     // what stays under the layout's hidden names: Held and Unknown
     SheetFile::Standing standing_ = SheetFile::Standing::Nothing;
     std::unordered_map<std::string, imaging::PictureHeader> headers_;
 };

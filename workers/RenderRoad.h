@@ -30,6 +30,9 @@ struct RenderJob {
     std::string ErrInfo;
     // Where publishing the image sheet may be stopped (tests); none by default.
     files::PublishSteps PublishSteps;
+    // Told with a finished job: the files that stay under the layout's hidden names beside its
+    // sheet (a failed job's ErrInfo names them).
+    std::string Notice;
 };
 
 bool RenderAndSave(RenderJob& job);

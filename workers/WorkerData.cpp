@@ -96,6 +96,10 @@ bool WorkerData::LoadLayout(int32_t id, std::unique_ptr<clsLayout>& layout, std:
         why = "Layouts row " + std::to_string(id) + ": " + r.Error();
         return false;
     }
+    if (kind_ == Kind::Save && !LoadStationMarks(*connection, Marks, why)) {
+        why = "station marks: " + why;
+        return false;
+    }
     layout = std::move(l);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/StationMarks.h"
 #include "platform/db/Connection.h"
 
 class clsLayout;
@@ -38,6 +39,8 @@ public:
     std::string TdcFile;
     std::vector<std::uint8_t> DevModeBytes;  // the stored printer settings block; empty: none
     float DevPaperWidth = 0;                 // tenths of a millimetre
+    // Image-file worker only: the marks of this station for the database, read with the layout.
+    StationMarks Marks;
 
     Kind WorkerKind() const { return kind_; }
 
@@ -48,8 +51,9 @@ public:
     // Closes and drops the connection; the print worker also drops the settings block.
     void CloseConnection();
 
-    // Reads the Layouts row of id into a new record. False without a connection, when there is
-    // no such row, or when the row cannot be read (why says which column).
+    // Reads the Layouts row of id into a new record and, in the image-file worker, the station's
+    // marks into Marks. False without a connection, when there is no such row, or when the row
+    // (why says which column) or the marks cannot be read.
     bool LoadLayout(int32_t id, std::unique_ptr<clsLayout>& layout, std::string& why);
     // Reads the device's row into Device (all or nothing) and, in the print worker, its
     // settings file. Without a connection or a row the values stay as they were. False only

@@ -58,7 +58,7 @@ void WorkerJob::Arm() {
 }
 
 void WorkerJob::RaiseProgress() {
-    if (progress_) progress_(Reported(ErrInfo));
+    if (progress_ && !ended_) progress_(Reported(ErrInfo));
 }
 
 std::string WorkerJob::Reported(const std::string& errInfo) {
@@ -68,7 +68,7 @@ std::string WorkerJob::Reported(const std::string& errInfo) {
 }
 
 void WorkerJob::RaiseOutput(const std::string& identity) {
-    if (output_) output_(identity);
+    if (output_ && !ended_) output_(identity);
 }
 
 void WorkerJob::OnTick() {
@@ -82,6 +82,7 @@ void WorkerJob::OnTick() {
 }
 
 void WorkerJob::DoJob() {
+    running_ = true;
     std::string why;
     if (!data_.GetConnection(&why)) {
         ErrInfo = "DBLink Err!";
@@ -95,6 +96,7 @@ void WorkerJob::DoJob() {
         else
             LogFailure();
     }
+    running_ = false;
     RaiseProgress();
     Cleanup();
     jobDone_ = true;
@@ -132,6 +134,7 @@ void WorkerJob::Cleanup() {
 
 void WorkerJob::End() {
     ended_ = true;
-    Cleanup();
     if (timer_) timer_->stop();
+    // DoJob cleans up once the road has returned.
+    if (!running_) Cleanup();
 }

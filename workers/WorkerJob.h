@@ -62,8 +62,10 @@ public:
     void RaiseOutput(const std::string& identity);
     // Releases the layout, the note measuring, the imaging service and the connection; once.
     void Cleanup();
-    // The end of the object: Cleanup, then the timer off for good. Idempotent; safe from inside
-    // a tick (the timer object itself goes with this object).
+    // The end of the object: the timer off for good, then Cleanup. Idempotent; safe from inside
+    // a tick (the timer object itself goes with this object) and from inside the job (a report the
+    // road sends ends the channel): the road still holds the layout, so Cleanup waits until the
+    // road has returned. Nothing is reported after End.
     void End();
 
     // Interval of the repeated report; tests shorten it with QUORVEL_WORKER_REPEAT_MS.
@@ -90,4 +92,5 @@ private:
     bool jobDone_ = false;
     bool cleanedUp_ = false;
     bool ended_ = false;
+    bool running_ = false;  // inside DoJob
 };

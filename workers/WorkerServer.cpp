@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "core/AppPath.h"
 #include "core/mdlGdip.h"
@@ -108,6 +109,8 @@ int Serve(AutomationServer& server) {
     auto progress = [&server](const std::string& errInfo) { server.RaiseEvent("Progress", {errInfo}); };
     auto output = [&server](const std::string& identity) { server.RaiseEvent("Output", {identity}); };
     Object object(progress, output);
+    if constexpr (std::is_same_v<Object, clsPicSave>)
+        object.SetNoticeSink([&server](const std::string& notice) { server.RaiseEvent("Notice", {notice}); });
     AddMethods(server, object);
     server.SetClosedHandler([&object] {
         object.End();

@@ -18,6 +18,9 @@ public:
     // Takes the job and returns at once; the job runs on the first timer tick.
     void SavePic(int32_t lngId, const std::string& strDbFile, int16_t intLenUnit, int16_t intPicNote_Hold,
                  const std::string& dbPassword);
+    // The Notice event: with a finished job, before its Progress, what stays hidden beside its
+    // sheet (RenderJob::Notice).
+    void SetNoticeSink(WorkerJob::OutputSink notice) { notice_ = std::move(notice); }
     // The object's end: no further tick, no further report.
     void End() { job_.End(); }
 
@@ -27,4 +30,5 @@ private:
     bool RenderAndSave();
 
     WorkerJob job_;
+    WorkerJob::OutputSink notice_;
 };

@@ -50,6 +50,14 @@ Published RenameToFree(const std::string& from, const std::string& to) {
     return Published::Done;
 }
 
+Published PlaceIfFree(const std::string& from, const std::string& to) {
+    const Published placed = RenameToFree(from, to);
+    if (placed != Published::Unsupported) return placed;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return Published::Taken;
+    return errno == ENOENT && ::rename(from.c_str(), to.c_str()) == 0 ? Published::Done : Published::Failed;
+}
+
 bool SyncFile(int fd) {
     if (const int injected = Limits().FileSyncError) return Failed(injected);
     return Synced(::fsync(fd));

@@ -29,6 +29,10 @@ bool SameFile(const struct stat& a, const struct stat& b);
 // Gives the file named `from` the name `to` only while `to` is free; `from` is gone on Done. Where
 // the file system cannot refuse a taken name, a link is made and `from` removed.
 Published RenameToFree(const std::string& from, const std::string& to);
+// The same, and where the file system can neither refuse a taken name nor link, the name is looked
+// at first and then renamed to: a file that comes to it in that instant would be replaced. For
+// hidden names and the names beside a target only, never for a target itself.
+Published PlaceIfFree(const std::string& from, const std::string& to);
 
 // The content of the file open at fd on the disk. Where the file system has nothing to synchronise
 // for it, that is no failure. False with errno.
@@ -59,6 +63,7 @@ struct FileSystemLimits {
     int ModeError = 0;         // setting a new file's permissions fails with this errno
     int FileSyncError = 0;     // synchronising a file fails with this errno
     int FolderSyncError = 0;   // synchronising a folder fails with this errno
+    int RemoveError = 0;       // removing the file a new one replaced fails with this errno
 };
 const FileSystemLimits& FileSystemForTests();
 void SetFileSystemForTests(const FileSystemLimits& limits);

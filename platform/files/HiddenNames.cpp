@@ -1,15 +1,12 @@
 #include "platform/files/HiddenNames.h"
 
-#include <dirent.h>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <random>
 
 #include "platform/Utf8Text.h"
-#include "platform/files/ContentDigest.h"
 #include "platform/files/FileSystem.h"
 
 namespace files {
@@ -20,6 +17,8 @@ constexpr char kRandomDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr std::size_t kRandom = 10;
 constexpr std::size_t kDigest = 64;  // SHA-256 in hex
 constexpr char kWriting[] = "-writing";
+constexpr char kHeld[] = "-held-";
+constexpr char kTold[] = "-told-";
 // Kept names tried beside a target before a file stays hidden.
 constexpr int kMostKept = 9999;
 
@@ -32,17 +31,6 @@ std::string RandomName(const std::string& folder, const std::string& mark) {
     std::string name = folder + kPrefix + mark;
     for (std::size_t i = 0; i < kRandom; ++i) name += kRandomDigits[random() % 36];
     return name;
-}
-
-// Gives `from` the name `to` only while it is free. Where the file system can neither refuse a
-// taken name nor link, the name is looked at first and then renamed to: a file that comes to it
-// in that instant would be replaced.
-Published PlaceIfFree(const std::string& from, const std::string& to) {
-    const Published placed = RenameToFree(from, to);
-    if (placed != Published::Unsupported) return placed;
-    struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) return Published::Taken;
-    return errno == ENOENT && ::rename(from.c_str(), to.c_str()) == 0 ? Published::Done : Published::Failed;
 }
 
 // The longest name the folder takes, in bytes.
@@ -63,70 +51,24 @@ std::string KeptNameWith(const std::string& target, const std::string& kept) {
     return folder + CutUtf8(stem, room) + kept + ext;
 }
 
-// The names in folder that are hidden names with mark; none where it cannot be listed.
-std::vector<std::string> HiddenNamesIn(const std::string& folder, const std::string& mark) {
-    std::vector<std::string> names;
-    if (mark.empty()) return names;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir))
-        if (ParseHiddenName(entry->d_name, mark)) names.push_back(entry->d_name);
-    ::closedir(dir);
-    return names;
-}
-
-// A regular file found under a hidden name, as it was judged.
-struct Found {
-    std::string path;
-    struct stat st {};
-    enum class Verdict { Written, Carried, Own, Other } verdict = Verdict::Other;
-};
-
-// Judges the file at path (st as lstat describes it) by its name's form and, only where that asks,
-// its bytes, read through a descriptor of the file that was looked at.
-Found::Verdict Judge(const std::string& path, const struct stat& st, const HiddenNameParts& parts,
-                     const IsOwnFile& isOwn) {
-    if (parts.Form == HiddenForm::Writing) return Found::Verdict::Written;
-    if (parts.Form == HiddenForm::Plain && !isOwn) return Found::Verdict::Other;
-    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    struct stat opened {};
-    // What came to the name since it was looked at is judged as another's.
-    if (fd < 0 || ::fstat(fd, &opened) != 0 || !SameFile(opened, st)) {
-        if (fd >= 0) ::close(fd);
-        return Found::Verdict::Other;
+// Gives the file at path a name `nameFor()` makes, only while that name is free.
+template <typename NameFor>
+std::string RenameToAFreeName(const std::string& path, NameFor nameFor) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string named = nameFor();
+        const Published placed = PlaceIfFree(path, named);
+        if (placed == Published::Done) return named;
+        if (placed != Published::Taken) return {};
     }
-    bool read = false;
-    std::string digest;
-    int error = 0;
-    const std::function<std::string()> digestOf = [&] {
-        if (!read) {
-            digest = DigestThrough(fd);
-            error = errno;
-            read = true;
-        }
-        errno = error;
-        return digest;
-    };
-    Found::Verdict verdict = Found::Verdict::Other;
-    if (parts.Form == HiddenForm::Carrying && digestOf() == parts.Digest)
-        verdict = Found::Verdict::Carried;
-    else if (isOwn && isOwn(st, digestOf))
-        verdict = Found::Verdict::Own;
-    ::close(fd);
-    return verdict;
+    errno = EEXIST;
+    return {};
 }
 
-// Removes the file at path, judged as st describes it, under a fresh name of its own, once that
-// name is seen to hold what was judged. A file that came to the path meanwhile is brought back to
-// sight instead (into *other).
-bool RemoveJudged(const Found& f, const std::string& folder, const std::string& mark, const std::string& target,
-                  int& nextKept, HiddenLeft::File* other) {
-    const std::string taken = HiddenName(folder, mark);
-    if (PlaceIfFree(f.path, taken) != Published::Done) return false;
-    struct stat now {};
-    if (::lstat(taken.c_str(), &now) == 0 && SameFile(now, f.st) && ::unlink(taken.c_str()) == 0) return true;
-    *other = {f.path, BringToSight(taken, target, &nextKept)};
-    return false;
+// Whether a and b (lstat) are one file under two names.
+bool SameInode(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -140,6 +82,14 @@ std::string WritingName(const std::string& folder, const std::string& mark) {
     return RandomName(folder, mark) + kWriting;
 }
 
+std::string HeldName(const std::string& folder, const std::string& mark, const std::string& digest) {
+    return RandomName(folder, mark) + kHeld + digest;
+}
+
+std::string ToldName(const std::string& folder, const std::string& mark, const std::string& digest) {
+    return RandomName(folder, mark) + kTold + digest;
+}
+
 std::optional<HiddenNameParts> ParseHiddenName(const std::string& name, const std::string& mark) {
     const std::string prefix = kPrefix + mark;
     if (mark.empty() || name.size() < prefix.size() + kRandom || name.compare(0, prefix.size(), prefix) != 0)
@@ -148,20 +98,23 @@ std::optional<HiddenNameParts> ParseHiddenName(const std::string& name, const st
     if (random.find_first_not_of(kRandomDigits) != std::string::npos) return std::nullopt;
     if (rest.empty()) return HiddenNameParts{};
     if (rest == kWriting) return HiddenNameParts{HiddenForm::Writing, {}};
+    for (const auto& [ending, form] : {std::pair{kHeld, HiddenForm::Held}, std::pair{kTold, HiddenForm::Told}}) {
+        const std::string e = ending;
+        if (rest.compare(0, e.size(), e) == 0 && IsDigest(rest.substr(e.size())))
+            return HiddenNameParts{form, rest.substr(e.size())};
+    }
     if (rest.front() != '-' || !IsDigest(rest.substr(1))) return std::nullopt;
     return HiddenNameParts{HiddenForm::Carrying, rest.substr(1)};
 }
 
 std::string NameByDigest(const std::string& path, const std::string& folder, const std::string& mark,
                          const std::string& digest) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string named = HiddenName(folder, mark, digest);
-        const Published placed = PlaceIfFree(path, named);
-        if (placed == Published::Done) return named;
-        if (placed != Published::Taken) return {};
-    }
-    errno = EEXIST;
-    return {};
+    return RenameToAFreeName(path, [&] { return HiddenName(folder, mark, digest); });
+}
+
+std::string HoldByDigest(const std::string& path, const std::string& folder, const std::string& mark,
+                         const std::string& digest) {
+    return RenameToAFreeName(path, [&] { return HeldName(folder, mark, digest); });
 }
 
 std::string KeptName(const std::string& target, int n) {
@@ -170,73 +123,26 @@ std::string KeptName(const std::string& target, int n) {
 
 std::string KeptNamePattern(const std::string& target) { return KeptNameWith(target, " (kept <n>)"); }
 
-std::string BringToSight(const std::string& hidden, const std::string& target, int* nextKept) {
+Brought BringToSight(const std::string& hidden, const std::string& target, int* nextKept) {
     int n = nextKept ? *nextKept : 0;
+    Brought brought{hidden};
+    // A link made before the hidden name could be removed shows the file at the target already.
+    if (n > 0 && SameInode(hidden, target) && ::unlink(hidden.c_str()) == 0) return {target};
     for (; n <= kMostKept; ++n) {
         const std::string to = n == 0 ? target : KeptName(target, n);
         const Published placed = PlaceIfFree(hidden, to);
         if (placed == Published::Done) {
             if (nextKept) *nextKept = n + 1;
-            return to;
+            return {to};
         }
-        if (placed != Published::Taken) break;
+        if (placed != Published::Taken) {
+            brought.Error = errno;
+            break;
+        }
+        if (SameInode(hidden, to) && ::unlink(hidden.c_str()) == 0) return {to};
     }
     if (nextKept) *nextKept = n;
-    return hidden;
-}
-
-HiddenLeft ClearHiddenLeft(const std::string& target, const std::string& mark, const IsOwnFile& isOwn,
-                           const std::string& earlierMark) {
-    HiddenLeft left;
-    if (mark.empty()) return left;
-    const std::string folder = FolderOf(target);
-    std::vector<Found> found;
-    for (const bool earlier : {false, true}) {
-        const std::string& m = earlier ? earlierMark : mark;
-        for (const std::string& name : HiddenNamesIn(folder, m)) {
-            const HiddenNameParts parts = *ParseHiddenName(name, m);
-            if (earlier && parts.Form == HiddenForm::Writing) continue;  // the earlier form had none
-            Found f{folder + name};
-            if (::lstat(f.path.c_str(), &f.st) != 0 || !S_ISREG(f.st.st_mode)) continue;
-            f.verdict = Judge(f.path, f.st, parts, isOwn);
-            found.push_back(std::move(f));
-        }
-    }
-    // The owner's own files first, so that its sheet has the first claim on a free target.
-    std::stable_partition(found.begin(), found.end(),
-                          [](const Found& f) { return f.verdict != Found::Verdict::Other; });
-    int nextKept = 0;
-    struct stat st {};
-    bool targetFree = ::lstat(target.c_str(), &st) != 0 && errno == ENOENT;
-    for (const Found& f : found) {
-        HiddenLeft::File other;
-        switch (f.verdict) {
-        case Found::Verdict::Written:
-            if (::unlink(f.path.c_str()) == 0) ++left.Removed;
-            continue;
-        case Found::Verdict::Own:
-            if (targetFree && PlaceIfFree(f.path, target) == Published::Done) {
-                targetFree = false;
-                // Whatever came to the hidden name since it was judged is at the target now.
-                if (::lstat(target.c_str(), &st) == 0 && SameFile(st, f.st))
-                    left.OwnBack = true;
-                else
-                    left.Others.push_back({f.path, target});
-                continue;
-            }
-            [[fallthrough]];
-        case Found::Verdict::Carried:
-            if (RemoveJudged(f, folder, mark, target, nextKept, &other))
-                ++left.Removed;
-            else if (!other.Hidden.empty())
-                left.Others.push_back(other);
-            continue;
-        case Found::Verdict::Other:
-            left.Others.push_back({f.path, BringToSight(f.path, target, &nextKept)});
-            continue;
-        }
-    }
-    return left;
+    return brought;
 }
 
 }  // namespace files

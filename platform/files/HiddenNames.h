@@ -1,23 +1,23 @@
 #pragma once
 // The hidden names a job gives the files it works with beside a target: ".qv", the owner's mark,
-// ten random letters and digits, and then one of three endings:
-// - none: a name an exchange or a move gives to what it takes out. It can come to hold another's
-//   file (an exchange undone, a process killed in between), so what it holds is told by its bytes;
-// - "-" and the digest of what was put under it (files::ContentDigest): the bytes tell whether it
-//   still holds that;
+// ten random letters and digits, and an ending that says what the name holds:
+// - "-" and a digest (files::ContentDigest), a carrying name: the new file put under it for an
+//   exchange, whose bytes have that digest; or, where its bytes do not have it, what an exchange
+//   or a move took out of the target's name in place of the file of that digest. A file replaced
+//   that could not be removed is renamed to one carrying its own digest;
 // - "-writing": a new file its writer made with an exclusive create and is writing. Nothing is
-//   ever moved or exchanged to such a name, so it holds nothing but what its writer wrote, whole
-//   or in part.
-#include <sys/stat.h>
-
-#include <functional>
+//   ever moved or exchanged to such a name;
+// - "-held-" and a digest: the owner's own file, taken out of the target's name, held hidden while
+//   another file stands there, until the owner puts a new file at that name;
+// - "-told-" and a digest: a record (its bytes have the digest) of a file at the target's name the
+//   owner was told is not its own;
+// - none: made by an earlier version, what it holds is not known by its name.
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace files {
 
-enum class HiddenForm { Plain, Carrying, Writing };
+enum class HiddenForm { Plain, Carrying, Writing, Held, Told };
 
 // A short hidden name in folder ("folder/" or ""), free only as far as chance goes: creating it
 // must still refuse a taken name. It carries mark (letters, digits and "-", ending in "-"; "" for
@@ -25,10 +25,13 @@ enum class HiddenForm { Plain, Carrying, Writing };
 std::string HiddenName(const std::string& folder, const std::string& mark = {}, const std::string& digest = {});
 // A hidden name of the writing form, for a new file's exclusive create only.
 std::string WritingName(const std::string& folder, const std::string& mark = {});
+// A hidden name of the held or told form, carrying digest.
+std::string HeldName(const std::string& folder, const std::string& mark, const std::string& digest);
+std::string ToldName(const std::string& folder, const std::string& mark, const std::string& digest);
 
 struct HiddenNameParts {
     HiddenForm Form = HiddenForm::Plain;
-    std::string Digest;  // Carrying only
+    std::string Digest;  // Carrying, Held and Told
 };
 // For the last part of a path: nullopt when it is no hidden name with mark (not empty).
 std::optional<HiddenNameParts> ParseHiddenName(const std::string& name, const std::string& mark);
@@ -37,6 +40,9 @@ std::optional<HiddenNameParts> ParseHiddenName(const std::string& name, const st
 // name is free: the path it has now, "" where it could not be renamed (errno tells why).
 std::string NameByDigest(const std::string& path, const std::string& folder, const std::string& mark,
                          const std::string& digest);
+// The same with a held name.
+std::string HoldByDigest(const std::string& path, const std::string& folder, const std::string& mark,
+                         const std::string& digest);
 
 // The name "<target's stem> (kept n).<ext>" beside target ("(kept)" for n = 1), the stem shortened
 // (never inside a character) so that the name fits the folder's longest name.
@@ -44,39 +50,15 @@ std::string KeptName(const std::string& target, int n);
 // The same with "<n>" for the number, to tell the form of those names.
 std::string KeptNamePattern(const std::string& target);
 
-// Brings the file at a hidden name back to sight: to target while that is free, else beside it
-// under a name of its own (KeptName, from *nextKept on when given, which is then moved past the
-// name taken). The path it has now; the hidden one where no name could be given.
-std::string BringToSight(const std::string& hidden, const std::string& target, int* nextKept = nullptr);
-
-// Whether a file left under the owner's hidden names is the owner's own sheet (st as lstat
-// describes it; digestOf gives its content's digest, "" with errno when it cannot be read, and
-// reads it only when asked).
-using IsOwnFile = std::function<bool(const struct stat& st, const std::function<std::string()>& digestOf)>;
-
-// What ClearHiddenLeft found under the owner's hidden names.
-struct HiddenLeft {
-    int Removed = 0;
-    // The owner's own sheet (isOwn) came back to the free target, so that the target shows the
-    // sheet it showed before the process that hid it was ended.
-    bool OwnBack = false;
-    struct File {
-        std::string Hidden;  // where it was
-        std::string Now;     // where it is: the target, a kept name beside it, or Hidden still
-    };
-    std::vector<File> Others;  // each file not shown to be the owner's, brought back to sight
+// Where BringToSight brought what stood at a hidden name.
+struct Brought {
+    std::string Now;  // the target, a kept name beside it, or the hidden name still
+    int Error = 0;    // why it is still hidden: the errno of the rename, 0 where every name was taken
 };
-
-// Clears what a process of the owner left under hidden names with mark (not empty) in target's
-// folder when it was ended in the middle of its work, and under earlierMark (names of an earlier
-// form without the writing ending; "" for none):
-// - a file of the writing form is removed unread;
-// - a regular file whose bytes have the digest its name carries (what the process wrote) is removed;
-// - a regular file isOwn accepts is brought back to the target while that is free (once), else
-//   removed;
-// - any other regular file (also one that cannot be read) is brought back to sight (BringToSight).
-// Folders, links and other names are left as they are, and so is a folder that cannot be listed.
-HiddenLeft ClearHiddenLeft(const std::string& target, const std::string& mark, const IsOwnFile& isOwn,
-                           const std::string& earlierMark = {});
+// Brings what stands at a hidden name (a file, a folder or a link, as it is) back to sight: to
+// target while that is free, else beside it under a name of its own (KeptName, from *nextKept on
+// when given, which is then moved past the name taken). Where one of those names already shows
+// the same file (a link made before the hidden name could be removed), only the hidden name goes.
+Brought BringToSight(const std::string& hidden, const std::string& target, int* nextKept = nullptr);
 
 }  // namespace files

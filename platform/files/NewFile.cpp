@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/files/FileLock.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/HiddenNames.h"
 
@@ -37,11 +38,23 @@ bool NewFile::Create(const std::string& folder, const std::string& mark) {
         // (EISDIR: a kernel that knows no unnamed files.)
         if (fd_ < 0 && !NotOffered(errno) && errno != EISDIR) return false;
     }
+    if (fd_ >= 0) LockOpenFile(fd_);
     for (int attempt = 0; fd_ < 0 && attempt < 8; ++attempt) {
         const std::string name = WritingName(folder, mark);
         fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd_ >= 0) name_ = writingName_ = name;
-        else if (errno != EEXIST) return false;
+        if (fd_ < 0) {
+            if (errno != EEXIST) return false;
+            continue;
+        }
+        // Locked before anything is written; a clean-up that took the name in the instant before
+        // (and removes it unread) leaves this one to try another.
+        if (LockOpenFile(fd_) != LockState::Busy && NamedBy(name)) {
+            name_ = writingName_ = name;
+        } else {
+            ::close(fd_);
+            fd_ = -1;
+            errno = EEXIST;
+        }
     }
     if (fd_ < 0) return false;
     if (SetMode(DefaultFileMode())) return true;

@@ -3,7 +3,8 @@
 // only ever appear under the name PublishFile gives it), else under a hidden name of the writing
 // form beside it (HiddenNames), which nothing else ever comes to hold. A process that ends before
 // publishing leaves the folder as it was (or, without unnamed files, that hidden file, which its
-// owner's next clean-up removes unread).
+// owner's next clean-up removes unread). It is locked (FileLock) from its making until it is
+// closed, so that another process's clean-up leaves it.
 #include <sys/types.h>
 
 #include <string>

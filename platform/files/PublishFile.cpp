@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/files/ContentDigest.h"
+#include "platform/files/FileLock.h"
 #include "platform/files/HiddenNames.h"
 
 namespace files {
@@ -38,6 +40,9 @@ struct Publishing {
     const PublishSteps& steps;
     PublishOutcome out;
     bool stopped = false;
+    // What the act is to take out of the target's name, locked before the act and until it is
+    // removed or given back, so that no other process's clean-up takes it for left over.
+    LockedFile takenOut;
 
     // False where the caller stops publishing at this step.
     bool Before(PublishStep step) {
@@ -51,15 +56,32 @@ struct Publishing {
     // is taken.
     void GiveBack(const std::string& hidden) {
         if (!Exists(hidden)) return;
-        const std::string now = BringToSight(hidden, target);
+        const std::string now = BringToSight(hidden, target).Now;
         if (now != target) out.KeptBeside = now;
     }
 
-    // Removes the file the new one replaced, taken out to `hidden`.
+    // Removes the file the new one replaced, taken out to `hidden`. One that cannot be removed takes
+    // a name carrying its own digest, which tells it as a file whose replacement was published.
     void RemoveReplaced(const std::string& hidden) {
-        if (::unlink(hidden.c_str()) == 0 || errno == ENOENT) return;
-        out.ReplacedLeft = hidden;
+        if (const int injected = FileSystemForTests().RemoveError)
+            errno = injected;
+        else if (::unlink(hidden.c_str()) == 0 || errno == ENOENT)
+            return;
         out.RemoveError = errno;
+        out.ReplacedLeft = hidden;
+        if (!takenOut.NamedBy(hidden)) return;
+        const std::string digest = DigestThrough(takenOut.Fd());
+        const std::string named = digest.empty() ? std::string() : NameByDigest(hidden, file.Folder(), file.Mark(), digest);
+        if (named.empty()) return;
+        out.ReplacedLeft = named;
+        out.ReplacedByDigest = true;
+    }
+
+    // Locks what stands at the target (seen) before the act takes it out.
+    void LockTakenOut(const struct stat& seen) {
+        if (!S_ISREG(seen.st_mode)) return;
+        takenOut = LockedFile(target);
+        if (takenOut.Fd() >= 0 && !SameFile(takenOut.Stat(), seen)) takenOut = LockedFile();
     }
 
     // Gives the new file the target's name only while it is free, and puts the name on the disk; a
@@ -82,7 +104,8 @@ struct Publishing {
     // Where the file system exchanges no names: what stands at the name is moved aside and looked
     // at. It is removed once the new file has the name; otherwise it goes back.
     Published ReplaceMovingAside(const struct stat& seen, const MayReplace& mayReplace) {
-        const std::string aside = HiddenName(file.Folder(), file.Mark());
+        // A name carrying the new file's digest, which what is moved aside does not have.
+        const std::string aside = HiddenName(file.Folder(), file.Mark(), file.Digest());
         int moved = -1;
         if (!FileSystemForTests().NoRenameNoReplace)
             moved = ::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
@@ -197,6 +220,7 @@ struct Publishing {
         ::close(standing);
         if (!looked) return Fail(error);
         if (!accepted) return Published::Taken;
+        LockTakenOut(seen);
         if (!Before(PublishStep::Act)) return Published::Failed;
         return Exchange(seen, mayReplace);
     }
@@ -208,7 +232,7 @@ Published PublishFile(NewFile& file, const std::string& target, const MayReplace
                       PublishOutcome* outcome, const PublishSteps& steps) {
     struct stat made {};
     Published result = Published::Failed;
-    Publishing publishing{file, target, steps, {}};
+    Publishing publishing{file, target, steps, {}, false, {}};
     if (file.Fd() < 0 || ::fstat(file.Fd(), &made) != 0) {
         if (file.Fd() < 0) errno = EBADF;
     } else if (!S_ISREG(made.st_mode)) {

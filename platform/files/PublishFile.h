@@ -35,8 +35,10 @@ struct PublishOutcome {
     // A file the act took out that could not go back to the target's name (another file came in
     // there, or the act could not be undone) is brought back to sight beside it: where it is.
     std::string KeptBeside;
-    // The replaced file, taken out, that could not be removed: where it is (a hidden name), and why.
+    // The replaced file, taken out, that could not be removed: where it is (a hidden name carrying
+    // its own digest where it could be read and renamed), and why.
     std::string ReplacedLeft;
+    bool ReplacedByDigest = false;  // ReplacedLeft carries the digest of what it holds
     int RemoveError = 0;
 };
 
@@ -46,7 +48,8 @@ struct PublishOutcome {
 // and still accepted by mayReplace.
 // An unnamed file taking a free name is linked straight to it, a file under its writing name renamed
 // to it; a hidden name that carries the file's digest (HiddenNames, with the file's mark) stands
-// only for the instant of an exchange. The file's content is on the disk before it takes the name,
+// only for the instant of an exchange; what the act takes out of the name is locked (FileLock) until
+// it is removed or given back. The file's content is on the disk before it takes the name,
 // and the folder's names are after, before a replaced file is removed; a synchronisation that fails
 // is a failure. On anything but Done the target holds what stood there or what came in meanwhile,
 // unless the exchange could not be undone (outcome->AtTarget); the new file is left unnamed or

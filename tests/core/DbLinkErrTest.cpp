@@ -17,7 +17,8 @@ namespace {
 // The keys that name why the database cannot be opened.
 const std::set<std::string> kCauseKeys = {"G_DBLinkErr_NoDataFolder", "G_DBLinkErr_Missing0",
                                           "G_DBLinkErr_Folder0",      "G_DBLinkErr_NotADatabase0",
-                                          "G_DBLinkErr_NoAccess0",    "G_DBLinkErr_DiskFull0"};
+                                          "G_DBLinkErr_NoAccess0",    "G_DBLinkErr_DiskFull0",
+                                          "G_DBLinkErr_MakeIt0"};
 
 // A complete catalogue of "{Key}" texts; the cause keys hold "<Key> &n1", or are left out.
 bool LoadLanguage(const std::string& folder, bool withCauses) {
@@ -34,16 +35,18 @@ bool LoadLanguage(const std::string& folder, bool withCauses) {
 }  // namespace
 
 // A database that cannot be opened is told by the catalogue's text and, on a second line, why:
-// in the language file's words when it has them, else in the program's English.
+// in the language file's words when it has them, else in the program's English. A missing one is
+// made by the installation helper, which a third line names with its command.
 TEST(DbLinkErr, NamesTheCauseBelowTheLinkTextInTheCataloguesWords) {
     struct Case {
         const char* what;
         void (*make)(testdb::TestDataFolder& data);
         const char* key;
         const char* english;
+        bool missing = false;
     };
     const Case cases[] = {
-        {"missing file", [](testdb::TestDataFolder&) {}, "G_DBLinkErr_Missing0", "The database file does not exist: "},
+        {"missing file", [](testdb::TestDataFolder&) {}, "G_DBLinkErr_Missing0", "The database file does not exist: ", true},
         {"a folder in its place", [](testdb::TestDataFolder& d) { fs::create_directories(d.DbFile()); },
          "G_DBLinkErr_Folder0", "A folder stands where the database file should be: "},
         {"not a database",
@@ -73,7 +76,11 @@ TEST(DbLinkErr, NamesTheCauseBelowTheLinkTextInTheCataloguesWords) {
             c.make(data);
             EXPECT_FALSE(mdlMain::GetConnection());
             const std::string cause = withCauses ? std::string(c.key) + " " : c.english;
-            EXPECT_EQ(mdlMain::DbLinkErr(), "{G_DBLinkErr}\n" + cause + data.DbFile());
+            const std::string helper =
+                withCauses ? "G_DBLinkErr_MakeIt0 "
+                           : "The installation helper quorvel-initdb makes the database and its data folder. The command: ";
+            const std::string made = c.missing ? "\n" + helper + testdb::ProgramFolder() + "/quorvel-initdb" : "";
+            EXPECT_EQ(mdlMain::DbLinkErr(), "{G_DBLinkErr}\n" + cause + data.DbFile() + made);
         }
     }
 }

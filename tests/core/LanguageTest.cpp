@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 373u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 378u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -73,7 +73,9 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
                                  t.F_Typeseting_OutputIsFolder0("X9"), t.F_Typeseting_ReplaceCameFile0("X9"),
                                  t.F_Main_JobFailed0("X9"), t.F_Main_ResultsWait0("X9"), t.F_Main_MayBePrinted0("X9"),
                                  t.F_Main_MayBeWritten0("X9"), t.F_Main_PrintAgain0("X9"),
-                                 t.F_Main_ResultsUnstoredExit0("X9")}) {
+                                 t.F_Main_ResultsUnstoredExit0("X9"), t.F_Main_MayBePrintedEdit0("X9"),
+                                 t.F_Main_MayBePrintedSent0("X9"), t.F_Typeseting_NotSentAgain0("X9"),
+                                 t.G_DBLinkErr_MakeIt0("X9"), t.F_Main_JobNotice0("X9")}) {
         EXPECT_EQ(s.find("&n"), std::string::npos) << s;
         EXPECT_NE(s.find("9"), std::string::npos) << s;
     }
@@ -112,7 +114,10 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Main_ResultsWait0",       "F_Main_ResultsWaitExit",
                                         "F_Main_CopiesDbErrNoFolder", "F_Main_MayBePrinted0",
                                         "F_Main_MayBeWritten0",      "F_Main_PrintAgain0",
-                                        "F_Main_JobFailedSendAgain", "F_Main_ResultsUnstoredExit0"};
+                                        "F_Main_JobFailedSendAgain", "F_Main_ResultsUnstoredExit0",
+                                        "F_Main_MayBePrintedEdit0",  "F_Main_MayBePrintedSent0",
+                                        "F_Typeseting_NotSentAgain0", "G_DBLinkErr_MakeIt0",
+                                        "F_Main_JobNotice0"};
 
 TEST_F(LanguageTest, EveryListedKeyIsRequired) {
     const std::string text = Delivered();
@@ -196,7 +201,12 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Main_MayBeWritten0("f"),
                                         t.F_Main_PrintAgain0("f"),
                                         t.F_Main_JobFailedSendAgain(),
-                                        t.F_Main_ResultsUnstoredExit0("f")};
+                                        t.F_Main_ResultsUnstoredExit0("f"),
+                                        t.F_Main_MayBePrintedEdit0("f"),
+                                        t.F_Main_MayBePrintedSent0("f"),
+                                        t.F_Typeseting_NotSentAgain0("f"),
+                                        t.G_DBLinkErr_MakeIt0("f"),
+                                        t.F_Main_JobNotice0("f")};
     };
     for (const std::string& text : ownTexts(delivered)) EXPECT_FALSE(text.empty());
 

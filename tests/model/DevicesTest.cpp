@@ -101,7 +101,7 @@ TEST(DevicesConfig, WithoutADatabaseFailsWithTheLinkText) {
     ASSERT_TRUE(data.Ok());
     clsDevices devices;
     EXPECT_FALSE(devices.Config());
-    EXPECT_EQ(devices.ErrInfo(), Err("Config", "{G_DBLinkErr}\n{G_DBLinkErr_Missing0}"));
+    EXPECT_EQ(devices.ErrInfo(), Err("Config", "{G_DBLinkErr}\n{G_DBLinkErr_Missing0}\n{G_DBLinkErr_MakeIt0}"));
     EXPECT_EQ(devices.DeviceNum(), 0);
 }
 

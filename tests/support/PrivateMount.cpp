@@ -1,5 +1,6 @@
 #include "support/PrivateMount.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 #include <spawn.h>
@@ -44,6 +45,12 @@ ReadOnlyFolder::ReadOnlyFolder(const std::string& folder)
     }
 }
 
+BindMount::BindMount(const std::string& source, const std::string& folder)
+    : PrivateMount(folder, "no bind mount of " + source + " at " + folder) {
+    mounted_ = OwnNamespace() &&
+               Step(::mount(source.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0, "the bind mount");
+}
+
 SmallDisk::SmallDisk(const std::string& folder, std::uintmax_t bytes)
     : PrivateMount(folder, "no tmpfs of " + std::to_string(bytes) + " bytes at " + folder) {
     mounted_ = OwnNamespace() && Step(::mount("tmpfs", folder.c_str(), "tmpfs", 0,
@@ -51,11 +58,23 @@ SmallDisk::SmallDisk(const std::string& folder, std::uintmax_t bytes)
                                       "the tmpfs mount");
 }
 
+namespace {
+
+// bindfs serves its view through the FUSE device; a failed bindfs gives no reason of its own.
+bool FuseDeviceOpens() {
+    const int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
 FuseView::FuseView(const std::string& source, const std::string& folder)
     : PrivateMount(folder, "no bindfs view of " + source + " at " + folder) {
     constexpr char kBindfs[] = "/usr/bin/bindfs";
     if (!Step(std::filesystem::exists(kBindfs) || (errno = ENOENT, false), "finding /usr/bin/bindfs") ||
-        !OwnNamespace())
+        !Step(FuseDeviceOpens(), "opening the FUSE device /dev/fuse") || !OwnNamespace())
         return;
     // bindfs returns once the view is mounted and serves it from a process of its own, which ends
     // when the view is taken away.

@@ -46,6 +46,12 @@ public:
     explicit ReadOnlyFolder(const std::string& folder);
 };
 
+// What source holds, seen at folder too: a bind mount, as a folder is reached by another path.
+class BindMount : public PrivateMount {
+public:
+    BindMount(const std::string& source, const std::string& folder);
+};
+
 // A small disk at the folder: a tmpfs of `bytes`, empty, that hides what the folder holds.
 class SmallDisk : public PrivateMount {
 public:

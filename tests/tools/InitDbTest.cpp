@@ -57,7 +57,7 @@ TEST(InitDb, CreatesAKeyedDatabaseOnlyTheRightPasswordOpens) {
                                      "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
                                      "WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY name);"));
     EXPECT_EQ(good.exitCode, 0) << good.err;
-    EXPECT_EQ(good.out, "CopyCountChanges,Devices,LayoutDetails,Layouts\n");
+    EXPECT_EQ(good.out, "CopyCountChanges,DatabaseIdentity,Devices,LayoutDetails,Layouts,StationMarks\n");
 
     auto wrong = testdb::RunSqlcipher(DbFile(data), KeyScript("mqzr7#blavonK", "SELECT count(*) FROM sqlite_master;"));
     EXPECT_NE(wrong.err.find("not a database"), std::string::npos) << wrong.out << wrong.err;
@@ -79,6 +79,8 @@ TEST(InitDb, LeavesAnExistingDatabaseUntouchedAndSaysWhy) {
     EXPECT_EQ(fs::last_write_time(DbFile(tmp.str())), stamp);
 }
 
+// Asked to make the database only where none is (the launcher runs it on every start), it leaves
+// anything already at the path without a word.
 TEST(InitDb, RefusesAnythingAlreadyAtTheDatabasePath) {
     struct Case {
         const char* what;
@@ -91,19 +93,37 @@ TEST(InitDb, RefusesAnythingAlreadyAtTheDatabasePath) {
         {"a folder", [](const std::string& p) { fs::create_directory(p); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir tmp;
-        fs::create_directories(tmp.file("data"));
-        c.make(DbFile(tmp.str()));
-        const auto type = fs::symlink_status(DbFile(tmp.str())).type();
-        const std::string bytes = testsupport::ReadFile(DbFile(tmp.str()));
-        auto run = testdb::RunInitDb(tmp.str());
-        EXPECT_NE(run.exitCode, 0);
-        EXPECT_NE(run.err.find("already exists"), std::string::npos) << run.err;
-        EXPECT_EQ(fs::symlink_status(DbFile(tmp.str())).type(), type);
-        EXPECT_EQ(testsupport::ReadFile(DbFile(tmp.str())), bytes);
-        EXPECT_EQ(std::distance(fs::directory_iterator(tmp.file("data")), fs::directory_iterator()), 1);
+        for (const bool ifMissing : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (ifMissing ? ", --if-missing" : ""));
+            TempDir tmp;
+            fs::create_directories(tmp.file("data"));
+            c.make(DbFile(tmp.str()));
+            const auto type = fs::symlink_status(DbFile(tmp.str())).type();
+            const std::string bytes = testsupport::ReadFile(DbFile(tmp.str()));
+            std::vector<std::string> args{"--data-dir", tmp.str()};
+            if (ifMissing) args.push_back("--if-missing");
+            auto run = testdb::RunProgram(testdb::ProgramFolder() + "/quorvel-initdb", args);
+            if (ifMissing) {
+                EXPECT_EQ(run.exitCode, 0);
+                EXPECT_EQ(run.out + run.err, "");
+            } else {
+                EXPECT_NE(run.exitCode, 0);
+                EXPECT_NE(run.err.find("already exists"), std::string::npos) << run.err;
+            }
+            EXPECT_EQ(fs::symlink_status(DbFile(tmp.str())).type(), type);
+            EXPECT_EQ(testsupport::ReadFile(DbFile(tmp.str())), bytes);
+            EXPECT_EQ(std::distance(fs::directory_iterator(tmp.file("data")), fs::directory_iterator()), 1);
+        }
     }
+}
+
+TEST(InitDb, IfMissingMakesTheDatabaseWhereNoneIs) {
+    TempDir tmp;
+    const std::string data = tmp.file("share/Quorvel");
+    auto run = testdb::RunProgram(testdb::ProgramFolder() + "/quorvel-initdb", {"--if-missing", "--data-dir", data});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    db::Connection c({DbFile(data), kDefaultPassword});
+    EXPECT_TRUE(c.Open()) << c.LastError();
 }
 
 // Without --data-dir it makes the database where the program looks for it.
@@ -160,10 +180,39 @@ TEST(InitDb, TablesHaveTheRecordsColumnsTypesAndDefaults) {
     EXPECT_EQ(Columns(c, "LayoutDetails"), details);
     EXPECT_EQ(Columns(c, "CopyCountChanges"),
               (std::vector<std::string>{"ChangeId INTEGER key", "Folder TEXT", "Changes TEXT"}));
+    EXPECT_EQ(Columns(c, "DatabaseIdentity"), (std::vector<std::string>{"Id INTEGER key", "Identity TEXT"}));
+    EXPECT_EQ(Columns(c, "StationMarks"), std::vector<std::string>{"Mark TEXT key"});
 
     auto mode = c.Query("PRAGMA journal_mode");
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode->Field("journal_mode").Bytes(), "wal");
+}
+
+// Each database the helper makes has an identity of its own, which tells stations apart where
+// their databases lie at one path; no station's mark is recorded before the program starts.
+TEST(InitDb, GivesEachDatabaseAnIdentityOfItsOwn) {
+    TempDir tmp;
+    std::vector<std::string> identities;
+    for (const char* folder : {"one", "two"}) {
+        SCOPED_TRACE(folder);
+        ASSERT_EQ(testdb::RunInitDb(tmp.file(folder)).exitCode, 0);
+        db::Connection c({DbFile(tmp.file(folder)), kDefaultPassword});
+        ASSERT_TRUE(c.Open()) << c.LastError();
+        auto identity = c.Query("SELECT Id, Identity FROM DatabaseIdentity");
+        ASSERT_TRUE(identity) << c.LastError();
+        ASSERT_EQ(identity->RecordCount(), 1u);
+        EXPECT_EQ(identity->Field("Id").Int(), 1);
+        const std::string id = identity->Field("Identity").Bytes();
+        EXPECT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        identities.push_back(id);
+        auto marks = c.Query("SELECT Mark FROM StationMarks");
+        ASSERT_TRUE(marks) << c.LastError();
+        EXPECT_EQ(marks->RecordCount(), 0u);
+        // One identity a database: a second row is refused.
+        EXPECT_FALSE(c.Execute("INSERT INTO DatabaseIdentity (Id, Identity) VALUES (2, 'x')"));
+    }
+    EXPECT_NE(identities[0], identities[1]);
 }
 
 TEST(InitDb, AutonumberKeysAreNeverReused) {

@@ -1,9 +1,11 @@
 // Whole jobs of the image-saving worker: real Halvisk processes driven by worker-drive over a
 // database made by the installation helper, with real JPEG pictures and ICC profiles.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <future>
 #include <filesystem>
 #include <functional>
@@ -18,7 +20,6 @@
 #include "support/Bounded.h"
 #include "support/PrivateMount.h"
 #include "support/ProfileFiles.h"
-#include "workers/StationMark.h"
 
 using namespace jobfixture;
 using namespace workertest;
@@ -39,10 +40,7 @@ protected:
     std::string Run(int32_t layoutId, const std::vector<std::string>& extra = {}) {
         const auto r = Drive("Halvisk", folder, layoutId, extra);
         EXPECT_EQ(r.exitCode, r.out == "\n" ? 0 : 1) << r.err;
-        outputs.clear();
-        std::istringstream err(r.err);
-        for (std::string line; std::getline(err, line);)
-            if (line.starts_with("Output ")) outputs.push_back(line.substr(7));
+        workertest::ReadEvents(r.err, outputs, notices);
         return r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
     }
     std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
@@ -57,9 +55,80 @@ protected:
         return workertest::RunTraced(folder, layoutId, std::move(options));
     }
 
+    // An image-file layout "lab" whose sheet stands at its name, the layout keeping its identity.
+    int32_t LabLayout() {
+        EXPECT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Uniform({200, 40, 40})));
+        const int32_t id = Layout(ImageDevice(100, 2, 1, folder.OutPath()), "lab",
+                                  {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
+        EXPECT_EQ(Run(id), "");
+        EXPECT_EQ(outputs.size(), 1u);
+        if (!outputs.empty()) Keep(id, outputs[0]);
+        return id;
+    }
+    void Keep(int32_t id, const std::string& identity) {
+        EXPECT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {identity, id}));
+    }
+
+    // A job of the layout stopped once its new sheet has its hidden name, while a lab's file comes to
+    // the sheet's name, then killed as it exchanges that file back: the lab's file stays under the
+    // hidden name, which this returns ("" where the job did not go so). The layout is marked as the
+    // program marks it when its worker ended without its report.
+    std::string KilledWithALabsFileHidden(int32_t id) {
+        const std::string labFile = tmp.file("lab picture"), log = tmp.file("strace.log");
+        EXPECT_TRUE(testsupport::WriteFile(labFile, kLabText));
+        auto traced = std::async(std::launch::async, [&] {
+            return RunTraced(id, {"-f", "-qq", "-o", log, "-e", "trace=linkat,renameat2", "-e",
+                                  "inject=linkat:signal=STOP:when=1", "-e", "inject=renameat2:signal=KILL:when=2"});
+        });
+        pid_t stopped = 0;
+        const bool held = workertest::Eventually([&] { return (stopped = StoppedIn(log)) > 0; });
+        if (held) {
+            std::filesystem::rename(labFile, Sheet("lab"));
+            ::kill(stopped, SIGCONT);
+        } else {
+            // Nothing is left waiting for the test.
+            std::istringstream lines(testsupport::ReadFile(log));
+            for (std::string line; std::getline(lines, line);)
+                if (const long pid = std::atol(line.c_str()); pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+        const auto r = traced.get();
+        const std::vector<std::string> left = OutEntries();
+        if (!held || r.exitCode != 2 || left.size() != 2 || !left[0].starts_with(".qv") ||
+            testsupport::ReadFile(folder.OutPath() + left[0]) != kLabText) {
+            ADD_FAILURE() << "held " << held << ", rc " << r.exitCode << r.out << r.err << ::testing::PrintToString(left)
+                          << testsupport::ReadFile(log);
+            return {};
+        }
+        Keep(id, SheetFile::Unconfirmed(outputs[0]));
+        return left[0];
+    }
+
+    // The next job of the layout brings the lab's file left under hidden back beside the sheet and
+    // names it.
+    void ExpectBroughtBackAndNamed(int32_t id, const std::string& hidden) {
+        const std::string report = Run(id);
+        const std::string beside = folder.OutPath() + "lab (kept).Jpg";
+        EXPECT_NE(report.find("'" + folder.OutPath() + hidden + "' is kept as '" + beside + "' err:-22"),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(testsupport::ReadFile(beside), kLabText);
+        EXPECT_EQ(OutEntries(), (std::vector<std::string>{"lab (kept).Jpg", "lab.Jpg"}));
+    }
+
+    // The process strace's log (-o, one line a call, each led by its process) reports stopped by the
+    // SIGSTOP strace delivered; 0 while none is.
+    static pid_t StoppedIn(const std::string& log) {
+        std::istringstream lines(testsupport::ReadFile(log));
+        for (std::string line; std::getline(lines, line);)
+            if (line.ends_with("--- stopped by SIGSTOP ---")) return static_cast<pid_t>(std::atol(line.c_str()));
+        return 0;
+    }
+    static constexpr const char* kLabText = "the lab's own picture";
+
     testsupport::TempDir tmp;
     DataFolder folder{tmp.str()};
     std::vector<std::string> outputs;  // what the last job's worker told of its output
+    std::vector<std::string> notices;  // what it named with its finished job
 };
 
 // The way on that the plain refusal of a file at the sheet's path gives.
@@ -602,7 +671,7 @@ TEST_F(HalviskJobTest, AHiddenFileAKilledJobLeftIsRemovedByTheNextJobWhereItIsIt
     ASSERT_EQ(Run(id), "");
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
-    const std::string station = StationMark(folder.DbFile());
+    const std::string station = StationOf(folder);
     const std::string mark = ".qv" + station + "-" + std::to_string(id) + "-";
     const std::string otherLayout = ".qv" + station + "-" + std::to_string(other) + "-0123456789";
     const std::string otherStation = ".qv" + std::string(station == "00000000" ? "11111111" : "00000000") + "-" +
@@ -643,7 +712,7 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenByAKilledJobIsBroughtBackAndNamed) {
     ASSERT_EQ(Run(id), "");
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
-    const std::string mark = ".qv" + StationMark(folder.DbFile()) + "-" + std::to_string(id) + "-";
+    const std::string mark = ".qv" + StationOf(folder) + "-" + std::to_string(id) + "-";
     const std::string sheet = Sheet("lab"), labFile = tmp.file("lab picture");
     ASSERT_TRUE(testsupport::WriteFile(labFile, "the lab's own picture"));
     // The hidden link held for a while; killed at the second exchange, the one back.
@@ -679,6 +748,45 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenByAKilledJobIsBroughtBackAndNamed) {
     EXPECT_EQ(testsupport::ReadFile(beside), "the lab's own picture");
 }
 
+// A station's mark is that of its database wherever the database lies: after the data folder is
+// moved, the lab's file a killed job left under the layout's hidden name is brought back and named
+// by the next job, as without the move.
+TEST_F(HalviskJobTest, ALabsFileLeftHiddenIsFoundAfterTheDataFolderMoved) {
+    if (!StraceReady()) return;
+    const int32_t id = LabLayout();
+    const std::string hidden = KilledWithALabsFileHidden(id);
+    ASSERT_FALSE(hidden.empty());
+    ASSERT_TRUE(hidden.starts_with(".qv" + StationOf(folder) + "-" + std::to_string(id) + "-")) << hidden;
+    ASSERT_TRUE(folder.MoveDataTo(tmp.file("moved/Quorvel")));
+    ExpectBroughtBackAndNamed(id, hidden);
+}
+
+// Where the station's mark changes with the upgrade of an earlier version's database, what a killed
+// job left under the mark that version gave (its database's path) is found under the earlier mark
+// the upgrade recorded: of unknown origin there, it stays where it is, and the next job names it with
+// its full path and size.
+TEST_F(HalviskJobTest, ALabsFileLeftHiddenIsFoundAfterTheUpgradeOfTheStationsMark) {
+    if (!StraceReady()) return;
+    ASSERT_TRUE(folder.Db().Execute("DROP TABLE DatabaseIdentity") && folder.Db().Execute("DROP TABLE StationMarks"));
+    const std::string pathMark = PathStationMark(Station::ThisMachine(), folder.DbFile());
+    ASSERT_EQ(StationOf(folder), pathMark);
+    const int32_t id = LabLayout();
+    const std::string hidden = KilledWithALabsFileHidden(id);
+    ASSERT_FALSE(hidden.empty());
+    ASSERT_TRUE(hidden.starts_with(".qv" + pathMark + "-" + std::to_string(id) + "-")) << hidden;
+    std::string why;
+    ASSERT_TRUE(RecordStationMark(folder.Db(), why)) << why;  // as the program's next start does
+    ASSERT_NE(StationOf(folder), pathMark);
+    const std::string report = Run(id);
+    const std::string named = "'" + folder.OutPath() + hidden + "' (" + std::to_string(std::string(kLabText).size()) +
+                              " bytes); look at it and move it away, or remove it";
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(notices.size(), 1u);
+    for (const std::string& notice : notices) EXPECT_NE(notice.find(named), std::string::npos) << notice;
+    EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + hidden), kLabText);
+    EXPECT_EQ(OutEntries(), (std::vector<std::string>{hidden, "lab.Jpg"}));
+}
+
 // Two stations, each with a database of its own whose layouts have the same ids, output into one
 // shared folder: one station's job, while the other's holds its new sheet under its hidden name for
 // the exchange, leaves that file alone; both finish, each sheet at its name.
@@ -694,11 +802,11 @@ TEST_F(HalviskJobTest, TwoStationsSharingAnOutputFolderLeaveEachOthersJobsWhole)
     const int32_t otherId = otherStation.AddLayout(LayoutOf(otherStation.AddDevice(device), device, "second"));
     ASSERT_EQ(otherId, id);
     ASSERT_TRUE(otherStation.AddDetail(otherId, Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)));
-    ASSERT_NE(StationMark(otherStation.DbFile()), StationMark(folder.DbFile()));
+    ASSERT_NE(StationOf(otherStation), StationOf(folder));
     ASSERT_EQ(Run(id), "");
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
-    const std::string mark = ".qv" + StationMark(folder.DbFile()) + "-" + std::to_string(id) + "-";
+    const std::string mark = ".qv" + StationOf(folder) + "-" + std::to_string(id) + "-";
     // Held long enough for the other station's whole job, however loaded the machine.
     auto traced = std::async(std::launch::async, [&] {
         return RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=15000000:when=1"});
@@ -904,9 +1012,9 @@ TEST_F(HalviskJobTest, TheSheetsPathIsReplacedOnlyWhereTheLayoutKeepsWhatStandsT
             EXPECT_FALSE(ReadSheet(sheet).isNull());
             continue;
         }
-        EXPECT_EQ(report, "Output file '" + sheet + "' " + c.refused + " err:" +
-                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) +
-                              (std::string(c.refused) == "was not written by this layout" ? kMoveOrReplace : ""));
+        EXPECT_EQ(report, "Output file '" + sheet + "' " + c.refused +
+                              (std::string(c.refused) == "was not written by this layout" ? kMoveOrReplace : "") +
+                              " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
         if (std::filesystem::is_regular_file(sheet)) {
             EXPECT_EQ(testsupport::ReadFile(sheet), before);
         }
@@ -923,8 +1031,8 @@ TEST_F(HalviskJobTest, TheSheetsPathIsReplacedOnlyWhereTheLayoutKeepsWhatStandsT
     keep(own, SheetFile::IdentityOf(Sheet("own")));
     ASSERT_EQ(Run(own), "");
     const int32_t other = Layout(device, "own", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)});
-    EXPECT_EQ(Run(other), "Output file '" + Sheet("own") + "' was not written by this layout err:" +
-                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) + kMoveOrReplace);
+    EXPECT_EQ(Run(other), "Output file '" + Sheet("own") + "' was not written by this layout" + kMoveOrReplace +
+                              " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
 }
 
 // Only a damaged or hand-made database holds a layout without pictures: no blank sheet is made

@@ -80,7 +80,7 @@ inline bool WriteJpeg(const std::string& path, int width, int height, const Pain
 // output folder and a picture folder for the jobs.
 class DataFolder {
 public:
-    explicit DataFolder(const std::string& root) : root_(root) {
+    explicit DataFolder(const std::string& root) : root_(root), dataPath_(root + "/Quorvel") {
         namespace fs = std::filesystem;
         ok_ = testdb::RunInitDb(DataPath()).exitCode == 0;
         std::error_code ec;
@@ -93,11 +93,25 @@ public:
     }
 
     bool Ok() const { return ok_; }
-    std::string DataPath() const { return root_ + "/Quorvel"; }
+    std::string DataPath() const { return dataPath_; }
     std::string DbFile() const { return DataPath() + "/data/Quorvel.mdb"; }
     std::string OutPath() const { return root_ + "/out/"; }  // folders handed on end in "/"
     std::string PicPath() const { return root_ + "/pics/"; }
     db::Connection& Db() { return *db_; }
+
+    // Moves the data folder, its database with it, to dataPath (its parent made where missing), as
+    // an operator moves it; the test's connection follows. The output and picture folders stay.
+    bool MoveDataTo(const std::string& dataPath) {
+        namespace fs = std::filesystem;
+        db_->Close();
+        std::error_code ec;
+        fs::create_directories(fs::path(dataPath).parent_path(), ec);
+        fs::rename(dataPath_, dataPath, ec);
+        if (ec) return false;
+        dataPath_ = dataPath;
+        db_ = std::make_unique<db::Connection>(db::ConnectionSettings{DbFile(), mdlMain::DatabasePassword()});
+        return db_->Open();
+    }
 
     int32_t AddDevice(const clsDevice& device) {
         if (!db_->Execute(DeviceRow::InsertSql(), DeviceRow::InsertValues(device))) return 0;
@@ -114,6 +128,7 @@ public:
 
 private:
     std::string root_;
+    std::string dataPath_;
     bool ok_ = false;
     std::unique_ptr<db::Connection> db_;
 };

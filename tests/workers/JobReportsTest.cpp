@@ -48,6 +48,10 @@ TEST(HiddenLeftText, SaysWhereEachFileWasHiddenAndWhereItIsNow) {
          "A file an interrupted job of this layout left hidden beside the output file '/out/X.Jpg' has no name left to "
          "come back to and stays hidden: " +
              Quoted(staysHidden)},
+        {"one that cannot be moved", {File{stays.Hidden, stays.Hidden, EIO}},
+         "A file an interrupted job of this layout left hidden beside the output file '/out/X.Jpg' cannot be brought "
+         "back to sight and stays hidden: " +
+             Quoted(staysHidden) + " (Input/output error)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,12 +78,58 @@ TEST(HiddenLeftText, ALongListIsCutToItsFirstNamesAndSaysWhereTheRestAre) {
         << text;
 }
 
+// What stays under the layout's hidden names is named with its full path and size and what the
+// operator may do: its own sheet held while another file stands at its path, and files of unknown
+// origin; however many there are, the text names the first few and says where the rest are.
+TEST(HiddenNamedText, NamesEachFileThatStaysWithItsPathAndSize) {
+    using Standing = files::HiddenLeft::Standing;
+    const Standing held{"/out/.qv" + kMark + "0000000000-held-" + std::string(64, 'a'), 2240003};
+    const Standing half{"/out/.qv" + kMark + "1111111111", 799108}, one{"/out/.qv7-2222222222", 1};
+    const std::string heldText = "This layout's own sheet is held hidden as '" + held.Path +
+                                 "' (2240003 bytes) while another file stands at the output file's path '/out/X.Jpg': "
+                                 "the next job of this layout that writes its sheet there removes it";
+    struct Case {
+        const char* what;
+        std::vector<Standing> held, unknown;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, ""},
+        {"the own sheet held", {held}, {}, heldText},
+        {"a file of unknown origin", {}, {half},
+         "A file of unknown origin stands hidden beside the output file '/out/X.Jpg' under this layout's hidden names: '" +
+             half.Path + "' (799108 bytes); look at it and move it away, or remove it"},
+        {"both", {held}, {half, one},
+         heldText + "; 2 files of unknown origin stand hidden beside the output file '/out/X.Jpg' under this layout's "
+                    "hidden names: '" +
+             half.Path + "' (799108 bytes), '" + one.Path + "' (1 byte); look at each and move it away, or remove it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::HiddenLeft left;
+        left.Held = c.held;
+        left.Unknown = c.unknown;
+        EXPECT_EQ(HiddenNamedText(kOut, left), c.text);
+    }
+    files::HiddenLeft many;
+    for (int i = 0; i < 10500; ++i) many.Unknown.push_back({"/out/.qv" + kMark + std::to_string(1000000000 + i), i});
+    const std::string text = HiddenNamedText(kOut, many);
+    EXPECT_LT(text.size(), 600u);
+    EXPECT_NE(text.find("10500 files of unknown origin"), std::string::npos) << text;
+    EXPECT_NE(text.find(" and 10497 more in the folder '/out/' whose names begin with '.qv'"), std::string::npos) << text;
+}
+
 // A report longer than a text the program should show is cut, never inside a character, and says
 // that the day log holds it whole; it always fits the channel. A shorter one is sent as it is.
 TEST(WorkerReport, ALongTextIsCutAndNamesTheDayLog) {
+    // As the worker sends it: a Progress event.
+    const auto fitsTheChannel = [](const std::string& report) {
+        return automation::EncodeFrame({automation::MessageKind::Event, 0, "Progress", {report}}).has_value();
+    };
     EXPECT_EQ(WorkerJob::Reported(""), "");
     const std::string fits(WorkerJob::kMostReported, 'a');
     EXPECT_EQ(WorkerJob::Reported(fits), fits);
+    EXPECT_TRUE(fitsTheChannel(fits));
     for (const std::string& unit : {std::string("a"), std::string("\xe6\x9c\x83"), std::string("\xc3\xa9")}) {
         std::string text;
         while (text.size() < 100'000) text += unit;
@@ -89,8 +139,8 @@ TEST(WorkerReport, ALongTextIsCutAndNamesTheDayLog) {
         const std::string head = sent.substr(0, sent.find(" ... (cut here"));
         EXPECT_EQ(head.size() % unit.size(), 0u);
         EXPECT_EQ(text.compare(0, head.size(), head), 0);
+        EXPECT_TRUE(fitsTheChannel(sent));
     }
-    EXPECT_LT(WorkerJob::kMostReported, automation::kMaxPayload);
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include <memory>
 #include <sstream>
 
+#include "RealJobFixture.h"
 #include "WorkerTestSupport.h"
 #include "model/SheetFile.h"
 #include "platform/kit/KitCodes.h"
 #include "support/PrivateMount.h"
-#include "workers/StationMark.h"
 
 using namespace jobfixture;
 using namespace workertest;
@@ -27,71 +27,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PublishingFaults : public ::testing::Test {
+class PublishingFaults : public RealJob {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.Ok());
-        // Noise compresses little: the sheet's bytes take several writes.
-        ASSERT_TRUE(WriteJpeg(Pic(), 600, 400, [](int x, int y) {
-            const unsigned v = (unsigned(x) * 2654435761u) ^ (unsigned(y) * 40503u);
-            return Rgb{uint8_t(v >> 3), uint8_t(v >> 11), uint8_t(v >> 19)};
-        }));
-    }
-
-    std::string Pic() const { return folder.PicPath() + "noise.jpg"; }
-    std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
-    std::string OutFolder() const { return folder.OutPath().substr(0, folder.OutPath().size() - 1); }
-    std::string Mark(int32_t id) const { return ".qv" + StationMark(folder.DbFile()) + "-" + std::to_string(id) + "-"; }
-
-    int32_t Layout(const std::string& name) {
-        const clsDevice device = ImageDevice(100, 6, 4, folder.OutPath());
-        const int32_t id = folder.AddLayout(LayoutOf(folder.AddDevice(device), device, name));
-        EXPECT_TRUE(folder.AddDetail(id, Placed(Pic(), 600, 400, 0, 0, 600, 400)));
-        return id;
-    }
-
-    // The identity the layout keeps, as the program stores it.
-    void Keep(int32_t id, const std::string& identity) {
-        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {identity, id}));
-    }
-    std::string Kept(int32_t id) {
-        auto rs = folder.Db().Query("SELECT SheetFileId FROM Layouts WHERE LayoutId=" + std::to_string(id));
-        return rs && rs->RecordCount() == 1 ? rs->Field(0, "SheetFileId").AsText().value_or("") : "<none>";
-    }
-    // After a worker that ended without its report, as the program marks the layout.
-    void Interrupted(int32_t id) { Keep(id, SheetFile::Unconfirmed(Kept(id))); }
-
-    // One job, as the queue runs it; the layout keeps what the worker told of its output.
-    std::string Run(int32_t id) { return Report(Drive("Halvisk", folder, id), id); }
-    std::string Traced(int32_t id, std::vector<std::string> options) {
-        options.insert(options.begin(), {"-f", "-qq", "-o", "/dev/null"});
-        return Report(RunTraced(folder, id, std::move(options)), id);
-    }
-    std::string Report(const testdb::ProcessResult& r, int32_t id) {
-        outputs.clear();
-        std::istringstream err(r.err);
-        for (std::string line; std::getline(err, line);)
-            if (line.starts_with("Output ")) outputs.push_back(line.substr(7));
-        if (!outputs.empty()) Keep(id, outputs.back());
-        if (r.exitCode == 2) {
-            Interrupted(id);
-            return "<killed>";
-        }
-        return r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
-    }
+    // Noise compresses little: the sheet's bytes take several writes.
+    PublishingFaults() : RealJob(600, 400) {}
 
     // The output folder as a share: a bindfs view of a folder of its own.
     std::unique_ptr<testsupport::FuseView> Share() {
         const std::string real = tmp.file("share");
         fs::create_directory(real);
         return std::make_unique<testsupport::FuseView>(real, OutFolder());
-    }
-
-    std::vector<std::string> OutEntries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder.OutPath())) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
     }
 
     // The number of the write call, among those of the thread that writes the sheet, that writes its
@@ -109,10 +54,6 @@ protected:
         }
         return -1;
     }
-
-    testsupport::TempDir tmp;
-    DataFolder folder{tmp.str()};
-    std::vector<std::string> outputs;  // what the last job's worker told of its output
 };
 
 }  // namespace
@@ -186,7 +127,8 @@ TEST_F(PublishingFaults, AJobThatFailsAfterTheCleanUpLeavesTheSheetInSight) {
 
 // A lab's file moved over the sheet's path while the worker holds its new sheet under its hidden name
 // is what the exchange takes out; the exchange back then fails. The new sheet stands at the path:
-// the layout learns it, and the job says where the lab's file is kept.
+// the layout learns it, and the job says where the lab's file is kept. The worker stops as the hidden
+// name is made, and goes on only once the lab's file is there.
 TEST_F(PublishingFaults, AnExchangeThatCannotBeUndoneTellsTheSheetItLeft) {
     if (!StraceReady()) return;
     const int32_t id = Layout("swap");
@@ -194,14 +136,18 @@ TEST_F(PublishingFaults, AnExchangeThatCannotBeUndoneTellsTheSheetItLeft) {
     const std::string sheet = Sheet("swap"), lab = tmp.file("lab picture");
     ASSERT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
     auto traced = std::async(std::launch::async, [&] {
-        return RunTraced(folder, id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=4000000:when=1",
-                                      "-e", "inject=renameat2:error=EIO:when=2"});
+        return RunTraced(folder, id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:signal=STOP:when=1", "-e",
+                                      "inject=renameat2:error=EIO:when=2"});
     });
-    const bool held = Eventually([&] {
+    const auto ended = [&] { return traced.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; };
+    const auto hidden = [&] {
         const std::vector<std::string> names = OutEntries();
         return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(Mark(id)); });
-    });
+    };
+    Eventually([&] { return hidden() || ended(); }, std::chrono::minutes(2));
+    const bool held = hidden();
     if (held) fs::rename(lab, sheet);
+    ContinueUntil("Halvisk", ended);
     const std::string report = Report(traced.get(), id);
     ASSERT_TRUE(held);
     const std::string kept = folder.OutPath() + "swap (kept).Jpg";
@@ -255,16 +201,18 @@ TEST_F(PublishingFaults, ASheetThatCannotBeSynchronisedOnAFileSystemTurnedReadOn
     EXPECT_EQ(testsupport::ReadFile(Sheet("ro")), sheet);
 }
 
-// Many files of a lab under the layout's hidden names (more than a report could list): each comes
-// back to sight, the first to the free sheet's path, and the job's report arrives, naming the first
-// few and where the rest are.
+// Many files of a lab under the layout's hidden names that show they came from the sheet's path
+// (more than a report could list): each comes back to sight, the first to the free sheet's path,
+// and the job's report arrives, naming the first few and where the rest are.
 TEST_F(PublishingFaults, AReportOfManyFilesBroughtBackArrivesBounded) {
     const int32_t id = Layout("many");
     constexpr int kFiles = 1500;
+    const std::string carried = "-" + std::string(64, 'f');  // the digest of a sheet none of them is
     for (int i = 0; i < kFiles; ++i) {
         char random[11];
         std::snprintf(random, sizeof random, "%010d", i);
-        ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + Mark(id) + random, "a lab's file " + std::to_string(i)));
+        ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + Mark(id) + random + carried,
+                                           "a lab's file " + std::to_string(i)));
     }
     const std::string report = Run(id);
     const std::string sheet = Sheet("many");
@@ -280,6 +228,6 @@ TEST_F(PublishingFaults, AReportOfManyFilesBroughtBackArrivesBounded) {
               std::string::npos)
         << report.substr(0, 2000);
     EXPECT_LT(report.size(), 4096u);
-    EXPECT_EQ(OutEntries().size(), std::size_t(kFiles));
+    EXPECT_EQ(OutEntries().size(), std::size_t(kFiles) + 1);  // and the record of the file at the path
     EXPECT_TRUE(testsupport::ReadFile(sheet).starts_with("a lab's file "));
 }

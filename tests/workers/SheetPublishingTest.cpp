@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "JobFixture.h"
+#include "WorkerTestSupport.h"
 #include "core/mdlMainDb.h"
 #include "model/SheetFile.h"
 #include "platform/files/PublishFile.h"
@@ -171,7 +172,7 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
             return true;
         });
         EXPECT_EQ(seen, 1);
-        EXPECT_EQ(outcome.report, "Output file '" + sheet + "' " + c.refusal + " err:-22" + c.wayOn);
+        EXPECT_EQ(outcome.report, "Output file '" + sheet + "' " + c.refusal + c.wayOn + " err:-22");
         EXPECT_TRUE(outcome.outputs.empty());
         EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's own picture");
         EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
@@ -186,8 +187,9 @@ TEST_F(SheetPublishing, AnUnconfirmedIdentitySaysTheFileMayBeTheLayoutsOwnSheet)
     ASSERT_TRUE(testsupport::WriteFile(sheet, "published by a job that was killed"));
     const Outcome outcome = Run(Layout("B", SheetFile::Unconfirmed("")));
     EXPECT_EQ(outcome.report, "Output file '" + sheet +
-                                  "' is not the sheet this layout knows err:-22: it may be this layout's own sheet from an "
-                                  "interrupted job; edit the layout and save it, answering Yes, or move the file away");
+                                  "' is not the sheet this layout knows: it may be this layout's own sheet from an "
+                                  "interrupted job; edit the layout and save it, answering Yes, or move the file away "
+                                  "err:-22");
     EXPECT_EQ(testsupport::ReadFile(sheet), "published by a job that was killed");
     EXPECT_TRUE(outcome.outputs.empty());
 
@@ -392,11 +394,13 @@ TEST_F(SheetPublishing, WhatTheOperatorAgreedToReplaceIsReplacedEvenWhereItCanno
          }},
     };
     int n = 0;
+    std::string leftOut;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Only root gives a file to another user; elsewhere that case is left out.
+        // Only root gives a file to another user; elsewhere that case is left out, and said so.
         if (std::string(c.what).starts_with("another user's") && ::geteuid() != 0) {
             if (testsupport::InCi()) ADD_FAILURE() << "the tests run as root in CI";
+            leftOut = c.what;
             continue;
         }
         const std::string name = "Agreed" + std::to_string(++n), sheet = folder.OutPath() + name + ".Jpg";
@@ -414,6 +418,7 @@ TEST_F(SheetPublishing, WhatTheOperatorAgreedToReplaceIsReplacedEvenWhereItCanno
         EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
         fs::remove(sheet);
     }
+    if (!leftOut.empty()) GTEST_SKIP() << "left out: " << leftOut << " (only root gives a file to another user)";
 }
 
 // A job that read the file the operator agreed to replace, and whose act was undone (the folder
@@ -476,6 +481,48 @@ TEST_F(SheetPublishing, AFileBarredAtTheActIsNamedAsUnreadable) {
     }
 }
 
+// The earlier sheet, replaced, cannot be removed: it keeps a hidden name carrying its digest, and the
+// day log says where it is and what becomes of it: the next job removes it where the folder can be
+// listed; in a folder that can be written but not listed (a drop folder) no job finds it, and the
+// log says to remove it by hand.
+TEST_F(SheetPublishing, AnEarlierSheetThatCannotBeRemovedIsToldAsItIs) {
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "a folder that can be listed" : "a drop folder");
+        const std::string name = listed ? "Listed" : "Dropped";
+        const int32_t id = Layout(name, "");
+        const Outcome first = Run(id);
+        ASSERT_EQ(first.outputs.size(), 1u);
+        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
+        files::SetFileSystemForTests({.RemoveError = EIO});
+        Outcome second;
+        {
+            if (!listed) {
+                ASSERT_EQ(::chmod(folder.OutPath().c_str(), 0300), 0);
+            }
+            const testsupport::Unbar unbar({folder.OutPath()});
+            const testsupport::NoReadOverride barred(tmp.str());
+            second = Run(id);
+        }
+        files::SetFileSystemForTests({});
+        ASSERT_EQ(::chmod(folder.OutPath().c_str(), 0700), 0);
+        EXPECT_EQ(second.report, "");
+        const std::vector<std::string> entries = OutEntries();
+        ASSERT_EQ(entries.size(), 2u);
+        const std::string hidden = folder.OutPath() + entries[0];
+        const std::string said = "The file the sheet replaced cannot be removed (Input/output error): it stays hidden as '" +
+                                 hidden + (listed ? "' until the next job of this layout removes it"
+                                                  : "': the folder cannot be listed, so no later job finds it; remove "
+                                                    "it by hand");
+        const std::vector<std::string> log = workertest::LogLines(folder.DataPath(), "PicSave.txt");
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(said) != std::string::npos; }))
+            << said;
+        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {second.outputs[0], id}));
+        EXPECT_EQ(Run(id).report, "");
+        EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});  // known by its bytes, removed
+        fs::remove(folder.OutPath() + name + ".Jpg");
+    }
+}
+
 // Where names are not exchanged, the sheet's path is moved aside to be looked at. A lab's file that
 // came to the path is what was moved; a job ended as it puts that back (as a killed worker would)
 // leaves it under its hidden name and the path empty. The next job of the layout does not take it for
@@ -513,12 +560,27 @@ TEST_F(SheetPublishing, ALabsFileAJobLeftMovedAsideComesBackToItsName) {
                                "err:-22");
     EXPECT_EQ(next.outputs, std::vector<std::string>{first.outputs[0]});
     EXPECT_TRUE(testsupport::ReadFile(sheet) == "the lab's own picture");
-    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Aside.Jpg"});
+    // Beside the sheet, the record that the file at its path is not the layout's.
+    std::vector<std::string> entries = OutEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1], "Aside.Jpg");
+    EXPECT_TRUE(entries[0].find("-told-") != std::string::npos) << entries[0];
 
+    // Whether or not the program stored what the job told, no later job calls the file the layout's
+    // own: the plain refusal, with the way on.
+    const std::string plain = "Output file '" + sheet +
+                              "' was not written by this layout: move the file away, or edit the layout and save it, "
+                              "answering Yes to replace it err:-22";
+    EXPECT_EQ(Run(id).report, plain);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {next.outputs[0], id}));
-    EXPECT_EQ(Run(id).report, "Output file '" + sheet +
-                                  "' was not written by this layout err:-22: move the file away, or edit the layout "
-                                  "and save it, answering Yes to replace it");
+    EXPECT_EQ(Run(id).report, plain);
+    // Once another file stands there, the record goes, and an unconfirmed layout may ask again.
+    ASSERT_TRUE(fs::remove(sheet));
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "published by a job that was killed"));
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
+                                    {SheetFile::Unconfirmed(next.outputs[0]), id}));
+    EXPECT_NE(Run(id).report.find("it may be this layout's own sheet from an interrupted job"), std::string::npos);
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Aside.Jpg"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "JobFixture.h"
+#include "model/StationMarks.h"
 #include "model/clsLayout.h"
 #include "model/mdlDevMode.h"
 #include "platform/printing/PrinterSettingsBlock.h"
@@ -37,6 +38,31 @@ protected:
 };
 
 }  // namespace
+
+// The image-file worker reads the station's marks with the layout: the one of this station now and
+// those recorded before it. Marks that cannot be read fail the read; the print worker reads none.
+TEST_F(WorkerDataTest, TheImageFileWorkerReadsTheStationsMarksWithTheLayout) {
+    std::string why;
+    ASSERT_TRUE(RecordStationMark(folder.Db(), why, {Station::ThisMachine().MachineId, "an earlier name"})) << why;
+    ASSERT_TRUE(RecordStationMark(folder.Db(), why)) << why;
+    StationMarks recorded;
+    ASSERT_TRUE(LoadStationMarks(folder.Db(), recorded, why)) << why;
+    ASSERT_EQ(recorded.Current.size(), 8u);
+    ASSERT_EQ(recorded.Earlier.size(), 1u);
+    std::unique_ptr<clsLayout> layout;
+    WorkerData save = Data(WorkerData::Kind::Save);
+    ASSERT_TRUE(save.LoadLayout(layoutId, layout, why)) << why;
+    EXPECT_EQ(save.Marks.Current, recorded.Current);
+    EXPECT_EQ(save.Marks.Earlier, recorded.Earlier);
+    WorkerData print = Data(WorkerData::Kind::Print);
+    ASSERT_TRUE(print.LoadLayout(layoutId, layout, why)) << why;
+    EXPECT_EQ(print.Marks.Current, "");
+
+    Sql("DROP TABLE StationMarks");
+    EXPECT_FALSE(save.LoadLayout(layoutId, layout, why));
+    EXPECT_NE(why.find("station marks: "), std::string::npos) << why;
+    EXPECT_TRUE(print.LoadLayout(layoutId, layout, why)) << why;
+}
 
 TEST_F(WorkerDataTest, TheLayoutRowIsReadWithTheWorkersConversions) {
     Sql("UPDATE Layouts SET WidthAutoCut=2, HeightAutoCut=1, ZoomRate=2.5, PicInchAreaN=9.5, State='4' WHERE LayoutId=" +

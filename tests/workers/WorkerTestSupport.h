@@ -1,12 +1,18 @@
 #pragma once
 // Reading what a worker produced: pixels of the saved sheet, day-log lines, colour
-// conversions by Little CMS's own calculator, and waiting for another process.
+// conversions by Little CMS's own calculator; waiting for another process, and continuing one
+// that is held stopped.
+#include <signal.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <QString>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "JobFixture.h"
+#include "model/StationMarks.h"
 #include "support/TempDir.h"
 #include "workers/DayLog.h"
 
@@ -94,12 +101,68 @@ inline bool StraceReady() {
     return false;
 }
 
+// The events worker-drive wrote to the standard error before the job's report: each Output event's
+// identity and each Notice event's text.
+inline void ReadEvents(const std::string& err, std::vector<std::string>& outputs, std::vector<std::string>& notices) {
+    outputs.clear();
+    notices.clear();
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Output ")) outputs.push_back(line.substr(7));
+        if (line.starts_with("Notice ")) notices.push_back(line.substr(7));
+    }
+}
+
 // A job of the layout through worker-drive under strace with its options.
 inline testdb::ProcessResult RunTraced(const jobfixture::DataFolder& folder, int32_t layoutId,
                                        std::vector<std::string> options) {
     options.insert(options.end(), {testdb::ProgramFolder() + "/worker-drive", "Halvisk", "--db", folder.DbFile(),
                                    "--data-dir", folder.DataPath(), "--layout", std::to_string(layoutId)});
     return testdb::RunProgram(kStrace, options);
+}
+
+// The station's mark the folder's jobs give hidden names on this machine; "" where it cannot be read.
+inline std::string StationOf(jobfixture::DataFolder& folder) {
+    StationMarks marks;
+    std::string why;
+    return LoadStationMarks(folder.Db(), marks, why) ? marks.Current : std::string();
+}
+
+// The processes of that name (as /proc shows it) that descend from this one: a worker started
+// through strace and worker-drive, say.
+inline std::vector<pid_t> Descendants(const std::string& name) {
+    std::map<pid_t, pid_t> parents;
+    std::vector<pid_t> named;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string stat = testsupport::ReadFile(e.path().string() + "/stat");
+        // pid (comm) state ppid ...; comm may hold blanks and parentheses.
+        const std::size_t open = stat.find(" ("), close = stat.rfind(") ");
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        const pid_t pid = std::atoi(stat.c_str());
+        parents[pid] = std::atoi(stat.c_str() + close + 4);
+        if (stat.compare(open + 2, close - open - 2, name) == 0) named.push_back(pid);
+    }
+    std::vector<pid_t> found;
+    for (const pid_t pid : named)
+        for (pid_t p = parents[pid]; p > 1; p = parents.count(p) ? parents[p] : 0)
+            if (p == ::getpid()) {
+                found.push_back(pid);
+                break;
+            }
+    return found;
+}
+
+// Sends SIGCONT to the processes of that name that descend from this one until done() holds (a
+// continue that comes before the stop it answers takes effect is lost); false when it never does.
+template <typename Fn>
+bool ContinueUntil(const std::string& name, Fn done, std::chrono::milliseconds limit = std::chrono::minutes(2)) {
+    return Eventually(
+        [&] {
+            for (const pid_t pid : Descendants(name)) ::kill(pid, SIGCONT);
+            return done();
+        },
+        limit);
 }
 
 inline QImage ReadSheet(const std::string& file) {

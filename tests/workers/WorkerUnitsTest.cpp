@@ -7,7 +7,7 @@
 
 #include "workers/RenderGeometry.h"
 #include "workers/RunTimeError.h"
-#include "workers/StationMark.h"
+#include "model/StationMark.h"
 #include "workers/WorkerData.h"
 #include "workers/mdlScale.h"
 
@@ -112,8 +112,9 @@ TEST(BalanceTest, AnyValueSetTurnsTheBalanceOn) {
     EXPECT_TRUE(BalanceOn(h));
 }
 
-// The station is the database as the file system resolves it: the same database reached through a
-// link to it or to a folder on its path is the same station, another database another one.
+// The mark earlier versions gave, kept for what their jobs left: the database as the file system
+// resolves it. The same database reached through a link to it or to a folder on its path is the same
+// station, another database another one.
 TEST(StationMarkTest, TheSameDatabaseThroughALinkIsTheSameStation) {
     namespace fs = std::filesystem;
     testsupport::TempDir dir;
@@ -122,10 +123,11 @@ TEST(StationMarkTest, TheSameDatabaseThroughALinkIsTheSameStation) {
     ASSERT_TRUE(testsupport::WriteFile(db, "db"));
     fs::create_directory_symlink(dir.file("Quorvel"), dir.file("linked"));
     fs::create_symlink(db, dir.file("db-link"));
-    const std::string mark = StationMark(db);
+    const Station station = Station::ThisMachine();
+    const std::string mark = PathStationMark(station, db);
     EXPECT_EQ(mark.size(), 8u);
-    EXPECT_EQ(StationMark(dir.file("linked/data/Quorvel.mdb")), mark);
-    EXPECT_EQ(StationMark(dir.file("db-link")), mark);
-    EXPECT_EQ(StationMark(dir.file("Quorvel/data/../data/Quorvel.mdb")), mark);
-    EXPECT_NE(StationMark(dir.file("Quorvel/data/Other.mdb")), mark);
+    EXPECT_EQ(PathStationMark(station, dir.file("linked/data/Quorvel.mdb")), mark);
+    EXPECT_EQ(PathStationMark(station, dir.file("db-link")), mark);
+    EXPECT_EQ(PathStationMark(station, dir.file("Quorvel/data/../data/Quorvel.mdb")), mark);
+    EXPECT_NE(PathStationMark(station, dir.file("Quorvel/data/Other.mdb")), mark);
 }

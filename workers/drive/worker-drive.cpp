@@ -1,6 +1,7 @@
 // Drives one job of a worker program the way the main program's job queue does: creates the
 // worker object, configures it, starts the job and prints the first Progress text; each Output
-// event before it goes to the standard error as "Output <identity>".
+// event before it goes to the standard error as "Output <identity>", each Notice event as
+// "Notice <text>".
 //
 //   worker-drive Halvisk|Marlosk --db FILE --data-dir DIR --layout ID [--printer NAME]
 //                [--note-font F] [--len-unit N] [--hold N] [--work-model N] [--work-disk DIR]
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
     }
     std::optional<std::string> report;
     object->SetEventHandler([&report](const std::string& name, const Values& values) {
-        if (name == "Output" && !report)
-            std::fprintf(stderr, "Output %s\n", automation::GetString(values, 0).value_or("").c_str());
+        if ((name == "Output" || name == "Notice") && !report)
+            std::fprintf(stderr, "%s %s\n", name.c_str(), automation::GetString(values, 0).value_or("").c_str());
         if (name != "Progress" || report) return;
         report = automation::GetString(values, 0).value_or("");
         QCoreApplication::quit();

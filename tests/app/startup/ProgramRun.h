@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -155,6 +156,12 @@ public:
         return {};
     }
     void PressReturn(const std::string& window) const { Xdotool({"key", "--window", window, "Return"}); }
+    // The window's width in pixels; 0 when it cannot be had.
+    int Width(const std::string& window) const {
+        const std::string shell = Xdotool({"getwindowgeometry", "--shell", window}).out;
+        const std::size_t at = shell.find("WIDTH=");
+        return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + 6);
+    }
 
 private:
     testdb::ProcessResult Xdotool(const std::vector<std::string>& args) const {

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "ProgramRun.h"
 #include "core/LocalDate.h"
+#include "core/mdlMainDb.h"
+#include "platform/db/Connection.h"
 
 namespace fs = std::filesystem;
 using namespace programtest;
@@ -52,13 +56,32 @@ protected:
     }
     void MakeDatabase() { ASSERT_EQ(testdb::RunInitDb(data().string()).exitCode, 0); }
     fs::path data() const { return home / "Quorvel"; }
+    std::map<std::string, std::string> Environment() const {
+        return {{"DISPLAY", x.Display()},
+                {"QT_QPA_PLATFORM", "xcb"},
+                {"XDG_DATA_HOME", home.string()},
+                {"XDG_RUNTIME_DIR", runtime.string()}};
+    }
     std::unique_ptr<Child> Start(const std::string& log = "log") {
-        auto child = std::make_unique<Child>((program / "Quorvel").string(), std::vector<std::string>{},
-                                             std::map<std::string, std::string>{{"DISPLAY", x.Display()},
-                                                                                {"QT_QPA_PLATFORM", "xcb"},
-                                                                                {"XDG_DATA_HOME", home.string()},
-                                                                                {"XDG_RUNTIME_DIR", runtime.string()}},
+        auto child = std::make_unique<Child>((program / "Quorvel").string(), std::vector<std::string>{}, Environment(),
                                              tmp.file(log));
+        EXPECT_TRUE(child->Started());
+        return child;
+    }
+    // The desktop entry's command as the desktop runs it: its words, the first found on PATH,
+    // which holds the program folder.
+    std::unique_ptr<Child> StartDesktopEntry() {
+        std::ifstream entry(QUORVEL_DESKTOP_ENTRY);
+        std::string line, command;
+        while (std::getline(entry, line))
+            if (line.rfind("Exec=", 0) == 0) command = line.substr(5);
+        EXPECT_FALSE(command.empty()) << "no Exec line in " << QUORVEL_DESKTOP_ENTRY;
+        std::vector<std::string> words;
+        std::istringstream split(command);
+        for (std::string word; split >> word;) words.push_back(word);
+        auto env = Environment();
+        env["PATH"] = program.string() + ":/usr/bin:/bin";
+        auto child = std::make_unique<Child>("/usr/bin/env", words, env, tmp.file("log"));
         EXPECT_TRUE(child->Started());
         return child;
     }
@@ -185,6 +208,50 @@ TEST_F(Program, MissingDataFolderStillReachesTheMainWindow) {
     EXPECT_EQ(*code, 1);
     EXPECT_FALSE(fs::exists(data()));
     EXPECT_TRUE(fs::is_directory(program / "Icc"));
+}
+
+// The desktop entry starts the program through the launcher beside it, as scripts/run does: on a
+// first start the installation helper makes the data folder and the database, and the main window
+// opens. A file at the database's path that is no database is kept as it is: the program says that
+// it cannot open it and ends.
+TEST_F(Program, TheDesktopEntryMakesTheDatabaseOnAFirstStartAndKeepsAFileThatIsNone) {
+    for (const char* name : {"quorvel-start", "quorvel-initdb"}) fs::copy_file(testdb::ProgramFolder() + "/" + name, program / name);
+    const fs::path file = data() / "data" / "Quorvel.mdb";
+    const struct {
+        const char* name;
+        std::string before;  // at the database's path before the start; "" for nothing
+    } cases[] = {
+        {"no data folder", ""},
+        {"a file that is no database", std::string(4096, 'Q')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        if (!c.before.empty()) {
+            fs::create_directories(file.parent_path());
+            ASSERT_TRUE(testsupport::WriteFile(file.string(), c.before));
+        }
+        auto child = StartDesktopEntry();
+        if (c.before.empty()) {
+            ASSERT_TRUE(ShowsMainWindow(*child));
+            // The main window, not a message, which has the same name.
+            EXPECT_GT(x.Width(x.WaitWindow(child->pid(), "Quorvel")), 600);
+            db::Connection made(db::ConnectionSettings{file.string(), mdlMain::DatabasePassword()});
+            ASSERT_TRUE(made.Open()) << made.LastError();
+            auto devices = made.Query("SELECT count(*) AS n FROM Devices");
+            ASSERT_TRUE(devices) << made.LastError();
+            EXPECT_EQ(devices->Field("n").Int(), 0);
+        } else {
+            const std::string message = x.WaitWindow(child->pid(), "Quorvel");
+            ASSERT_FALSE(message.empty()) << testsupport::ReadFile(tmp.file("log"));
+            const auto code = CloseWithReturn(*child, message);
+            ASSERT_TRUE(code.has_value()) << "still running after the error was closed";
+            EXPECT_EQ(*code, 1);
+            EXPECT_EQ(testsupport::ReadFile(file.string()), c.before);
+            EXPECT_EQ(Tree(file.parent_path()), std::set<std::string>{"Quorvel.mdb"});
+        }
+    }
 }
 
 TEST_F(Program, WithoutADisplayEndsWithOneLine) {

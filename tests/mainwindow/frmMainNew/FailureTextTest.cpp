@@ -148,5 +148,27 @@ TEST_F(FailureText, ReturnOnTheRowOpensItAndNothingElseDoes) {
     EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 }
 
+// A finished job that names what stays hidden beside its sheet (the real worker finds a half picture
+// an earlier version left under the layout's hidden names): its state cell's tooltip says so, and
+// Return on its row opens the whole text. The next job of the layout names it again.
+TEST_F(FailureText, AFinishedJobsNoticeIsShownWithItsState) {
+    const std::string hidden = folder.OutPath() + ".qv" + std::to_string(stopped) + "-0a1b2c3d4e";
+    ASSERT_TRUE(testsupport::WriteFile(hidden, "half a picture"));
+    window->ObjSave()->Add(stopped, device, "");
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return window->ObjSave()->IsEmpty(); }, 120s));
+    const clsLayout& l = *window->Layouts()->GetLayoutById(stopped);
+    ASSERT_EQ(l.State, "2");
+    const std::string notice = "A file of unknown origin stands hidden beside the output file '" + folder.OutPath() +
+                               "(1)240305-3.Jpg' under this layout's hidden names: '" + hidden +
+                               "' (14 bytes); look at it and move it away, or remove it";
+    EXPECT_EQ(l.JobNotice, notice);
+    EXPECT_EQ(Shown(LayoutRow(stopped)->toolTip(kState)), "{F_Main_JobNotice0}\n" + notice);
+    ASSERT_NO_FATAL_FAILURE(SelectLayoutRow(stopped));
+    Layouts()->setFocus();
+    QTest::keyClick(Layouts(), Qt::Key_Return);
+    EXPECT_EQ(opened, Strings{"{F_Main_JobNotice0}\n" + notice + " focus cmdYes"});
+    EXPECT_EQ(testsupport::ReadFile(hidden), "half a picture");
+}
+
 }  // namespace
 }  // namespace mainwindowtest

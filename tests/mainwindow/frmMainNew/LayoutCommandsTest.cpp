@@ -293,7 +293,7 @@ TEST_F(LayoutCommands, OutputIsRefusedInWordsWhileAnotherProgramHoldsTheDatabase
         {"its toolbar button", [this] { Button(5)->click(); }},
         {"Output all of the device", [this] { Choose(5, "W2"); }},
         {"Output all", [this] { Action("MenuLayouts_WorkAll")->trigger(); }},
-        {"the workbench's Save and output", [this, one] { EXPECT_FALSE(window->SavePic(one, working)); }},
+        {"the workbench's Save and output", [this, one] { EXPECT_EQ(window->SavePic(one, working), MainForm::Sent::Refused); }},
     };
     {
         testdb::HeldDatabase held(folder.DbFile());

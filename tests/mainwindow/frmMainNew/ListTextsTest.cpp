@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/mdlMain.h"
+#include "core/TextTrim.h"
 #include "mainwindow/LayoutFailure.h"
 #include "mainwindow/MainListTexts.h"
 #include "mainwindow/MainMenuEnabling.h"
@@ -173,32 +174,41 @@ TEST_F(ListTexts, AFailedJobsTextIsEveryStateButTheCodes) {
         clsLayout l;
         l.Name = "(1)240305-1";
         l.State = c.state;
-        EXPECT_EQ(LayoutFailure::Message(l),
+        EXPECT_EQ(LayoutFailure::Message(l, false),
                   c.text.empty() ? "" : "{F_Main_JobFailed0}\n" + c.text + "\n\n{F_Main_JobFailedSendAgain}")
             << c.state;
     }
 }
 
 // A layout whose last job may have output without its knowing says so (in the tooltip and the
-// message), in the words of its kind, beside a failed job's text; a layout that knows its output
-// says nothing of it.
+// message), in the words of its kind, beside a failed job's text; a printer layout says what the
+// program does in its state: Output layout asks where it is offered, else only the workbench's Save
+// and output sends it and asks, or it was sent again. A layout that knows its output says nothing of
+// it. The kind is its device's, whatever output folder the layout holds.
 TEST_F(ListTexts, ALayoutWhoseLastJobMayHaveOutputSaysSo) {
     const std::string failed = "Start Printer Err--17";
     const struct {
         const char* name;
-        std::string outPath;   // "" for a printer layout
+        bool printer;
+        std::string outPath;
         std::string sheetId;   // what the layout keeps
         std::string state;
         std::string said;
         std::string message;
     } cases[] = {
-        {"printer, marked", "", "?", "5", "{F_Main_MayBePrinted0}", "{F_Main_MayBePrinted0}"},
-        {"image file, marked", "/out/", "?i1:2:3.4:5.6", "5", "{F_Main_MayBeWritten0}", "{F_Main_MayBeWritten0}"},
-        {"image file, marked, nothing kept", "/out/", "?", "6", "{F_Main_MayBeWritten0}", "{F_Main_MayBeWritten0}"},
-        {"printer, marked, failed", "", "?", failed, "{F_Main_MayBePrinted0}",
-         "{F_Main_JobFailed0}\n" + failed + "\n\n{F_Main_JobFailedSendAgain}\n\n{F_Main_MayBePrinted0}"},
-        {"image file, its sheet known", "/out/", "i1:2:3.4:5.6", "5", "", ""},
-        {"printer, nothing marked", "", "", "6", "", ""},
+        {"printer, marked, stopped", true, "", "?", "5", "{F_Main_MayBePrinted0}", "{F_Main_MayBePrinted0}"},
+        {"printer given an output folder, marked", true, "/out/", "?", "5", "{F_Main_MayBePrinted0}",
+         "{F_Main_MayBePrinted0}"},
+        {"printer, marked, interrupted", true, "", "?", "6", "{F_Main_MayBePrintedEdit0}", "{F_Main_MayBePrintedEdit0}"},
+        {"printer, marked, stored only", true, "", "?", "1", "{F_Main_MayBePrintedEdit0}", "{F_Main_MayBePrintedEdit0}"},
+        {"printer, marked, waiting", true, "", "?", "4", "{F_Main_MayBePrintedSent0}", "{F_Main_MayBePrintedSent0}"},
+        {"printer, marked, working", true, "", "?", "3", "{F_Main_MayBePrintedSent0}", "{F_Main_MayBePrintedSent0}"},
+        {"image file, marked", false, "/out/", "?i1:2:3.4:5.6", "5", "{F_Main_MayBeWritten0}", "{F_Main_MayBeWritten0}"},
+        {"image file, marked, nothing kept", false, "/out/", "?", "6", "{F_Main_MayBeWritten0}", "{F_Main_MayBeWritten0}"},
+        {"printer, marked, failed", true, "", "?", failed, "{F_Main_MayBePrintedEdit0}",
+         "{F_Main_JobFailed0}\n" + failed + "\n\n{F_Main_JobFailedSendAgain}\n\n{F_Main_MayBePrintedEdit0}"},
+        {"image file, its sheet known", false, "/out/", "i1:2:3.4:5.6", "5", "", ""},
+        {"printer, nothing marked", true, "", "", "6", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,8 +217,38 @@ TEST_F(ListTexts, ALayoutWhoseLastJobMayHaveOutputSaysSo) {
         l.OutPath = c.outPath;
         l.SheetFileId = c.sheetId;
         l.State = c.state;
-        EXPECT_EQ(LayoutFailure::UnconfirmedText(l), c.said);
-        EXPECT_EQ(LayoutFailure::Message(l), c.message);
+        EXPECT_EQ(LayoutFailure::UnconfirmedText(l, c.printer), c.said);
+        EXPECT_EQ(LayoutFailure::Message(l, c.printer), c.message);
+    }
+}
+
+// What a finished job named besides its result (files that stay hidden beside its sheet) is shown
+// with the Finished state, in the tooltip's text and the row's message; a layout in any other state
+// says nothing of it.
+TEST_F(ListTexts, AFinishedJobsNoticeIsShownWithItsState) {
+    const std::string notice = "A file of unknown origin stands hidden beside the output file '/out/N.Jpg' under this "
+                               "layout's hidden names: '/out/.qv7-0a1b2c3d4e' (14 bytes); look at it and move it "
+                               "away, or remove it";
+    const struct {
+        std::string state;
+        std::string sheetId;
+        std::string message;
+    } cases[] = {
+        {"2", "i1:2:3.4:5.6", "{F_Main_JobNotice0}\n" + notice},
+        {" 2 ", "?i1:2:3.4:5.6", "{F_Main_MayBeWritten0}\n\n{F_Main_JobNotice0}\n" + notice},
+        {"3", "", ""},
+        {"Load subPic /pics/a.jpg err:-5", "", "{F_Main_JobFailed0}\nLoad subPic /pics/a.jpg err:-5\n\n{F_Main_JobFailedSendAgain}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        clsLayout l;
+        l.Name = "(1)240305-1";
+        l.OutPath = "/out/";
+        l.State = c.state;
+        l.SheetFileId = c.sheetId;
+        l.JobNotice = notice;
+        EXPECT_EQ(LayoutFailure::NoticeText(l), TrimBlanks(c.state) == "2" ? "{F_Main_JobNotice0}\n" + notice : "");
+        EXPECT_EQ(LayoutFailure::Message(l, false), c.message);
     }
 }
 

@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, LoadWithoutADatabaseShowsOneErrorAndUnloads) {
     QObject::connect(window.get(), &frmMainNew::Unloaded, [&] { unloaded = true; });
     EXPECT_FALSE(window->Form_Load());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "err:{G_Mdl}clsDevices {G_Fun}Config {G_Err}{G_DBLinkErr}\n{G_DBLinkErr_Missing0}");
+    EXPECT_EQ(messages[0], "err:{G_Mdl}clsDevices {G_Fun}Config {G_Err}{G_DBLinkErr}\n{G_DBLinkErr_Missing0}\n{G_DBLinkErr_MakeIt0}");
     EXPECT_TRUE(unloaded);
     EXPECT_EQ(gMainForm, nullptr);
     EXPECT_EQ(gPrivateCfg, nullptr);
@@ -91,6 +91,7 @@ TEST(LayoutProgress, StateRule) {
         std::string finalFile;
         bool store;
         bool outputMayExist;
+        bool printer = false;  // a layout of a printer device
     };
     const std::vector<Case> cases = {
         {"/out/", "4", "4", "", true, false},
@@ -98,7 +99,9 @@ TEST(LayoutProgress, StateRule) {
         {"/out/", "2", "2", "/out/N.Jpg", true, true},
         {"/out/", " 2 ", "2", "/out/N.Jpg", true, true},
         {"/out", "2", "2", "/out/N.Jpg", true, true},  // the file the worker writes
-        {"", "2", "2", "/old/N.Jpg", true, true},  // a printer device keeps the name it had
+        {"", "2", "2", "/old/N.Jpg", true, true, true},  // a printer device keeps the name it had
+        // A printer device's layout is printed whatever its output folder box held.
+        {"/out/", "2", "2", "/old/N.Jpg", true, true, true},
         {"/out/", "5", "5", "", true, false},
         {"/out/", "6", "6", "", true, true},
         {"/out/", "  Save Err! -5 ", "Save Err! -5", "", true, false},
@@ -119,13 +122,13 @@ TEST(LayoutProgress, StateRule) {
         l.Name = "N";
         l.OutPath = c.outPath;
         l.FinallyPicPathFileName = "/old/N.Jpg";
-        EXPECT_EQ(LayoutProgress::Apply(l, c.reported), c.store) << c.reported;
+        EXPECT_EQ(LayoutProgress::Apply(l, c.reported, c.printer), c.store) << c.reported;
         EXPECT_EQ(l.State, c.state) << c.reported;
         EXPECT_EQ(l.FinallyPicPathFileName, c.finalFile) << c.reported;
         EXPECT_EQ(l.OutputMayExist, c.outputMayExist) << c.reported;
         // Once set, no later report clears it.
         l.OutputMayExist = true;
-        LayoutProgress::Apply(l, c.reported);
+        LayoutProgress::Apply(l, c.reported, c.printer);
         EXPECT_TRUE(l.OutputMayExist) << c.reported;
     }
 }
@@ -133,28 +136,44 @@ TEST(LayoutProgress, StateRule) {
 // The sheet a worker published is the one thing the layout's next job may replace; a job whose worker
 // ended without its report leaves the kept identity marked unconfirmed, and only a later publication
 // settles it; a failure leaves everything as it was.
+// What a finished job named is kept with its Finished state until a new job of the layout waits or
+// starts.
+TEST(LayoutProgress, AJobsNoticeLastsUntilTheNextJob) {
+    clsLayout l;
+    l.OutPath = "/out/";
+    LayoutProgress::Apply(l, "3", false);
+    LayoutProgress::ApplyNotice(l, "what stays hidden");
+    LayoutProgress::Apply(l, "2", false);
+    EXPECT_EQ(l.JobNotice, "what stays hidden");
+    LayoutProgress::Apply(l, "4", false);
+    EXPECT_EQ(l.JobNotice, "");
+    LayoutProgress::ApplyNotice(l, "what stays hidden");
+    LayoutProgress::Apply(l, "3", false);
+    EXPECT_EQ(l.JobNotice, "");
+}
+
 TEST(LayoutProgress, TheWorkersPublishedSheetIsKeptAndAnInterruptionLeavesItUnconfirmed) {
     clsLayout l;
     l.Name = "N ";
     l.OutPath = "/out/";
     l.SheetFileId = "kept before";
-    LayoutProgress::Apply(l, "3");
-    LayoutProgress::Apply(l, "Output file '/out/N.Jpg' was not written by this layout err:-22");
+    LayoutProgress::Apply(l, "3", false);
+    LayoutProgress::Apply(l, "Output file '/out/N.Jpg' was not written by this layout err:-22", false);
     EXPECT_EQ(l.SheetFileId, "kept before");
     EXPECT_FALSE(l.OutputMayExist);
 
     LayoutProgress::ApplyOutput(l, "i1:2:3.4:5.6");
     EXPECT_TRUE(l.OutputMayExist);
     EXPECT_EQ(l.SheetFileId, "i1:2:3.4:5.6");
-    LayoutProgress::Apply(l, "2");
+    LayoutProgress::Apply(l, "2", false);
     EXPECT_EQ(l.FinallyPicPathFileName, "/out/N.Jpg");
     EXPECT_EQ(l.SheetFileId, "i1:2:3.4:5.6");
 
-    LayoutProgress::Apply(l, "6");
+    LayoutProgress::Apply(l, "6", false);
     EXPECT_EQ(l.SheetFileId, "?i1:2:3.4:5.6");
-    LayoutProgress::Apply(l, "An unexpected error occurred on Save:-2");
+    LayoutProgress::Apply(l, "An unexpected error occurred on Save:-2", false);
     EXPECT_EQ(l.SheetFileId, "?i1:2:3.4:5.6");  // this job published nothing, an earlier one may have
-    LayoutProgress::Apply(l, "6");
+    LayoutProgress::Apply(l, "6", false);
     EXPECT_EQ(l.SheetFileId, "?i1:2:3.4:5.6");
     LayoutProgress::ApplyOutput(l, "i7:8:9.1:2.3");
     EXPECT_EQ(l.SheetFileId, "i7:8:9.1:2.3");
@@ -165,14 +184,14 @@ TEST(LayoutProgress, TheWorkersPublishedSheetIsKeptAndAnInterruptionLeavesItUnco
     LayoutProgress::ApplyOutput(printed, "");
     EXPECT_TRUE(printed.OutputMayExist);
     EXPECT_EQ(printed.SheetFileId, "");
-    LayoutProgress::Apply(printed, "6");
+    LayoutProgress::Apply(printed, "6", true);
     EXPECT_EQ(printed.SheetFileId, "?");
     EXPECT_TRUE(printed.OutputIsUnconfirmed());
     for (const char* state : {"5", "4", "3", "Start Printer Err--17"}) {
-        LayoutProgress::Apply(printed, state);
+        LayoutProgress::Apply(printed, state, true);
         EXPECT_TRUE(printed.OutputIsUnconfirmed()) << state;
     }
-    LayoutProgress::Apply(printed, "2");
+    LayoutProgress::Apply(printed, "2", true);
     EXPECT_EQ(printed.SheetFileId, "");
     EXPECT_FALSE(printed.OutputIsUnconfirmed());
 }
@@ -184,7 +203,7 @@ TEST(LayoutProgress, ASeenIdentityIsKeptWithoutCountingAsOutput) {
     l.Name = "N";
     l.OutPath = "/out/";
     l.SheetFileId = "i1:2:3.4:5.6";
-    LayoutProgress::Apply(l, "3");
+    LayoutProgress::Apply(l, "3", false);
     LayoutProgress::ApplyOutput(l, "s1:2:3.4:7.8:abc");
     EXPECT_EQ(l.SheetFileId, "s1:2:3.4:7.8:abc");
     EXPECT_FALSE(l.OutputMayExist);

@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(OutputRoad, ImageJobIsWorkingThenFinishedAndTheSheetIsOnDisk) {
-    ASSERT_TRUE(window->SavePic(layout, device));
+    ASSERT_EQ(window->SavePic(layout, device), MainForm::Sent::Queued);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return QueueEmpty(); }, 120s)) << ::testing::PrintToString(steps);
 
     // Working is shown but never stored: the database keeps Wait until the job has ended.
@@ -50,7 +50,7 @@ TEST_F(OutputRoad, ImageJobIsWorkingThenFinishedAndTheSheetIsOnDisk) {
 // A finished job whose state cannot be written is written on a later tick of the job timer:
 // else the sheet would be "stopped" again after a restart and be output a second time.
 TEST_F(OutputRoad, EndStateThatCannotBeStoredIsStoredOnALaterTick) {
-    ASSERT_TRUE(window->SavePic(layout, device));
+    ASSERT_EQ(window->SavePic(layout, device), MainForm::Sent::Queued);
     ASSERT_EQ(Stored(layout, "State"), "4");
     RefuseUpdates("Layouts");
     ASSERT_TRUE(testsupport::WaitUntil([this] { return QueueEmpty(); }, 120s)) << ::testing::PrintToString(steps);
@@ -74,7 +74,7 @@ TEST_F(OutputRoad, AJobEndingWhileAnotherProgramHoldsTheDatabaseWaitsWithoutHold
     ASSERT_TRUE(folder.Db().Execute("CREATE TABLE FinishedWrites (LayoutId INTEGER)"));
     ASSERT_TRUE(folder.Db().Execute("CREATE TRIGGER CountFinished AFTER UPDATE ON Layouts WHEN NEW.State='2' BEGIN "
                                     "INSERT INTO FinishedWrites VALUES (NEW.LayoutId); END"));
-    ASSERT_TRUE(window->SavePic(layout, device));
+    ASSERT_EQ(window->SavePic(layout, device), MainForm::Sent::Queued);
     ASSERT_EQ(Stored(layout, "State"), "4");
     testdb::HeldDatabase hold(folder.DbFile());
     ASSERT_TRUE(hold.Held()) << hold.Error();
@@ -125,7 +125,7 @@ TEST_F(OutputRoad, ClosingIsRefusedWhileAResultWaitsForAHeldDatabase) {
             testdb::HeldDatabase held(folder.DbFile());
             ASSERT_TRUE(held.Held()) << held.Error();
             // Sent to a stopped device, twice: the state Stoped is stored at once, or waits.
-            for (int send = 0; send < 2; ++send) ASSERT_TRUE(window->SavePic(layout, device));
+            for (int send = 0; send < 2; ++send) ASSERT_EQ(window->SavePic(layout, device), MainForm::Sent::Stopped);
             ASSERT_TRUE(testsupport::WaitUntil([&] { return !messages.empty(); }, 30s));
             EXPECT_EQ(window->UnstoredStateCount(), 1u);
             EXPECT_EQ(Stored(layout, "State"), hold == 0 ? "1" : "5");
@@ -149,7 +149,7 @@ TEST_F(OutputRoad, ClosingWithResultsTheDatabaseRefusesAsks) {
     ShowWindow();
     ASSERT_TRUE(window->Devices()->SetDeviceStateById(device, 0));
     RefuseUpdates("Layouts");
-    ASSERT_TRUE(window->SavePic(layout, device));
+    ASSERT_EQ(window->SavePic(layout, device), MainForm::Sent::Stopped);
     EXPECT_EQ(window->UnstoredStateCount(), 1u);
     const std::string asked = "ask:{F_Main_ResultsUnstoredExit0}";
     answer = 0;
@@ -194,7 +194,7 @@ TEST_F(OutputRoad, ClosingIsRefusedWhileAJobIsQueuedAndAllowedAfter) {
     bool unloaded = false;
     QObject::connect(window.get(), &frmMainNew::Unloaded, [&] { unloaded = true; });
     ShowWindow();
-    ASSERT_TRUE(window->SavePic(layout, device));
+    ASSERT_EQ(window->SavePic(layout, device), MainForm::Sent::Queued);
     for (int attempt = 0; attempt < 2; ++attempt) EXPECT_FALSE(window->close());
     EXPECT_EQ(messages, (Strings{"info:{F_Main_AllowedExit}", "info:{F_Main_AllowedExit}"}));
     EXPECT_TRUE(window->isVisible());
@@ -214,14 +214,14 @@ TEST_F(OutputRoad, ClosingIsRefusedWhileAJobIsQueuedAndAllowedAfter) {
 
 TEST_F(OutputRoad, LayoutSentToAStoppedDeviceIsStoredAsStopped) {
     ASSERT_TRUE(window->Devices()->SetDeviceStateById(device, 0));
-    ASSERT_TRUE(window->SavePic(layout, device));
+    ASSERT_EQ(window->SavePic(layout, device), MainForm::Sent::Stopped);
     EXPECT_TRUE(window->ObjSave()->IsEmpty());
     EXPECT_EQ(Stored(layout, "State"), "5");
     EXPECT_EQ(LayoutRow(layout)->text(1).toStdString(), StateName("5"));
 }
 
 TEST_F(OutputRoad, LayoutSentForAnUnknownDeviceReportsFailure) {
-    EXPECT_FALSE(window->SavePic(layout, device + 100));
+    EXPECT_EQ(window->SavePic(layout, device + 100), MainForm::Sent::Refused);
     EXPECT_EQ(messages, (Strings{"err:{F_Main_NotGetDevice}"}));
     EXPECT_TRUE(window->ObjSave()->IsEmpty());
     EXPECT_EQ(window->Layouts()->GetLayoutById(layout)->State, "1");

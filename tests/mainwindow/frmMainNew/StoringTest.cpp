@@ -109,7 +109,7 @@ TEST_F(Storing, FailedStoreLeavesTheRecordAsItWas) {
     EXPECT_EQ(record->PicNum, 0);
     EXPECT_EQ(LayoutRow(layout)->text(0).toStdString(), "(1)240305-1");
     // A later progress report writes the record's own values, not the half-made edit.
-    ASSERT_TRUE(window->SavePic(layout, first));  // the device is stopped: the layout is stored as Stoped
+    ASSERT_EQ(window->SavePic(layout, first), MainForm::Sent::Stopped);  // the device is stopped: the layout is stored as Stoped
     EXPECT_EQ(Stored(layout, "State"), "5");
     EXPECT_EQ(Stored(layout, "Name"), "(1)240305-1");
     auto details = folder.Db().Query("SELECT count(*) AS n FROM LayoutDetails WHERE LayoutId=" + std::to_string(layout));

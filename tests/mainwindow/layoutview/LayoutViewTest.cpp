@@ -211,7 +211,7 @@ TEST_F(LayoutView, EditReopensTheSelectedLayoutInTheWorkbench) {
 TEST_F(LayoutView, AWaitingLayoutIsWithdrawnAndReopenedInTheSameClick) {
     Timer("TimerSave")->stop();  // the job stays waiting
     ASSERT_TRUE(window->Devices()->SetDeviceStateById(first, 1));
-    ASSERT_TRUE(window->SavePic(newest, first));
+    ASSERT_EQ(window->SavePic(newest, first), MainForm::Sent::Queued);
     ASSERT_EQ(window->Layouts()->GetLayoutById(newest)->State, "4");
     Open();
     Edit();

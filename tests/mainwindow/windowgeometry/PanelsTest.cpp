@@ -314,6 +314,47 @@ TEST_F(Panels, APrinterLayoutThatMayHaveBeenPrintedSaysSoAndAsks) {
     EXPECT_TRUE(main->ObjSave()->IsEmpty());
 }
 
+// A printer layout interrupted while its page may have been printed, opened again in the
+// workbench: Ctrl+S asks before it prints the layout again. The question lies on the screen over
+// the workbench with No, the default, focused, and Return answers it; the workbench then says that
+// the layout is saved and not sent, and Return closes that. Nothing is queued.
+TEST_F(Panels, TheWorkbenchAsksBeforeItPrintsAgainALayoutThatMayHaveBeenPrinted) {
+    const int32_t device = AddDevice(100, 8, 10, 1, "QuorvelNoSuchPrinter");
+    Photo("a.jpg", 200, 150);
+    clsLayout stored = jobfixture::LayoutOf(device, jobfixture::ImageDevice(100, 8, 10, ""), "(1)240305-1");
+    stored.State = "6";
+    stored.SheetFileId = "?";
+    const int32_t layout = folder.AddLayout(stored);
+    ASSERT_TRUE(folder.AddDetail(layout, jobfixture::Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150)));
+    LoadMain();
+    ASSERT_TRUE(main->Devices()->SetDeviceStateById(device, 1));
+    frmTypesetingNew& w = OpenStored(layout);
+    mdlMain::SetMsgHook(nullptr);
+    const QRect onScreen({0, 0}, screen);
+    std::string asked, told;
+    // Each message on the screen over the workbench, answered by Return on its focused button.
+    const auto answer = [&](QDialog* d, std::string& text, const char* button, const std::string& name) {
+        text = static_cast<MsgDialog*>(d)->lblInfo()->text().toStdString();
+        EXPECT_TRUE(onScreen.contains(d->frameGeometry())) << Text(d->frameGeometry());
+        EXPECT_EQ(QApplication::focusWidget(), d->findChild<QPushButton*>(button)) << name;
+        testsupport::KeepScreen({&w, d}, screen, QString::fromStdString(name + "-" + sizeName));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    dialogtest::OnModal(
+        [&](QDialog* question) {
+            dialogtest::OnModal([&](QDialog* info) { answer(info, told, "cmdYes", "workbench-not-sent-again"); },
+                                "frmInfo");
+            answer(question, asked, "cmdNo", "workbench-print-again-question");
+        },
+        "frmYesNo");
+    CtrlKey(w, Qt::Key_S);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !told.empty() && !QApplication::activeModalWidget(); }, 30s));
+    EXPECT_EQ(asked, gLanguage().F_Main_PrintAgain0("(1)240305-1"));
+    EXPECT_EQ(told, gLanguage().F_Typeseting_NotSentAgain0("(1)240305-1"));
+    EXPECT_TRUE(main->ObjSave()->IsEmpty());
+    EXPECT_EQ(main->Layouts()->GetLayoutById(layout)->State, "1");
+}
+
 // The message told when job results wait for a database another program holds, over the main
 // window as the operator meets it: the delivered words naming the database, the whole dialog on
 // the screen, Return closes it.
@@ -341,7 +382,7 @@ TEST_F(Panels, TheMessageOfResultsWaitingForAHeldDatabase) {
         closed = !d->isVisible();
     });
     // Sent to the stopped device: its state Stoped waits for the database.
-    ASSERT_TRUE(main->SavePic(layout, device));
+    ASSERT_EQ(main->SavePic(layout, device), MainForm::Sent::Stopped);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !shown.empty() && !QApplication::activeModalWidget(); }, 30s));
     EXPECT_EQ(shown, gLanguage().F_Main_ResultsWait0(folder.DbFile()));
     EXPECT_TRUE(closed);

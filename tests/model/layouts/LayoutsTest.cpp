@@ -138,7 +138,7 @@ TEST(LayoutsConfig, WithoutADatabaseFailsWithTheLinkText) {
     clsLayouts layouts;
     EXPECT_FALSE(layouts.Config());
     EXPECT_EQ(layouts.ErrInfo(),
-              Err("clsLayouts", "Config", "{G_DBLinkErr}\n{G_DBLinkErr_Missing0}"));
+              Err("clsLayouts", "Config", "{G_DBLinkErr}\n{G_DBLinkErr_Missing0}\n{G_DBLinkErr_MakeIt0}"));
     EXPECT_EQ(layouts.LayoutNum(), 0);
 }
 

@@ -234,13 +234,33 @@ TEST_F(RealWorkers, AFilePutAtTheSheetsPathAfterStoringIsKeptByTheQueuedJob) {
     ASSERT_TRUE(queue.Add(taken, device, ""));
     ASSERT_TRUE(queue.Add(next, device, ""));
     ASSERT_GT(TickUntil([&] { return queue.IsEmpty(); }), 0) << ::testing::PrintToString(events.list);
-    const std::string refused = "Output file '" + file + "' was not written by this layout err:" +
-                                std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) +
-                                ": move the file away, or edit the layout and save it, answering Yes to replace it";
+    const std::string refused = "Output file '" + file +
+                                "' was not written by this layout: move the file away, or edit the layout and save "
+                                "it, answering Yes to replace it err:" +
+                                std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
     EXPECT_EQ(events.list, (Strings{E(taken, device, "4"), E(next, device, "4"), E(taken, device, "3"),
                                     E(taken, device, refused), E(next, device, "3"), E(next, device, "2")}));
     EXPECT_EQ(testsupport::ReadFile(file), "the lab's own file");
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.OutPath() + "(1)240305-8.Jpg"));
+}
+
+// What stays hidden beside a sheet (a half picture an earlier version left under the layout's hidden
+// names) reaches the program with the finished job: the worker's Notice, before the job's end.
+TEST_F(RealWorkers, WhatStaysHiddenBesideTheSheetIsToldBeforeTheJobEnds) {
+    int32_t device = 0;
+    const int32_t id = Layout("(1)240305-9", "", &device);
+    const std::string hidden = folder.OutPath() + ".qv" + std::to_string(id) + "-0a1b2c3d4e";
+    ASSERT_TRUE(testsupport::WriteFile(hidden, "half a picture"));
+    queue.SetPicNoticeHandler([&](int32_t layoutId, int32_t deviceId, const std::string& text) {
+        events.list.push_back(E(layoutId, deviceId, "Notice " + text));
+    });
+    ASSERT_TRUE(queue.Add(id, device, ""));
+    ASSERT_GT(TickUntil([&] { return queue.IsEmpty(); }), 0) << ::testing::PrintToString(events.list);
+    const std::string notice = "Notice A file of unknown origin stands hidden beside the output file '" +
+                               folder.OutPath() + "(1)240305-9.Jpg' under this layout's hidden names: '" + hidden +
+                               "' (14 bytes); look at it and move it away, or remove it";
+    EXPECT_EQ(events.list, (Strings{E(id, device, "4"), E(id, device, "3"), E(id, device, notice), E(id, device, "2")}));
+    EXPECT_EQ(testsupport::ReadFile(hidden), "half a picture");
 }
 
 TEST_F(RealWorkers, KilledWorkerEndsAsInterruptWithinTwoTicks) {

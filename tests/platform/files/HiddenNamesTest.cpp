@@ -1,5 +1,5 @@
-// The hidden names a job gives its files: what a killed job left under them is removed only where
-// its bytes show it is the job's own, and anything else is brought back to sight.
+// The hidden names a job gives its files, their forms, and the names beside a target that what
+// came from it is brought back to.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/files/ContentDigest.h"
+#include "platform/files/HiddenLeft.h"
 #include "platform/files/HiddenNames.h"
 #include "support/NoReadOverride.h"
+#include "support/PrivateMount.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -41,6 +43,11 @@ std::map<std::string, std::string> Contents(const TempDir& dir) {
     return contents;
 }
 
+// A carrying name of the owner's whose file is not what it carries: it came from the target.
+std::string CameOut(const std::string& random) {
+    return std::string(".qv") + kMark + random + "-" + Digest("the new sheet the name carried");
+}
+
 // The caller knows its own sheet by what it holds.
 const files::IsOwnFile kOwnSheet = [](const struct stat&, const std::function<std::string()>& digestOf) {
     return digestOf() == Digest("the layout's sheet");
@@ -51,12 +58,17 @@ TEST(HiddenNames, TheNameCarriesTheOwnersMarkAndWhatItHolds) {
     const std::string digest = Digest("bytes");
     const std::string plain = files::HiddenName("", kMark), withDigest = files::HiddenName("", kMark, digest);
     const std::string writing = files::WritingName("", kMark);
+    const std::string held = files::HeldName("", kMark, digest), told = files::ToldName("", kMark, digest);
     EXPECT_TRUE(plain.starts_with(std::string(".qv") + kMark)) << plain;
     const auto form = [](const std::string& name) { return files::ParseHiddenName(name, kMark).value().Form; };
     EXPECT_EQ(form(plain), HiddenForm::Plain);
     EXPECT_EQ(form(withDigest), HiddenForm::Carrying);
     EXPECT_EQ(files::ParseHiddenName(withDigest, kMark)->Digest, digest);
     EXPECT_EQ(form(writing), HiddenForm::Writing);
+    EXPECT_EQ(form(held), HiddenForm::Held);
+    EXPECT_EQ(files::ParseHiddenName(held, kMark)->Digest, digest);
+    EXPECT_EQ(form(told), HiddenForm::Told);
+    EXPECT_EQ(files::ParseHiddenName(told, kMark)->Digest, digest);
     EXPECT_EQ(files::HiddenName("dir/", kMark).rfind("dir/.qv", 0), 0u);
     EXPECT_EQ(files::WritingName("dir/", kMark).rfind("dir/.qv", 0), 0u);
     EXPECT_NE(files::HiddenName("", kMark), plain);  // random
@@ -72,6 +84,11 @@ TEST(HiddenNames, TheNameCarriesTheOwnersMarkAndWhatItHolds) {
         {prefix + "abcdefghij-writing", true},
         {prefix + "abcdefghij-writing-" + digest, false},
         {prefix + "abcdefghij-Writing", false},
+        {prefix + "abcdefghij-held-" + digest, true},
+        {prefix + "abcdefghij-told-" + digest, true},
+        {prefix + "abcdefghij-held-", false},
+        {prefix + "abcdefghij-held-" + digest.substr(1), false},
+        {prefix + "abcdefghij-kept-" + digest, false},
         {".qvffffffff-12-0123456789", false},  // another station
         {".qva1b2c3d4-112-0123456789", false},  // another layout
         {".qv0123456789", false},
@@ -88,80 +105,9 @@ TEST(HiddenNames, TheNameCarriesTheOwnersMarkAndWhatItHolds) {
     EXPECT_FALSE(files::ParseHiddenName(prefix + "0123456789", ""));
 }
 
-// What a killed job of the owner left: the new file it was writing (even one it cannot read), its
-// new file under a name carrying its digest, the owner's own sheet (also under the earlier form of
-// the names, the layout's id alone); and what came to its hidden names: a lab's file an exchange took
-// out, the sheet written over in place, a file the job cannot read. Only the first ones go; the
-// others come back beside the target, which is taken. Nothing of another owner, no folder, no link
-// and no name of a form the owner never gives is touched.
-TEST(HiddenNames, OnlyWhatItsBytesShowToBeTheOwnersIsRemovedTheRestComesBack) {
-    TempDir dir;
-    const std::string folder = dir.str() + "/", target = dir.file("X.Jpg");
-    const std::string prefix = std::string(".qv") + kMark;
-    ASSERT_TRUE(WriteFile(target, "the new sheet"));
-    const std::string wrote = Digest("what the job wrote");
-    ASSERT_TRUE(WriteFile(dir.file(prefix + "aaaaaaaaaa-" + wrote), "what the job wrote"));
-    ASSERT_TRUE(WriteFile(dir.file(prefix + "bbbbbbbbbb-" + wrote), "a lab's picture"));
-    ASSERT_TRUE(WriteFile(dir.file(prefix + "cccccccccc"), "the layout's sheet"));
-    ASSERT_TRUE(WriteFile(dir.file(prefix + "dddddddddd"), "the sheet, edited"));
-    ASSERT_TRUE(WriteFile(dir.file(prefix + "eeeeeeeeee"), "the layout's sheet, barred"));
-    ASSERT_EQ(::chmod(dir.file(prefix + "eeeeeeeeee").c_str(), 0200), 0);
-    ASSERT_TRUE(WriteFile(dir.file(prefix + "hhhhhhhhhh-writing"), "half a sheet"));
-    ASSERT_EQ(::chmod(dir.file(prefix + "hhhhhhhhhh-writing").c_str(), 0200), 0);
-    ASSERT_TRUE(WriteFile(dir.file(".qv12-iiiiiiiiii"), "the layout's sheet"));
-    ASSERT_TRUE(WriteFile(dir.file(".qv12-jjjjjjjjjj"), "a lab's file, earlier"));
-    const std::map<std::string, std::string> untouched = {
-        {".qv12-kkkkkkkkkk-writing", "not of the earlier form"},
-        {".qvffffffff-12-0123456789", "another station's"},
-        {".qva1b2c3d4-112-0123456789", "another layout's"},
-        {".qv0123456789", "a lab's hidden file"},
-        {prefix + "ffffffffff", "<folder>"},
-        {prefix + "gggggggggg", "<link>"},
-    };
-    for (const auto& [name, bytes] : untouched) {
-        if (bytes == "<folder>") {
-            ASSERT_TRUE(fs::create_directory(dir.file(name)));
-        } else if (bytes == "<link>") {
-            ASSERT_EQ(::symlink((prefix + "cccccccccc").c_str(), dir.file(name).c_str()), 0);
-        } else {
-            ASSERT_TRUE(WriteFile(dir.file(name), bytes));
-        }
-    }
-    files::HiddenLeft left;
-    {
-        const testsupport::NoReadOverride barred(dir.str());
-        left = files::ClearHiddenLeft(target, kMark, kOwnSheet, "12-");
-    }
-    EXPECT_EQ(left.Removed, 4);
-    EXPECT_FALSE(left.OwnBack);
-    std::vector<std::string> back, hidden;
-    for (const files::HiddenLeft::File& f : left.Others) {
-        back.push_back(f.Now);
-        hidden.push_back(f.Hidden);
-    }
-    std::sort(back.begin(), back.end());
-    std::sort(hidden.begin(), hidden.end());
-    EXPECT_EQ(back, (std::vector<std::string>{dir.file("X (kept 2).Jpg"), dir.file("X (kept 3).Jpg"),
-                                              dir.file("X (kept 4).Jpg"), dir.file("X (kept).Jpg")}));
-    EXPECT_EQ(hidden, (std::vector<std::string>{dir.file(".qv12-jjjjjjjjjj"), dir.file(prefix + "bbbbbbbbbb-" + wrote),
-                                                dir.file(prefix + "dddddddddd"), dir.file(prefix + "eeeeeeeeee")}));
-    std::map<std::string, std::string> expected = untouched;
-    expected["X.Jpg"] = "the new sheet";
-    std::map<std::string, std::string> contents = Contents(dir);
-    std::vector<std::string> kept;
-    for (const std::string name : {"X (kept).Jpg", "X (kept 2).Jpg", "X (kept 3).Jpg", "X (kept 4).Jpg"}) {
-        ::chmod(dir.file(name).c_str(), 0600);
-        kept.push_back(ReadFile(dir.file(name)));
-        contents.erase(name);
-    }
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (std::vector<std::string>{"a lab's file, earlier", "a lab's picture", "the layout's sheet, barred",
-                                              "the sheet, edited"}));
-    EXPECT_EQ(contents, expected);
-}
-
-// A file brought back goes to the target's own name while that is free, else beside it under a name
-// of its own, also for a target without an extension.
+// What came from the target's name under a carrying name (its bytes are not what the name carries)
+// goes back to the target's own name while that is free, else beside it under a name of its own,
+// also for a target without an extension.
 TEST(HiddenNames, AFileBroughtBackTakesTheTargetsNameWhileItIsFree) {
     struct Case {
         const char* target;
@@ -179,10 +125,11 @@ TEST(HiddenNames, AFileBroughtBackTakesTheTargetsNameWhileItIsFree) {
         SCOPED_TRACE(c.expected);
         TempDir dir;
         for (const std::string& name : c.taken) ASSERT_TRUE(WriteFile(dir.file(name), "taken"));
-        const std::string hidden = dir.file(std::string(".qv") + kMark + "0123456789");
+        const std::string hidden = dir.file(CameOut("0123456789"));
         ASSERT_TRUE(WriteFile(hidden, "a lab's picture"));
         const files::HiddenLeft left = files::ClearHiddenLeft(dir.file(c.target), kMark, kOwnSheet);
         ASSERT_EQ(left.Others.size(), 1u);
+        EXPECT_EQ(left.TargetNotOwn, c.taken.empty());
         EXPECT_EQ(left.Others[0].Hidden, hidden);
         EXPECT_EQ(left.Others[0].Now, dir.file(c.expected));
         EXPECT_EQ(ReadFile(dir.file(c.expected)), "a lab's picture");
@@ -225,7 +172,7 @@ TEST(HiddenNames, AKeptNameFitsTheLongestNameTheFolderTakes) {
     // A file brought back beside a sheet of the longest name.
     const std::string target = dir.file(longest + ".Jpg");
     ASSERT_TRUE(WriteFile(target, "the sheet"));
-    const std::string hidden = dir.file(std::string(".qv") + kMark + "0123456789");
+    const std::string hidden = dir.file(CameOut("0123456789"));
     ASSERT_TRUE(WriteFile(hidden, "a lab's picture"));
     const files::HiddenLeft left = files::ClearHiddenLeft(target, kMark, kOwnSheet);
     ASSERT_EQ(left.Others.size(), 1u);
@@ -233,55 +180,42 @@ TEST(HiddenNames, AKeptNameFitsTheLongestNameTheFolderTakes) {
     EXPECT_EQ(ReadFile(left.Others[0].Now), "a lab's picture");
 }
 
-// The layout's own sheet that a killed job left hidden comes back to its free path, before any other
-// file left there, which comes back beside it; a second copy of the own sheet goes. Where the path
-// is taken, the own sheet goes.
-TEST(HiddenNames, TheOwnersSheetComesBackToItsFreePathFirst) {
-    for (const bool taken : {false, true}) {
-        SCOPED_TRACE(taken ? "the path taken" : "the path free");
-        TempDir dir;
-        const std::string target = dir.file("X.Jpg"), prefix = std::string(".qv") + kMark;
-        if (taken) {
-            ASSERT_TRUE(WriteFile(target, "a lab's file at the path"));
-        }
-        // Names in both orders around the own sheet's, whatever order the folder lists them in.
-        ASSERT_TRUE(WriteFile(dir.file(prefix + "0000000000"), "a lab's picture"));
-        ASSERT_TRUE(WriteFile(dir.file(prefix + "5555555555"), "the layout's sheet"));
-        ASSERT_TRUE(WriteFile(dir.file(prefix + "9999999999"), "the layout's sheet"));
-        ASSERT_TRUE(WriteFile(dir.file(prefix + "zzzzzzzzzz"), "another lab's picture"));
-        const files::HiddenLeft left = files::ClearHiddenLeft(target, kMark, kOwnSheet);
-        EXPECT_EQ(left.OwnBack, !taken);
-        EXPECT_EQ(left.Removed, taken ? 2 : 1);
-        EXPECT_EQ(ReadFile(target), taken ? "a lab's file at the path" : "the layout's sheet");
-        std::map<std::string, std::string> expected = {{"X.Jpg", ReadFile(target)}};
-        std::vector<std::string> kept;
-        for (const files::HiddenLeft::File& f : left.Others) kept.push_back(ReadFile(f.Now));
-        std::sort(kept.begin(), kept.end());
-        EXPECT_EQ(kept, (std::vector<std::string>{"a lab's picture", "another lab's picture"}));
-        EXPECT_EQ(Contents(dir).size(), 3u);
-        EXPECT_TRUE(fs::exists(dir.file("X (kept).Jpg")));
-        EXPECT_TRUE(fs::exists(dir.file("X (kept 2).Jpg")));
-    }
-}
-
-// A folder that can be written but not listed (a drop folder) holds nothing that can be found:
-// nothing is touched and nothing is said.
-TEST(HiddenNames, AFolderThatCannotBeListedIsLeftAsItIs) {
+// What is brought back keeps what it is and takes the first free name; where a name already shows the
+// same file (a link made before the hidden name could be removed), only the hidden name goes; where
+// the rename itself fails, it stays hidden and says why.
+TEST(HiddenNames, BringingBackNeverShowsAFileTwiceAndSaysWhyItCouldNot) {
     TempDir dir;
-    const std::string drop = dir.file("drop");
-    ASSERT_TRUE(fs::create_directory(drop));
-    const std::string hidden = drop + "/.qv" + kMark + "0123456789";
-    ASSERT_TRUE(WriteFile(hidden, "a lab's picture"));
-    ASSERT_EQ(::chmod(drop.c_str(), 0300), 0);
-    files::HiddenLeft left;
-    {
-        const testsupport::Unbar unbar({drop});
-        const testsupport::NoReadOverride barred(dir.str());
-        left = files::ClearHiddenLeft(drop + "/X.Jpg", kMark, kOwnSheet);
-    }
-    EXPECT_EQ(left.Removed, 0);
-    EXPECT_TRUE(left.Others.empty());
-    EXPECT_EQ(ReadFile(hidden), "a lab's picture");
+    const std::string target = dir.file("X.Jpg"), hidden = dir.file(CameOut("0123456789"));
+    ASSERT_TRUE(WriteFile(target, "the lab's file"));
+    ASSERT_EQ(::link(target.c_str(), hidden.c_str()), 0);
+    int next = 0;
+    files::Brought brought = files::BringToSight(hidden, target, &next);
+    EXPECT_EQ(brought.Now, target);
+    EXPECT_FALSE(fs::exists(hidden));
+    EXPECT_EQ(Contents(dir), (std::map<std::string, std::string>{{"X.Jpg", "the lab's file"}}));
+    // A second name beside the target.
+    ASSERT_TRUE(WriteFile(dir.file("X (kept).Jpg"), "another file"));
+    ASSERT_EQ(::link(dir.file("X (kept).Jpg").c_str(), hidden.c_str()), 0);
+    brought = files::BringToSight(hidden, target);
+    EXPECT_EQ(brought.Now, dir.file("X (kept).Jpg"));
+    EXPECT_EQ(Contents(dir).size(), 2u);
+    // A folder comes back as a folder.
+    ASSERT_TRUE(fs::create_directory(hidden));
+    ASSERT_TRUE(WriteFile(hidden + "/photo.jpg", "a photo"));
+    brought = files::BringToSight(hidden, target);
+    EXPECT_EQ(brought.Now, dir.file("X (kept 2).Jpg"));
+    EXPECT_EQ(ReadFile(dir.file("X (kept 2).Jpg/photo.jpg")), "a photo");
+    EXPECT_EQ(brought.Error, 0);
+
+    // A folder that cannot be changed: the reason the rename gave.
+    const std::string stuck = dir.file("stuck");
+    ASSERT_TRUE(fs::create_directory(stuck));
+    ASSERT_TRUE(WriteFile(stuck + "/" + CameOut("0123456789"), "a lab's file"));
+    const testsupport::ReadOnlyFolder readOnly(stuck);
+    REQUIRE_MOUNT(readOnly);
+    brought = files::BringToSight(stuck + "/" + CameOut("0123456789"), stuck + "/X.Jpg");
+    EXPECT_EQ(brought.Now, stuck + "/" + CameOut("0123456789"));
+    EXPECT_EQ(brought.Error, EROFS);
 }
 
 }  // namespace

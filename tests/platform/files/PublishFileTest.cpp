@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files/ContentDigest.h"
+#include "platform/files/HiddenLeft.h"
 #include "platform/files/HiddenNames.h"
 #include "platform/files/NewFile.h"
 #include "platform/files/PublishFile.h"
@@ -448,7 +449,8 @@ TEST(PublishFile, AFileThatCameAfterTheExchangeIsBroughtBackBeside) {
 // A publisher that ends at a step of its road (as a killed process would) leaves its files under
 // hidden names that tell what they are: the next clean-up removes the new file (under the name it
 // was written under, unread; under a name carrying its digest, by its bytes), brings the owner's own
-// sheet back to its free name, and brings a lab's file moved aside back to its name.
+// sheet back to its free name, and brings a lab's file moved aside (under a name carrying the new
+// file's digest, which it does not have) back to its name, with a record that it is not the owner's.
 TEST(PublishFile, WhatAStoppedPublisherLeftIsToldByItsBytes) {
     struct Case {
         const char* what;
@@ -514,7 +516,15 @@ TEST(PublishFile, WhatAStoppedPublisherLeftIsToldByItsBytes) {
             files::ClearHiddenLeft(target, kMark, [](const struct stat&, const std::function<std::string()>& digestOf) {
                 return digestOf() == Digest("sheet");
             });
-        EXPECT_EQ(Entries(dir), c.atTarget.empty() ? std::vector<std::string>{} : std::vector<std::string>{"X.Jpg"});
+        std::vector<std::string> entries = Entries(dir);
+        if (c.labFileComes) {
+            ASSERT_EQ(entries.size(), 2u);
+            EXPECT_EQ(files::ParseHiddenName(entries[0], kMark).value_or(files::HiddenNameParts{}).Form,
+                      files::HiddenForm::Told);
+            entries.erase(entries.begin());
+        }
+        EXPECT_EQ(left.TargetNotOwn, c.labFileComes);
+        EXPECT_EQ(entries, c.atTarget.empty() ? std::vector<std::string>{} : std::vector<std::string>{"X.Jpg"});
         if (!c.atTarget.empty()) {
             EXPECT_EQ(ReadFile(target), c.atTarget);
         }

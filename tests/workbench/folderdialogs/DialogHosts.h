@@ -63,7 +63,7 @@ public:
     bool LoadOldLayout(int32_t) override { return false; }
     bool SaveCurLayout(std::vector<CopyCountChange>*) override { return false; }
     void RefreshUnitsShow() override {}
-    bool SavePic(int32_t, int32_t) override { return false; }
+    Sent SavePic(int32_t, int32_t) override { return Sent::Refused; }
     void FreeCurImage() override {}
     bool BuildLayout(const clsDevice*) override { return false; }
 

@@ -306,10 +306,10 @@ TEST_F(OutputFile, AFilePutAtTheSheetsPathAfterStoringIsKept) {
     SelectLayout(id);
     main->findChild<QAction*>("MenuLayouts_Work")->trigger();
     ASSERT_TRUE(OutputDone(id));
-    EXPECT_EQ(Stored(id, "State"), "Output file '" + file + "' was not written by this layout err:" +
-                                       std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) +
-                                       ": move the file away, or edit the layout and save it, answering Yes to "
-                                       "replace it");
+    EXPECT_EQ(Stored(id, "State"), "Output file '" + file +
+                                       "' was not written by this layout: move the file away, or edit the layout "
+                                       "and save it, answering Yes to replace it err:" +
+                                       std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
     EXPECT_EQ(Count("SELECT OutputMayExist AS n FROM Layouts WHERE LayoutId=" + std::to_string(id)), 0);
     EXPECT_EQ(testsupport::ReadFile(file), kLabFile);
     EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
@@ -366,9 +366,9 @@ TEST_F(OutputFile, AJobEndedRightAfterPublishingLetsTheNextOutputReplaceOrAskWit
             continue;
         }
         EXPECT_EQ(Stored(id, "State"), "Output file '" + sheet +
-                                           "' is not the sheet this layout knows err:-22: it may be this layout's own "
+                                           "' is not the sheet this layout knows: it may be this layout's own "
                                            "sheet from an interrupted job; edit the layout and save it, answering "
-                                           "Yes, or move the file away");
+                                           "Yes, or move the file away err:-22");
         EXPECT_EQ(SheetFile::IdentityOf(sheet), published);  // kept as it was
         keys = {{Qt::Key_Tab, Qt::Key_Return}};
         CtrlKey(OpenStored(id), Qt::Key_S);

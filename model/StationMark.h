@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+// What tells apart the stations whose jobs write hidden files into one folder: the machine, its
+// host name (stations cloned from one disk image share the machine id) and the database the jobs
+// are read from, known by the identity stored in it, never by its path.
+struct Station {
+    std::string MachineId;
+    std::string HostName;
+
+    // This machine's: its machine id (the host name where it has none) and its host name.
+    static Station ThisMachine();
+};
+
+// The mark of the station for the database of that identity: eight letters and digits.
+std::string StationMark(const Station& station, const std::string& databaseId);
+
+// The mark earlier versions gave: the machine id and the database as the file system resolves it
+// (links to it or its folders name the same station).
+std::string PathStationMark(const Station& station, const std::string& dbFile);

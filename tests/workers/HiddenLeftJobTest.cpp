@@ -1,0 +1,242 @@
+// Real image-saving jobs meeting what stands under their layout's hidden names: what an earlier
+// version left there, a lab's folder an exchange took out, the layout's own sheet taken out while a
+// lab's file came to its path, and the hidden sheet of a live job of a station with the same mark.
+// Only what came from the sheet's path comes back to sight; what stays is named; a live job's files
+// are left alone.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <future>
+#include <sstream>
+
+#include "RealJobFixture.h"
+#include "WorkerTestSupport.h"
+#include "model/SheetFile.h"
+#include "platform/kit/KitCodes.h"
+#include "support/PrivateMount.h"
+
+using namespace jobfixture;
+using namespace workertest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HiddenLeftJob : public RealJob {
+protected:
+    HiddenLeftJob() : RealJob(300, 200) {}
+
+    // The entries whose names begin with prefix.
+    std::vector<std::string> Hidden(const std::string& prefix) const {
+        std::vector<std::string> names = OutEntries();
+        names.erase(std::remove_if(names.begin(), names.end(), [&](const std::string& n) { return !n.starts_with(prefix); }),
+                    names.end());
+        return names;
+    }
+    bool DayLogHas(const std::string& text) const {
+        const std::vector<std::string> log = LogLines(folder.DataPath(), "PicSave.txt");
+        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+};
+
+// A half picture an earlier version's worker left while it wrote, under the names that version gave
+// (origin unknown): it stays where it is, is never removed nor brought to a name a drop folder's
+// reader would take, and every job of the layout names it with its full path and size, in its report
+// and its day log. The jobs end as they would without it.
+TEST_F(HiddenLeftJob, AHalfPictureAnEarlierVersionLeftStaysHiddenAndIsNamedByEveryJob) {
+    struct Case {
+        const char* what;
+        bool sheetBefore;
+        bool oldestForm;  // the layout's id alone
+    };
+    const Case cases[] = {{"a free path", false, false},
+                          {"over the layout's own sheet", true, false},
+                          {"the oldest form of the names", true, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Taufe " + std::to_string(++n);
+        const int32_t id = Layout(name);
+        ASSERT_EQ(Run(id), "");
+        const std::string whole = testsupport::ReadFile(Sheet(name));
+        if (!c.sheetBefore) {
+            ASSERT_TRUE(fs::remove(Sheet(name)));
+        }
+        const std::string half = whole.substr(0, whole.size() / 2);
+        const std::string hidden = folder.OutPath() + (c.oldestForm ? ".qv" + std::to_string(id) + "-" : Mark(id)) +
+                                   "0a1b2c3d4e";
+        ASSERT_TRUE(testsupport::WriteFile(hidden, half));
+        const std::string named = "A file of unknown origin stands hidden beside the output file '" + Sheet(name) +
+                                  "' under this layout's hidden names: '" + hidden + "' (" +
+                                  std::to_string(half.size()) + " bytes); look at it and move it away, or remove it";
+        for (int job = 0; job < 2; ++job) {
+            EXPECT_EQ(Run(id), "");
+            EXPECT_EQ(notices, std::vector<std::string>{named});
+            EXPECT_EQ(testsupport::ReadFile(hidden), half);
+            EXPECT_FALSE(ReadSheet(Sheet(name)).isNull());
+            EXPECT_EQ(SheetFile::Check(Sheet(name), Kept(id)), SheetFile::Standing::Own);
+        }
+        EXPECT_TRUE(DayLogHas(named));
+        // A job that fails for its own reason names it after its text.
+        fs::rename(Pic(), Pic() + ".away");
+        const std::string failed = Run(id);
+        fs::rename(Pic() + ".away", Pic());
+        EXPECT_TRUE(failed.ends_with("; " + named)) << failed;
+        EXPECT_EQ(testsupport::ReadFile(hidden), half);
+        ASSERT_TRUE(fs::remove(hidden));
+        ASSERT_TRUE(fs::remove(Sheet(name)));
+    }
+    EXPECT_TRUE(OutEntries().empty()) << ::testing::PrintToString(OutEntries());
+}
+
+// A lab's folder of photos moved over the sheet's path while the worker holds its new sheet under its
+// hidden name is what the exchange takes out; the worker, killed as it exchanges it back, leaves it
+// under that name. The next job brings it back to sight, a folder as it was, beside the sheet, and
+// names it.
+TEST_F(HiddenLeftJob, ALabsFolderAnExchangeTookOutComesBackAsItWas) {
+    if (!StraceReady()) return;
+    const int32_t id = Layout("Hochzeit");
+    ASSERT_EQ(Run(id), "");
+    const std::string sheet = Sheet("Hochzeit"), labs = tmp.file("lab folder");
+    ASSERT_TRUE(fs::create_directory(labs));
+    for (const std::string photo : {"1.jpg", "2.jpg", "3.jpg"})
+        ASSERT_TRUE(testsupport::WriteFile(labs + "/" + photo, "the lab's photo " + photo));
+    auto traced = std::async(std::launch::async, [&] {
+        return RunTraced(folder, id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=4000000:when=1",
+                                      "-e", "inject=renameat2:signal=KILL:when=2"});
+    });
+    const bool held = Eventually([&] { return !Hidden(Mark(id)).empty(); });
+    if (held) {
+        fs::remove(sheet);
+        fs::rename(labs, sheet);
+    }
+    const std::string killed = Report(traced.get(), id);
+    ASSERT_TRUE(held);
+    ASSERT_EQ(killed, "<killed>");
+    const std::vector<std::string> hidden = Hidden(Mark(id));
+    ASSERT_EQ(hidden.size(), 1u);
+    ASSERT_TRUE(fs::is_directory(folder.OutPath() + hidden[0]));
+
+    const std::string report = Run(id);
+    const std::string beside = folder.OutPath() + "Hochzeit (kept).Jpg";
+    EXPECT_EQ(report, "A file an interrupted job of this layout left hidden beside the output file '" + sheet +
+                          "' is not known to be this layout's sheet: '" + folder.OutPath() + hidden[0] +
+                          "' is kept as '" + beside + "' err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+    ASSERT_TRUE(fs::is_directory(beside));
+    for (const std::string photo : {"1.jpg", "2.jpg", "3.jpg"})
+        EXPECT_EQ(testsupport::ReadFile(beside + "/" + photo), "the lab's photo " + photo);
+    EXPECT_EQ(OutEntries(), (std::vector<std::string>{"Hochzeit (kept).Jpg", "Hochzeit.Jpg"}));
+    EXPECT_FALSE(ReadSheet(sheet).isNull());
+}
+
+// On a share, a worker killed as it names the new sheet leaves the layout's own sheet moved aside and
+// the path empty; a lab's file then comes to the path. The next job keeps the own sheet hidden and
+// names it, and says the file at the path was not written by this layout: a Yes to replace it loses
+// nothing. Once the lab's file is moved away, the own sheet comes back and is replaced; where the
+// operator agrees to replace the lab's file instead, the held sheet goes with the new one in place.
+TEST_F(HiddenLeftJob, TheOwnSheetTakenOutWhileALabsFileCameIsHeldAndTheFileIsNotTheLayouts) {
+    if (!StraceReady()) return;
+    for (const bool agreed : {false, true}) {
+        SCOPED_TRACE(agreed ? "the lab's file agreed to" : "the lab's file moved away");
+        const std::string real = tmp.file(agreed ? "share-agreed" : "share");
+        fs::create_directory(real);
+        const testsupport::FuseView view(real, OutFolder());
+        REQUIRE_MOUNT(view);
+        const std::string name = agreed ? "Kunde Schulz" : "Kunde Meier";
+        const int32_t id = Layout(name);
+        ASSERT_EQ(Run(id), "");
+        const std::string sheet = Sheet(name), own = testsupport::ReadFile(sheet);
+        ASSERT_EQ(Traced(id, {"-e", "inject=linkat:signal=KILL:when=2"}), "<killed>");
+        ASSERT_FALSE(fs::exists(sheet));
+        ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's own picture"));
+
+        const std::string wayOn = ": move the file away, or edit the layout and save it, answering Yes to replace it";
+        const std::string report = Run(id);
+        std::vector<std::string> held;
+        for (const std::string& n : Hidden(Mark(id)))
+            if (n.find("-held-") != std::string::npos) held.push_back(folder.OutPath() + n);
+        ASSERT_EQ(held.size(), 1u) << ::testing::PrintToString(OutEntries());
+        EXPECT_EQ(testsupport::ReadFile(held[0]), own);
+        EXPECT_EQ(report, "Output file '" + sheet + "' was not written by this layout" + wayOn + " err:" +
+                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) + "; This layout's own sheet is held hidden as '" +
+                              held[0] + "' (" + std::to_string(own.size()) +
+                              " bytes) while another file stands at the output file's path '" + sheet +
+                              "': the next job of this layout that writes its sheet there removes it");
+        EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's own picture");
+        // Told again by the next job, whatever the layout keeps.
+        EXPECT_EQ(Run(id), report);
+
+        if (agreed) {
+            Keep(id, SheetFile::SeenIdentityOf(sheet));  // as the workbench keeps it after a Yes
+        } else {
+            ASSERT_TRUE(fs::remove(sheet));
+        }
+        EXPECT_EQ(Run(id), "");
+        EXPECT_TRUE(notices.empty()) << ::testing::PrintToString(notices);
+        EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
+        EXPECT_EQ(SheetFile::Check(sheet, Kept(id)), SheetFile::Standing::Own);
+        ASSERT_TRUE(fs::remove(sheet));
+    }
+}
+
+// Two stations with the same mark (a station cloned with its database from one disk image, here the
+// copy of the database, its folder reached at the same path in a mount namespace of the second
+// station's own),
+// the same layout id, one output folder: while the first station's job holds its new sheet under its
+// hidden name, the second station's job runs, and leaves that file alone. Both finish, each sheet at
+// its name.
+TEST_F(HiddenLeftJob, AStationWithTheSameMarkLeavesALiveJobsHiddenSheet) {
+    if (!StraceReady()) return;
+    if (::geteuid() != 0) {
+        if (testsupport::InCi()) FAIL() << "a mount namespace needs root";
+        GTEST_SKIP() << "a mount namespace needs root";
+    }
+    const int32_t id = Layout("first");
+    ASSERT_EQ(Run(id), "");
+    // The second station: a copy of the first's database and data folder, its layout renamed.
+    testsupport::TempDir otherTmp;
+    const std::string otherData = otherTmp.file("Quorvel");
+    // Copied by another process: closing a descriptor of the database's files here would drop this
+    // process's locks on them, which its own connection still holds.
+    ASSERT_EQ(testdb::RunProgram("/bin/cp", {"-a", folder.DataPath(), otherData}).exitCode, 0);
+    const std::string otherDb = otherData + "/data/Quorvel.mdb";
+    {
+        db::Connection other(db::ConnectionSettings{otherDb, mdlMain::DatabasePassword()});
+        ASSERT_TRUE(other.Open()) << other.LastError();
+        ASSERT_TRUE(other.Execute("UPDATE Layouts SET Name='second', SheetFileId='' WHERE LayoutId=?", {id}))
+            << other.LastError();
+    }
+    const auto second = [&] {
+        return testdb::RunProgram("/usr/bin/unshare",
+                                  {"-m", "--propagation", "private", "sh", "-c",
+                                   "mount --bind \"$0\" \"$1\" && exec \"$2\" Halvisk --db \"$3\" --data-dir \"$4\" "
+                                   "--layout \"$5\"",
+                                   otherData + "/data", folder.DataPath() + "/data",
+                                   testdb::ProgramFolder() + "/worker-drive", folder.DbFile(), otherData,
+                                   std::to_string(id)});
+    };
+    // Held long enough for the second station's whole job, however loaded the machine.
+    auto traced = std::async(std::launch::async, [&] {
+        return RunTraced(folder, id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=15000000:when=1"});
+    });
+    const auto firstHolds = [&] { return !Hidden(Mark(id)).empty(); };
+    const bool held = Eventually(firstHolds);
+    testdb::ProcessResult r{};
+    bool ranDuringTheHold = false;
+    if (held) {
+        r = second();
+        ranDuringTheHold = firstHolds() && traced.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    }
+    const auto first = traced.get();
+    ASSERT_TRUE(held) << first.err;
+    EXPECT_EQ(r.out, "\n") << r.err;
+    EXPECT_TRUE(ranDuringTheHold);
+    EXPECT_EQ(first.out, "\n") << first.err;
+    EXPECT_EQ(OutEntries(), (std::vector<std::string>{"first.Jpg", "second.Jpg"}));
+    EXPECT_FALSE(ReadSheet(Sheet("first")).isNull());
+    EXPECT_FALSE(ReadSheet(Sheet("second")).isNull());
+}
+
+}  // namespace
