@@ -43,6 +43,8 @@ public:
     NoteMeasure& Notes() { return notes_; }
     const clsLayout* JobLayout() const { return jobLayout_.get(); }
     bool JobDone() const { return jobDone_; }
+    // End was asked: nothing is reported any more.
+    bool Ended() const { return ended_; }
     bool CleanedUp() const { return cleanedUp_; }
     bool TimerActive() const;
     int TimerInterval() const;

@@ -32,6 +32,6 @@ bool clsPicSave::RenderAndSave() {
     const bool done = ::RenderAndSave(road);
     job_.NoteFont = road.NoteFont;
     if (!done) job_.ErrInfo = road.ErrInfo;
-    if (done && !road.Notice.empty() && notice_) notice_(WorkerJob::Reported(road.Notice));
+    if (done && !road.Notice.empty() && notice_ && !job_.Ended()) notice_(WorkerJob::Reported(road.Notice));
     return done;
 }
