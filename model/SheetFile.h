@@ -41,6 +41,9 @@ std::string Unconfirmed(const std::string& kept);
 bool IsUnconfirmed(const std::string& kept);
 // The kept identity without the mark.
 std::string Confirmed(const std::string& kept);
+// What a worker tells in place of an identity where the layout keeps nothing any more: the job the
+// unconfirmed mark came from published nothing.
+inline constexpr char kNothingKept[] = "-";
 // Whether a kept identity holds the digest of the file's content.
 bool HasDigest(const std::string& kept);
 // The digest a kept identity holds; "" for none.

@@ -33,6 +33,32 @@ std::string Sized(const files::HiddenLeft::Standing& s) {
     return Quoted(s.Path) + " (" + std::to_string(s.Size) + (s.Size == 1 ? " byte)" : " bytes)");
 }
 
+// Files under the layout's hidden names that another process holds locked, or whose lock the file
+// system refused: left as they are, and named.
+void InUseParts(const std::string& outFile, const std::vector<files::HiddenLeft::Standing>& inUse,
+                const std::string& rest, std::vector<std::string>& parts) {
+    std::vector<std::string> held, refused;
+    for (const files::HiddenLeft::Standing& s : inUse)
+        (s.Error ? refused : held).push_back(Sized(s) + (s.Error ? " (" + std::string(std::strerror(s.Error)) + ")" : ""));
+    const std::string under = " under this layout's hidden names beside the output file " + Quoted(outFile);
+    if (!held.empty()) {
+        const bool one = held.size() == 1;
+        parts.push_back(Files(held.size()) + under + (one ? " is" : " are") +
+                        " locked by another process, a job of this layout still running or a worker that was "
+                        "stopped and never ended, and " + (one ? "is" : "are") + " left as " + (one ? "it is: " : "they are: ") +
+                        Listed(held, rest) + "; where no job of this layout runs, end that process");
+    }
+    if (!refused.empty()) {
+        const bool one = refused.size() == 1;
+        parts.push_back(Files(refused.size()) + under + (one ? " is" : " are") +
+                        " left as " + (one ? "it is" : "they are") +
+                        ", as the file system refuses to lock " + (one ? "it" : "them") +
+                        " and no job can tell whether another works on " + (one ? "it: " : "them: ") +
+                        Listed(refused, rest) + "; where no job of this layout runs, look at " +
+                        (one ? "it and remove it" : "each and remove it"));
+    }
+}
+
 }  // namespace
 
 std::string HiddenLeftText(const std::string& outFile, const files::HiddenLeft& left, const std::string& mark) {
@@ -80,9 +106,14 @@ std::string HiddenNamedText(const std::string& outFile, const files::HiddenLeft&
     if (!left.Held.empty()) {
         std::vector<std::string> held;
         for (const files::HiddenLeft::Standing& s : left.Held) held.push_back(Sized(s));
+        const std::string why = left.TargetFreeButUnsafe
+                                    ? " as its folder's file system can neither refuse a taken name nor link, so it "
+                                      "cannot come back to the output file's path " +
+                                          Quoted(outFile) + " without risking a file that comes there"
+                                    : " while another file stands at the output file's path " + Quoted(outFile);
         parts.push_back(std::string(left.Held.size() == 1 ? "This layout's own sheet is" : "This layout's own sheets are") +
-                        " held hidden as " + Listed(held, rest) + " while another file stands at the output file's path " +
-                        Quoted(outFile) + ": the next job of this layout that writes its sheet there removes " +
+                        " held hidden as " + Listed(held, rest) + why +
+                        ": the next job of this layout that writes its sheet there removes " +
                         (left.Held.size() == 1 ? "it" : "them"));
     }
     if (!left.Unknown.empty()) {
@@ -94,5 +125,6 @@ std::string HiddenNamedText(const std::string& outFile, const files::HiddenLeft&
                         Listed(unknown, rest) + (one ? "; look at it and move it away, or remove it"
                                                      : "; look at each and move it away, or remove it"));
     }
+    InUseParts(outFile, left.InUse, rest, parts);
     return Joined(parts);
 }

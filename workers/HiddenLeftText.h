@@ -11,6 +11,7 @@
 std::string HiddenLeftText(const std::string& outFile, const files::HiddenLeft& left, const std::string& mark);
 
 // The text every job of the layout names the files with that stay under its hidden names: its own
-// sheet held while another file stands at its path, and files of unknown origin, each with its full
-// path and size and what the operator may do. "" when there are none.
+// sheet held while another file stands at its path, files of unknown origin, and files another
+// process holds locked or that cannot be locked, each with its full path and size and what the
+// operator may do. "" when there are none.
 std::string HiddenNamedText(const std::string& outFile, const files::HiddenLeft& left);

@@ -199,10 +199,15 @@ private:
             },
             EarlierHiddenMarks());
         if (left.OwnBack) KeepWhatCameBack();
-        if (!left.PublishedDigest.empty()) KeepWhatWasPublished(left);
+        if (!left.PublishedDigest.empty())
+            KeepWhatWasPublished(left);
+        else if (left.UnpublishedRemoved)
+            KeepWhatWasKnown();
         targetNotOwn_ = left.TargetNotOwn;
         stays_.Held = left.Held;
         stays_.Unknown = left.Unknown;
+        stays_.InUse = left.InUse;
+        stays_.TargetFreeButUnsafe = left.TargetFreeButUnsafe;
         const std::string text = HiddenLeftText(outFile_, left, HiddenMark());
         if (text.empty()) return {};
         broughtToPath_ = std::any_of(left.Others.begin(), left.Others.end(),
@@ -220,6 +225,16 @@ private:
         Log("         The sheet an interrupted job of this layout published stands at '" + outFile_ + "'");
         kept_ = SheetFile::IdentityOf(left.Published, left.PublishedDigest);
         if (job_.Output) job_.Output(kept_);
+    }
+
+    // The clean-up found the new sheet an interrupted job of the layout wrote, never published: that
+    // job published nothing, so the file at the path is not a sheet of its, and the layout keeps what
+    // it knew without the mark that says otherwise.
+    void KeepWhatWasKnown() {
+        if (!SheetFile::IsUnconfirmed(kept_)) return;
+        Log("         The sheet an interrupted job of this layout wrote was never published: it is removed");
+        kept_ = SheetFile::Confirmed(kept_);
+        if (job_.Output) job_.Output(kept_.empty() ? SheetFile::kNothingKept : kept_);
     }
 
     // The clean-up put the file the layout may replace back at its path. Moving it moved its change
@@ -330,6 +345,7 @@ private:
         }
         if (!keptBeside.empty())
             job_.ErrInfo += "; another file that stood at its path meanwhile is kept as '" + keptBeside + "'";
+        if (!outcome.HeldAside.empty()) TellHeldAside(outcome.HeldAside);
         return result == files::Published::Done;
     }
 
@@ -353,12 +369,29 @@ private:
         Log(text);
     }
 
+    // Over a share, another file came to the sheet's path while the file the layout may replace was
+    // moved aside: that file is held hidden, never shown beside the path as if it were the other.
+    void TellHeldAside(const std::string& held) {
+        struct stat st {};
+        stays_.Held.push_back({held, ::lstat(held.c_str(), &st) == 0 ? st.st_size : 0});
+    }
+
     // The layout's own sheet, held hidden while another file stood at its path, goes once this
     // job's sheet is there.
     void ClearHeld() {
         for (const std::string& removed : files::ClearHeld(outFile_, HiddenMark())) {
             Log("         The earlier sheet held hidden as '" + removed + "' is removed");
             std::erase_if(stays_.Held, [&](const files::HiddenLeft::Standing& s) { return s.Path == removed; });
+        }
+    }
+
+    // Why a profile could not be embedded, by the kit's code; null for another code.
+    static const char* ProfileFault(int code) {
+        switch (code) {
+            case kit::KIT_ERR_ICC_NONE: return "no profile was read for it";
+            case kit::KIT_ERR_ICC_INVALID: return "it cannot be read or is not an RGB profile";
+            case kit::KIT_ERR_ICC_TRANSFORM: return "it gives no colour transform";
+            default: return nullptr;
         }
     }
 
@@ -380,6 +413,9 @@ private:
             text += ": no room left on the disk of " + where;
         else if (code == kit::KIT_ERR_FILE_WRITE)
             text += ": the sheet cannot be written to " + where + (error ? " (" + std::string(std::strerror(error)) + ")" : "");
+        else if (fromKit && !w_->Icc().empty() && ProfileFault(code))
+            text += ": the device ICC profile '" + w_->Icc() + "' cannot be embedded in the sheet (" + ProfileFault(code) +
+                    ")";
         return Fail(text);
     }
 

@@ -26,6 +26,11 @@ bool IsDigest(const std::string& text) {
     return text.size() == kDigest && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+// A size in decimal digits, as HeldName writes it.
+bool IsSize(const std::string& text) {
+    return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 std::string RandomName(const std::string& folder, const std::string& mark) {
     std::random_device random;
     std::string name = folder + kPrefix + mark;
@@ -82,8 +87,8 @@ std::string WritingName(const std::string& folder, const std::string& mark) {
     return RandomName(folder, mark) + kWriting;
 }
 
-std::string HeldName(const std::string& folder, const std::string& mark, const std::string& digest) {
-    return RandomName(folder, mark) + kHeld + digest;
+std::string HeldName(const std::string& folder, const std::string& mark, off_t size, const std::string& digest) {
+    return RandomName(folder, mark) + kHeld + std::to_string(size) + "-" + digest;
 }
 
 std::string ToldName(const std::string& folder, const std::string& mark, const std::string& digest) {
@@ -100,8 +105,13 @@ std::optional<HiddenNameParts> ParseHiddenName(const std::string& name, const st
     if (rest == kWriting) return HiddenNameParts{HiddenForm::Writing, {}};
     for (const auto& [ending, form] : {std::pair{kHeld, HiddenForm::Held}, std::pair{kTold, HiddenForm::Told}}) {
         const std::string e = ending;
-        if (rest.compare(0, e.size(), e) == 0 && IsDigest(rest.substr(e.size())))
-            return HiddenNameParts{form, rest.substr(e.size())};
+        if (rest.compare(0, e.size(), e) != 0) continue;
+        const std::string after = rest.substr(e.size());
+        if (IsDigest(after)) return HiddenNameParts{form, after};
+        const std::size_t dash = after.find('-');
+        if (form == HiddenForm::Held && dash != std::string::npos && IsSize(after.substr(0, dash)) &&
+            IsDigest(after.substr(dash + 1)))
+            return HiddenNameParts{form, after.substr(dash + 1), off_t(std::stoll(after.substr(0, dash)))};
     }
     if (rest.front() != '-' || !IsDigest(rest.substr(1))) return std::nullopt;
     return HiddenNameParts{HiddenForm::Carrying, rest.substr(1)};
@@ -112,9 +122,9 @@ std::string NameByDigest(const std::string& path, const std::string& folder, con
     return RenameToAFreeName(path, [&] { return HiddenName(folder, mark, digest); });
 }
 
-std::string HoldByDigest(const std::string& path, const std::string& folder, const std::string& mark,
+std::string HoldByDigest(const std::string& path, const std::string& folder, const std::string& mark, off_t size,
                          const std::string& digest) {
-    return RenameToAFreeName(path, [&] { return HeldName(folder, mark, digest); });
+    return RenameToAFreeName(path, [&] { return HeldName(folder, mark, size, digest); });
 }
 
 std::string KeptName(const std::string& target, int n) {
@@ -130,7 +140,9 @@ Brought BringToSight(const std::string& hidden, const std::string& target, int* 
     if (n > 0 && SameInode(hidden, target) && ::unlink(hidden.c_str()) == 0) return {target};
     for (; n <= kMostKept; ++n) {
         const std::string to = n == 0 ? target : KeptName(target, n);
-        const Published placed = PlaceIfFree(hidden, to);
+        // Looking first and renaming after would replace a file that comes to the target meanwhile.
+        const Published placed = n == 0 ? RenameToFree(hidden, to) : PlaceIfFree(hidden, to);
+        if (placed == Published::Unsupported) continue;
         if (placed == Published::Done) {
             if (nextKept) *nextKept = n + 1;
             return {to};

@@ -23,13 +23,17 @@ bool Exists(const std::string& path) {
 }
 
 // Whether what a move took out (now named `name`) is still the file that was looked at and
-// accepted: the same inode, size and modification time, and accepted again as it is now.
-bool StillAccepted(const std::string& name, const struct stat& seen, const MayReplace& mayReplace) {
-    const int fd = ::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+// accepted: the same inode, size and modification time, and accepted again as it is now. It is read
+// through the description that holds its lock (`held`) where that is what the name shows: over SMB
+// no other description can read a locked file.
+bool StillAccepted(const std::string& name, const struct stat& seen, const MayReplace& mayReplace,
+                   const LockedFile& held) {
+    const bool through = held.Readable() && held.NamedBy(name);
+    const int fd = through ? held.Fd() : ::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat out {};
     const bool still = ::fstat(fd, &out) == 0 && SameFile(out, seen) && mayReplace(out, fd, true);
-    ::close(fd);
+    if (!through) ::close(fd);
     return still;
 }
 
@@ -58,6 +62,22 @@ struct Publishing {
         if (!Exists(hidden)) return;
         const std::string now = BringToSight(hidden, target).Now;
         if (now != target) out.KeptBeside = now;
+    }
+
+    // Puts the file the caller may replace, taken out (now at `hidden`), back at the target. Where
+    // another file came there meanwhile, it never goes to sight beside it as if it were that file: it
+    // is held hidden under a name carrying its size and digest, which the caller's clean-up knows.
+    void GiveBackAccepted(const std::string& hidden) {
+        if (!Exists(hidden)) return;
+        if (RenameToFree(hidden, target) == Published::Done) return;
+        const std::string digest = takenOut.NamedBy(hidden) && takenOut.Readable() ? DigestThrough(takenOut.Fd()) : "";
+        const std::string held =
+            digest.empty() ? std::string() : HoldByDigest(hidden, file.Folder(), file.Mark(), takenOut.Stat().st_size, digest);
+        if (!held.empty()) {
+            out.HeldAside = held;
+            return;
+        }
+        GiveBack(hidden);
     }
 
     // Removes the file the new one replaced, taken out to `hidden`. One that cannot be removed takes
@@ -101,9 +121,22 @@ struct Publishing {
         return Fail(error);
     }
 
+    // Whether the file system can give the new file a name only while that name is free (a named
+    // file is renamed to another hidden name carrying its digest to learn it).
+    Published PlaceOffered() {
+        if (file.Name().empty()) return Published::Done;  // unnamed: links are offered
+        const std::string renamed = HiddenName(file.Folder(), file.Mark(), file.Digest());
+        const Published placed = RenameToFree(file.Name(), renamed);
+        if (placed == Published::Done) file.SetName(renamed);
+        return placed == Published::Taken ? Published::Done : placed;
+    }
+
     // Where the file system exchanges no names: what stands at the name is moved aside and looked
     // at. It is removed once the new file has the name; otherwise it goes back.
     Published ReplaceMovingAside(const struct stat& seen, const MayReplace& mayReplace) {
+        // Nothing is moved aside where the new file could not take the name without risking what
+        // comes there meanwhile: what was moved aside could not go back safely either.
+        if (const Published offered = PlaceOffered(); offered != Published::Done) return offered;
         // A name carrying the new file's digest, which what is moved aside does not have.
         const std::string aside = HiddenName(file.Folder(), file.Mark(), file.Digest());
         int moved = -1;
@@ -113,7 +146,8 @@ struct Publishing {
             moved = ::rename(target.c_str(), aside.c_str());
         if (moved != 0) return errno == ENOENT ? Place() : Published::Failed;
         Published placed = Published::Taken;
-        if (StillAccepted(aside, seen, mayReplace)) {
+        const bool accepted = StillAccepted(aside, seen, mayReplace, takenOut);
+        if (accepted) {
             if (!Before(PublishStep::MovedAside)) return Published::Failed;
             placed = Place();
             if (placed == Published::Done) {
@@ -123,7 +157,10 @@ struct Publishing {
         }
         const int error = errno;
         if (!Before(PublishStep::PutBack)) return Published::Failed;
-        GiveBack(aside);
+        if (accepted)
+            GiveBackAccepted(aside);
+        else
+            GiveBack(aside);
         errno = error;
         return placed;
     }
@@ -167,7 +204,7 @@ struct Publishing {
             return ReplaceMovingAside(seen, mayReplace);
         }
         // `name` now names what stood at the target.
-        const bool accepted = StillAccepted(name, seen, mayReplace);
+        const bool accepted = StillAccepted(name, seen, mayReplace, takenOut);
         const int syncError = accepted && !SyncFolder(file.Folder(), file.Fd()) ? errno : 0;
         if (accepted && !syncError) {
             file.ForgetName();
@@ -252,6 +289,9 @@ Published PublishFile(NewFile& file, const std::string& target, const MayReplace
             out.AtTarget = false;
             result = Published::Failed;
         }
+        // Under its visible name the file is no live job's hidden file any more; over SMB the lock
+        // would bar every reader of the sheet while it lasts.
+        if (out.AtTarget) Unlock(file.Fd());
         // A new file that did not take the name keeps no hidden name.
         if (!out.AtTarget) file.DropName();
     } else {

@@ -446,13 +446,15 @@ TEST_F(SheetPublishing, AJobThatReadTheAgreedFileLetsTheLayoutKeepItsDigest) {
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"Seen.Jpg"});
 }
 
-// A file the layout may replace that becomes unreadable at the very moment of the act is named as
-// unreadable, with the reason, as the look before the act names it; and kept.
-TEST_F(SheetPublishing, AFileBarredAtTheActIsNamedAsUnreadable) {
+// A file the layout may replace that becomes unreadable at the very moment of the act is still read
+// through the description that locked it before (over SMB the only one that may read it): it is the
+// file that was accepted, and the sheet replaces it. One barred before the job looked at it is named
+// as unreadable, with the reason, and kept.
+TEST_F(SheetPublishing, AFileBarredAtTheActIsReadThroughItsLockAndReplaced) {
     for (const bool agreed : {true, false}) {
         SCOPED_TRACE(agreed ? "the file the operator agreed to" : "the layout's own sheet");
         const std::string name = agreed ? "Agreed" : "Own", sheet = folder.OutPath() + name + ".Jpg";
-        Outcome outcome;
+        Outcome atTheAct, before;
         {
             const testsupport::Unbar unbar({folder.OutPath()});
             const testsupport::NoReadOverride barred(tmp.str());
@@ -465,17 +467,23 @@ TEST_F(SheetPublishing, AFileBarredAtTheActIsNamedAsUnreadable) {
                 ASSERT_EQ(first.outputs.size(), 1u);
                 kept = first.outputs[0];
             }
-            outcome = Run(Layout(name, kept), [&](files::PublishStep step, const std::string&) {
+            const int32_t id = Layout(name, kept);
+            atTheAct = Run(id, [&](files::PublishStep step, const std::string&) {
                 if (step == files::PublishStep::Act) {
                     EXPECT_EQ(::chmod(sheet.c_str(), 0), 0);
                 }
                 return true;
             });
+            ASSERT_EQ(atTheAct.outputs.size(), 1u);
+            EXPECT_EQ(atTheAct.outputs[0], PublishedIdentity(sheet));
+            ASSERT_EQ(::chmod(sheet.c_str(), 0), 0);
+            before = Run(Layout(name, atTheAct.outputs[0]));
         }
-        EXPECT_EQ(outcome.report, "Output file '" + sheet +
-                                      "' cannot be read to tell whether it is this layout's sheet (Permission denied) "
-                                      "err:-6");
-        EXPECT_TRUE(outcome.outputs.empty());
+        EXPECT_EQ(atTheAct.report, "");
+        EXPECT_EQ(before.report, "Output file '" + sheet +
+                                     "' cannot be read to tell whether it is this layout's sheet (Permission denied) "
+                                     "err:-6");
+        EXPECT_TRUE(before.outputs.empty());
         EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
         fs::remove(sheet);
     }

@@ -85,6 +85,12 @@ const FileSystemCase kFileSystems[] = {
 };
 
 // The new file, written.
+std::string Digest(const std::string& bytes) {
+    files::ContentDigest digest;
+    digest.Add(bytes.data(), bytes.size());
+    return digest.Hex();
+}
+
 void Make(files::NewFile& file, const TempDir& dir, const std::string& bytes) {
     ASSERT_TRUE(file.Create(dir.str() + "/")) << std::strerror(errno);
     ASSERT_TRUE(files::WriteAll(file.Fd(), bytes.data(), bytes.size()));
@@ -211,7 +217,8 @@ TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
 
 // Where the replaced sheet is moved aside (no exchange), a new file that cannot take the name puts
 // the sheet back instead of dropping it: the disk was full, or a file came in meanwhile (which keeps
-// the name; the sheet then waits beside it).
+// the name; the sheet is then held hidden, under a name carrying its size and digest, never shown
+// beside it as if it were the file that came).
 TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
     struct Case {
         const char* what;
@@ -250,7 +257,6 @@ TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
         files::PublishOutcome outcome;
         const Published result = files::PublishFile(
             file, target, [&](const struct stat& st, int, bool) { return st.st_ino == sheet.st_ino; }, &outcome, seam);
-        const std::string& keptBeside = outcome.KeptBeside;
         EXPECT_EQ(result, c.result);
         if (result == Published::Failed) {
             EXPECT_EQ(errno, ENOSPC);
@@ -259,11 +265,17 @@ TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
         EXPECT_EQ(ReadFile(target), c.left);
         const auto names = Entries(dir);
         EXPECT_EQ(names.size(), c.entries);
-        // The sheet is never dropped: at its name, or in sight beside what came in, and told.
-        const std::string sheetAt = c.fileComesIn ? dir.file("X (kept).Jpg") : target;
+        EXPECT_EQ(outcome.KeptBeside, "");
+        // The sheet is never dropped: at its name, or held hidden where another file came in, and told.
+        const std::string sheetAt = c.fileComesIn ? outcome.HeldAside : target;
         EXPECT_EQ(Stat(sheetAt).st_ino, sheet.st_ino);
         EXPECT_EQ(ReadFile(sheetAt), "sheet");
-        EXPECT_EQ(keptBeside, c.fileComesIn ? sheetAt : "");
+        if (c.fileComesIn) {
+            // The held form, carrying the sheet's size and digest.
+            EXPECT_TRUE(sheetAt.ends_with("-held-5-" + Digest("sheet"))) << sheetAt;
+        } else {
+            EXPECT_EQ(outcome.HeldAside, "");
+        }
     }
 }
 
@@ -406,12 +418,6 @@ TEST(NewFile, AFileSystemThatKeepsNoPermissionsTakesTheFile) {
 namespace {
 
 constexpr char kMark[] = "a1b2c3d4-12-";
-
-std::string Digest(const std::string& bytes) {
-    files::ContentDigest digest;
-    digest.Add(bytes.data(), bytes.size());
-    return digest.Hex();
-}
 
 // A new file of an owner, written, that knows its digest.
 void MakeMarked(files::NewFile& file, const TempDir& dir, const std::string& bytes) {
