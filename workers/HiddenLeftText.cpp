@@ -38,8 +38,11 @@ std::string Sized(const files::HiddenLeft::Standing& s) {
 void InUseParts(const std::string& outFile, const std::vector<files::HiddenLeft::Standing>& inUse,
                 const std::string& rest, std::vector<std::string>& parts) {
     std::vector<std::string> held, refused;
-    for (const files::HiddenLeft::Standing& s : inUse)
-        (s.Error ? refused : held).push_back(Sized(s) + (s.Error ? " (" + std::string(std::strerror(s.Error)) + ")" : ""));
+    for (const files::HiddenLeft::Standing& s : inUse) {
+        std::string sized = Sized(s);
+        if (s.Error) sized.insert(sized.size() - 1, ", its lock refused: " + std::string(std::strerror(s.Error)));
+        (s.Error ? refused : held).push_back(sized);
+    }
     const std::string under = " under this layout's hidden names beside the output file " + Quoted(outFile);
     if (!held.empty()) {
         const bool one = held.size() == 1;

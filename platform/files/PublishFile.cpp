@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/files/ContentDigest.h"
 #include "platform/files/FileLock.h"
@@ -47,6 +48,8 @@ struct Publishing {
     // What the act is to take out of the target's name, locked before the act and until it is
     // removed or given back, so that no other process's clean-up takes it for left over.
     LockedFile takenOut;
+    // Whether the file system can give a name only while it is free, once a rename has shown it.
+    std::optional<bool> placeOffered;
 
     // False where the caller stops publishing at this step.
     bool Before(PublishStep step) {
@@ -121,9 +124,13 @@ struct Publishing {
         return Fail(error);
     }
 
-    // Whether the file system can give the new file a name only while that name is free (a named
-    // file is renamed to another hidden name carrying its digest to learn it).
+    // Whether the file system can give the new file a name only while that name is free: as its last
+    // rename showed, or learned by renaming it to another hidden name carrying its digest.
     Published PlaceOffered() {
+        if (placeOffered) {
+            errno = EPERM;
+            return *placeOffered ? Published::Done : Published::Unsupported;
+        }
         if (file.Name().empty()) return Published::Done;  // unnamed: links are offered
         const std::string renamed = HiddenName(file.Folder(), file.Mark(), file.Digest());
         const Published placed = RenameToFree(file.Name(), renamed);
@@ -171,6 +178,18 @@ struct Publishing {
     // dropped.)
     bool NameForExchange() {
         if (file.NamedForWriting()) {
+            // Renamed only while the name is free where the file system can; what it can is kept.
+            for (int attempt = 0; attempt < 8 && !placeOffered; ++attempt) {
+                const std::string named = HiddenName(file.Folder(), file.Mark(), file.Digest());
+                const Published placed = RenameToFree(file.Name(), named);
+                if (placed == Published::Done) {
+                    placeOffered = true;
+                    file.SetName(named);
+                    return true;
+                }
+                if (placed == Published::Unsupported) placeOffered = false;
+                if (placed == Published::Failed) return false;
+            }
             const std::string named = NameByDigest(file.Name(), file.Folder(), file.Mark(), file.Digest());
             if (named.empty()) return false;
             file.SetName(named);
@@ -269,7 +288,7 @@ Published PublishFile(NewFile& file, const std::string& target, const MayReplace
                       PublishOutcome* outcome, const PublishSteps& steps) {
     struct stat made {};
     Published result = Published::Failed;
-    Publishing publishing{file, target, steps, {}, false, {}};
+    Publishing publishing{file, target, steps, {}, false, {}, {}};
     if (file.Fd() < 0 || ::fstat(file.Fd(), &made) != 0) {
         if (file.Fd() < 0) errno = EBADF;
     } else if (!S_ISREG(made.st_mode)) {

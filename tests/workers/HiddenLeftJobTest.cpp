@@ -14,6 +14,7 @@
 #include "RealJobFixture.h"
 #include "WorkerTestSupport.h"
 #include "model/SheetFile.h"
+#include "model/StationMarks.h"
 #include "platform/kit/KitCodes.h"
 #include "support/PrivateMount.h"
 
@@ -103,16 +104,15 @@ TEST_F(HiddenLeftJob, ALabsFolderAnExchangeTookOutComesBackAsItWas) {
     ASSERT_TRUE(fs::create_directory(labs));
     for (const std::string photo : {"1.jpg", "2.jpg", "3.jpg"})
         ASSERT_TRUE(testsupport::WriteFile(labs + "/" + photo, "the lab's photo " + photo));
-    auto traced = std::async(std::launch::async, [&] {
-        return RunTraced(folder, id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=4000000:when=1",
-                                      "-e", "inject=renameat2:signal=KILL:when=2"});
-    });
-    const bool held = Eventually([&] { return !Hidden(Mark(id)).empty(); });
-    if (held) {
-        fs::remove(sheet);
-        fs::rename(labs, sheet);
-    }
-    const std::string killed = Report(traced.get(), id);
+    // Stopped as its new sheet takes its hidden name; killed at the exchange back.
+    bool held = false;
+    const std::string killed = RunStopped(
+        id, {"-e", "inject=linkat:signal=STOP:when=1", "-e", "inject=renameat2:signal=KILL:when=2"},
+        [&] {
+            fs::remove(sheet);
+            fs::rename(labs, sheet);
+        },
+        &held);
     ASSERT_TRUE(held);
     ASSERT_EQ(killed, "<killed>");
     const std::vector<std::string> hidden = Hidden(Mark(id));
@@ -179,6 +179,74 @@ TEST_F(HiddenLeftJob, TheOwnSheetTakenOutWhileALabsFileCameIsHeldAndTheFileIsNot
         EXPECT_EQ(SheetFile::Check(sheet, Kept(id)), SheetFile::Standing::Own);
         ASSERT_TRUE(fs::remove(sheet));
     }
+}
+
+// A lab's file moved over the sheet's name while a job publishes is what the exchange takes out; the
+// job puts it back and is killed as it removes its own unpublished sheet. The next job finds that
+// sheet under its hidden name, so the killed job published nothing: the lab's file at the path is
+// refused plainly, never offered for replacing as what may be the layout's own sheet, and the layout
+// keeps the sheet it knew without the mark of an interrupted job.
+TEST_F(HiddenLeftJob, ALabsFileAKilledJobGaveBackIsNeverOfferedAsTheLayoutsOwn) {
+    if (!StraceReady()) return;
+    const int32_t id = Layout("Konfirmation");
+    ASSERT_EQ(Run(id), "");
+    const std::string sheet = Sheet("Konfirmation"), own = Kept(id);
+    ASSERT_TRUE(WriteNoise(1));  // a picture changed: the new sheet differs
+    bool stopped = false;
+    const std::string killed = RunStopped(
+        id, {"-e", "inject=linkat:signal=STOP:when=1", "-e", "inject=unlink:signal=KILL:when=1"},
+        [&] {
+            ASSERT_TRUE(testsupport::WriteFile(tmp.file("lab"), "the lab's picture"));
+            fs::rename(tmp.file("lab"), sheet);
+        },
+        &stopped);
+    ASSERT_TRUE(stopped);
+    ASSERT_EQ(killed, "<killed>");
+    ASSERT_EQ(testsupport::ReadFile(sheet), "the lab's picture");
+    ASSERT_EQ(Hidden(Mark(id)).size(), 1u) << ::testing::PrintToString(OutEntries());
+    ASSERT_EQ(Kept(id), SheetFile::Unconfirmed(own));
+
+    const std::string plain = "Output file '" + sheet +
+                              "' was not written by this layout: move the file away, or edit the layout and save it, "
+                              "answering Yes to replace it err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
+    EXPECT_EQ(Run(id), plain);
+    EXPECT_EQ(Kept(id), own);
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Konfirmation.Jpg"});
+    EXPECT_EQ(Run(id), plain);
+    EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's picture");
+}
+
+// A job of an earlier version (its hidden names under the mark of its database's path) killed right
+// after the exchange leaves the new sheet at the path and the layout's earlier sheet under a hidden
+// name carrying the new sheet's digest. After the upgrade, that mark is an earlier one of the
+// station: the next job recovers as under the current mark, the earlier sheet goes and the layout
+// learns the sheet at its path.
+TEST_F(HiddenLeftJob, ASheetAnEarlierVersionsKilledJobPublishedIsTheLayoutsAfterTheUpgrade) {
+    if (!StraceReady()) return;
+    ASSERT_TRUE(folder.Db().Execute("DROP TABLE DatabaseIdentity") && folder.Db().Execute("DROP TABLE StationMarks"));
+    const std::string pathMark = StationOf(folder);
+    ASSERT_EQ(pathMark, PathStationMark(Station::ThisMachine(), folder.DbFile()));
+    const int32_t id = Layout("Jubilaeum");
+    ASSERT_EQ(Run(id), "");
+    const std::string sheet = Sheet("Jubilaeum"), earlier = testsupport::ReadFile(sheet);
+    ASSERT_TRUE(WriteNoise(1));
+    // Killed as it synchronises the folder after the exchange.
+    ASSERT_EQ(Traced(id, {"-e", "inject=fsync:signal=KILL:when=2"}), "<killed>");
+    const std::string hiddenStart = ".qv" + pathMark + "-" + std::to_string(id) + "-";
+    const std::vector<std::string> hidden = Hidden(hiddenStart);
+    ASSERT_EQ(hidden.size(), 1u) << ::testing::PrintToString(OutEntries());
+    ASSERT_EQ(testsupport::ReadFile(folder.OutPath() + hidden[0]), earlier);
+    const std::string published = testsupport::ReadFile(sheet);
+    ASSERT_NE(published, earlier);
+
+    std::string why;
+    ASSERT_TRUE(RecordStationMark(folder.Db(), why)) << why;  // as the program's next start does
+    ASSERT_NE(StationOf(folder), pathMark);
+    EXPECT_EQ(Run(id), "");
+    EXPECT_TRUE(notices.empty()) << ::testing::PrintToString(notices);
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Jubilaeum.Jpg"});
+    EXPECT_EQ(SheetFile::Check(sheet, Kept(id)), SheetFile::Standing::Own);
+    EXPECT_FALSE(SheetFile::IsUnconfirmed(Kept(id)));
 }
 
 // Two stations with the same mark (a station cloned with its database from one disk image, here the

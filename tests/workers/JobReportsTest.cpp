@@ -79,8 +79,9 @@ TEST(HiddenLeftText, ALongListIsCutToItsFirstNamesAndSaysWhereTheRestAre) {
 }
 
 // What stays under the layout's hidden names is named with its full path and size and what the
-// operator may do: its own sheet held while another file stands at its path, and files of unknown
-// origin; however many there are, the text names the first few and says where the rest are.
+// operator may do: its own sheet held while another file stands at its path, files of unknown
+// origin, and files another process holds locked or that cannot be locked; however many there are,
+// the text names the first few and says where the rest are.
 TEST(HiddenNamedText, NamesEachFileThatStaysWithItsPathAndSize) {
     using Standing = files::HiddenLeft::Standing;
     const Standing held{"/out/.qv" + kMark + "0000000000-held-" + std::string(64, 'a'), 2240003};
@@ -88,18 +89,29 @@ TEST(HiddenNamedText, NamesEachFileThatStaysWithItsPathAndSize) {
     const std::string heldText = "This layout's own sheet is held hidden as '" + held.Path +
                                  "' (2240003 bytes) while another file stands at the output file's path '/out/X.Jpg': "
                                  "the next job of this layout that writes its sheet there removes it";
+    const Standing locked{"/out/.qv" + kMark + "3333333333-writing", 4096},
+        refused{"/out/.qv" + kMark + "4444444444-writing", 512, EBADF};
     struct Case {
         const char* what;
-        std::vector<Standing> held, unknown;
+        std::vector<Standing> held, unknown, inUse;
         std::string text;
     };
     const Case cases[] = {
-        {"nothing", {}, {}, ""},
-        {"the own sheet held", {held}, {}, heldText},
-        {"a file of unknown origin", {}, {half},
+        {"nothing", {}, {}, {}, ""},
+        {"the own sheet held", {held}, {}, {}, heldText},
+        {"a file another process holds locked", {}, {}, {locked},
+         "A file under this layout's hidden names beside the output file '/out/X.Jpg' is locked by another process, a "
+         "job of this layout still running or a worker that was stopped and never ended, and is left as it is: '" +
+             locked.Path + "' (4096 bytes); where no job of this layout runs, end that process"},
+        {"a file whose lock the file system refuses", {}, {}, {refused},
+         "A file under this layout's hidden names beside the output file '/out/X.Jpg' is left as it is, as the file "
+         "system refuses to lock it and no job can tell whether another works on it: '" +
+             refused.Path + "' (512 bytes, its lock refused: Bad file descriptor); where no job of this layout "
+                            "runs, look at it and remove it"},
+        {"a file of unknown origin", {}, {half}, {},
          "A file of unknown origin stands hidden beside the output file '/out/X.Jpg' under this layout's hidden names: '" +
              half.Path + "' (799108 bytes); look at it and move it away, or remove it"},
-        {"both", {held}, {half, one},
+        {"both", {held}, {half, one}, {},
          heldText + "; 2 files of unknown origin stand hidden beside the output file '/out/X.Jpg' under this layout's "
                     "hidden names: '" +
              half.Path + "' (799108 bytes), '" + one.Path + "' (1 byte); look at each and move it away, or remove it"},
@@ -109,6 +121,7 @@ TEST(HiddenNamedText, NamesEachFileThatStaysWithItsPathAndSize) {
         files::HiddenLeft left;
         left.Held = c.held;
         left.Unknown = c.unknown;
+        left.InUse = c.inUse;
         EXPECT_EQ(HiddenNamedText(kOut, left), c.text);
     }
     files::HiddenLeft many;

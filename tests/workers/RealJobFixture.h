@@ -4,8 +4,13 @@
 // writes), and the layout keeping what the worker told of its output, as the program stores it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,10 +28,15 @@ protected:
         ASSERT_TRUE(folder.Ok());
         station = StationOf(folder);
         ASSERT_FALSE(station.empty());
-        ASSERT_TRUE(jobfixture::WriteJpeg(Pic(), width_, height_, [](int x, int y) {
-            const unsigned v = (unsigned(x) * 2654435761u) ^ (unsigned(y) * 40503u);
+        ASSERT_TRUE(WriteNoise(0));
+    }
+
+    // The picture anew, of another noise for another seed: the next sheet differs from the last.
+    bool WriteNoise(unsigned seed) const {
+        return jobfixture::WriteJpeg(Pic(), width_, height_, [seed](int x, int y) {
+            const unsigned v = (unsigned(x) * 2654435761u) ^ (unsigned(y) * 40503u) ^ (seed * 2246822519u);
             return jobfixture::Rgb{uint8_t(v >> 3), uint8_t(v >> 11), uint8_t(v >> 19)};
-        }));
+        });
     }
 
     std::string Pic() const { return folder.PicPath() + "noise.jpg"; }
@@ -63,12 +73,34 @@ protected:
     }
     std::string Report(const testdb::ProcessResult& r, int32_t id) {
         ReadEvents(r.err, outputs, notices);
-        if (!outputs.empty()) Keep(id, outputs.back());
+        if (!outputs.empty()) Keep(id, outputs.back() == SheetFile::kNothingKept ? "" : outputs.back());
         if (r.exitCode == 2) {
             Interrupted(id);
             return "<killed>";
         }
         return r.out.empty() ? "<no report>" : r.out.substr(0, r.out.size() - 1);
+    }
+
+    // A job under strace with options that stop it (inject=...:signal=STOP) at a call: whileStopped
+    // runs once it is stopped, then the job goes on, and may meet further options (a KILL). "" in
+    // *stopped where it never stopped (whileStopped did not run; the job is killed).
+    std::string RunStopped(int32_t id, std::vector<std::string> options, const std::function<void()>& whileStopped,
+                           bool* stopped) {
+        const std::string log = tmp.file("strace-" + std::to_string(++traces_) + ".log");
+        options.insert(options.begin(), {"-f", "-qq", "-o", log});
+        auto traced = std::async(std::launch::async, [&] { return RunTraced(folder, id, options); });
+        pid_t held = 0;
+        *stopped = Eventually([&] { return (held = StoppedIn(log)) > 0; });
+        if (*stopped) {
+            whileStopped();
+            ::kill(held, SIGCONT);
+        } else {
+            // Nothing is left waiting for the test.
+            std::istringstream lines(testsupport::ReadFile(log));
+            for (std::string line; std::getline(lines, line);)
+                if (const long pid = std::atol(line.c_str()); pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+        return Report(traced.get(), id);
     }
 
     std::vector<std::string> OutEntries() const {
@@ -85,7 +117,17 @@ protected:
     std::vector<std::string> notices;  // what it named with its finished job
 
 private:
+    // The process strace's log (-o, each line led by its process) reports stopped by the SIGSTOP
+    // strace delivered; 0 while none is.
+    static pid_t StoppedIn(const std::string& log) {
+        std::istringstream lines(testsupport::ReadFile(log));
+        for (std::string line; std::getline(lines, line);)
+            if (line.ends_with("--- stopped by SIGSTOP ---")) return static_cast<pid_t>(std::atol(line.c_str()));
+        return 0;
+    }
+
     int width_, height_;
+    int traces_ = 0;
 };
 
 }  // namespace workertest

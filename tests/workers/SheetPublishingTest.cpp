@@ -591,6 +591,48 @@ TEST_F(SheetPublishing, ALabsFileAJobLeftMovedAsideComesBackToItsName) {
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"Aside.Jpg"});
 }
 
+// Where names are not exchanged, the layout's sheet is moved aside to be replaced; a lab's file that
+// comes to the free name just then keeps it. The job refuses the lab's file as not written by this
+// layout and says the layout's sheet is held hidden, never shows the sheet beside it as if it were
+// the lab's. Once the lab's file is moved away, the next job puts the sheet back and replaces it.
+TEST_F(SheetPublishing, ALabsFileThatCameAsTheSheetWasMovedAsideIsToldAsWhatItIs) {
+    const std::string sheet = folder.OutPath() + "Moved.Jpg", lab = tmp.file("lab copy");
+    const int32_t id = Layout("Moved", "");
+    const Outcome first = Run(id);
+    ASSERT_EQ(first.outputs.size(), 1u);
+    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
+    const std::string own = testsupport::ReadFile(sheet);
+    files::SetFileSystemForTests({.NoExchange = true});
+    const Outcome taken = Run(id, [&](files::PublishStep step, const std::string&) {
+        if (step == files::PublishStep::MovedAside) {
+            EXPECT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
+            fs::rename(lab, sheet);
+        }
+        return true;
+    });
+    files::SetFileSystemForTests({});
+    EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's own picture");
+    std::vector<std::string> entries = OutEntries();
+    ASSERT_EQ(entries.size(), 2u) << ::testing::PrintToString(entries);
+    const std::string held = folder.OutPath() + entries[0];
+    EXPECT_NE(held.find("-held-" + std::to_string(own.size()) + "-"), std::string::npos) << held;
+    EXPECT_EQ(testsupport::ReadFile(held), own);
+    EXPECT_EQ(taken.report, "Output file '" + sheet +
+                                "' was not written by this layout: move the file away, or edit the layout and save it, "
+                                "answering Yes to replace it err:-22; This layout's own sheet is held hidden as '" +
+                                held + "' (" + std::to_string(own.size()) +
+                                " bytes) while another file stands at the output file's path '" + sheet +
+                                "': the next job of this layout that writes its sheet there removes it");
+    EXPECT_EQ(taken.outputs, std::vector<std::string>{});
+
+    ASSERT_TRUE(fs::remove(sheet));
+    const Outcome next = Run(id);
+    EXPECT_EQ(next.report, "");
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Moved.Jpg"});
+    ASSERT_EQ(next.outputs.size(), 1u);
+    EXPECT_EQ(next.outputs[0], PublishedIdentity(sheet));
+}
+
 }  // namespace
 
 namespace {
