@@ -197,7 +197,7 @@ private:
             [&rule](const struct stat& st, const std::function<std::string()>& digestOf) {
                 return rule.MayRemove(st, digestOf);
             },
-            EarlierHiddenMarks());
+            EarlierHiddenMarks(), job_.FileSystem);
         if (left.OwnBack) KeepWhatCameBack();
         if (!left.PublishedDigest.empty())
             KeepWhatWasPublished(left);
@@ -296,7 +296,7 @@ private:
     bool SaveSheet() {
         const std::string folder = files::FolderOf(outFile_);
         files::NewFile sheet;
-        if (!sheet.Create(folder, HiddenMark())) return SaveFailed(errno);
+        if (!sheet.Create(folder, HiddenMark(), job_.FileSystem)) return SaveFailed(errno);
         std::string digest;
         if (!w_->PaperSave(sheet, data_.Device.Rotate180, digest)) return SaveFailed(w_->WriteError(), true);
         sheet.SetDigest(digest);

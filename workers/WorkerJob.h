@@ -38,6 +38,8 @@ public:
     std::string ErrInfo;
     // Where publishing an image sheet may be stopped (tests); none by default.
     files::PublishSteps PublishSteps;
+    // The file system of the output folder as the image-saving job sees it (tests).
+    files::FileSystemLimits FileSystem;
 
     WorkerData& Data() { return data_; }
     NoteMeasure& Notes() { return notes_; }

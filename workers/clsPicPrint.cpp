@@ -43,7 +43,7 @@ bool clsPicPrint::RenderAndPrint() {
     RenderJob road{job_.JobLayout(), &job_.Data(), &log,         &job_.Notes(),
                    job_.NoteFont,    job_.WorkDisk, 0,            job_.LenUnit,
                    job_.NoteHold,    [this](const std::string& identity) { job_.RaiseOutput(identity); }, {},
-                   {},              {}};
+                   {},              {},            {}};
     const bool done = ::RenderAndPrint(road);
     job_.NoteFont = road.NoteFont;
     if (!done) job_.ErrInfo = road.ErrInfo;

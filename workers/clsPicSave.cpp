@@ -28,7 +28,7 @@ bool clsPicSave::RenderAndSave() {
     RenderJob road{job_.JobLayout(), &job_.Data(), &log,         &job_.Notes(),
                    job_.NoteFont,    job_.WorkDisk, job_.WorkModel, job_.LenUnit,
                    job_.NoteHold,    [this](const std::string& identity) { job_.RaiseOutput(identity); }, {},
-                   job_.PublishSteps, {}};
+                   job_.PublishSteps, job_.FileSystem, {}};
     const bool done = ::RenderAndSave(road);
     job_.NoteFont = road.NoteFont;
     if (!done) job_.ErrInfo = road.ErrInfo;

@@ -83,13 +83,14 @@ bool RecordDescribes(const std::string& record, const struct stat& st) {
 }
 
 // Writes the record of st under a told name: complete before it has its name.
-std::string WriteRecord(const std::string& folder, const std::string& mark, const struct stat& st) {
+std::string WriteRecord(const std::string& folder, const std::string& mark, const struct stat& st,
+                        const FileSystemLimits& limits) {
     const std::string record = RecordOf(st);
     NewFile file;
-    if (!file.Create(folder, mark) || !WriteAll(file.Fd(), record.data(), record.size()) || !file.Sync()) return {};
+    if (!file.Create(folder, mark, limits) || !WriteAll(file.Fd(), record.data(), record.size()) || !file.Sync()) return {};
     const std::string name = ToldName(folder, mark, DigestOfText(record));
     if (!file.Name().empty()) {
-        if (RenameToFree(file.Name(), name) != Published::Done) return {};
+        if (RenameToFree(file.Name(), name, limits) != Published::Done) return {};
         file.ForgetName();
     } else if (::linkat(AT_FDCWD, file.Path().c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         return {};
@@ -180,8 +181,8 @@ Verdict Judge(Found& f, const LockedFile& locked, const IsOwnFile& isOwn, bool o
 // The clean-up of one target.
 class Clearing {
 public:
-    Clearing(const std::string& target, const std::string& mark, const IsOwnFile& isOwn)
-        : target_(target), folder_(FolderOf(target)), mark_(mark), isOwn_(isOwn) {}
+    Clearing(const std::string& target, const std::string& mark, const IsOwnFile& isOwn, const FileSystemLimits& limits)
+        : target_(target), folder_(FolderOf(target)), mark_(mark), isOwn_(isOwn), limits_(limits) {}
 
     void Find(const std::string& mark, bool earlier) {
         for (const std::string& name : HiddenNamesIn(folder_, mark)) {
@@ -287,7 +288,7 @@ private:
         bool unsafe = false;
         if (targetFree_) {
             // Only a call that refuses a taken name: a file that came to the target stays there.
-            const Published placed = RenameToFree(f.path, target_);
+            const Published placed = RenameToFree(f.path, target_, limits_);
             if (placed == Published::Done) {
                 LookAtTarget();
                 // Whatever came to the hidden name since it was looked at is at the target now.
@@ -329,12 +330,13 @@ private:
         }
         std::string held = f.path;
         if (f.parts.Form != HiddenForm::Held && !digest.empty()) {
-            held = HoldByDigest(f.path, folder_, mark_, f.st.st_size, digest);
+            held = HoldByDigest(f.path, folder_, mark_, f.st.st_size, digest, limits_);
             if (held.empty()) held = f.path;
         }
         left_.Held.push_back({held, f.st.st_size});
         if (unsafe) left_.TargetFreeButUnsafe = true;
-        if (cameOut && !targetFree_ && !WriteRecord(folder_, mark_, targetSt_).empty()) left_.TargetNotOwn = true;
+        if (cameOut && !targetFree_ && !WriteRecord(folder_, mark_, targetSt_, limits_).empty())
+            left_.TargetNotOwn = true;
     }
 
     void FromTarget(const Found& f) {
@@ -342,9 +344,9 @@ private:
         // The record goes first: a process ended between the two leaves the record, never the file at
         // the target without it.
         std::string record;
-        if (targetFree_) record = WriteRecord(folder_, mark_, f.st);
+        if (targetFree_) record = WriteRecord(folder_, mark_, f.st, limits_);
         HiddenLeft::File other{f.path, {}, 0};
-        const Brought brought = BringToSight(f.path, target_, &nextKept_);
+        const Brought brought = BringToSight(f.path, target_, &nextKept_, limits_);
         other.Now = brought.Now;
         other.Error = brought.Error;
         if (other.Now == target_) {
@@ -369,6 +371,7 @@ private:
     const std::string folder_;
     const std::string& mark_;
     const IsOwnFile& isOwn_;
+    const FileSystemLimits& limits_;
     std::vector<Found> found_;
     HiddenLeft left_;
     bool targetFree_ = false;
@@ -382,9 +385,9 @@ private:
 }  // namespace
 
 HiddenLeft ClearHiddenLeft(const std::string& target, const std::string& mark, const IsOwnFile& isOwn,
-                           const std::vector<std::string>& earlierMarks) {
+                           const std::vector<std::string>& earlierMarks, const FileSystemLimits& limits) {
     if (mark.empty()) return {};
-    Clearing clearing(target, mark, isOwn);
+    Clearing clearing(target, mark, isOwn, limits);
     clearing.Find(mark, false);
     for (const std::string& earlier : earlierMarks)
         if (!earlier.empty() && earlier != mark) clearing.Find(earlier, true);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/FileSystem.h"
+
 namespace files {
 
 // Whether a file left under the owner's hidden names is the owner's own file (st as lstat
@@ -81,7 +83,7 @@ struct HiddenLeft {
 //   what is no file, folder or link (a pipe, a socket, a device).
 // Nothing is found in a folder that cannot be listed.
 HiddenLeft ClearHiddenLeft(const std::string& target, const std::string& mark, const IsOwnFile& isOwn,
-                           const std::vector<std::string>& earlierMarks = {});
+                           const std::vector<std::string>& earlierMarks = {}, const FileSystemLimits& limits = {});
 
 // After the owner put a new file at target: removes the files held under mark (HiddenLeft::Held)
 // and the records of files that stood at the target, each locked and read through its lock. The

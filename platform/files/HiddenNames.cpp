@@ -58,10 +58,10 @@ std::string KeptNameWith(const std::string& target, const std::string& kept) {
 
 // Gives the file at path a name `nameFor()` makes, only while that name is free.
 template <typename NameFor>
-std::string RenameToAFreeName(const std::string& path, NameFor nameFor) {
+std::string RenameToAFreeName(const std::string& path, NameFor nameFor, const FileSystemLimits& limits) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string named = nameFor();
-        const Published placed = PlaceIfFree(path, named);
+        const Published placed = PlaceIfFree(path, named, limits);
         if (placed == Published::Done) return named;
         if (placed != Published::Taken) return {};
     }
@@ -118,13 +118,13 @@ std::optional<HiddenNameParts> ParseHiddenName(const std::string& name, const st
 }
 
 std::string NameByDigest(const std::string& path, const std::string& folder, const std::string& mark,
-                         const std::string& digest) {
-    return RenameToAFreeName(path, [&] { return HiddenName(folder, mark, digest); });
+                         const std::string& digest, const FileSystemLimits& limits) {
+    return RenameToAFreeName(path, [&] { return HiddenName(folder, mark, digest); }, limits);
 }
 
 std::string HoldByDigest(const std::string& path, const std::string& folder, const std::string& mark, off_t size,
-                         const std::string& digest) {
-    return RenameToAFreeName(path, [&] { return HeldName(folder, mark, size, digest); });
+                         const std::string& digest, const FileSystemLimits& limits) {
+    return RenameToAFreeName(path, [&] { return HeldName(folder, mark, size, digest); }, limits);
 }
 
 std::string KeptName(const std::string& target, int n) {
@@ -133,7 +133,8 @@ std::string KeptName(const std::string& target, int n) {
 
 std::string KeptNamePattern(const std::string& target) { return KeptNameWith(target, " (kept <n>)"); }
 
-Brought BringToSight(const std::string& hidden, const std::string& target, int* nextKept) {
+Brought BringToSight(const std::string& hidden, const std::string& target, int* nextKept,
+                     const FileSystemLimits& limits) {
     int n = nextKept ? *nextKept : 0;
     Brought brought{hidden};
     // A link made before the hidden name could be removed shows the file at the target already.
@@ -141,7 +142,7 @@ Brought BringToSight(const std::string& hidden, const std::string& target, int* 
     for (; n <= kMostKept; ++n) {
         const std::string to = n == 0 ? target : KeptName(target, n);
         // Looking first and renaming after would replace a file that comes to the target meanwhile.
-        const Published placed = n == 0 ? RenameToFree(hidden, to) : PlaceIfFree(hidden, to);
+        const Published placed = n == 0 ? RenameToFree(hidden, to, limits) : PlaceIfFree(hidden, to, limits);
         if (placed == Published::Unsupported) continue;
         if (placed == Published::Done) {
             if (nextKept) *nextKept = n + 1;

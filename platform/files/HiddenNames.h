@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/FileSystem.h"
+
 namespace files {
 
 enum class HiddenForm { Plain, Carrying, Writing, Held, Told };
@@ -44,10 +46,10 @@ std::optional<HiddenNameParts> ParseHiddenName(const std::string& name, const st
 // Gives the file at path a hidden name in folder with mark that carries digest, only while that
 // name is free: the path it has now, "" where it could not be renamed (errno tells why).
 std::string NameByDigest(const std::string& path, const std::string& folder, const std::string& mark,
-                         const std::string& digest);
+                         const std::string& digest, const FileSystemLimits& limits = {});
 // The same with a held name, carrying size too.
 std::string HoldByDigest(const std::string& path, const std::string& folder, const std::string& mark, off_t size,
-                         const std::string& digest);
+                         const std::string& digest, const FileSystemLimits& limits = {});
 
 // The name "<target's stem> (kept n).<ext>" beside target ("(kept)" for n = 1), the stem shortened
 // (never inside a character) so that the name fits the folder's longest name.
@@ -66,6 +68,7 @@ struct Brought {
 // the same file (a link made before the hidden name could be removed), only the hidden name goes.
 // The target is taken only by a call that refuses a taken name (RenameToFree): on a file system
 // that has none, what comes back goes beside it.
-Brought BringToSight(const std::string& hidden, const std::string& target, int* nextKept = nullptr);
+Brought BringToSight(const std::string& hidden, const std::string& target, int* nextKept = nullptr,
+                     const FileSystemLimits& limits = {});
 
 }  // namespace files

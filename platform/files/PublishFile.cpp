@@ -63,7 +63,7 @@ struct Publishing {
     // is taken.
     void GiveBack(const std::string& hidden) {
         if (!Exists(hidden)) return;
-        const std::string now = BringToSight(hidden, target).Now;
+        const std::string now = BringToSight(hidden, target, nullptr, file.Limits()).Now;
         if (now != target) out.KeptBeside = now;
     }
 
@@ -72,10 +72,10 @@ struct Publishing {
     // is held hidden under a name carrying its size and digest, which the caller's clean-up knows.
     void GiveBackAccepted(const std::string& hidden) {
         if (!Exists(hidden)) return;
-        if (RenameToFree(hidden, target) == Published::Done) return;
+        if (RenameToFree(hidden, target, file.Limits()) == Published::Done) return;
         const std::string digest = takenOut.NamedBy(hidden) && takenOut.Readable() ? DigestThrough(takenOut.Fd()) : "";
         const std::string held =
-            digest.empty() ? std::string() : HoldByDigest(hidden, file.Folder(), file.Mark(), takenOut.Stat().st_size, digest);
+            digest.empty() ? std::string() : HoldByDigest(hidden, file.Folder(), file.Mark(), takenOut.Stat().st_size, digest, file.Limits());
         if (!held.empty()) {
             out.HeldAside = held;
             return;
@@ -86,7 +86,7 @@ struct Publishing {
     // Removes the file the new one replaced, taken out to `hidden`. One that cannot be removed takes
     // a name carrying its own digest, which tells it as a file whose replacement was published.
     void RemoveReplaced(const std::string& hidden) {
-        if (const int injected = FileSystemForTests().RemoveError)
+        if (const int injected = file.Limits().RemoveError)
             errno = injected;
         else if (::unlink(hidden.c_str()) == 0 || errno == ENOENT)
             return;
@@ -94,7 +94,7 @@ struct Publishing {
         out.ReplacedLeft = hidden;
         if (!takenOut.NamedBy(hidden)) return;
         const std::string digest = DigestThrough(takenOut.Fd());
-        const std::string named = digest.empty() ? std::string() : NameByDigest(hidden, file.Folder(), file.Mark(), digest);
+        const std::string named = digest.empty() ? std::string() : NameByDigest(hidden, file.Folder(), file.Mark(), digest, file.Limits());
         if (named.empty()) return;
         out.ReplacedLeft = named;
         out.ReplacedByDigest = true;
@@ -110,15 +110,15 @@ struct Publishing {
     // Gives the new file the target's name only while it is free, and puts the name on the disk; a
     // name that cannot be is taken away again.
     Published Place() {
-        if (FileSystemForTests().PlaceError) return Fail(FileSystemForTests().PlaceError);
+        if (file.Limits().PlaceError) return Fail(file.Limits().PlaceError);
         Published placed = Published::Done;
         if (!file.Name().empty()) {
-            placed = RenameToFree(file.Name(), target);
+            placed = RenameToFree(file.Name(), target, file.Limits());
             if (placed == Published::Done) file.ForgetName();
         } else if (::linkat(AT_FDCWD, file.Path().c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             placed = errno == EEXIST ? Published::Taken : Published::Failed;
         }
-        if (placed != Published::Done || SyncFolder(file.Folder(), file.Fd())) return placed;
+        if (placed != Published::Done || SyncFolder(file.Folder(), file.Fd(), file.Limits())) return placed;
         const int error = errno;
         if (file.NamedBy(target)) ::unlink(target.c_str());
         return Fail(error);
@@ -133,7 +133,7 @@ struct Publishing {
         }
         if (file.Name().empty()) return Published::Done;  // unnamed: links are offered
         const std::string renamed = HiddenName(file.Folder(), file.Mark(), file.Digest());
-        const Published placed = RenameToFree(file.Name(), renamed);
+        const Published placed = RenameToFree(file.Name(), renamed, file.Limits());
         if (placed == Published::Done) file.SetName(renamed);
         return placed == Published::Taken ? Published::Done : placed;
     }
@@ -147,9 +147,9 @@ struct Publishing {
         // A name carrying the new file's digest, which what is moved aside does not have.
         const std::string aside = HiddenName(file.Folder(), file.Mark(), file.Digest());
         int moved = -1;
-        if (!FileSystemForTests().NoRenameNoReplace)
+        if (!file.Limits().NoRenameNoReplace)
             moved = ::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
-        if (moved != 0 && (FileSystemForTests().NoRenameNoReplace || NotOffered(errno)))
+        if (moved != 0 && (file.Limits().NoRenameNoReplace || NotOffered(errno)))
             moved = ::rename(target.c_str(), aside.c_str());
         if (moved != 0) return errno == ENOENT ? Place() : Published::Failed;
         Published placed = Published::Taken;
@@ -181,7 +181,7 @@ struct Publishing {
             // Renamed only while the name is free where the file system can; what it can is kept.
             for (int attempt = 0; attempt < 8 && !placeOffered; ++attempt) {
                 const std::string named = HiddenName(file.Folder(), file.Mark(), file.Digest());
-                const Published placed = RenameToFree(file.Name(), named);
+                const Published placed = RenameToFree(file.Name(), named, file.Limits());
                 if (placed == Published::Done) {
                     placeOffered = true;
                     file.SetName(named);
@@ -190,7 +190,8 @@ struct Publishing {
                 if (placed == Published::Unsupported) placeOffered = false;
                 if (placed == Published::Failed) return false;
             }
-            const std::string named = NameByDigest(file.Name(), file.Folder(), file.Mark(), file.Digest());
+            const std::string named =
+                NameByDigest(file.Name(), file.Folder(), file.Mark(), file.Digest(), file.Limits());
             if (named.empty()) return false;
             file.SetName(named);
             return true;
@@ -212,7 +213,7 @@ struct Publishing {
     Published Exchange(const struct stat& seen, const MayReplace& mayReplace) {
         if (!NameForExchange()) return Published::Failed;
         const std::string name = file.Name();
-        const int exchanged = FileSystemForTests().NoExchange
+        const int exchanged = file.Limits().NoExchange
                                   ? (errno = EINVAL, -1)
                                   : ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
         if (exchanged != 0) {
@@ -224,7 +225,7 @@ struct Publishing {
         }
         // `name` now names what stood at the target.
         const bool accepted = StillAccepted(name, seen, mayReplace, takenOut);
-        const int syncError = accepted && !SyncFolder(file.Folder(), file.Fd()) ? errno : 0;
+        const int syncError = accepted && !SyncFolder(file.Folder(), file.Fd(), file.Limits()) ? errno : 0;
         if (accepted && !syncError) {
             file.ForgetName();
             RemoveReplaced(name);

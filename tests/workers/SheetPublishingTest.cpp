@@ -29,6 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A share's file system: names are not exchanged.
+constexpr files::FileSystemLimits kNoExchange{.NoExchange = true};
+
 struct Outcome {
     std::string report;
     std::vector<std::string> outputs;  // the Output events, in order
@@ -52,7 +55,7 @@ protected:
 
     // One job of a worker object in this process, as the job queue runs it, its publishing passing
     // through steps.
-    Outcome Run(int32_t layoutId, files::PublishSteps steps = {}) {
+    Outcome Run(int32_t layoutId, files::PublishSteps steps = {}, const files::FileSystemLimits& limits = {}) {
         Outcome outcome;
         QEventLoop loop;
         bool reported = false;
@@ -65,6 +68,7 @@ protected:
             },
             [&](const std::string& identity) { outcome.outputs.push_back(identity); });
         save.Job().PublishSteps = std::move(steps);
+        save.Job().FileSystem = limits;
         save.Config("Tahoma", 0, "", folder.DataPath());
         save.SavePic(layoutId, folder.DbFile(), 0, 0, mdlMain::DatabasePassword());
         QTimer::singleShot(std::chrono::minutes(2), &loop, &QEventLoop::quit);  // a bound, not a wait
@@ -357,9 +361,7 @@ TEST_F(SheetPublishing, WhatTheFileSystemCannotDoIsToldOrNoFailure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string name = "Fs" + std::to_string(++n);
-        files::SetFileSystemForTests(c.limits);
-        const Outcome outcome = Run(Layout(name, ""));
-        files::SetFileSystemForTests({});
+        const Outcome outcome = Run(Layout(name, ""), {}, c.limits);
         EXPECT_EQ(outcome.report, c.report);
         if (c.report.empty()) {
             EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
@@ -428,9 +430,7 @@ TEST_F(SheetPublishing, AJobThatReadTheAgreedFileLetsTheLayoutKeepItsDigest) {
     const std::string sheet = folder.OutPath() + "Seen.Jpg";
     ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's agreed file"));
     const std::string agreed = SheetFile::IdentityOf(sheet);
-    files::SetFileSystemForTests({.FolderSyncError = EIO});
-    const Outcome undone = Run(Layout("Seen", agreed));
-    files::SetFileSystemForTests({});
+    const Outcome undone = Run(Layout("Seen", agreed), {}, {.FolderSyncError = EIO});
     EXPECT_EQ(undone.report.rfind("An unexpected error occurred on Save:-11: ", 0), 0u) << undone.report;
     EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's agreed file");
     ASSERT_EQ(undone.outputs.size(), 1u);
@@ -501,7 +501,6 @@ TEST_F(SheetPublishing, AnEarlierSheetThatCannotBeRemovedIsToldAsItIs) {
         const Outcome first = Run(id);
         ASSERT_EQ(first.outputs.size(), 1u);
         ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
-        files::SetFileSystemForTests({.RemoveError = EIO});
         Outcome second;
         {
             if (!listed) {
@@ -509,9 +508,8 @@ TEST_F(SheetPublishing, AnEarlierSheetThatCannotBeRemovedIsToldAsItIs) {
             }
             const testsupport::Unbar unbar({folder.OutPath()});
             const testsupport::NoReadOverride barred(tmp.str());
-            second = Run(id);
+            second = Run(id, {}, {.RemoveError = EIO});
         }
-        files::SetFileSystemForTests({});
         ASSERT_EQ(::chmod(folder.OutPath().c_str(), 0700), 0);
         EXPECT_EQ(second.report, "");
         const std::vector<std::string> entries = OutEntries();
@@ -544,15 +542,13 @@ TEST_F(SheetPublishing, ALabsFileAJobLeftMovedAsideComesBackToItsName) {
     const Outcome first = Run(id);
     ASSERT_EQ(first.outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
-    files::SetFileSystemForTests({.NoExchange = true});
     const Outcome stopped = Run(id, [&](files::PublishStep step, const std::string&) {
         if (step == files::PublishStep::Act) {
             EXPECT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
             fs::rename(lab, sheet);
         }
         return step != files::PublishStep::PutBack;
-    });
-    files::SetFileSystemForTests({});
+    }, kNoExchange);
     EXPECT_TRUE(stopped.outputs.empty());
     ASSERT_FALSE(fs::exists(sheet));
     ASSERT_EQ(OutEntries().size(), 1u);  // under its hidden name
@@ -602,15 +598,13 @@ TEST_F(SheetPublishing, ALabsFileThatCameAsTheSheetWasMovedAsideIsToldAsWhatItIs
     ASSERT_EQ(first.outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
     const std::string own = testsupport::ReadFile(sheet);
-    files::SetFileSystemForTests({.NoExchange = true});
     const Outcome taken = Run(id, [&](files::PublishStep step, const std::string&) {
         if (step == files::PublishStep::MovedAside) {
             EXPECT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
             fs::rename(lab, sheet);
         }
         return true;
-    });
-    files::SetFileSystemForTests({});
+    }, kNoExchange);
     EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's own picture");
     std::vector<std::string> entries = OutEntries();
     ASSERT_EQ(entries.size(), 2u) << ::testing::PrintToString(entries);
@@ -646,10 +640,9 @@ TEST_F(SheetPublishing, TheFileTheOperatorAgreedToReplaceComesBackToItsPathAndIs
     const std::string sheet = folder.OutPath() + "Agreed.Jpg";
     ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's agreed file"));
     const int32_t id = Layout("Agreed", SheetFile::IdentityOf(sheet));
-    files::SetFileSystemForTests({.NoExchange = true});
     const Outcome stopped =
-        Run(id, [](files::PublishStep step, const std::string&) { return step != files::PublishStep::MovedAside; });
-    files::SetFileSystemForTests({});
+        Run(id, [](files::PublishStep step, const std::string&) { return step != files::PublishStep::MovedAside; },
+            kNoExchange);
     EXPECT_NE(stopped.report, "");
     ASSERT_FALSE(fs::exists(sheet));
 

@@ -155,9 +155,8 @@ TEST(HiddenNames, WhereNoCallRefusesATakenNameTheTargetIsNeverTaken) {
         TempDir dir;
         const std::string target = dir.file("X.Jpg"), hidden = dir.file(CameOut("0123456789"));
         ASSERT_TRUE(WriteFile(hidden, own ? "the layout's sheet" : "a lab's picture"));
-        files::SetFileSystemForTests({.NoHardLinks = true, .NoRenameNoReplace = true});
-        const files::HiddenLeft left = files::ClearHiddenLeft(target, kMark, kOwnSheet);
-        files::SetFileSystemForTests({});
+        const files::HiddenLeft left =
+            files::ClearHiddenLeft(target, kMark, kOwnSheet, {}, {.NoHardLinks = true, .NoRenameNoReplace = true});
         EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
         EXPECT_FALSE(left.OwnBack);
         if (own) {

@@ -67,13 +67,6 @@ files::PublishSteps Seam(std::function<void(PublishStep, const std::string&)> ac
     };
 }
 
-// The file system's limits hold for one publication only.
-class FileSystem {
-public:
-    explicit FileSystem(const files::FileSystemLimits& limits) { files::SetFileSystemForTests(limits); }
-    ~FileSystem() { files::SetFileSystemForTests({}); }
-};
-
 struct FileSystemCase {
     const char* what;
     files::FileSystemLimits limits;
@@ -91,8 +84,8 @@ std::string Digest(const std::string& bytes) {
     return digest.Hex();
 }
 
-void Make(files::NewFile& file, const TempDir& dir, const std::string& bytes) {
-    ASSERT_TRUE(file.Create(dir.str() + "/")) << std::strerror(errno);
+void Make(files::NewFile& file, const TempDir& dir, const std::string& bytes, const files::FileSystemLimits& limits = {}) {
+    ASSERT_TRUE(file.Create(dir.str() + "/", {}, limits)) << std::strerror(errno);
     ASSERT_TRUE(files::WriteAll(file.Fd(), bytes.data(), bytes.size()));
 }
 
@@ -136,7 +129,7 @@ TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
     };
     for (const FileSystemCase& fsCase : kFileSystems) {
         SCOPED_TRACE(fsCase.what);
-        FileSystem limits(fsCase.limits);
+        const files::FileSystemLimits limits = fsCase.limits;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             TempDir dir;
@@ -149,7 +142,7 @@ TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
                 case Before::Link: ASSERT_EQ(::symlink("nowhere", target.c_str()), 0); break;
             }
             files::NewFile file;
-            Make(file, dir, "new");
+            Make(file, dir, "new", limits);
             // The new file has no name in the folder, except where the file system has no unnamed files.
             EXPECT_EQ(AnyHidden(dir), fsCase.limits.NoHardLinks);
 
@@ -242,11 +235,7 @@ TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
         ASSERT_TRUE(WriteFile(target, "sheet"));
         const struct stat sheet = Stat(target);
         files::NewFile file;
-        {
-            FileSystem limits({.NoExchange = true, .NoHardLinks = c.limits.NoHardLinks});
-            Make(file, dir, "new");
-        }
-        FileSystem limits(c.limits);
+        Make(file, dir, "new", c.limits);
         bool movedAside = false;
         const files::PublishSteps seam = Seam([&](PublishStep step, const std::string&) {
             if (step != PublishStep::MovedAside) return;
@@ -297,11 +286,11 @@ TEST(PublishFile, ANewFileThatWasNeverMadeOrIsNoFileIsRefused) {
 TEST(PublishFile, ANewFileNeverPublishedLeavesNothing) {
     for (const FileSystemCase& fsCase : kFileSystems) {
         SCOPED_TRACE(fsCase.what);
-        FileSystem limits(fsCase.limits);
+        const files::FileSystemLimits limits = fsCase.limits;
         TempDir dir;
         {
             files::NewFile file;
-            Make(file, dir, "new");
+            Make(file, dir, "new", limits);
         }
         EXPECT_TRUE(Entries(dir).empty());
     }
@@ -336,12 +325,10 @@ TEST(PublishFile, ASynchronisationThatFailsLeavesTheNameAsItWas) {
             }
             const struct stat sheet = Stat(target);
             files::NewFile file;
-            FileSystem limits(fsCase.limits);
-            Make(file, dir, "new");
             files::FileSystemLimits failing = fsCase.limits;
             failing.FileSyncError = c.failing.FileSyncError;
             failing.FolderSyncError = c.failing.FolderSyncError;
-            files::SetFileSystemForTests(failing);
+            Make(file, dir, "new", failing);
             files::PublishOutcome published;
             EXPECT_EQ(files::PublishFile(
                           file, target,
@@ -376,9 +363,9 @@ TEST(PublishFile, AFileSystemThatCannotRefuseATakenNameIsSaidToBeSo) {
             ASSERT_TRUE(WriteFile(target, "sheet"));
         }
         const struct stat sheet = Stat(target);
-        FileSystem limits(none);
+        const files::FileSystemLimits limits = none;
         files::NewFile file;
-        Make(file, dir, "new");
+        Make(file, dir, "new", limits);
         files::PublishOutcome published;
         EXPECT_EQ(files::PublishFile(file, target,
                                      ownSheetBefore ? files::MayReplace([&](const struct stat& st, int, bool) {
@@ -402,9 +389,9 @@ TEST(NewFile, AFileSystemThatKeepsNoPermissionsTakesTheFile) {
     for (const int error : {ENOSYS, EPERM, EOPNOTSUPP, EIO}) {
         SCOPED_TRACE(std::strerror(error));
         TempDir dir;
-        FileSystem limits({.ModeError = error});
+        const files::FileSystemLimits limits{.ModeError = error};
         files::NewFile file;
-        const bool made = file.Create(dir.str() + "/");
+        const bool made = file.Create(dir.str() + "/", {}, limits);
         EXPECT_EQ(made, error != EIO);
         if (!made) {
             EXPECT_EQ(errno, EIO);
@@ -420,8 +407,9 @@ namespace {
 constexpr char kMark[] = "a1b2c3d4-12-";
 
 // A new file of an owner, written, that knows its digest.
-void MakeMarked(files::NewFile& file, const TempDir& dir, const std::string& bytes) {
-    ASSERT_TRUE(file.Create(dir.str() + "/", kMark)) << std::strerror(errno);
+void MakeMarked(files::NewFile& file, const TempDir& dir, const std::string& bytes,
+                const files::FileSystemLimits& limits = {}) {
+    ASSERT_TRUE(file.Create(dir.str() + "/", kMark, limits)) << std::strerror(errno);
     ASSERT_TRUE(files::WriteAll(file.Fd(), bytes.data(), bytes.size()));
     file.SetDigest(Digest(bytes));
 }
@@ -489,10 +477,10 @@ TEST(PublishFile, WhatAStoppedPublisherLeftIsToldByItsBytes) {
             ASSERT_TRUE(WriteFile(target, "sheet"));
         }
         const struct stat sheet = Stat(target);
-        FileSystem limits(c.limits);
+        const files::FileSystemLimits limits = c.limits;
         {
             files::NewFile file;
-            MakeMarked(file, dir, "new");
+            MakeMarked(file, dir, "new", limits);
             const files::PublishSteps stopping = [&](PublishStep step, const std::string&) {
                 if (step == PublishStep::Act && c.labFileComes) {
                     WriteFile(lab, "lab");
@@ -519,9 +507,12 @@ TEST(PublishFile, WhatAStoppedPublisherLeftIsToldByItsBytes) {
             file.ForgetName();  // a killed process removes nothing
         }
         const files::HiddenLeft left =
-            files::ClearHiddenLeft(target, kMark, [](const struct stat&, const std::function<std::string()>& digestOf) {
-                return digestOf() == Digest("sheet");
-            });
+            files::ClearHiddenLeft(
+                target, kMark,
+                [](const struct stat&, const std::function<std::string()>& digestOf) {
+                    return digestOf() == Digest("sheet");
+                },
+                {}, limits);
         std::vector<std::string> entries = Entries(dir);
         if (c.labFileComes) {
             ASSERT_EQ(entries.size(), 2u);
@@ -560,14 +551,14 @@ TEST(PublishFile, AFolderThatCanBeWrittenButNotReadTakesTheFile) {
             }
             const struct stat sheet = Stat(target);
             ASSERT_EQ(::chmod(drop.c_str(), 0300), 0);
-            FileSystem limits(fsCase.limits);
+            const files::FileSystemLimits limits = fsCase.limits;
             Published result = Published::Failed;
             {
                 const testsupport::Unbar unbar({drop});
                 const testsupport::NoReadOverride barred(dir.str());
                 ASSERT_EQ(testsupport::OpenError(drop), EACCES);
                 files::NewFile file;
-                ASSERT_TRUE(file.Create(drop + "/", kMark)) << std::strerror(errno);
+                ASSERT_TRUE(file.Create(drop + "/", kMark, limits)) << std::strerror(errno);
                 ASSERT_TRUE(files::WriteAll(file.Fd(), "new", 3));
                 files::PublishOutcome published;
                 result = files::PublishFile(file, target,
