@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -39,6 +40,8 @@ const Kind kKinds[] = {
     {FuseView::Kind::Smb, "Smb", EACCES, EACCES, 0, true},
     {FuseView::Kind::Nfs, "Nfs", 0, 0, EBADF, true},
 };
+
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
 
 // errno of a call's result, 0 where it succeeded.
 int Errno(long result) { return result < 0 ? errno : 0; }
