@@ -85,7 +85,7 @@ void DropLock(uint64_t id, ino_t ino) {
 
 void* Init(fuse_conn_info* conn) {
     // flock(2) reaches the file system instead of being kept by the kernel for the one mount.
-    conn->want |= FUSE_CAP_FLOCK_LOCKS;
+    if (conn->capable & FUSE_CAP_FLOCK_LOCKS) conn->want |= FUSE_CAP_FLOCK_LOCKS;
     return nullptr;
 }
 
