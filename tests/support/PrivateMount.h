@@ -58,13 +58,34 @@ public:
     SmallDisk(const std::string& folder, std::uintmax_t bytes);
 };
 
-// A view of source at folder through bindfs, a file system in user space as shares are: it has no
-// unnamed files, no rename that refuses a taken name and no exchange of names; links work. Needs
-// bindfs and /dev/fuse besides the mount capability.
+// A view of source at folder through a file system in user space, as shares are: no unnamed files,
+// no rename that refuses a taken name and no exchange of names; links work. Its kind:
+// - Bindfs: bindfs, whose flock locks are advisory, kept by the kernel for the view;
+// - Advisory, Smb, Nfs: the tests' own sharefs (build/bin), whose locks are kept for the view alone
+//   (two views of one folder are two machines) and are those of a local disk, of SMB (mandatory: an
+//   exclusive lock bars reading and writing through every other open file description) or of NFS
+//   (an exclusive lock needs a description open for writing).
+// Needs the program, /dev/fuse and the mount capability. Views made on one thread, at the same time
+// or one after another, share its mount namespace.
 class FuseView : public PrivateMount {
 public:
-    FuseView(const std::string& source, const std::string& folder);
+    enum class Kind { Bindfs, Advisory, Smb, Nfs };
+
+    FuseView(const std::string& source, const std::string& folder, Kind kind = Kind::Bindfs);
     ~FuseView();
+
+    // Mounted again as after a restart: the same files, at the same inode numbers, under another
+    // device number (the new view is mounted before the old one goes, so that it cannot get the
+    // old one's number back). False, with Problem(), where the new view could not be made; the old
+    // one then stays.
+    bool Remount();
+
+private:
+    // Mounts a view of source_ at `at`.
+    bool Serve(const std::string& at);
+
+    std::string source_;
+    Kind kind_;
 };
 
 }  // namespace testsupport

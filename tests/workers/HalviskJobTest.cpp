@@ -115,14 +115,6 @@ protected:
         EXPECT_EQ(OutEntries(), (std::vector<std::string>{"lab (kept).Jpg", "lab.Jpg"}));
     }
 
-    // The process strace's log (-o, one line a call, each led by its process) reports stopped by the
-    // SIGSTOP strace delivered; 0 while none is.
-    static pid_t StoppedIn(const std::string& log) {
-        std::istringstream lines(testsupport::ReadFile(log));
-        for (std::string line; std::getline(lines, line);)
-            if (line.ends_with("--- stopped by SIGSTOP ---")) return static_cast<pid_t>(std::atol(line.c_str()));
-        return 0;
-    }
     static constexpr const char* kLabText = "the lab's own picture";
 
     testsupport::TempDir tmp;

@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <map>
 #include <memory>
 #include <sstream>
 
@@ -31,29 +29,6 @@ class PublishingFaults : public RealJob {
 protected:
     // Noise compresses little: the sheet's bytes take several writes.
     PublishingFaults() : RealJob(600, 400) {}
-
-    // The output folder as a share: a bindfs view of a folder of its own.
-    std::unique_ptr<testsupport::FuseView> Share() {
-        const std::string real = tmp.file("share");
-        fs::create_directory(real);
-        return std::make_unique<testsupport::FuseView>(real, OutFolder());
-    }
-
-    // The number of the write call, among those of the thread that writes the sheet, that writes its
-    // first bytes: read off a job of the layout traced to the end.
-    int FirstSheetWrite(int32_t id) {
-        const std::string log = tmp.file("writes.log");
-        if (Report(RunTraced(folder, id, {"-f", "-qq", "-y", "-e", "trace=write", "-o", log}), id) != "") return -1;
-        std::ifstream in(log);
-        std::map<std::string, int> writes;  // by thread
-        for (std::string line; std::getline(in, line);) {
-            const std::string thread = line.substr(0, line.find(' '));
-            if (line.find(" write(") == std::string::npos) continue;
-            ++writes[thread];
-            if (line.find("<" + folder.OutPath() + Mark(id)) != std::string::npos) return writes[thread];
-        }
-        return -1;
-    }
 };
 
 }  // namespace

@@ -8,14 +8,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "WorkerTestSupport.h"
 #include "model/SheetFile.h"
+#include "support/PrivateMount.h"
 
 namespace workertest {
 
@@ -46,9 +50,18 @@ protected:
     // test's connection stays idle while workers run.
     std::string Mark(int32_t id) const { return ".qv" + station + "-" + std::to_string(id) + "-"; }
 
-    // A layout of the picture alone, on a device whose sheet it fills.
-    int32_t Layout(const std::string& name) {
-        const clsDevice device = jobfixture::ImageDevice(100, width_ / 100, height_ / 100, folder.OutPath());
+    // The output folder as a share: a view of a folder of its own (named `real`).
+    std::unique_ptr<testsupport::FuseView> Share(testsupport::FuseView::Kind kind = testsupport::FuseView::Kind::Bindfs,
+                                                 const std::string& real = "share") {
+        std::filesystem::create_directory(tmp.file(real));
+        return std::make_unique<testsupport::FuseView>(tmp.file(real), OutFolder(), kind);
+    }
+
+    // A layout of the picture alone, on a device whose sheet it fills, with that device profile ("":
+    // none).
+    int32_t Layout(const std::string& name, const std::string& deviceIcc = jobfixture::kSrgb) {
+        clsDevice device = jobfixture::ImageDevice(100, width_ / 100, height_ / 100, folder.OutPath());
+        device.Icc = deviceIcc;
         const int32_t id = folder.AddLayout(jobfixture::LayoutOf(folder.AddDevice(device), device, name));
         EXPECT_TRUE(folder.AddDetail(id, jobfixture::Placed(Pic(), width_, height_, 0, 0, width_, height_)));
         return id;
@@ -103,6 +116,26 @@ protected:
         return Report(traced.get(), id);
     }
 
+    // The number of the write call, among those of the thread that writes the sheet, that writes its
+    // first bytes: read off a job of the layout traced to the end; -1 where it did not finish.
+    int FirstSheetWrite(int32_t id) {
+        const std::string log = tmp.file("writes.log");
+        if (const std::string report = Report(RunTraced(folder, id, {"-f", "-qq", "-y", "-e", "trace=write", "-o", log}), id);
+            report != "") {
+            ADD_FAILURE() << "the job whose writes are counted: " << report;
+            return -1;
+        }
+        std::ifstream in(log);
+        std::map<std::string, int> writes;  // by thread
+        for (std::string line; std::getline(in, line);) {
+            const std::string thread = line.substr(0, line.find(' '));
+            if (line.find(" write(") == std::string::npos) continue;
+            ++writes[thread];
+            if (line.find("<" + folder.OutPath() + Mark(id)) != std::string::npos) return writes[thread];
+        }
+        return -1;
+    }
+
     std::vector<std::string> OutEntries() const {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(folder.OutPath())) names.push_back(e.path().filename());
@@ -117,15 +150,6 @@ protected:
     std::vector<std::string> notices;  // what it named with its finished job
 
 private:
-    // The process strace's log (-o, each line led by its process) reports stopped by the SIGSTOP
-    // strace delivered; 0 while none is.
-    static pid_t StoppedIn(const std::string& log) {
-        std::istringstream lines(testsupport::ReadFile(log));
-        for (std::string line; std::getline(lines, line);)
-            if (line.ends_with("--- stopped by SIGSTOP ---")) return static_cast<pid_t>(std::atol(line.c_str()));
-        return 0;
-    }
-
     int width_, height_;
     int traces_ = 0;
 };
