@@ -157,4 +157,14 @@ FuseView::~FuseView() {
     mounted_ = false;
 }
 
+const char* KindParamName(FuseView::Kind kind) {
+    switch (kind) {
+        case FuseView::Kind::Bindfs: return "Bindfs";
+        case FuseView::Kind::Advisory: return "Advisory";
+        case FuseView::Kind::Smb: return "Smb";
+        case FuseView::Kind::Nfs: return "Nfs";
+    }
+    return "Unknown";
+}
+
 }  // namespace testsupport

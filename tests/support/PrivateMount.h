@@ -88,6 +88,9 @@ private:
     Kind kind_;
 };
 
+// The kind's name, for the names of tests run on each kind.
+const char* KindParamName(FuseView::Kind kind);
+
 }  // namespace testsupport
 
 // Skips the test where the machine allows no mount, with the reason; in CI, where the tests run

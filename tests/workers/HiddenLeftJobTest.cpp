@@ -42,6 +42,14 @@ protected:
     }
 };
 
+using Kind = testsupport::FuseView::Kind;
+
+// On each kind of share: bindfs, and the tests' own with SMB's and NFS's locks.
+class HiddenLeftJobOnAShare : public HiddenLeftJob, public ::testing::WithParamInterface<Kind> {};
+
+INSTANTIATE_TEST_SUITE_P(Shares, HiddenLeftJobOnAShare, ::testing::Values(Kind::Bindfs, Kind::Smb, Kind::Nfs),
+                         [](const ::testing::TestParamInfo<Kind>& info) { return testsupport::KindParamName(info.param); });
+
 // A half picture an earlier version's worker left while it wrote, under the names that version gave
 // (origin unknown): it stays where it is, is never removed nor brought to a name a drop folder's
 // reader would take, and every job of the layout names it with its full path and size, in its report
@@ -136,14 +144,12 @@ TEST_F(HiddenLeftJob, ALabsFolderAnExchangeTookOutComesBackAsItWas) {
 // names it, and says the file at the path was not written by this layout: a Yes to replace it loses
 // nothing. Once the lab's file is moved away, the own sheet comes back and is replaced; where the
 // operator agrees to replace the lab's file instead, the held sheet goes with the new one in place.
-TEST_F(HiddenLeftJob, TheOwnSheetTakenOutWhileALabsFileCameIsHeldAndTheFileIsNotTheLayouts) {
+TEST_P(HiddenLeftJobOnAShare, TheOwnSheetTakenOutWhileALabsFileCameIsHeldAndTheFileIsNotTheLayouts) {
     if (!StraceReady()) return;
     for (const bool agreed : {false, true}) {
         SCOPED_TRACE(agreed ? "the lab's file agreed to" : "the lab's file moved away");
-        const std::string real = tmp.file(agreed ? "share-agreed" : "share");
-        fs::create_directory(real);
-        const testsupport::FuseView view(real, OutFolder());
-        REQUIRE_MOUNT(view);
+        const auto view = Share(GetParam(), agreed ? "share-agreed" : "share");
+        REQUIRE_MOUNT(*view);
         const std::string name = agreed ? "Kunde Schulz" : "Kunde Meier";
         const int32_t id = Layout(name);
         ASSERT_EQ(Run(id), "");

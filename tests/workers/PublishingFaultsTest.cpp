@@ -31,15 +31,23 @@ protected:
     PublishingFaults() : RealJob(600, 400) {}
 };
 
+using Kind = testsupport::FuseView::Kind;
+
+// The faults of a share, on each kind of share: bindfs, and the tests' own with SMB's and NFS's locks.
+class PublishingFaultsOnAShare : public PublishingFaults, public ::testing::WithParamInterface<Kind> {};
+
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Shares, PublishingFaultsOnAShare, ::testing::Values(Kind::Bindfs, Kind::Smb, Kind::Nfs),
+                         [](const ::testing::TestParamInfo<Kind>& info) { return testsupport::KindParamName(info.param); });
 
 // On a share the sheet is written under a hidden name of the writing form. A worker killed while it
 // writes the sheet, or once it wrote it whole (at its first synchronisation), leaves that file and
 // the earlier sheet at its name; the next job removes what the killed one wrote, unread, and finishes
 // with a whole sheet, and nothing else is left in the folder.
-TEST_F(PublishingFaults, OnAShareASheetAKilledWorkerWroteNeverComesToSight) {
+TEST_P(PublishingFaultsOnAShare, ASheetAKilledWorkerWroteNeverComesToSight) {
     if (!StraceReady()) return;
-    const auto view = Share();
+    const auto view = Share(GetParam());
     REQUIRE_MOUNT(*view);
     const int32_t id = Layout("shared");
     ASSERT_EQ(Run(id), "");
@@ -77,9 +85,9 @@ TEST_F(PublishingFaults, OnAShareASheetAKilledWorkerWroteNeverComesToSight) {
 // the sheet's path empty and both sheets hidden. The next job that fails before it publishes (its
 // picture is gone) still leaves the layout's sheet in sight at its path; once the picture is back,
 // the job after it replaces the sheet and leaves nothing else.
-TEST_F(PublishingFaults, AJobThatFailsAfterTheCleanUpLeavesTheSheetInSight) {
+TEST_P(PublishingFaultsOnAShare, AJobThatFailsAfterTheCleanUpLeavesTheSheetInSight) {
     if (!StraceReady()) return;
-    const auto view = Share();
+    const auto view = Share(GetParam());
     REQUIRE_MOUNT(*view);
     const int32_t id = Layout("aside");
     ASSERT_EQ(Run(id), "");

@@ -141,8 +141,10 @@ TEST_F(ShareLocksJob, OnSmbALabsFileAtTheSheetsPathIsKept) {
 }
 
 // On NFS two jobs of one layout run at once (the same hidden mark): the first is stopped once its
-// new sheet is written whole under its hidden name, the second runs whole meanwhile, then the first
-// goes on. The second leaves the first's live file alone; both finish, and the sheet is whole.
+// new sheet is written whole under its hidden name, the second runs meanwhile (its picture gone, so
+// that it ends after its clean-up, publishing nothing), then the first goes on. The second leaves
+// the first's live file alone and names it as locked by another process; the first finishes with a
+// whole sheet.
 TEST_F(ShareLocksJob, OnNfsAJobLeavesTheHiddenSheetOfALiveJobOfItsLayout) {
     if (!StraceReady()) return;
     const auto view = Share(Kind::Nfs);
@@ -156,11 +158,24 @@ TEST_F(ShareLocksJob, OnNfsAJobLeavesTheHiddenSheetOfALiveJobOfItsLayout) {
     const auto ended = [&] { return traced.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; };
     const bool held = Eventually([&] { return StoppedIn(log) > 0 || ended(); }, std::chrono::minutes(2)) &&
                       StoppedIn(log) > 0 && HiddenOf(id);
-    const std::string second = held ? Run(id) : "<not run>";
+    std::string second = "<not run>";
+    std::vector<std::string> live;
+    if (held) {
+        live = OutEntries();
+        fs::rename(Pic(), Pic() + ".away");
+        second = Run(id);
+        fs::rename(Pic() + ".away", Pic());
+    }
     ContinueUntil("Halvisk", ended);
     const std::string first = Report(traced.get(), id);
     ASSERT_TRUE(held) << first << testsupport::ReadFile(log);
-    EXPECT_EQ(second, "");
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_TRUE(second.starts_with("Load subPic " + Pic() + " err:")) << second;
+    EXPECT_NE(second.find("; A file under this layout's hidden names beside the output file '" + Sheet("twice") +
+                          "' is locked by another process, a job of this layout still running or a worker that was "
+                          "stopped and never ended, and is left as it is: '" + folder.OutPath() + live[0] + "'"),
+              std::string::npos)
+        << second;
     EXPECT_EQ(first, "");
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"twice.Jpg"});
     ExpectWholeSheet(id, "twice", kSrgb);
