@@ -1,5 +1,5 @@
-// Installation helper: creates the data folder and the empty database with its tables and its
-// identity, keyed with the installation's database password. It never touches anything already at
+// Installation helper: creates the data folder and the empty database with its tables (the
+// program's first start gives it its identity), keyed with the installation's database password. It never touches anything already at
 // the database's path (a database, or a file that is none).
 //
 //   quorvel-initdb [--data-dir DIR] [--if-missing]
