@@ -103,9 +103,11 @@ bool Adopt(db::Connection& connection, const Station& station, const std::string
            RecordMark(connection, StationMark(station, identity), identity);
 }
 
-bool MarkRecorded(db::Connection& connection, const std::string& mark, bool& recorded) {
-    auto rs = connection.Query(std::string("SELECT Mark FROM ") + kMarks + " WHERE Mark=?", {mark});
+// Whether mark is recorded, and for which identity ("" for none said).
+bool FindMark(db::Connection& connection, const std::string& mark, bool& recorded, std::string& identity) {
+    auto rs = connection.Query(std::string("SELECT Identity FROM ") + kMarks + " WHERE Mark=?", {mark});
     if (rs) recorded = !rs->Eof();
+    if (rs && recorded) identity = rs->Field("Identity").Bytes();
     return rs.has_value();
 }
 
@@ -117,11 +119,13 @@ bool NewIdentity(db::Connection& connection, const Station& station, const std::
     taken = false;
     for (int attempt = 0; attempt < 8; ++attempt) {
         Recorded r;
+        std::string owner;
         if (!connection.Execute(std::string("INSERT OR REPLACE INTO ") + kIdentity +
                                     " (Id, Identity, MachineId, HostName, DbInode) VALUES "
                                     "(1, lower(hex(randomblob(16))), ?, ?, ?)",
                                 {station.MachineId, station.HostName, inode}) ||
-            !Read(connection, r) || !r.identity || !MarkRecorded(connection, StationMark(station, *r.identity), taken))
+            !Read(connection, r) || !r.identity ||
+            !FindMark(connection, StationMark(station, *r.identity), taken, owner))
             return false;
         if (taken) continue;
         return (!pathMark || RecordMark(connection, PathStationMark(station, connection.File()), *r.identity)) &&
@@ -174,25 +178,28 @@ bool RecordStationMark(db::Connection& connection, std::string& why, const Stati
         why = NotLookedAt(connection.File());
         return false;
     }
+    // Looked at first: nothing is written where the station and its mark are recorded.
     Recorded r;
-    bool ok = Read(connection, r);
-    if (ok && r.IsOf(station, inode) && r.marksIdentity) {
-        // This station's: written only where its mark is not recorded as its own.
-        const std::string mark = StationMark(station, *r.identity);
-        auto found = connection.Query(std::string("SELECT Identity FROM ") + kMarks + " WHERE Mark=?", {mark});
-        ok = found && ((!found->Eof() && found->Field("Identity").Bytes() == *r.identity) ||
-                       RecordMark(connection, mark, *r.identity));
-    } else if (ok) {
-        bool taken = false;
-        db::Transaction t(connection);
-        ok = t.Ok() && MakeTables(connection, r) &&
-             (r.identity && !r.stationColumns ? Adopt(connection, station, inode, *r.identity)
-                                              : NewIdentity(connection, station, inode, !r.identityTable, taken)) &&
-             t.Commit();
-        if (!ok) why = taken ? "no identity whose mark is free could be made for the database"
-                             : mdlMain::DbFailureText(connection);
-        return ok;
+    bool recorded = false;
+    std::string owner;
+    if (!Read(connection, r) ||
+        (r.IsOf(station, inode) && r.marksIdentity &&
+         !FindMark(connection, StationMark(station, *r.identity), recorded, owner))) {
+        why = mdlMain::DbFailureText(connection);
+        return false;
     }
-    if (!ok) why = mdlMain::DbFailureText(connection);
+    if (recorded && owner == *r.identity) return true;
+    // Read again once the database is held: another start may have given the identity meanwhile.
+    bool taken = false;
+    db::Transaction t(connection);
+    const bool ok = t.Ok() && Read(connection, r) && MakeTables(connection, r) &&
+                    (r.IsOf(station, inode) ? RecordMark(connection, StationMark(station, *r.identity), *r.identity)
+                     : r.identity && !r.stationColumns
+                         ? Adopt(connection, station, inode, *r.identity)
+                         : NewIdentity(connection, station, inode, !r.identityTable, taken)) &&
+                    t.Commit();
+    if (!ok)
+        why = taken ? "no identity whose mark is free could be made for the database"
+                    : mdlMain::DbFailureText(connection);
     return ok;
 }

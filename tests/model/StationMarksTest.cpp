@@ -70,17 +70,21 @@ std::string Inode(const std::string& file) {
     return ::stat(file.c_str(), &st) == 0 ? std::to_string(st.st_ino) : "<none>";
 }
 
+bool DropStationTables(db::Connection& c) {
+    return c.Execute("DROP TABLE DatabaseIdentity") && c.Execute("DROP TABLE StationMarks");
+}
+
 // As a database of the oldest version: without the identity's tables.
 bool MakeOldest(const std::string& file) {
     auto c = Open(file);
-    return c && c->Execute("DROP TABLE DatabaseIdentity") && c->Execute("DROP TABLE StationMarks");
+    return c && DropStationTables(*c);
 }
 
 // As a database of the previous version: its identity without a station, and the marks that version
 // recorded, without saying whose.
 bool MakePrevious(const std::string& file, const std::string& identity, const std::vector<std::string>& marks) {
     auto c = Open(file);
-    bool ok = c && c->Execute("DROP TABLE DatabaseIdentity") && c->Execute("DROP TABLE StationMarks") &&
+    bool ok = c && DropStationTables(*c) &&
               c->Execute("CREATE TABLE DatabaseIdentity (Id INTEGER PRIMARY KEY CHECK (Id = 1), Identity TEXT NOT NULL)") &&
               c->Execute("CREATE TABLE StationMarks (Mark TEXT PRIMARY KEY NOT NULL)") &&
               c->Execute("INSERT INTO DatabaseIdentity (Id, Identity) VALUES (1, ?)", {identity});

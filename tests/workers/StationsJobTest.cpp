@@ -114,14 +114,17 @@ TEST_P(StationsJob, AStationAndItsCloneSharingAFolderLeaveEachOthersJobsWhole) {
 
     const std::string log = tmp.file("strace.log");
     auto traced = std::async(std::launch::async, [&] {
-        return RunTraced(folder, id, {"-f", "-qq", "-o", log, "-e", "trace=linkat", "-e", "inject=linkat:signal=STOP:when=1"});
+        return RunTraced(folder, id,
+                         {"-f", "-qq", "-o", log, "-e", "trace=linkat", "-e", "inject=linkat:signal=STOP:when=1"});
     });
     pid_t stopped = 0;
     const bool held = Eventually([&] { return (stopped = StoppedIn(log)) > 0; }, std::chrono::minutes(2));
     const bool hidden = held && HoldsHidden(Mark(id));
     std::string problem;
     testdb::ProcessResult second{};
-    if (hidden) second = std::async(std::launch::async, [&] { return RunClone(c, cloneData, folder.DataPath(), id, problem); }).get();
+    if (hidden)
+        second = std::async(std::launch::async, [&] { return RunClone(c, cloneData, folder.DataPath(), id, problem); })
+                     .get();
     if (held) ::kill(stopped, SIGCONT);
     const std::string first = Report(traced.get(), id);
     if (!problem.empty()) {
