@@ -151,3 +151,43 @@ TEST_P(StationsJob, AStationAndItsCloneSharingAFolderLeaveEachOthersJobsWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Clones, StationsJob, ::testing::ValuesIn(kClones),
                          [](const ::testing::TestParamInfo<Clone>& info) { return std::string(info.param.name); });
+
+namespace {
+
+class CopiedStation : public RealJob {
+protected:
+    CopiedStation() : RealJob(300, 200) {}
+};
+
+}  // namespace
+
+// A copy of the station's data folder that the program has not started with (only a test runs a
+// worker so): its worker refuses the job, naming why in its day log, and touches nothing of the
+// output folder it shares with the station: it never works under the station's mark.
+TEST_F(CopiedStation, AWorkerRefusesADatabaseNotStartedAtItsStation) {
+    const int32_t id = Layout("first");
+    ASSERT_EQ(Run(id), "");
+    const std::vector<std::string> before = OutEntries();
+    const std::string kept = Kept(id);
+    // Copied by another process, as the connection of this one holds locks on the database's files.
+    testsupport::TempDir copyTmp;
+    const std::string copy = copyTmp.file("Quorvel");
+    ASSERT_EQ(testdb::RunProgram("/bin/cp", {"-a", folder.DataPath(), copy}).exitCode, 0);
+    ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + Mark(id) + "0a1b2c3d4e-writing", "half a sheet"));
+
+    const auto r = testdb::RunProgram(testdb::ProgramFolder() + "/worker-drive",
+                                      {"Halvisk", "--db", copy + "/data/Quorvel.mdb", "--data-dir", copy, "--layout",
+                                       std::to_string(id)});
+    EXPECT_EQ(r.out, "Create Layout Err!\n") << r.err;
+    const std::vector<std::string> log = LogLines(copy, "PicSave.txt");
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l.find("station marks: the database '") != std::string::npos &&
+               l.find("' is not this station's: the program has not started with it here") != std::string::npos;
+    })) << ::testing::PrintToString(log);
+    std::vector<std::string> after = before;
+    after.push_back(Mark(id) + "0a1b2c3d4e-writing");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(OutEntries(), after);
+    EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + Mark(id) + "0a1b2c3d4e-writing"), "half a sheet");
+    EXPECT_EQ(SheetFile::Check(Sheet("first"), kept), SheetFile::Standing::Own);
+}
