@@ -391,7 +391,8 @@ private:
     // and the oldest form, the layout alone.
     std::vector<std::string> EarlierHiddenMarks() const {
         std::vector<std::string> marks;
-        for (const std::string& station : data_.Marks.Earlier) marks.push_back(LayoutHiddenMark(station, layout_.LayoutId));
+        for (const std::string& station : data_.Marks.Earlier)
+            marks.push_back(LayoutHiddenMark(station, layout_.LayoutId));
         marks.push_back(LayoutHiddenMark({}, layout_.LayoutId));
         return marks;
     }
