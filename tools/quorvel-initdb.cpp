@@ -1,6 +1,6 @@
-// Installation helper: creates the data folder and the empty database with its tables and its
-// identity, keyed with the installation's database password. It never touches anything already at
-// the database's path (a database, or a file that is none).
+// Installation helper: creates the data folder and the empty database with its tables (the
+// program's first start gives it its identity), keyed with the installation's database password.
+// It never touches anything already at the database's path (a database, or a file that is none).
 //
 //   quorvel-initdb [--data-dir DIR] [--if-missing]
 //     DIR defaults to the program's data folder; with --if-missing, something already at the

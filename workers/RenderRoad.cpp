@@ -18,6 +18,7 @@
 #include "core/PicProportions.h"
 #include "model/LayoutFile.h"
 #include "model/SheetFile.h"
+#include "model/StationMark.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
 #include "platform/files/HiddenLeft.h"
@@ -421,14 +422,14 @@ private:
 
     // The mark of the hidden names of this layout's jobs: the station (this machine and its
     // database), so that stations sharing an output folder never take each other's, and the layout.
-    std::string HiddenMark() const { return data_.Marks.Current + "-" + std::to_string(layout_.LayoutId) + "-"; }
-    // The marks the hidden names of the layout's jobs had before: the station's marks before its mark
-    // changed, and the oldest form, the layout alone.
+    std::string HiddenMark() const { return LayoutHiddenMark(data_.Marks.Current, layout_.LayoutId); }
+    // The marks the hidden names of the layout's jobs had before: the station's own earlier marks,
+    // and the oldest form, the layout alone.
     std::vector<std::string> EarlierHiddenMarks() const {
-        const std::string layout = std::to_string(layout_.LayoutId) + "-";
         std::vector<std::string> marks;
-        for (const std::string& station : data_.Marks.Earlier) marks.push_back(station + "-" + layout);
-        marks.push_back(layout);
+        for (const std::string& station : data_.Marks.Earlier)
+            marks.push_back(LayoutHiddenMark(station, layout_.LayoutId));
+        marks.push_back(LayoutHiddenMark({}, layout_.LayoutId));
         return marks;
     }
 

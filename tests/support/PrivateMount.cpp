@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 
@@ -21,12 +22,26 @@ PrivateMount::~PrivateMount() {
     if (mounted_) ::umount(folder_.c_str());
 }
 
-// Once a thread: later mounts join the namespace. A view's server lives in the namespace it mounted
-// in, which holds its mount; taken away from another namespace, the view would stay there and its
-// server with it.
+namespace {
+
+// In a chroot, "/" is a folder inside a mount: its propagation cannot be changed (EINVAL), and a
+// namespace of its own, once made, cannot be left again and shows the program's own path
+// (/proc/self/exe) from outside the chroot. Where the kernel cannot tell, the steps themselves do.
+bool RootIsAMount() {
+    struct statx st {};
+    if (::statx(AT_FDCWD, "/", 0, STATX_BASIC_STATS, &st) != 0 || !(st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return true;
+    return (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
+}  // namespace
+
 bool PrivateMount::OwnNamespace() {
+    // A thread moves once: its later mounts are made in the same namespace, so that each is taken
+    // away where it was made, and a FUSE view's server (started in it) ends with its view.
     thread_local bool own = false;
-    own = own || (Step(::unshare(CLONE_NEWNS) == 0, "unshare(CLONE_NEWNS)") &&
+    own = own || (Step(RootIsAMount() || (errno = EINVAL, false), "making / private (/ is no mount point: a chroot)") &&
+                  Step(::unshare(CLONE_NEWNS) == 0, "unshare(CLONE_NEWNS)") &&
                   Step(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0, "making / private"));
     return own;
 }

@@ -11,7 +11,8 @@ namespace testsupport {
 // A mount over a folder that only this test sees: made in a mount namespace of its own, with "/"
 // private so that nothing of it reaches the machine's mounts. In a process with threads,
 // unshare(CLONE_NEWNS) moves only the calling thread; threads and programs started from it
-// afterwards share the namespace. Taken away again when the object ends.
+// afterwards share the namespace. A thread moves on its first mount and stays: its later mounts are
+// made in the same namespace. Taken away again when the object ends.
 // Making one needs root with the mount capability (CAP_SYS_ADMIN); where the machine allows no
 // mount (not root, a chroot, a container without that capability) Mounted() is false and
 // Problem() says which step failed and why.

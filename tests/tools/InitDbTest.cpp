@@ -180,39 +180,31 @@ TEST(InitDb, TablesHaveTheRecordsColumnsTypesAndDefaults) {
     EXPECT_EQ(Columns(c, "LayoutDetails"), details);
     EXPECT_EQ(Columns(c, "CopyCountChanges"),
               (std::vector<std::string>{"ChangeId INTEGER key", "Folder TEXT", "Changes TEXT"}));
-    EXPECT_EQ(Columns(c, "DatabaseIdentity"), (std::vector<std::string>{"Id INTEGER key", "Identity TEXT"}));
-    EXPECT_EQ(Columns(c, "StationMarks"), std::vector<std::string>{"Mark TEXT key"});
+    EXPECT_EQ(Columns(c, "DatabaseIdentity"), (std::vector<std::string>{"Id INTEGER key", "Identity TEXT", "MachineId TEXT",
+                                                                         "HostName TEXT", "DbInode TEXT"}));
+    EXPECT_EQ(Columns(c, "StationMarks"), (std::vector<std::string>{"Mark TEXT key", "Identity TEXT"}));
 
     auto mode = c.Query("PRAGMA journal_mode");
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode->Field("journal_mode").Bytes(), "wal");
 }
 
-// Each database the helper makes has an identity of its own, which tells stations apart where
-// their databases lie at one path; no station's mark is recorded before the program starts.
-TEST(InitDb, GivesEachDatabaseAnIdentityOfItsOwn) {
+// The helper makes no identity: the program's first start at a station makes it, with that station,
+// so that a database copied before it ever started is no other station's. No mark is recorded, and
+// a database has one identity at most.
+TEST(InitDb, MakesTheStationsTablesEmpty) {
     TempDir tmp;
-    std::vector<std::string> identities;
-    for (const char* folder : {"one", "two"}) {
-        SCOPED_TRACE(folder);
-        ASSERT_EQ(testdb::RunInitDb(tmp.file(folder)).exitCode, 0);
-        db::Connection c({DbFile(tmp.file(folder)), kDefaultPassword});
-        ASSERT_TRUE(c.Open()) << c.LastError();
-        auto identity = c.Query("SELECT Id, Identity FROM DatabaseIdentity");
-        ASSERT_TRUE(identity) << c.LastError();
-        ASSERT_EQ(identity->RecordCount(), 1u);
-        EXPECT_EQ(identity->Field("Id").Int(), 1);
-        const std::string id = identity->Field("Identity").Bytes();
-        EXPECT_EQ(id.size(), 32u);
-        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
-        identities.push_back(id);
-        auto marks = c.Query("SELECT Mark FROM StationMarks");
-        ASSERT_TRUE(marks) << c.LastError();
-        EXPECT_EQ(marks->RecordCount(), 0u);
-        // One identity a database: a second row is refused.
-        EXPECT_FALSE(c.Execute("INSERT INTO DatabaseIdentity (Id, Identity) VALUES (2, 'x')"));
+    ASSERT_EQ(testdb::RunInitDb(tmp.str()).exitCode, 0);
+    db::Connection c({DbFile(tmp.str()), kDefaultPassword});
+    ASSERT_TRUE(c.Open()) << c.LastError();
+    for (const char* table : {"DatabaseIdentity", "StationMarks"}) {
+        SCOPED_TRACE(table);
+        auto rows = c.Query(std::string("SELECT * FROM ") + table);
+        ASSERT_TRUE(rows) << c.LastError();
+        EXPECT_EQ(rows->RecordCount(), 0u);
     }
-    EXPECT_NE(identities[0], identities[1]);
+    EXPECT_TRUE(c.Execute("INSERT INTO DatabaseIdentity (Id, Identity) VALUES (1, 'x')"));
+    EXPECT_FALSE(c.Execute("INSERT INTO DatabaseIdentity (Id, Identity) VALUES (2, 'x')"));
 }
 
 TEST(InitDb, AutonumberKeysAreNeverReused) {

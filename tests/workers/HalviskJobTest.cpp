@@ -664,10 +664,9 @@ TEST_F(HalviskJobTest, AHiddenFileAKilledJobLeftIsRemovedByTheNextJobWhereItIsIt
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
     const std::string station = StationOf(folder);
-    const std::string mark = ".qv" + station + "-" + std::to_string(id) + "-";
-    const std::string otherLayout = ".qv" + station + "-" + std::to_string(other) + "-0123456789";
-    const std::string otherStation = ".qv" + std::string(station == "00000000" ? "11111111" : "00000000") + "-" +
-                                     std::to_string(id) + "-0123456789";
+    const std::string mark = HiddenStart(station, id);
+    const std::string otherLayout = HiddenStart(station, other) + "0123456789";
+    const std::string otherStation = HiddenStart(station == "00000000" ? "11111111" : "00000000", id) + "0123456789";
     const std::string labs = ".qv0123456789";
     for (const std::string& name : {otherLayout, otherStation, labs})
         ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + name, testsupport::ReadFile(Sheet("left"))));
@@ -704,7 +703,7 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenByAKilledJobIsBroughtBackAndNamed) {
     ASSERT_EQ(Run(id), "");
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
-    const std::string mark = ".qv" + StationOf(folder) + "-" + std::to_string(id) + "-";
+    const std::string mark = HiddenStart(StationOf(folder), id);
     const std::string sheet = Sheet("lab"), labFile = tmp.file("lab picture");
     ASSERT_TRUE(testsupport::WriteFile(labFile, "the lab's own picture"));
     // The hidden link held for a while; killed at the second exchange, the one back.
@@ -748,7 +747,7 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenIsFoundAfterTheDataFolderMoved) {
     const int32_t id = LabLayout();
     const std::string hidden = KilledWithALabsFileHidden(id);
     ASSERT_FALSE(hidden.empty());
-    ASSERT_TRUE(hidden.starts_with(".qv" + StationOf(folder) + "-" + std::to_string(id) + "-")) << hidden;
+    ASSERT_TRUE(hidden.starts_with(HiddenStart(StationOf(folder), id))) << hidden;
     ASSERT_TRUE(folder.MoveDataTo(tmp.file("moved/Quorvel")));
     ExpectBroughtBackAndNamed(id, hidden);
 }
@@ -765,7 +764,7 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenIsFoundAfterTheUpgradeOfTheStationsMar
     const int32_t id = LabLayout();
     const std::string hidden = KilledWithALabsFileHidden(id);
     ASSERT_FALSE(hidden.empty());
-    ASSERT_TRUE(hidden.starts_with(".qv" + pathMark + "-" + std::to_string(id) + "-")) << hidden;
+    ASSERT_TRUE(hidden.starts_with(HiddenStart(pathMark, id))) << hidden;
     std::string why;
     ASSERT_TRUE(RecordStationMark(folder.Db(), why)) << why;  // as the program's next start does
     ASSERT_NE(StationOf(folder), pathMark);
@@ -798,7 +797,7 @@ TEST_F(HalviskJobTest, TwoStationsSharingAnOutputFolderLeaveEachOthersJobsWhole)
     ASSERT_EQ(Run(id), "");
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
-    const std::string mark = ".qv" + StationOf(folder) + "-" + std::to_string(id) + "-";
+    const std::string mark = HiddenStart(StationOf(folder), id);
     // Held long enough for the other station's whole job, however loaded the machine.
     auto traced = std::async(std::launch::async, [&] {
         return RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=15000000:when=1"});

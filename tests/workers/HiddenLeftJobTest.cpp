@@ -1,10 +1,8 @@
 // Real image-saving jobs meeting what stands under their layout's hidden names: what an earlier
 // version left there, a lab's folder an exchange took out, the layout's own sheet taken out while a
-// lab's file came to its path, and the hidden sheet of a live job of a station with the same mark.
-// Only what came from the sheet's path comes back to sight; what stays is named; a live job's files
-// are left alone.
+// lab's file came to its path. Only what came from the sheet's path comes back to sight; what stays
+// is named. (Another station's live job: StationsJobTest.)
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -74,7 +72,7 @@ TEST_F(HiddenLeftJob, AHalfPictureAnEarlierVersionLeftStaysHiddenAndIsNamedByEve
             ASSERT_TRUE(fs::remove(Sheet(name)));
         }
         const std::string half = whole.substr(0, whole.size() / 2);
-        const std::string hidden = folder.OutPath() + (c.oldestForm ? ".qv" + std::to_string(id) + "-" : Mark(id)) +
+        const std::string hidden = folder.OutPath() + (c.oldestForm ? HiddenStart({}, id) : Mark(id)) +
                                    "0a1b2c3d4e";
         ASSERT_TRUE(testsupport::WriteFile(hidden, half));
         const std::string named = "A file of unknown origin stands hidden beside the output file '" + Sheet(name) +
@@ -253,64 +251,6 @@ TEST_F(HiddenLeftJob, ASheetAnEarlierVersionsKilledJobPublishedIsTheLayoutsAfter
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"Jubilaeum.Jpg"});
     EXPECT_EQ(SheetFile::Check(sheet, Kept(id)), SheetFile::Standing::Own);
     EXPECT_FALSE(SheetFile::IsUnconfirmed(Kept(id)));
-}
-
-// Two stations with the same mark (a station cloned with its database from one disk image, here the
-// copy of the database, its folder reached at the same path in a mount namespace of the second
-// station's own),
-// the same layout id, one output folder: while the first station's job holds its new sheet under its
-// hidden name, the second station's job runs, and leaves that file alone. Both finish, each sheet at
-// its name.
-TEST_F(HiddenLeftJob, AStationWithTheSameMarkLeavesALiveJobsHiddenSheet) {
-    if (!StraceReady()) return;
-    if (::geteuid() != 0) {
-        if (testsupport::InCi()) FAIL() << "a mount namespace needs root";
-        GTEST_SKIP() << "a mount namespace needs root";
-    }
-    const int32_t id = Layout("first");
-    ASSERT_EQ(Run(id), "");
-    // The second station: a copy of the first's database and data folder, its layout renamed.
-    testsupport::TempDir otherTmp;
-    const std::string otherData = otherTmp.file("Quorvel");
-    // Copied by another process: closing a descriptor of the database's files here would drop this
-    // process's locks on them, which its own connection still holds.
-    ASSERT_EQ(testdb::RunProgram("/bin/cp", {"-a", folder.DataPath(), otherData}).exitCode, 0);
-    const std::string otherDb = otherData + "/data/Quorvel.mdb";
-    {
-        db::Connection other(db::ConnectionSettings{otherDb, mdlMain::DatabasePassword()});
-        ASSERT_TRUE(other.Open()) << other.LastError();
-        ASSERT_TRUE(other.Execute("UPDATE Layouts SET Name='second', SheetFileId='' WHERE LayoutId=?", {id}))
-            << other.LastError();
-    }
-    const auto second = [&] {
-        return testdb::RunProgram("/usr/bin/unshare",
-                                  {"-m", "--propagation", "private", "sh", "-c",
-                                   "mount --bind \"$0\" \"$1\" && exec \"$2\" Halvisk --db \"$3\" --data-dir \"$4\" "
-                                   "--layout \"$5\"",
-                                   otherData + "/data", folder.DataPath() + "/data",
-                                   testdb::ProgramFolder() + "/worker-drive", folder.DbFile(), otherData,
-                                   std::to_string(id)});
-    };
-    // Held long enough for the second station's whole job, however loaded the machine.
-    auto traced = std::async(std::launch::async, [&] {
-        return RunTraced(folder, id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=15000000:when=1"});
-    });
-    const auto firstHolds = [&] { return !Hidden(Mark(id)).empty(); };
-    const bool held = Eventually(firstHolds);
-    testdb::ProcessResult r{};
-    bool ranDuringTheHold = false;
-    if (held) {
-        r = second();
-        ranDuringTheHold = firstHolds() && traced.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-    }
-    const auto first = traced.get();
-    ASSERT_TRUE(held) << first.err;
-    EXPECT_EQ(r.out, "\n") << r.err;
-    EXPECT_TRUE(ranDuringTheHold);
-    EXPECT_EQ(first.out, "\n") << first.err;
-    EXPECT_EQ(OutEntries(), (std::vector<std::string>{"first.Jpg", "second.Jpg"}));
-    EXPECT_FALSE(ReadSheet(Sheet("first")).isNull());
-    EXPECT_FALSE(ReadSheet(Sheet("second")).isNull());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ protected:
     std::string OutFolder() const { return folder.OutPath().substr(0, folder.OutPath().size() - 1); }
     // The start of the hidden names of the layout's jobs. The mark is read once, before any job: the
     // test's connection stays idle while workers run.
-    std::string Mark(int32_t id) const { return ".qv" + station + "-" + std::to_string(id) + "-"; }
+    std::string Mark(int32_t id) const { return jobfixture::HiddenStart(station, id); }
 
     // The output folder as a share: a view of a folder of its own (named `real`).
     std::unique_ptr<testsupport::FuseView> Share(testsupport::FuseView::Kind kind = testsupport::FuseView::Kind::Bindfs,

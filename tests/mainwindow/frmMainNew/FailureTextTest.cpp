@@ -152,7 +152,7 @@ TEST_F(FailureText, ReturnOnTheRowOpensItAndNothingElseDoes) {
 // an earlier version left under the layout's hidden names): its state cell's tooltip says so, and
 // Return on its row opens the whole text. The next job of the layout names it again.
 TEST_F(FailureText, AFinishedJobsNoticeIsShownWithItsState) {
-    const std::string hidden = folder.OutPath() + ".qv" + std::to_string(stopped) + "-0a1b2c3d4e";
+    const std::string hidden = folder.OutPath() + jobfixture::HiddenStart({}, stopped) + "0a1b2c3d4e";
     ASSERT_TRUE(testsupport::WriteFile(hidden, "half a picture"));
     window->ObjSave()->Add(stopped, device, "");
     ASSERT_TRUE(testsupport::WaitUntil([this] { return window->ObjSave()->IsEmpty(); }, 120s));
