@@ -335,23 +335,23 @@ TEST_F(SheetPublishing, WhatTheFileSystemCannotDoIsToldOrNoFailure) {
     const std::string folderText = "the file system of the folder '" + folder.OutPath() +
                                    "' can neither refuse a taken name nor link a file, so the sheet cannot take its "
                                    "name without risking what stands there";
-    const std::string cannotWrite =
-        "An unexpected error occurred on Save:-11: the sheet cannot be written to the output folder '" +
-        folder.OutPath() + "' (Input/output error)";
+    const std::string cannotWrite = "An unexpected error occurred on Save: the sheet cannot be written to the output "
+                                    "folder '" +
+                                    folder.OutPath() + "' (Input/output error) err:-11";
     const Case cases[] = {
         {"no permissions (ENOSYS)", {.ModeError = ENOSYS}, ""},
         {"no permissions (EPERM)", {.ModeError = EPERM}, ""},
         {"the sheet not synchronised", {.FileSyncError = EIO}, cannotWrite},
         {"the folder not synchronised", {.FolderSyncError = EIO}, cannotWrite},
         {"the disk full as the sheet is synchronised", {.FileSyncError = ENOSPC},
-         "An unexpected error occurred on Save:-2: no room left on the disk of the output folder '" +
-             folder.OutPath() + "'"},
+         "An unexpected error occurred on Save: no room left on the disk of the output folder '" + folder.OutPath() +
+             "' err:-2"},
         {"the quota used up as the sheet is synchronised", {.FileSyncError = EDQUOT},
-         "An unexpected error occurred on Save:-2: the disk quota for the output folder '" + folder.OutPath() +
-             "' is used up"},
+         "An unexpected error occurred on Save: the disk quota for the output folder '" + folder.OutPath() +
+             "' is used up err:-2"},
         {"no rename that refuses a taken name, no links",
          {.NoExchange = true, .NoHardLinks = true, .NoRenameNoReplace = true},
-         "An unexpected error occurred on Save:-11: " + folderText},
+         "An unexpected error occurred on Save: " + folderText + " err:-11"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -431,7 +431,7 @@ TEST_F(SheetPublishing, AJobThatReadTheAgreedFileLetsTheLayoutKeepItsDigest) {
     files::SetFileSystemForTests({.FolderSyncError = EIO});
     const Outcome undone = Run(Layout("Seen", agreed));
     files::SetFileSystemForTests({});
-    EXPECT_EQ(undone.report.rfind("An unexpected error occurred on Save:-11: ", 0), 0u) << undone.report;
+    EXPECT_EQ(undone.report.rfind("An unexpected error occurred on Save: ", 0), 0u) << undone.report;
     EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's agreed file");
     ASSERT_EQ(undone.outputs.size(), 1u);
     const std::string seen = undone.outputs[0];
