@@ -237,6 +237,45 @@ TEST_F(HiddenLeftJob, TheEarlierSheetAnInterruptedExchangeLeftGoesWhetherOrNotTh
     }
 }
 
+// The file the operator agreed to replace, taken out by a job killed right after the exchange, is
+// held hidden while another file comes to the sheet's name; every text names it as the file this
+// layout may replace, never as the layout's sheet. Once the other file is moved away it comes back,
+// is named so again in the day log, and is replaced.
+TEST_F(HiddenLeftJob, TheFileTheOperatorAgreedToIsNamedAsSuchWhereAJobLeftItHidden) {
+    if (!StraceReady()) return;
+    const int32_t id = Layout("Firmung");
+    const std::string sheet = Sheet("Firmung"), agreedText = "The file this layout may replace (the operator agreed "
+                                                             "to replace it)";
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's picture, agreed to"));
+    Keep(id, SheetFile::Agreed(SheetFile::IdentityOf(sheet), ""));  // as the workbench keeps it after the Yes
+    ASSERT_EQ(Traced(id, {"-P", OutFolder(), "-e", "inject=fsync:signal=KILL:when=1"}), "<killed>");
+    const std::vector<std::string> taken = Hidden(Mark(id));
+    ASSERT_EQ(taken.size(), 1u) << ::testing::PrintToString(OutEntries());
+    ASSERT_EQ(testsupport::ReadFile(folder.OutPath() + taken[0]), "the lab's picture, agreed to");
+    ASSERT_TRUE(testsupport::WriteFile(sheet + ".new", "another file of the lab's"));
+    fs::rename(sheet + ".new", sheet);
+
+    const std::string report = Run(id);
+    std::vector<std::string> held;
+    for (const std::string& n : Hidden(Mark(id)))
+        if (n.find("-held-") != std::string::npos) held.push_back(folder.OutPath() + n);
+    ASSERT_EQ(held.size(), 1u) << ::testing::PrintToString(OutEntries());
+    EXPECT_EQ(report, "Output file '" + sheet +
+                          "' was not written by this layout: move the file away, or edit the layout and save it, "
+                          "answering Yes to replace it; " + agreedText + " is held hidden as '" + held[0] +
+                          "' (28 bytes) while another file stands at the output file's path '" + sheet +
+                          "': the next job of this layout that writes its sheet there removes it err:" +
+                          std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+    EXPECT_EQ(testsupport::ReadFile(sheet), "another file of the lab's");
+
+    ASSERT_TRUE(fs::remove(sheet));
+    EXPECT_EQ(Run(id), "");
+    EXPECT_TRUE(DayLogHas(agreedText + ", which an interrupted job left hidden, is back at '" + sheet + "'"));
+    EXPECT_FALSE(DayLogHas("This layout's own sheet"));
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Firmung.Jpg"});
+    EXPECT_FALSE(ReadSheet(sheet).isNull());
+}
+
 // Two stations with the same mark (a station cloned with its database from one disk image, here the
 // copy of the database, its folder reached at the same path in a mount namespace of the second
 // station's own),
