@@ -158,8 +158,7 @@ private:
             !details_.LoadAllData()) {
             return Fail(details_.ErrInfo());  // logged with the job's failure
         }
-        if (details_.LayoutDetailNum() == 0)
-            return Fail("Layout has no pictures", kit::KIT_ERR_EMPTY_LAYOUT);
+        if (details_.LayoutDetailNum() == 0) return Fail("Layout has no pictures", kit::KIT_ERR_EMPTY_LAYOUT);
         if (!EveryProfileUsable()) return false;
         ReadPicturesAhead();
         sheet_ = RenderGeometry::ComputeSheet(SheetInput());
@@ -266,8 +265,8 @@ private:
     // where the layout knows it without a digest, this job and the layout from now on know it by
     // what the job sees of it now (a seen identity, with its digest where it can be read).
     void KeepWhatCameBack() {
-        Log("         " + LayoutsFileText(IsAgreedFile(outFile_)) + ", which an interrupted job left hidden, is back at '" +
-            outFile_ + "'");
+        Log("         " + LayoutsFileText(IsAgreedFile(outFile_)) +
+            ", which an interrupted job left hidden, is back at '" + outFile_ + "'");
         struct stat st {};
         if (::lstat(outFile_.c_str(), &st) != 0) return;
         const auto found = ownAs_.find({st.st_dev, st.st_ino});
@@ -298,28 +297,28 @@ private:
     bool SheetFileTaken(const SheetFile::Look& look) {
         const std::string file = "Output file '" + outFile_ + "'";
         if (look.Standing == SheetFile::Standing::Unreadable)
-            return Fail(file + " cannot be read to tell whether it is this layout's sheet (" +
-                            std::strerror(look.Error) + ")",
-                        kit::KIT_ERR_FILE_READ);
+            return Fail(
+                file + " cannot be read to tell whether it is this layout's sheet (" + std::strerror(look.Error) + ")",
+                kit::KIT_ERR_FILE_READ);
         constexpr int taken = kit::KIT_ERR_SHEET_FILE_TAKEN;
         if (look.Standing == SheetFile::Standing::Folder) return Fail(file + " is a folder", taken);
         // An earlier job ended before its sheet's identity reached the layout; unless a job of the
         // layout has been told the file there is not its own.
         if (SheetFile::IsUnconfirmed(kept_) && !targetNotOwn_)
-            return Fail(file + " is not the sheet this layout knows: it may be this layout's own sheet from an "
-                               "interrupted job; edit the layout and save it, answering Yes, or move the file away",
+            return Fail(file +
+                            " is not the sheet this layout knows: it may be this layout's own sheet from an "
+                            "interrupted job; edit the layout and save it, answering Yes, or move the file away",
                         taken);
         // Only a sheet the layout wrote is known by what it held when written; the file the operator
         // agreed to replace is named as such.
-        if (look.Standing == SheetFile::Standing::Changed)
-            return Fail(file +
-                            (SheetFile::IsWritten(look.Kept) ? " has changed since this layout wrote it"
-                             : SheetFile::IsSeen(look.Kept)
-                                 ? ", " + Lowered(LayoutsFileText(true)) + ", has changed since this layout last saw it"
-                                 : " has changed since this layout last saw it"),
-                        taken);
-        return Fail(file + " was not written by this layout: move the file away, or edit the layout and save it, "
-                           "answering Yes to replace it",
+        if (look.Standing == SheetFile::Standing::Changed) {
+            if (SheetFile::IsWritten(look.Kept)) return Fail(file + " has changed since this layout wrote it", taken);
+            const std::string agreed = SheetFile::IsSeen(look.Kept) ? ", " + Lowered(LayoutsFileText(true)) + "," : "";
+            return Fail(file + agreed + " has changed since this layout last saw it", taken);
+        }
+        return Fail(file +
+                        " was not written by this layout: move the file away, or edit the layout and save it, "
+                        "answering Yes to replace it",
                     taken);
     }
 
@@ -358,9 +357,9 @@ private:
                     // What the exchange took out went back beside the sheet, or, accepted after all, as
                     // the sheet's replaced file.
                     Fail("Another file came to the output file's path '" + outFile_ + "' as the sheet took it: " +
-                             (keptBeside.empty() ? std::string("the sheet stands at its path")
-                                                 : "the sheet stands at its path, and that file is kept as '" +
-                                                       keptBeside + "'"),
+                             (keptBeside.empty()
+                                  ? std::string("the sheet stands at its path")
+                                  : "the sheet stands at its path, and that file is kept as '" + keptBeside + "'"),
                          kit::KIT_ERR_SHEET_FILE_TAKEN);
                     keptBeside.clear();
                     break;
@@ -424,8 +423,9 @@ private:
         Fail("An unexpected error occurred on Save", ":", std::to_string(code));
         const std::string where = "the output folder '" + files::FolderOf(outFile_) + "'";
         if (sheet && SheetGone(*sheet, error, code))
-            Add(": the sheet being written under its hidden name " + (hiddenName.empty() ? "" : "'" + hiddenName + "' ") +
-                "is gone from " + where + " (" + std::strerror(ENOENT) + "): another job may have removed it");
+            Add(": the sheet being written under its hidden name " +
+                (hiddenName.empty() ? "" : "'" + hiddenName + "' ") + "is gone from " + where + " (" +
+                std::strerror(ENOENT) + "): another job may have removed it");
         else if (code == kit::KIT_ERR_NO_MEMORY && error == EDQUOT)
             Add(": the disk quota for " + where + " is used up");
         else if (code == kit::KIT_ERR_NO_MEMORY && error == EFBIG)
@@ -433,7 +433,8 @@ private:
         else if (code == kit::KIT_ERR_NO_MEMORY && error == ENOSPC)
             Add(": no room left on the disk of " + where);
         else if (code == kit::KIT_ERR_FILE_WRITE && !given)
-            Add(": the sheet cannot be written to " + where + (error ? " (" + std::string(std::strerror(error)) + ")" : ""));
+            Add(": the sheet cannot be written to " + where +
+                (error ? " (" + std::string(std::strerror(error)) + ")" : ""));
         return false;
     }
 
@@ -539,7 +540,8 @@ private:
             ") is above the " + Megapixels(onDisk ? kit::MaxPagePixels : kit::MaxPicturePixels) + " the work mode \"" +
             (onDisk ? "On disk" : "In memory") + "\" holds");
         if (!onDisk && pixels <= kit::MaxPagePixels)
-            Add("; the work mode \"On disk\" (Settings > System settings) holds up to " + Megapixels(kit::MaxPagePixels));
+            Add("; the work mode \"On disk\" (Settings > System settings) holds up to " +
+                Megapixels(kit::MaxPagePixels));
     }
 
     // A picture sized to its place is held in memory in any work mode and on paper (only the sheet
@@ -557,7 +559,8 @@ private:
             if (limit.empty()) continue;
             const Pixels drawn = DrawnSize(place);
             const bool side = drawn.Width > kit::MaxSide || drawn.Height > kit::MaxSide;
-            Fail(SizingErr(*p), kSizingLead, std::to_string(side ? kit::KIT_ERR_INV_PARAMETER : kit::KIT_ERR_IMAGE_TOO_LARGE));
+            Fail(SizingErr(*p), kSizingLead,
+                 std::to_string(side ? kit::KIT_ERR_INV_PARAMETER : kit::KIT_ERR_IMAGE_TOO_LARGE));
             Add(limit);
             return false;
         }
@@ -610,7 +613,9 @@ private:
         }
     }
 
-    static std::string SizingErr(const clsLayoutDetail& p) { return "SubPic '" + p.OPicPathFileName + "' Margin calculation"; }
+    static std::string SizingErr(const clsLayoutDetail& p) {
+        return "SubPic '" + p.OPicPathFileName + "' Margin calculation";
+    }
     static constexpr const char* kSizingLead = " err :";
 
     bool RenderPicture(int16_t i) {

@@ -8,8 +8,8 @@
 #include <ctime>
 
 #include "core/mdlGdip.h"
-#include "platform/Utf8Text.h"
 #include "model/clsLayout.h"
+#include "platform/Utf8Text.h"
 #include "workers/DayLog.h"
 
 WorkerJob::WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road, OutputSink output)
@@ -67,7 +67,8 @@ std::string WorkerJob::Reported(const std::string& errInfo) {
     // The code that ends a failure's text ends the cut text too.
     std::string code;
     const std::size_t last = errInfo.find_last_of(' ');
-    if (last != std::string::npos && errInfo.size() - last <= 16 && std::isdigit(static_cast<unsigned char>(errInfo.back())))
+    if (last != std::string::npos && errInfo.size() - last <= 16 &&
+        std::isdigit(static_cast<unsigned char>(errInfo.back())))
         code = errInfo.substr(last);
     const std::string cut = " ... (cut here: the day log holds the whole text)";
     return CutUtf8(errInfo, kMostReported - cut.size() - code.size()) + cut + code;

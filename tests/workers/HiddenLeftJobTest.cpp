@@ -83,7 +83,8 @@ TEST_F(HiddenLeftJob, AHalfPictureAnEarlierVersionLeftStaysHiddenAndIsNamedByEve
         fs::rename(Pic(), Pic() + ".away");
         const std::string failed = Run(id);
         fs::rename(Pic() + ".away", Pic());
-        EXPECT_EQ(failed, "Load subPic " + Pic() + "; " + named + " err:" + std::to_string(kit::KIT_ERR_FILE_NOT_FOUND));
+        EXPECT_EQ(failed,
+                  "Load subPic " + Pic() + "; " + named + " err:" + std::to_string(kit::KIT_ERR_FILE_NOT_FOUND));
         EXPECT_EQ(testsupport::ReadFile(hidden), half);
         ASSERT_TRUE(fs::remove(hidden));
         ASSERT_TRUE(fs::remove(Sheet(name)));
@@ -161,8 +162,9 @@ TEST_F(HiddenLeftJob, TheOwnSheetTakenOutWhileALabsFileCameIsHeldAndTheFileIsNot
         EXPECT_EQ(testsupport::ReadFile(held[0]), own);
         EXPECT_EQ(report, "Output file '" + sheet + "' was not written by this layout" + wayOn +
                               "; This layout's own sheet is held hidden as '" + held[0] + "' (" +
-                              std::to_string(own.size()) + " bytes) while another file stands at the output file's path '" +
-                              sheet + "': the next job of this layout that writes its sheet there removes it err:" +
+                              std::to_string(own.size()) +
+                              " bytes) while another file stands at the output file's path '" + sheet +
+                              "': the next job of this layout that writes its sheet there removes it err:" +
                               std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
         EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's own picture");
         // Told again by the next job, whatever the layout keeps.
@@ -208,7 +210,7 @@ TEST_F(HiddenLeftJob, TheEarlierSheetAnInterruptedExchangeLeftGoesWhetherOrNotTh
         const std::string earlier = testsupport::ReadFile(sheet);
         // A picture changed, and the job that outputs it killed as it puts the exchange on the disk.
         ASSERT_TRUE(jobfixture::WriteJpeg(Pic(), 300, 200, Uniform({40, 120, 200})));
-        ASSERT_EQ(Traced(id, {"-P", OutFolder(), "-e", "inject=fsync:signal=KILL:when=1"}), "<killed>");
+        ASSERT_EQ(KilledAfterTheAct(id), "<killed>");
         const std::vector<std::string> hidden = Hidden(Mark(id));
         ASSERT_EQ(hidden.size(), 1u) << ::testing::PrintToString(OutEntries());
         ASSERT_TRUE(testsupport::ReadFile(folder.OutPath() + hidden[0]) == earlier);
@@ -231,8 +233,8 @@ TEST_F(HiddenLeftJob, TheEarlierSheetAnInterruptedExchangeLeftGoesWhetherOrNotTh
         EXPECT_FALSE(SheetFile::IsUnconfirmed(Kept(id)));
         EXPECT_FALSE(DayLogHas("not known")) << name;
         // Named as what it is: the layout's sheet, not the file the operator agreed to.
-        EXPECT_EQ(DayLogHas("This layout's own sheet, which an interrupted job left hidden, is back at '" + sheet + "'"),
-                  c.emptied);
+        const std::string back = "This layout's own sheet, which an interrupted job left hidden, is back at '";
+        EXPECT_EQ(DayLogHas(back + sheet + "'"), c.emptied);
         ASSERT_TRUE(fs::remove(sheet));
     }
 }
@@ -248,7 +250,7 @@ TEST_F(HiddenLeftJob, TheFileTheOperatorAgreedToIsNamedAsSuchWhereAJobLeftItHidd
                                                              "to replace it)";
     ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's picture, agreed to"));
     Keep(id, SheetFile::Agreed(SheetFile::IdentityOf(sheet), ""));  // as the workbench keeps it after the Yes
-    ASSERT_EQ(Traced(id, {"-P", OutFolder(), "-e", "inject=fsync:signal=KILL:when=1"}), "<killed>");
+    ASSERT_EQ(KilledAfterTheAct(id), "<killed>");
     const std::vector<std::string> taken = Hidden(Mark(id));
     ASSERT_EQ(taken.size(), 1u) << ::testing::PrintToString(OutEntries());
     ASSERT_EQ(testsupport::ReadFile(folder.OutPath() + taken[0]), "the lab's picture, agreed to");

@@ -90,9 +90,10 @@ TEST(HiddenNamedText, NamesEachFileThatStaysWithItsPathAndSize) {
                                  "' (2240003 bytes) while another file stands at the output file's path '/out/X.Jpg': "
                                  "the next job of this layout that writes its sheet there removes it";
     const Standing agreed{"/out/.qv" + kMark + "3333333333-held-" + std::string(64, 'b'), 21};
-    const std::string agreedText = "The file this layout may replace (the operator agreed to replace it) is held hidden "
-                                   "as '" + agreed.Path + "' (21 bytes) while another file stands at the output file's "
-                                   "path '/out/X.Jpg': the next job of this layout that writes its sheet there removes it";
+    const std::string agreedText = "The file this layout may replace (the operator agreed to replace it) is held "
+                                   "hidden as '" + agreed.Path + "' (21 bytes) while another file stands at the "
+                                   "output file's path '/out/X.Jpg': the next job of this layout that writes its "
+                                   "sheet there removes it";
     struct Case {
         const char* what;
         std::vector<Standing> held, unknown;
@@ -158,7 +159,8 @@ TEST(WorkerReport, ALongTextIsCutAndNamesTheDayLog) {
                               std::string(20'000, 'n') + " err:-22";
     const std::string sent = WorkerJob::Reported(named);
     EXPECT_LE(sent.size(), WorkerJob::kMostReported);
-    EXPECT_TRUE(sent.ends_with(" ... (cut here: the day log holds the whole text) err:-22")) << sent.substr(sent.size() - 80);
+    EXPECT_TRUE(sent.ends_with(" ... (cut here: the day log holds the whole text) err:-22"))
+        << sent.substr(sent.size() - 80);
     EXPECT_TRUE(sent.starts_with("Output file '/out/X.Jpg' was not written by this layout; nnn"));
 }
 

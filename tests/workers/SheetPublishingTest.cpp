@@ -120,9 +120,9 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
     };
     const char* moveOrReplace = ": move the file away, or edit the layout and save it, answering Yes to replace it";
     const char* lastSaw = " has changed since this layout last saw it";
-    for (const Case c : {Case{"a free name", false, Moment::LabFileMovedIn, " was not written by this layout", moveOrReplace},
-                         Case{"the layout's own sheet", true, Moment::LabFileMovedIn, " was not written by this layout",
-                              moveOrReplace},
+    const char* notWritten = " was not written by this layout";
+    for (const Case c : {Case{"a free name", false, Moment::LabFileMovedIn, notWritten, moveOrReplace},
+                         Case{"the layout's own sheet", true, Moment::LabFileMovedIn, notWritten, moveOrReplace},
                          Case{"the own sheet written over in place", true, Moment::SheetWrittenInPlace, lastSaw},
                          // Kept without a digest: what the act takes out is compared by what it holds
                          // all the same.
@@ -131,8 +131,8 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
                          Case{"the same, kept in the earliest form", true, Moment::SameSizeWrittenInPlaceWithTimesBack,
                               lastSaw, "", Form::Earliest},
                          Case{"the same, kept as the file agreed to", true, Moment::SameSizeWrittenInPlaceWithTimesBack,
-                              ", the file this layout may replace (the operator agreed to replace it), has changed since "
-                              "this layout last saw it",
+                              ", the file this layout may replace (the operator agreed to replace it), has changed "
+                              "since this layout last saw it",
                               "", Form::Agreed}}) {
         SCOPED_TRACE(c.what);
         const std::string name = c.ownSheetBefore ? "Own" : "Free";
@@ -657,12 +657,15 @@ TEST_F(SheetPublishing, ASheetThatLostItsHiddenNameIsNamedAsGone) {
             before = testsupport::ReadFile(sheet);
         }
         const Outcome outcome = Run(Layout(name, kept), removeWriting);
-        EXPECT_EQ(outcome.report,
-                  "An unexpected error occurred on Save: the sheet being written under its hidden name is gone from the "
-                  "output folder '" + folder.OutPath() + "' (No such file or directory): another job may have removed it err:-11");
+        EXPECT_EQ(outcome.report, "An unexpected error occurred on Save: the sheet being written under its hidden name "
+                                  "is gone from the output folder '" +
+                                      folder.OutPath() +
+                                      "' (No such file or directory): another job may have removed it err:-11");
         EXPECT_TRUE(outcome.outputs.empty()) << ::testing::PrintToString(outcome.outputs);
         EXPECT_EQ(OutEntries(), own ? std::vector<std::string>{"Own.Jpg"} : std::vector<std::string>{});
-        if (own) EXPECT_TRUE(testsupport::ReadFile(sheet) == before);
+        if (own) {
+            EXPECT_TRUE(testsupport::ReadFile(sheet) == before);
+        }
     }
 }
 
