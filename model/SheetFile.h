@@ -56,8 +56,8 @@ std::string Unconfirmed(const std::string& kept);
 bool IsUnconfirmed(const std::string& kept);
 // The kept identity without the mark.
 std::string Confirmed(const std::string& kept);
-// The following four look at the first identity a kept one holds (what the layout last knew to
-// stand at the path), or at one of them.
+// The following four answer for the first identity a kept one holds (what the layout last knew to
+// stand at the path); given one identity, for that one.
 // Whether a kept identity holds the digest of the file's content.
 bool HasDigest(const std::string& kept);
 // The digest a kept identity holds; "" for none.
