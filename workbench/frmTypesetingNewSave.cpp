@@ -131,7 +131,9 @@ bool frmTypesetingNew::KeepOutputFile(const LayoutSaving::Check& check) {
                 if (mdlMain::AskYesNo(LayoutSaving::ReplaceQuestion(shown, kept, at.Standing, asked)) != 1) return false;
                 asked = true;
                 agreed = LayoutSaving::StillStanding(at);
-                if (agreed) kept = at.Identity;
+                // The layout keeps what it knew besides: what a job of it left hidden of its own
+                // (its earlier sheet, taken out by a job that was interrupted) stays its own.
+                if (agreed) kept = SheetFile::Agreed(at.Identity, kept);
                 break;
             case SheetFile::Standing::Nothing:
             case SheetFile::Standing::Own: agreed = true; break;

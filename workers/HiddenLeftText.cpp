@@ -102,22 +102,31 @@ std::string HiddenLeftText(const std::string& outFile, const files::HiddenLeft& 
     return Joined(parts);
 }
 
-std::string HiddenNamedText(const std::string& outFile, const files::HiddenLeft& left) {
+std::string LayoutsFileText(bool agreed, bool several) {
+    if (agreed)
+        return several ? "The files this layout may replace (the operator agreed to replace them)"
+                       : "The file this layout may replace (the operator agreed to replace it)";
+    return several ? "This layout's own sheets" : "This layout's own sheet";
+}
+
+std::string HiddenNamedText(const std::string& outFile, const files::HiddenLeft& left,
+                            const std::function<bool(const std::string& path)>& agreed) {
     std::vector<std::string> parts;
     const std::string folder = files::FolderOf(outFile);
     const std::string rest = "in the folder " + Quoted(folder) + " whose names begin with '.qv'";
-    if (!left.Held.empty()) {
+    for (const bool kind : {false, true}) {
         std::vector<std::string> held;
-        for (const files::HiddenLeft::Standing& s : left.Held) held.push_back(Sized(s));
+        for (const files::HiddenLeft::Standing& s : left.Held)
+            if ((agreed && agreed(s.Path)) == kind) held.push_back(Sized(s));
+        if (held.empty()) continue;
+        const bool one = held.size() == 1;
         const std::string why = left.TargetFreeButUnsafe
-                                    ? " as its folder's file system can neither refuse a taken name nor link, so it "
-                                      "cannot come back to the output file's path " +
+                                    ? " as its folder's file system can neither refuse a taken name nor link, so " +
+                                          std::string(one ? "it" : "they") + " cannot come back to the output file's path " +
                                           Quoted(outFile) + " without risking a file that comes there"
                                     : " while another file stands at the output file's path " + Quoted(outFile);
-        parts.push_back(std::string(left.Held.size() == 1 ? "This layout's own sheet is" : "This layout's own sheets are") +
-                        " held hidden as " + Listed(held, rest) + why +
-                        ": the next job of this layout that writes its sheet there removes " +
-                        (left.Held.size() == 1 ? "it" : "them"));
+        parts.push_back(LayoutsFileText(kind, !one) + (one ? " is" : " are") + " held hidden as " + Listed(held, rest) +
+                        why + ": the next job of this layout that writes its sheet there removes " + (one ? "it" : "them"));
     }
     if (!left.Unknown.empty()) {
         std::vector<std::string> unknown;

@@ -59,7 +59,8 @@ public:
     // Sends ErrInfo through Progress (Reported).
     void RaiseProgress();
     // The text a report carries: errInfo, cut to kMostReported bytes where it is longer (the day
-    // log, which holds every failed job's whole text, is named then).
+    // log, which holds every failed job's whole text, is named then; the code that ends a failure's
+    // text still ends it).
     static std::string Reported(const std::string& errInfo);
     static constexpr std::size_t kMostReported = 8192;
     // Sends the identity of the output just begun through Output.

@@ -72,6 +72,13 @@ bool SyncFolder(const std::string& folder, int fileInIt, const FileSystemLimits&
     return ok;
 }
 
+bool CanList(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 std::string FolderOf(const std::string& path) {

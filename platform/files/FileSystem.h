@@ -56,6 +56,10 @@ bool SyncFile(int fd, const FileSystemLimits& limits = {});
 // folder) is synchronised instead. False with errno.
 bool SyncFolder(const std::string& folder, int fileInIt = -1, const FileSystemLimits& limits = {});
 
+// Whether the names in folder ("folder/" or "") can be read: one that can be written but not read (a
+// drop folder), or is not there, cannot be listed, and nothing in it is found by its name's form.
+bool CanList(const std::string& folder);
+
 // A path that reaches the file open at fd, whether or not a name shows it.
 std::string DescriptorPath(int fd);
 

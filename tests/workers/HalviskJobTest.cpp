@@ -467,9 +467,8 @@ TEST_F(HalviskJobTest, BadRowsAndNamesAreReportedNotLeftHanging) {
     const clsDevice gone = ImageDevice(100, 2, 1, folder.OutPath() + "gone/");
     ASSERT_FALSE(gone.Icc.empty());
     EXPECT_EQ(Run(Layout(gone, "gone", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
-              "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE) +
-                  ": the sheet cannot be written to the output folder '" + gone.OutPath +
-                  "' (No such file or directory)");
+              "An unexpected error occurred on Save: the sheet cannot be written to the output folder '" +
+                  gone.OutPath + "' (No such file or directory) err:" + std::to_string(kit::KIT_ERR_FILE_WRITE));
 }
 
 // A failed job's day log ends with the step the job ended at and then the text the job reports,
@@ -520,8 +519,8 @@ TEST_F(HalviskJobTest, ASheetWithoutRoomOnTheDiskEndsTheJobWithTheCodeForNoRoom)
     {
         testsupport::SmallDisk disk(folder.OutPath(), kDisk);
         REQUIRE_MOUNT(disk);
-        EXPECT_EQ(Run(id), "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_NO_MEMORY) +
-                               ": no room left on the disk of the output folder '" + folder.OutPath() + "'");
+        EXPECT_EQ(Run(id), "An unexpected error occurred on Save: no room left on the disk of the output folder '" +
+                               folder.OutPath() + "' err:" + std::to_string(kit::KIT_ERR_NO_MEMORY));
         EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
     }
     ASSERT_EQ(Run(id), "");
@@ -538,9 +537,8 @@ TEST_F(HalviskJobTest, TheWorkerTellsWhatItPublishedAndNothingWhenItPublishedNot
     EXPECT_EQ(outputs, std::vector<std::string>{PublishedIdentity(Sheet("told"))});
 
     const clsDevice gone = ImageDevice(100, 1, 1, folder.OutPath() + "gone/");
-    EXPECT_EQ(Run(Layout(gone, "untold", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})).rfind(
-                  "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE) + ": ", 0),
-              0u);
+    EXPECT_TRUE(Run(Layout(gone, "untold", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)}))
+                    .ends_with(" err:" + std::to_string(kit::KIT_ERR_FILE_WRITE)));
     EXPECT_TRUE(outputs.empty());
 }
 
@@ -886,13 +884,15 @@ TEST_F(HalviskJobTest, SizesBeyondTheKitsLimitEndTheJobWithItsCode) {
     // A sheet of 600 x 600 inches at 100 dpi, and a picture scaled to 60000 x 60000 pixels.
     EXPECT_EQ(Run(Layout(ImageDevice(100, 600, 600, folder.OutPath()), "huge sheet",
                          {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
-              "Create EmptyPic Err-" + tooLarge +
-                  ": the sheet of 60000 x 60000 pixels (3600 MP) is above the 120 MP the work mode \"In memory\" holds");
+              "Create EmptyPic: the sheet of 60000 x 60000 pixels (3600 MP) is above the 120 MP the work mode \"In "
+              "memory\" holds err:" +
+                  tooLarge);
     EXPECT_EQ(Run(Layout(ImageDevice(100, 2, 2, folder.OutPath()), "huge place",
                          {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 60000, 60000, false, 0, 0, 1)})),
-              "SubPic '" + Pic("ok.jpg") + "' Margin calculation err :" + tooLarge +
-                  ": the picture of 50 x 50 pixels is 60000 x 60000 pixels (3600 MP) at the device's 100 dpi, "
-                  "above the 120 MP a picture can have");
+              "SubPic '" + Pic("ok.jpg") +
+                  "' Margin calculation: the picture of 50 x 50 pixels is 60000 x 60000 pixels (3600 MP) at the "
+                  "device's 100 dpi, above the 120 MP a picture can have err:" +
+                  tooLarge);
     EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
 }
 
@@ -927,7 +927,7 @@ TEST_F(HalviskJobTest, APictureTooLargeAtTheDevicesResolutionNamesItsSizeTheLimi
                                   {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50),
                                    Placed(Pic(c.name), c.fileWidth, c.fileHeight, 60, 0, c.width, c.height, c.turned, 0, 0, 1)});
         const std::string expected =
-            "SubPic '" + Pic(c.name) + "' Margin calculation err :" + std::to_string(c.code) + ": " + c.why;
+            "SubPic '" + Pic(c.name) + "' Margin calculation: " + c.why + " err:" + std::to_string(c.code);
         EXPECT_EQ(Run(id), expected);
         EXPECT_EQ(Run(id, onDisk), expected);
     }
@@ -943,14 +943,17 @@ TEST_F(HalviskJobTest, APictureTooLargeAtTheDevicesResolutionNamesItsSizeTheLimi
 TEST_F(HalviskJobTest, ASheetTooLargeForTheWorkModeNamesTheLimitAndTheModeThatHoldsIt) {
     ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));
     const std::vector<std::string> onDisk{"--work-model", "1", "--work-disk", tmp.str()};
-    const std::string tooLarge = "Create EmptyPic Err-" + std::to_string(kit::KIT_ERR_IMAGE_TOO_LARGE);
+    const std::string tooLarge = " err:" + std::to_string(kit::KIT_ERR_IMAGE_TOO_LARGE);
     EXPECT_EQ(Run(Layout(ImageDevice(300, 40, 40, folder.OutPath()), "roll", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
-              tooLarge + ": the sheet of 12000 x 12000 pixels (144 MP) is above the 120 MP the work mode \"In memory\" "
-                         "holds; the work mode \"On disk\" (Settings > System settings) holds up to 480 MP");
+              "Create EmptyPic: the sheet of 12000 x 12000 pixels (144 MP) is above the 120 MP the work mode \"In "
+              "memory\" holds; the work mode \"On disk\" (Settings > System settings) holds up to 480 MP" +
+                  tooLarge);
     EXPECT_EQ(Run(Layout(ImageDevice(100, 600, 600, folder.OutPath()), "huge",
                          {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)}),
                   onDisk),
-              tooLarge + ": the sheet of 60000 x 60000 pixels (3600 MP) is above the 480 MP the work mode \"On disk\" holds");
+              "Create EmptyPic: the sheet of 60000 x 60000 pixels (3600 MP) is above the 480 MP the work mode \"On "
+              "disk\" holds" +
+                  tooLarge);
     EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
 }
 

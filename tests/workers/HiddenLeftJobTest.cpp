@@ -86,11 +86,12 @@ TEST_F(HiddenLeftJob, AHalfPictureAnEarlierVersionLeftStaysHiddenAndIsNamedByEve
             EXPECT_EQ(SheetFile::Check(Sheet(name), Kept(id)), SheetFile::Standing::Own);
         }
         EXPECT_TRUE(DayLogHas(named));
-        // A job that fails for its own reason names it after its text.
+        // A job that fails for its own reason names it in its text, before the code that ends it.
         fs::rename(Pic(), Pic() + ".away");
         const std::string failed = Run(id);
         fs::rename(Pic() + ".away", Pic());
-        EXPECT_TRUE(failed.ends_with("; " + named)) << failed;
+        EXPECT_EQ(failed,
+                  "Load subPic " + Pic() + "; " + named + " err:" + std::to_string(kit::KIT_ERR_FILE_NOT_FOUND));
         EXPECT_EQ(testsupport::ReadFile(hidden), half);
         ASSERT_TRUE(fs::remove(hidden));
         ASSERT_TRUE(fs::remove(Sheet(name)));
@@ -163,11 +164,12 @@ TEST_P(HiddenLeftJobOnAShare, TheOwnSheetTakenOutWhileALabsFileCameIsHeldAndTheF
             if (n.find("-held-") != std::string::npos) held.push_back(folder.OutPath() + n);
         ASSERT_EQ(held.size(), 1u) << ::testing::PrintToString(OutEntries());
         EXPECT_EQ(testsupport::ReadFile(held[0]), own);
-        EXPECT_EQ(report, "Output file '" + sheet + "' was not written by this layout" + wayOn + " err:" +
-                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN) + "; This layout's own sheet is held hidden as '" +
-                              held[0] + "' (" + std::to_string(own.size()) +
+        EXPECT_EQ(report, "Output file '" + sheet + "' was not written by this layout" + wayOn +
+                              "; This layout's own sheet is held hidden as '" + held[0] + "' (" +
+                              std::to_string(own.size()) +
                               " bytes) while another file stands at the output file's path '" + sheet +
-                              "': the next job of this layout that writes its sheet there removes it");
+                              "': the next job of this layout that writes its sheet there removes it err:" +
+                              std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
         EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's own picture");
         // Told again by the next job, whatever the layout keeps.
         EXPECT_EQ(Run(id), report);
@@ -183,6 +185,101 @@ TEST_P(HiddenLeftJobOnAShare, TheOwnSheetTakenOutWhileALabsFileCameIsHeldAndTheF
         EXPECT_EQ(SheetFile::Check(sheet, Kept(id)), SheetFile::Standing::Own);
         ASSERT_TRUE(fs::remove(sheet));
     }
+}
+
+// A picture of a finished layout changed, and its next job killed right after the exchange, before
+// the folder's synchronisation: the new sheet stands at the name, the earlier one under the hidden
+// name carrying the new sheet's digest, and the layout is marked as the program marks it. Whether the
+// operator then answers Yes to the workbench's question about the file at the name or not, the next
+// job knows the hidden file as the layout's earlier sheet and removes it, and replaces the sheet at
+// the name; nothing comes to a kept name and nothing is told as not known. Where the name was emptied
+// meanwhile, the earlier sheet comes back to it first and is replaced.
+TEST_F(HiddenLeftJob, TheEarlierSheetAnInterruptedExchangeLeftGoesWhetherOrNotTheNewOneWasAgreedTo) {
+    if (!StraceReady()) return;
+    struct Case {
+        const char* what;
+        bool agreed;  // Yes to the question about the sheet at the name
+        bool emptied;  // the sheet at the name removed before the next job
+    };
+    const Case cases[] = {{"no question answered", false, false},
+                          {"Yes to the sheet at the name", true, false},
+                          {"Yes, then the name emptied", true, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Konfirmation " + std::to_string(++n), sheet = Sheet(name);
+        ASSERT_TRUE(jobfixture::WriteJpeg(Pic(), 300, 200, Uniform({200, 60, 40})));
+        const int32_t id = Layout(name);
+        ASSERT_EQ(Run(id), "");
+        const std::string earlier = testsupport::ReadFile(sheet);
+        // A picture changed, and the job that outputs it killed as it puts the exchange on the disk.
+        ASSERT_TRUE(jobfixture::WriteJpeg(Pic(), 300, 200, Uniform({40, 120, 200})));
+        ASSERT_EQ(KilledAfterTheAct(id), "<killed>");
+        const std::vector<std::string> hidden = Hidden(Mark(id));
+        ASSERT_EQ(hidden.size(), 1u) << ::testing::PrintToString(OutEntries());
+        ASSERT_TRUE(testsupport::ReadFile(folder.OutPath() + hidden[0]) == earlier);
+        const std::string published = testsupport::ReadFile(sheet);
+        ASSERT_TRUE(published != earlier);
+        ASSERT_TRUE(SheetFile::IsUnconfirmed(Kept(id)));
+        if (c.agreed) {
+            // As the workbench keeps it after the Yes.
+            Keep(id, SheetFile::Agreed(SheetFile::LookAt(sheet, Kept(id)).Identity, Kept(id)));
+        }
+        if (c.emptied) {
+            ASSERT_TRUE(fs::remove(sheet));
+        }
+
+        EXPECT_EQ(Run(id), "");
+        EXPECT_TRUE(notices.empty()) << ::testing::PrintToString(notices);
+        EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
+        EXPECT_TRUE(testsupport::ReadFile(sheet) == published);  // the same picture, composed again
+        EXPECT_EQ(SheetFile::Check(sheet, Kept(id)), SheetFile::Standing::Own);
+        EXPECT_FALSE(SheetFile::IsUnconfirmed(Kept(id)));
+        EXPECT_FALSE(DayLogHas("not known")) << name;
+        // Named as what it is: the layout's sheet, not the file the operator agreed to.
+        const std::string back = "This layout's own sheet, which an interrupted job left hidden, is back at '";
+        EXPECT_EQ(DayLogHas(back + sheet + "'"), c.emptied);
+        ASSERT_TRUE(fs::remove(sheet));
+    }
+}
+
+// The file the operator agreed to replace, taken out by a job killed right after the exchange, is
+// held hidden while another file comes to the sheet's name; every text names it as the file this
+// layout may replace, never as the layout's sheet. Once the other file is moved away it comes back,
+// is named so again in the day log, and is replaced.
+TEST_F(HiddenLeftJob, TheFileTheOperatorAgreedToIsNamedAsSuchWhereAJobLeftItHidden) {
+    if (!StraceReady()) return;
+    const int32_t id = Layout("Firmung");
+    const std::string sheet = Sheet("Firmung"), agreedText = "The file this layout may replace (the operator agreed "
+                                                             "to replace it)";
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's picture, agreed to"));
+    Keep(id, SheetFile::Agreed(SheetFile::IdentityOf(sheet), ""));  // as the workbench keeps it after the Yes
+    ASSERT_EQ(KilledAfterTheAct(id), "<killed>");
+    const std::vector<std::string> taken = Hidden(Mark(id));
+    ASSERT_EQ(taken.size(), 1u) << ::testing::PrintToString(OutEntries());
+    ASSERT_EQ(testsupport::ReadFile(folder.OutPath() + taken[0]), "the lab's picture, agreed to");
+    ASSERT_TRUE(testsupport::WriteFile(sheet + ".new", "another file of the lab's"));
+    fs::rename(sheet + ".new", sheet);
+
+    const std::string report = Run(id);
+    std::vector<std::string> held;
+    for (const std::string& n : Hidden(Mark(id)))
+        if (n.find("-held-") != std::string::npos) held.push_back(folder.OutPath() + n);
+    ASSERT_EQ(held.size(), 1u) << ::testing::PrintToString(OutEntries());
+    EXPECT_EQ(report, "Output file '" + sheet +
+                          "' was not written by this layout: move the file away, or edit the layout and save it, "
+                          "answering Yes to replace it; " + agreedText + " is held hidden as '" + held[0] +
+                          "' (28 bytes) while another file stands at the output file's path '" + sheet +
+                          "': the next job of this layout that writes its sheet there removes it err:" +
+                          std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+    EXPECT_EQ(testsupport::ReadFile(sheet), "another file of the lab's");
+
+    ASSERT_TRUE(fs::remove(sheet));
+    EXPECT_EQ(Run(id), "");
+    EXPECT_TRUE(DayLogHas(agreedText + ", which an interrupted job left hidden, is back at '" + sheet + "'"));
+    EXPECT_FALSE(DayLogHas("This layout's own sheet"));
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Firmung.Jpg"});
+    EXPECT_FALSE(ReadSheet(sheet).isNull());
 }
 
 // A lab's file moved over the sheet's name while a job publishes is what the exchange takes out; the

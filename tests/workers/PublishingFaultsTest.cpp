@@ -177,9 +177,8 @@ TEST_F(PublishingFaults, ASheetThatCannotBeSynchronisedOnAFileSystemTurnedReadOn
     ASSERT_EQ(Run(id), "");
     const std::string sheet = testsupport::ReadFile(Sheet("ro"));
     EXPECT_EQ(Traced(id, {"-e", "inject=fsync:error=EROFS:when=1"}),
-              "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE) +
-                  ": the sheet cannot be written to the output folder '" + folder.OutPath() +
-                  "' (Read-only file system)");
+              "An unexpected error occurred on Save: the sheet cannot be written to the output folder '" +
+                  folder.OutPath() + "' (Read-only file system) err:" + std::to_string(kit::KIT_ERR_FILE_WRITE));
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"ro.Jpg"});
     EXPECT_EQ(testsupport::ReadFile(Sheet("ro")), sheet);
 }

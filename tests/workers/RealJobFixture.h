@@ -84,6 +84,11 @@ protected:
         options.insert(options.begin(), {"-f", "-qq", "-o", "/dev/null"});
         return Report(RunTraced(folder, id, std::move(options)), id);
     }
+    // A job killed as it puts the names on the disk, right after its sheet took its name: what the
+    // act took out stays under its hidden name.
+    std::string KilledAfterTheAct(int32_t id) {
+        return Traced(id, {"-P", OutFolder(), "-e", "inject=fsync:signal=KILL:when=1"});
+    }
     std::string Report(const testdb::ProcessResult& r, int32_t id) {
         ReadEvents(r.err, outputs, notices);
         if (!outputs.empty()) Keep(id, outputs.back() == SheetFile::kNothingKept ? "" : outputs.back());

@@ -50,11 +50,14 @@ protected:
     }
 
     // The plain refusal of a file at the sheet's path the layout did not write.
-    std::string NotWritten(const std::string& name) const {
+    // The plain refusal, without its code.
+    std::string Refusal(const std::string& name) const {
         return "Output file '" + Sheet(name) +
                "' was not written by this layout: move the file away, or edit the layout and save it, answering Yes "
-               "to replace it err:" +
-               std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
+               "to replace it";
+    }
+    std::string NotWritten(const std::string& name) const {
+        return Refusal(name) + " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
     }
 
     bool HiddenOf(int32_t id) const {
@@ -170,7 +173,8 @@ TEST_F(ShareLocksJob, OnNfsAJobLeavesTheHiddenSheetOfALiveJobOfItsLayout) {
     const std::string first = Report(traced.get(), id);
     ASSERT_TRUE(held) << first << testsupport::ReadFile(log);
     ASSERT_EQ(live.size(), 1u);
-    EXPECT_TRUE(second.starts_with("Load subPic " + Pic() + " err:")) << second;
+    EXPECT_TRUE(second.starts_with("Load subPic " + Pic() + "; ")) << second;
+    EXPECT_TRUE(second.ends_with(" err:" + std::to_string(kit::KIT_ERR_FILE_NOT_FOUND))) << second;
     EXPECT_NE(second.find("; A file under this layout's hidden names beside the output file '" + Sheet("twice") +
                           "' is locked by another process, a job of this layout still running or a worker that was "
                           "stopped and never ended, and is left as it is: '" + folder.OutPath() + live[0] + "'"),
@@ -199,7 +203,8 @@ TEST_F(ShareLocksJob, OnNfsAFileToldNotTheLayoutsStaysSoAfterTheShareIsMountedAg
     ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's own picture"));
 
     const std::string told = Run(id);
-    EXPECT_TRUE(told.starts_with(NotWritten("aside") + "; This layout's own sheet is held hidden as '")) << told;
+    EXPECT_TRUE(told.starts_with(Refusal("aside") + "; This layout's own sheet is held hidden as '")) << told;
+    EXPECT_TRUE(told.ends_with(" err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN))) << told;
     const std::vector<std::string> entries = OutEntries();
     EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
                             [&](const std::string& n) { return n.starts_with(Mark(id)) && n.find("-told-") != std::string::npos; }),

@@ -19,6 +19,7 @@
 #include "model/SheetFile.h"
 #include "platform/files/PublishFile.h"
 #include "support/NoReadOverride.h"
+#include "support/PrivateMount.h"
 #include "support/TempDir.h"
 #include "tools/TestDatabase.h"
 #include "workers/clsPicSave.h"
@@ -110,26 +111,33 @@ TEST_F(SheetPublishing, TheWorkerTellsTheIdentityOfTheSheetItPublished) {
 // nothing is told as published and no temporary file is left.
 TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
     enum class Moment { LabFileMovedIn, SheetWrittenInPlace, SameSizeWrittenInPlaceWithTimesBack };
+    // The identity kept without a digest: as an earlier version kept its sheet or the file the
+    // operator agreed to, as the first versions kept it, or as the file agreed to is kept now.
+    enum class Form { Plain, Earliest, Agreed };
     struct Case {
         const char* what;
         bool ownSheetBefore;
         Moment moment;
         const char* refusal;
         const char* wayOn = "";
-        bool earliestForm = false;  // the identity as the first versions kept it
+        Form form = Form::Plain;
     };
     const char* moveOrReplace = ": move the file away, or edit the layout and save it, answering Yes to replace it";
-    for (const Case c : {Case{"a free name", false, Moment::LabFileMovedIn, "was not written by this layout", moveOrReplace},
-                         Case{"the layout's own sheet", true, Moment::LabFileMovedIn, "was not written by this layout",
-                              moveOrReplace},
-                         Case{"the own sheet written over in place", true, Moment::SheetWrittenInPlace,
-                              "has changed since this layout last saw it"},
-                         // Kept without a digest (a file the operator agreed to replace): what the act
-                         // takes out is compared by what it holds all the same.
+    const char* lastSaw = " has changed since this layout last saw it";
+    const char* notWritten = " was not written by this layout";
+    for (const Case c : {Case{"a free name", false, Moment::LabFileMovedIn, notWritten, moveOrReplace},
+                         Case{"the layout's own sheet", true, Moment::LabFileMovedIn, notWritten, moveOrReplace},
+                         Case{"the own sheet written over in place", true, Moment::SheetWrittenInPlace, lastSaw},
+                         // Kept without a digest: what the act takes out is compared by what it holds
+                         // all the same.
                          Case{"the agreed file written over at its size with its times put back", true,
-                              Moment::SameSizeWrittenInPlaceWithTimesBack, "has changed since this layout last saw it"},
+                              Moment::SameSizeWrittenInPlaceWithTimesBack, lastSaw},
                          Case{"the same, kept in the earliest form", true, Moment::SameSizeWrittenInPlaceWithTimesBack,
-                              "has changed since this layout last saw it", "", true}}) {
+                              lastSaw, "", Form::Earliest},
+                         Case{"the same, kept as the file agreed to", true, Moment::SameSizeWrittenInPlaceWithTimesBack,
+                              ", the file this layout may replace (the operator agreed to replace it), has changed "
+                              "since this layout last saw it",
+                              "", Form::Agreed}}) {
         SCOPED_TRACE(c.what);
         const std::string name = c.ownSheetBefore ? "Own" : "Free";
         ASSERT_FALSE(fs::exists(folder.OutPath() + name + ".Jpg"));
@@ -140,7 +148,8 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
                                                           ? "the lab's agreed file"
                                                           : "the layout's last sheet"));
             kept = SheetFile::IdentityOf(sheet);
-            if (c.earliestForm) {
+            if (c.form == Form::Agreed) kept = SheetFile::Agreed(kept, "");
+            if (c.form == Form::Earliest) {
                 struct stat st {};
                 ASSERT_EQ(::lstat(sheet.c_str(), &st), 0);
                 kept = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) +
@@ -176,7 +185,7 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
             return true;
         });
         EXPECT_EQ(seen, 1);
-        EXPECT_EQ(outcome.report, "Output file '" + sheet + "' " + c.refusal + c.wayOn + " err:-22");
+        EXPECT_EQ(outcome.report, "Output file '" + sheet + "'" + c.refusal + c.wayOn + " err:-22");
         EXPECT_TRUE(outcome.outputs.empty());
         EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's own picture");
         EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
@@ -339,23 +348,23 @@ TEST_F(SheetPublishing, WhatTheFileSystemCannotDoIsToldOrNoFailure) {
     const std::string folderText = "the file system of the folder '" + folder.OutPath() +
                                    "' can neither refuse a taken name nor link a file, so the sheet cannot take its "
                                    "name without risking what stands there";
-    const std::string cannotWrite =
-        "An unexpected error occurred on Save:-11: the sheet cannot be written to the output folder '" +
-        folder.OutPath() + "' (Input/output error)";
+    const std::string cannotWrite = "An unexpected error occurred on Save: the sheet cannot be written to the output "
+                                    "folder '" +
+                                    folder.OutPath() + "' (Input/output error) err:-11";
     const Case cases[] = {
         {"no permissions (ENOSYS)", {.ModeError = ENOSYS}, ""},
         {"no permissions (EPERM)", {.ModeError = EPERM}, ""},
         {"the sheet not synchronised", {.FileSyncError = EIO}, cannotWrite},
         {"the folder not synchronised", {.FolderSyncError = EIO}, cannotWrite},
         {"the disk full as the sheet is synchronised", {.FileSyncError = ENOSPC},
-         "An unexpected error occurred on Save:-2: no room left on the disk of the output folder '" +
-             folder.OutPath() + "'"},
+         "An unexpected error occurred on Save: no room left on the disk of the output folder '" + folder.OutPath() +
+             "' err:-2"},
         {"the quota used up as the sheet is synchronised", {.FileSyncError = EDQUOT},
-         "An unexpected error occurred on Save:-2: the disk quota for the output folder '" + folder.OutPath() +
-             "' is used up"},
+         "An unexpected error occurred on Save: the disk quota for the output folder '" + folder.OutPath() +
+             "' is used up err:-2"},
         {"no rename that refuses a taken name, no links",
          {.NoExchange = true, .NoHardLinks = true, .NoRenameNoReplace = true},
-         "An unexpected error occurred on Save:-11: " + folderText},
+         "An unexpected error occurred on Save: " + folderText + " err:-11"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -431,7 +440,7 @@ TEST_F(SheetPublishing, AJobThatReadTheAgreedFileLetsTheLayoutKeepItsDigest) {
     ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's agreed file"));
     const std::string agreed = SheetFile::IdentityOf(sheet);
     const Outcome undone = Run(Layout("Seen", agreed), {}, {.FolderSyncError = EIO});
-    EXPECT_EQ(undone.report.rfind("An unexpected error occurred on Save:-11: ", 0), 0u) << undone.report;
+    EXPECT_EQ(undone.report.rfind("An unexpected error occurred on Save: ", 0), 0u) << undone.report;
     EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's agreed file");
     ASSERT_EQ(undone.outputs.size(), 1u);
     const std::string seen = undone.outputs[0];
@@ -613,10 +622,10 @@ TEST_F(SheetPublishing, ALabsFileThatCameAsTheSheetWasMovedAsideIsToldAsWhatItIs
     EXPECT_EQ(testsupport::ReadFile(held), own);
     EXPECT_EQ(taken.report, "Output file '" + sheet +
                                 "' was not written by this layout: move the file away, or edit the layout and save it, "
-                                "answering Yes to replace it err:-22; This layout's own sheet is held hidden as '" +
+                                "answering Yes to replace it; This layout's own sheet is held hidden as '" +
                                 held + "' (" + std::to_string(own.size()) +
                                 " bytes) while another file stands at the output file's path '" + sheet +
-                                "': the next job of this layout that writes its sheet there removes it");
+                                "': the next job of this layout that writes its sheet there removes it err:-22");
     EXPECT_EQ(taken.outputs, std::vector<std::string>{});
 
     ASSERT_TRUE(fs::remove(sheet));
@@ -661,6 +670,46 @@ TEST_F(SheetPublishing, TheFileTheOperatorAgreedToReplaceComesBackToItsPathAndIs
     EXPECT_EQ(next.report, "");
     EXPECT_EQ(next.outputs, std::vector<std::string>{PublishedIdentity(sheet)});
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"Agreed.Jpg"});
+}
+
+// On a share (no unnamed files) the sheet is written under a hidden name of the writing form; another
+// job removes it there just before publishing (its clean-up, where the lock that keeps it away did not
+// hold). The job ends naming what is gone, where, and why, its code last, and tells nothing as
+// output; what stood at the sheet's name is kept.
+TEST_F(SheetPublishing, ASheetThatLostItsHiddenNameIsNamedAsGone) {
+    const std::string real = tmp.file("share");
+    fs::create_directory(real);
+    std::string out = folder.OutPath();
+    out.pop_back();
+    const testsupport::FuseView view(real, out);
+    REQUIRE_MOUNT(view);
+    const auto removeWriting = [&](files::PublishStep step, const std::string&) {
+        if (step == files::PublishStep::Act)
+            for (const auto& e : fs::directory_iterator(folder.OutPath()))
+                if (e.path().filename().string().ends_with("-writing")) fs::remove(e.path());
+        return true;
+    };
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "over the layout's own sheet" : "a free name");
+        const std::string name = own ? "Own" : "Free", sheet = folder.OutPath() + name + ".Jpg";
+        std::string kept, before;
+        if (own) {
+            const Outcome first = Run(Layout(name, ""));
+            ASSERT_EQ(first.outputs.size(), 1u) << first.report;
+            kept = first.outputs[0];
+            before = testsupport::ReadFile(sheet);
+        }
+        const Outcome outcome = Run(Layout(name, kept), removeWriting);
+        EXPECT_EQ(outcome.report, "An unexpected error occurred on Save: the sheet being written under its hidden name "
+                                  "is gone from the output folder '" +
+                                      folder.OutPath() +
+                                      "' (No such file or directory): another job may have removed it err:-11");
+        EXPECT_TRUE(outcome.outputs.empty()) << ::testing::PrintToString(outcome.outputs);
+        EXPECT_EQ(OutEntries(), own ? std::vector<std::string>{"Own.Jpg"} : std::vector<std::string>{});
+        if (own) {
+            EXPECT_TRUE(testsupport::ReadFile(sheet) == before);
+        }
+    }
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ TEST(HiddenLeft, EachFormSaysWhatItsNameHoldsAndOnlyWhatCameFromTheTargetComesBa
 // job linked it there and was ended before the hidden name went) was published: the hidden name goes
 // and the file at the target is told as what the job published, whatever the hidden name's form.
 TEST(HiddenLeft, ASecondNameOfTheFileAtTheTargetToldWhatWasPublished) {
-    for (const std::string ending : {std::string("-writing"), "-" + Digest(kNew)}) {
+    for (const std::string& ending : {std::string("-writing"), "-" + Digest(kNew)}) {
         SCOPED_TRACE(ending);
         TempDir dir;
         const std::string target = dir.file("X.Jpg"), hidden = dir.file(Name(kMark, ending));
