@@ -142,14 +142,11 @@
     OWN(G_DBLinkErr_MakeIt0, "The installation helper quorvel-initdb makes the database and its data folder. The command: &n1") \
     OWN(G_DBLinkErr_DanglingLink0, \
         "A symbolic link stands at the database's path and leads to no file: &n1 points to &n2") \
-    OWN(G_DBLinkErr_MendLink, \
-        "Move the link away, or restore the file it points to, then start the program again.") \
-    OWN(G_DBLinkErr_Empty0, \
-        "The database file is empty and holds no database: &n1") \
+    OWN(G_DBLinkErr_MendLink, "Move the link away, or restore the file it points to, then start the program again.") \
+    OWN(G_DBLinkErr_Empty0, "The database file is empty and holds no database: &n1") \
     OWN(G_DBLinkErr_NotAFile0, \
         "Something other than a file (a pipe, a socket or a device) stands where the database file should be: &n1") \
-    OWN(G_DBLinkErr_Link0, \
-        "&n1 (a symbolic link to &n2)") \
+    OWN(G_DBLinkErr_Link0, "&n1 (a symbolic link to &n2)") \
     OWN(G_DBLinkErr_MoveAway, \
         "Move it away, then start the program again from its desktop entry (or with quorvel-start), which makes a new, empty database where nothing stands at that path.") \
     OWN(G_DBLinkErr_Restore, \
