@@ -10,7 +10,9 @@
     TEXT(G_DBLinkErr) TEXT(G_State_Working) TEXT(G_State_Wait) TEXT(G_State_Stop) TEXT(G_State_PicOver) \
     TEXT(G_DBLinkErr_NoDataFolder) FORMAT(G_DBLinkErr_Missing0) FORMAT(G_DBLinkErr_Folder0) \
     FORMAT(G_DBLinkErr_NotADatabase0) FORMAT(G_DBLinkErr_NoAccess0) FORMAT(G_DBLinkErr_DiskFull0) \
-    FORMAT(G_DBLinkErr_MakeIt0) \
+    FORMAT(G_DBLinkErr_MakeIt0) FORMAT(G_DBLinkErr_DanglingLink0) TEXT(G_DBLinkErr_MendLink) \
+    FORMAT(G_DBLinkErr_Empty0) FORMAT(G_DBLinkErr_NotAFile0) FORMAT(G_DBLinkErr_Link0) TEXT(G_DBLinkErr_MoveAway) \
+    TEXT(G_DBLinkErr_Restore) TEXT(G_DBLinkErr_GiveAccess) \
     TEXT(G_DbInUse) \
     TEXT(G_State_LayoutOver) TEXT(G_State_Interrupt) TEXT(G_PicNum) TEXT(G_PicArea) TEXT(G_LayoutArea) \
     TEXT(G_Notes_No) TEXT(G_Notes_Bottom) TEXT(G_Notes_Right) \
@@ -134,10 +136,23 @@
     OWN(G_DBLinkErr_NoDataFolder, "The data folder is not known, so the database file cannot be found.") \
     OWN(G_DBLinkErr_Missing0, "The database file does not exist: &n1") \
     OWN(G_DBLinkErr_Folder0, "A folder stands where the database file should be: &n1") \
-    OWN(G_DBLinkErr_NotADatabase0, "The file is not a database, or it was made with another key: &n1") \
+    OWN(G_DBLinkErr_NotADatabase0, "The file is not a database, it is damaged, or it was made with another key: &n1") \
     OWN(G_DBLinkErr_NoAccess0, "No permission to read and write the database file or its folder: &n1") \
     OWN(G_DBLinkErr_DiskFull0, "The disk is full: &n1") \
     OWN(G_DBLinkErr_MakeIt0, "The installation helper quorvel-initdb makes the database and its data folder. The command: &n1") \
+    OWN(G_DBLinkErr_DanglingLink0, \
+        "A symbolic link stands at the database's path and leads to no file: &n1 points to &n2") \
+    OWN(G_DBLinkErr_MendLink, "Move the link away, or restore the file it points to, then start the program again.") \
+    OWN(G_DBLinkErr_Empty0, "The database file is empty and holds no database: &n1") \
+    OWN(G_DBLinkErr_NotAFile0, \
+        "Something other than a file (a pipe, a socket or a device) stands where the database file should be: &n1") \
+    OWN(G_DBLinkErr_Link0, "&n1 (a symbolic link to &n2)") \
+    OWN(G_DBLinkErr_MoveAway, \
+        "Move it away, then start the program again from its desktop entry (or with quorvel-start), which makes a new, empty database where nothing stands at that path.") \
+    OWN(G_DBLinkErr_Restore, \
+        "If it holds this station's data, restore it from a copy, or give Database.ini beside the program the key it was made with. To begin with a new, empty database instead:") \
+    OWN(G_DBLinkErr_GiveAccess, \
+        "Give this user the right to read and write the file and its folder, then start the program again.") \
     OWN(G_DbInUse, \
         "Another program is using the database and keeps it from being changed; try again once that program has let it go") \
     OWN(F_Main_ResultsWait0, \

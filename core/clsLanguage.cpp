@@ -90,6 +90,16 @@ std::string clsLanguage::G_DBLinkErr_DiskFull0(const std::string& n1) const {
     return Fill(Text(Key::G_DBLinkErr_DiskFull0), n1);
 }
 std::string clsLanguage::G_DBLinkErr_MakeIt0(const std::string& n1) const { return Fill(Text(Key::G_DBLinkErr_MakeIt0), n1); }
+std::string clsLanguage::G_DBLinkErr_DanglingLink0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::G_DBLinkErr_DanglingLink0), n1, n2);
+}
+std::string clsLanguage::G_DBLinkErr_Empty0(const std::string& n1) const { return Fill(Text(Key::G_DBLinkErr_Empty0), n1); }
+std::string clsLanguage::G_DBLinkErr_NotAFile0(const std::string& n1) const {
+    return Fill(Text(Key::G_DBLinkErr_NotAFile0), n1);
+}
+std::string clsLanguage::G_DBLinkErr_Link0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::G_DBLinkErr_Link0), n1, n2);
+}
 std::string clsLanguage::F_Device_DPIRange0(int16_t n1, int16_t n2) const {
     return Fill(Text(Key::F_Device_DPIRange0), std::to_string(n1), std::to_string(n2));
 }
@@ -184,6 +194,13 @@ bool clsLanguage::LoadLanguage(const std::string& file) {
     languageId_ = *id;
     texts_ = std::move(texts);
     return true;
+}
+
+void clsLanguage::UseOwnTexts() {
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        const char* own = OwnText(i);
+        texts_[i] = own ? own : "";
+    }
 }
 
 std::string clsLanguage::NoteFontName() const { return languageId_ == 1 ? "黑体" : "Tahoma"; }

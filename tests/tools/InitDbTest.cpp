@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 
 #include "core/mdlMainDb.h"
 #include "platform/db/Connection.h"
+#include "support/NoReadOverride.h"
 #include "support/TempDir.h"
+#include "tools/DatabasePlaces.h"
 #include "tools/TestDatabase.h"
 
 namespace fs = std::filesystem;
@@ -65,56 +68,58 @@ TEST(InitDb, CreatesAKeyedDatabaseOnlyTheRightPasswordOpens) {
     EXPECT_NE(none.err.find("not a database"), std::string::npos) << none.out << none.err;
 }
 
-TEST(InitDb, LeavesAnExistingDatabaseUntouchedAndSaysWhy) {
-    TempDir tmp;
-    ASSERT_EQ(testdb::RunInitDb(tmp.str()).exitCode, 0);
-    const std::string before = testsupport::ReadFile(DbFile(tmp.str()));
-    const auto stamp = fs::last_write_time(DbFile(tmp.str()));
-
-    auto again = testdb::RunInitDb(tmp.str());
-    EXPECT_NE(again.exitCode, 0);
-    EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
-    EXPECT_NE(again.err.find(DbFile(tmp.str())), std::string::npos) << again.err;
-    EXPECT_EQ(testsupport::ReadFile(DbFile(tmp.str())), before);
-    EXPECT_EQ(fs::last_write_time(DbFile(tmp.str())), stamp);
-}
-
-// Asked to make the database only where none is (the launcher runs it on every start), it leaves
-// anything already at the path without a word.
-TEST(InitDb, RefusesAnythingAlreadyAtTheDatabasePath) {
-    struct Case {
-        const char* what;
-        void (*make)(const std::string& path);
-    };
-    const Case cases[] = {
-        {"a file that is not a database", [](const std::string& p) { testsupport::WriteFile(p, "not a database"); }},
-        {"an empty file", [](const std::string& p) { testsupport::WriteFile(p, ""); }},
-        {"a dangling link", [](const std::string& p) { fs::create_symlink(p + ".missing", p); }},
-        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
-    };
-    for (const auto& c : cases) {
+// Where something stands at the database's path the helper makes nothing and changes nothing
+// there, nor makes what a link there points to. Whatever the program cannot use it tells in the
+// program's words, with 1, also when only a missing database was to be made (the launcher runs it
+// so before every start); a database the program opens it leaves without a word then.
+TEST(InitDb, TellsWhatStandsAtTheDatabasePathAsTheProgramDoes) {
+    for (const auto& c : testdb::DatabasePlaceCases()) {
         for (const bool ifMissing : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (ifMissing ? ", --if-missing" : ""));
             TempDir tmp;
+            const std::string file = DbFile(tmp.str());
             fs::create_directories(tmp.file("data"));
-            c.make(DbFile(tmp.str()));
-            const auto type = fs::symlink_status(DbFile(tmp.str())).type();
-            const std::string bytes = testsupport::ReadFile(DbFile(tmp.str()));
+            const std::string target = c.make(file);
+            ASSERT_NE(target, "?");
+            const std::string before = testdb::PlacePicture(file);
             std::vector<std::string> args{"--data-dir", tmp.str()};
             if (ifMissing) args.push_back("--if-missing");
-            auto run = testdb::RunProgram(testdb::ProgramFolder() + "/quorvel-initdb", args);
-            if (ifMissing) {
-                EXPECT_EQ(run.exitCode, 0);
-                EXPECT_EQ(run.out + run.err, "");
-            } else {
-                EXPECT_NE(run.exitCode, 0);
-                EXPECT_NE(run.err.find("already exists"), std::string::npos) << run.err;
+            testdb::ProcessResult run;
+            {
+                std::optional<testsupport::NoReadOverride> barred;
+                if (c.barred) barred.emplace(tmp.str());
+                run = testdb::RunProgram(testdb::ProgramFolder() + "/quorvel-initdb", args);
             }
-            EXPECT_EQ(fs::symlink_status(DbFile(tmp.str())).type(), type);
-            EXPECT_EQ(testsupport::ReadFile(DbFile(tmp.str())), bytes);
-            EXPECT_EQ(std::distance(fs::directory_iterator(tmp.file("data")), fs::directory_iterator()), 1);
+            if (std::string(c.what) == "nothing") {
+                EXPECT_EQ(run.exitCode, 0) << run.err;
+                db::Connection made({file, kDefaultPassword});
+                EXPECT_TRUE(made.Open()) << made.LastError();
+                continue;
+            }
+            EXPECT_EQ(testdb::PlacePicture(file), before);
+            EXPECT_EQ(run.out, "");
+            if (!*c.says) {
+                EXPECT_EQ(run.exitCode, ifMissing ? 0 : 1);
+                EXPECT_EQ(run.err, ifMissing ? "" : "quorvel-initdb: " + file + " already exists; it was left untouched.\n");
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, "quorvel-initdb: " + testdb::Says(c, file, target, "") + "\n");
         }
     }
+}
+
+// Without a language file beside it, the helper says the same in the program's English.
+TEST(InitDb, SpeaksTheProgramsEnglishWithoutALanguageFile) {
+    TempDir program, data;
+    fs::copy_file(testdb::ProgramFolder() + "/quorvel-initdb", program.file("quorvel-initdb"));
+    fs::create_directories(data.file("data"));
+    ASSERT_TRUE(testsupport::WriteFile(DbFile(data.str()), ""));
+    auto run = testdb::RunProgram(program.file("quorvel-initdb"), {"--data-dir", data.str(), "--if-missing"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "quorvel-initdb: The database file is empty and holds no database: " + DbFile(data.str()) +
+                           "\nMove it away, then start the program again from its desktop entry (or with quorvel-start), "
+                           "which makes a new, empty database where nothing stands at that path.\n");
 }
 
 TEST(InitDb, IfMissingMakesTheDatabaseWhereNoneIs) {
