@@ -43,7 +43,7 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
     check.SheetEmpty = PbPaper_->IsEmpty();
     check.Name = txtLayoutName->text().toStdString();
     check.OnlyInfo = onlyInfo;
-    check.ImageDevice = device && device->Printer.empty();
+    check.ImageDevice = device && !clsDevices::IsPrinterDevice(*device);
     check.OutPath = mdlDirSelect::FolderOf(txtOutPath);
     const clsLanguage& t = gLanguage();
     const LayoutSaving::Refusal refusal = LayoutSaving::CheckSave(check);
