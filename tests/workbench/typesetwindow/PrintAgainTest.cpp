@@ -84,6 +84,32 @@ TEST_F(PrintAgain, NoStoresTheLayoutAndSendsNothing) {
     }
 }
 
+// The printer device stopped: Save and output stores the layout as stopped, asks nothing (nothing is
+// sent) and says that the device is stopped and how to output the layout. Once the device works,
+// Output layout sends it, and asks first.
+TEST_F(PrintAgain, ToAStoppedDeviceNothingIsAskedAndTheWorkbenchSaysSo) {
+    ASSERT_NO_FATAL_FAILURE(Prepare("QuorvelNoSuchPrinter"));
+    ASSERT_TRUE(main->Devices()->SetDeviceStateById(device, 0));
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        SCOPED_TRACE(kCases[i].name);
+        // Yes, were it asked.
+        ASSERT_NO_FATAL_FAILURE(SaveAndOutput(ids[i], kCases[i].command, 1));
+        EXPECT_EQ(messages, Strings{"info:{F_Typeseting_NotSentDeviceStopped0}"});
+        EXPECT_TRUE(main->ObjSave()->IsEmpty());
+        EXPECT_EQ(main->Layouts()->GetLayoutById(ids[i])->State, "5");
+        EXPECT_EQ(Stored(ids[i], "State"), "5");
+        EXPECT_EQ(Stored(ids[i], "SheetFileId"), "?");
+    }
+    ASSERT_TRUE(main->Devices()->SetDeviceStateById(device, 1));
+    ASSERT_NO_FATAL_FAILURE(SelectLayout(ids[0]));
+    messages.clear();
+    answers = {0};
+    main->findChild<QAction*>("MenuLayouts_Work")->trigger();
+    EXPECT_EQ(messages, kAsked);
+    EXPECT_EQ(Stored(ids[0], "State"), "5");
+    EXPECT_TRUE(main->ObjSave()->IsEmpty());
+}
+
 // Yes prints the layout once, and its page is known from then on.
 TEST_F(PrintAgain, YesPrintsItOnce) {
     REQUIRE_CUPS();
