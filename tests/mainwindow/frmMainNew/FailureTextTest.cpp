@@ -224,12 +224,12 @@ TEST_F(FailureText, AFinishedJobsNoticeStaysAcrossARestartUntilTheNextJob) {
     const std::string hidden = HideHalfPicture();
     ASSERT_NO_FATAL_FAILURE(RunJob([this] { ASSERT_EQ(window->SavePic(stopped, device), MainForm::Sent::Queued); }));
     const std::string notice = NoticeOf(hidden);
-    ASSERT_EQ(Stored(stopped, "JobNotice"), notice);
 
     ASSERT_NO_FATAL_FAILURE(Restart());
     ASSERT_EQ(window->Layouts()->GetLayoutById(stopped)->State, "2");
     EXPECT_EQ(Shown(LayoutRow(stopped)->toolTip(kState)), "{F_Main_JobNotice0}\n" + notice);
     EXPECT_EQ(MessageOnReturn(stopped), Strings{"{F_Main_JobNotice0}\n" + notice + " focus cmdYes"});
+    EXPECT_EQ(Stored(stopped, "JobNotice"), notice);
 
     ASSERT_TRUE(std::filesystem::remove(hidden));
     std::string whileQueued = "not queued";
