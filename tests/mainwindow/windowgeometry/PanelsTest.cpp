@@ -99,6 +99,19 @@ protected:
         return tip;
     }
 
+    // A printer layout of a new device on a printer no printing system knows, interrupted, so that
+    // its page may have been printed; its id. The device is printerDevice.
+    int32_t AddInterruptedPrinterLayout() {
+        printerDevice = AddDevice(100, 8, 10, 1, "QuorvelNoSuchPrinter");
+        Photo("a.jpg", 200, 150);
+        clsLayout stored = jobfixture::LayoutOf(printerDevice, jobfixture::ImageDevice(100, 8, 10, ""), "(1)240305-1");
+        stored.State = "6";
+        stored.SheetFileId = "?";
+        const int32_t layout = folder.AddLayout(stored);
+        EXPECT_TRUE(folder.AddDetail(layout, jobfixture::Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150)));
+        return layout;
+    }
+
     // ---- The workbench ----
 
     static QWidget* Part(QWidget& w, const char* name) { return w.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly); }
@@ -159,6 +172,7 @@ protected:
 
     QSize screen;
     std::string sizeName;
+    int32_t printerDevice = 0;
 };
 
 // The workbench fills the screen with a folder of 25 photos; scrolled to its end the browser
@@ -319,15 +333,9 @@ TEST_F(Panels, APrinterLayoutThatMayHaveBeenPrintedSaysSoAndAsks) {
 // the workbench with No, the default, focused, and Return answers it; the workbench then says that
 // the layout is saved and not sent, and Return closes that. Nothing is queued.
 TEST_F(Panels, TheWorkbenchAsksBeforeItPrintsAgainALayoutThatMayHaveBeenPrinted) {
-    const int32_t device = AddDevice(100, 8, 10, 1, "QuorvelNoSuchPrinter");
-    Photo("a.jpg", 200, 150);
-    clsLayout stored = jobfixture::LayoutOf(device, jobfixture::ImageDevice(100, 8, 10, ""), "(1)240305-1");
-    stored.State = "6";
-    stored.SheetFileId = "?";
-    const int32_t layout = folder.AddLayout(stored);
-    ASSERT_TRUE(folder.AddDetail(layout, jobfixture::Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150)));
+    const int32_t layout = AddInterruptedPrinterLayout();
     LoadMain();
-    ASSERT_TRUE(main->Devices()->SetDeviceStateById(device, 1));
+    ASSERT_TRUE(main->Devices()->SetDeviceStateById(printerDevice, 1));
     frmTypesetingNew& w = OpenStored(layout);
     mdlMain::SetMsgHook(nullptr);
     const QRect onScreen({0, 0}, screen);
@@ -359,13 +367,7 @@ TEST_F(Panels, TheWorkbenchAsksBeforeItPrintsAgainALayoutThatMayHaveBeenPrinted)
 // is asked, as nothing is sent; the workbench says that the device is stopped and how to output the
 // layout, in a message on the screen over it, and Return closes it. The layout waits as stopped.
 TEST_F(Panels, TheWorkbenchSaysThatTheDeviceIsStopped) {
-    const int32_t device = AddDevice(100, 8, 10, 1, "QuorvelNoSuchPrinter");
-    Photo("a.jpg", 200, 150);
-    clsLayout stored = jobfixture::LayoutOf(device, jobfixture::ImageDevice(100, 8, 10, ""), "(1)240305-1");
-    stored.State = "6";
-    stored.SheetFileId = "?";
-    const int32_t layout = folder.AddLayout(stored);
-    ASSERT_TRUE(folder.AddDetail(layout, jobfixture::Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150)));
+    const int32_t layout = AddInterruptedPrinterLayout();
     LoadMain();  // the device stays stopped
     frmTypesetingNew& w = OpenStored(layout);
     mdlMain::SetMsgHook(nullptr);
