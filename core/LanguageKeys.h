@@ -121,7 +121,7 @@
     TEXT(F_UnTypeSetting_FoldersUnread) TEXT(F_UnTypeSetting_FolderGone) TEXT(F_UnTypeSetting_FolderNotAFolder) \
     TEXT(F_UnTypeSetting_FolderUnreadable) TEXT(F_UnTypeSetting_PicsUnread) TEXT(F_Typeseting_FoldersUnread) \
     FORMAT(F_Typeseting_ReplaceCameFile0) FORMAT(F_Main_JobFailed0) TEXT(G_Copy) \
-    FORMAT(F_Typeseting_NotSentAgain0) \
+    FORMAT(F_Typeseting_NotSentAgain0) FORMAT(F_Typeseting_NotSentDeviceStopped0) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
     TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
     FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \
@@ -263,4 +263,6 @@
     OWN(F_Main_JobFailed0, "The last job of the layout \"&n1\" failed:") \
     OWN(F_Typeseting_NotSentAgain0, \
         "The layout \"&n1\" is saved but was not sent, so its page is not printed again. To print it, open it with \"Edit layout\" in the main window and choose \"Save and output\", answering Yes.") \
+    OWN(F_Typeseting_NotSentDeviceStopped0, \
+        "The layout \"&n1\" is saved but was not sent, because its device \"&n2\" is stopped: the layout waits as stopped. To output it, start the device in the main window (Device > Start device), then choose \"Output layout\".") \
     OWN(G_Copy, "Copy")

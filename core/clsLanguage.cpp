@@ -169,6 +169,9 @@ std::string clsLanguage::F_Typeseting_ReplaceCameFile0(const std::string& n1) co
     return Fill(Text(Key::F_Typeseting_ReplaceCameFile0), n1);
 }
 std::string clsLanguage::F_Typeseting_NotSentAgain0(const std::string& n1) const { return Fill(Text(Key::F_Typeseting_NotSentAgain0), n1); }
+std::string clsLanguage::F_Typeseting_NotSentDeviceStopped0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::F_Typeseting_NotSentDeviceStopped0), n1, n2);
+}
 std::string clsLanguage::F_Main_JobFailed0(const std::string& n1) const { return Fill(Text(Key::F_Main_JobFailed0), n1); }
 std::string clsLanguage::F_Main_JobNotice0(const std::string& n1) const { return Fill(Text(Key::F_Main_JobNotice0), n1); }
 std::string clsLanguage::F_Exclusive_Title(const std::string& n1) const { return Fill(Text(Key::F_Exclusive_Title), n1); }

@@ -71,6 +71,7 @@ public:
     std::string F_Typeseting_OutputUnreadable0(const std::string& n1, const std::string& n2) const;
     std::string F_Typeseting_ReplaceCameFile0(const std::string& n1) const;
     std::string F_Typeseting_NotSentAgain0(const std::string& n1) const;
+    std::string F_Typeseting_NotSentDeviceStopped0(const std::string& n1, const std::string& n2) const;
     std::string F_Main_JobFailed0(const std::string& n1) const;
     std::string F_Main_JobNotice0(const std::string& n1) const;
     std::string F_Exclusive_Title(const std::string& n1) const;

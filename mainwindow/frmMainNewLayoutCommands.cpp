@@ -49,11 +49,7 @@ std::shared_ptr<clsLayout> frmMainNew::CommandLayout() const {
 void frmMainNew::MenuLayouts_Work_Click() {
     const auto l = CommandLayout();
     if (!l || !m_Save || l->State != gState().Stoped()) return;
-    if (m_Devices->GetDeviceStateById(l->DeviceId) == 0) {
-        mdlMain::ShowInfo(gLanguage().F_Main_AllowedLayoutToWork());
-        return;
-    }
-    QueueLayout(l->LayoutId);
+    if (QueueLayout(l->LayoutId) == Sent::Stopped) mdlMain::ShowInfo(gLanguage().F_Main_AllowedLayoutToWork());
 }
 
 void frmMainNew::MenuLayouts_DWorkAll_Click() {

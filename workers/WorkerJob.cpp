@@ -12,8 +12,13 @@
 #include "platform/Utf8Text.h"
 #include "workers/DayLog.h"
 
-WorkerJob::WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road, OutputSink output)
-    : data_(kind), progress_(std::move(progress)), output_(std::move(output)), road_(std::move(road)) {}
+WorkerJob::WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road, OutputSink output,
+                     NoticeSink notice)
+    : data_(kind),
+      progress_(std::move(progress)),
+      output_(std::move(output)),
+      notice_(std::move(notice)),
+      road_(std::move(road)) {}
 
 WorkerJob::~WorkerJob() { End(); }
 
@@ -76,6 +81,10 @@ std::string WorkerJob::Reported(const std::string& errInfo) {
 
 void WorkerJob::RaiseOutput(const std::string& identity) {
     if (output_ && !ended_) output_(identity);
+}
+
+void WorkerJob::RaiseNotice(const std::string& text) {
+    if (notice_ && !ended_) notice_(Reported(text));
 }
 
 void WorkerJob::OnTick() {

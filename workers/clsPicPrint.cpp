@@ -9,8 +9,9 @@
 #include "workers/RenderRoad.h"
 #include "workers/WorkDisk.h"
 
-clsPicPrint::clsPicPrint(WorkerJob::ProgressSink progress, WorkerJob::OutputSink output)
-    : job_(WorkerData::Kind::Print, std::move(progress), [this](WorkerJob&) { return RenderAndPrint(); }, std::move(output)) {}
+clsPicPrint::clsPicPrint(WorkerJob::ProgressSink progress, WorkerJob::OutputSink output, WorkerJob::NoticeSink notice)
+    : job_(WorkerData::Kind::Print, std::move(progress), [this](WorkerJob&) { return RenderAndPrint(); },
+           std::move(output), std::move(notice)) {}
 
 bool clsPicPrint::PrinterExists(const std::string& name) {
     std::vector<std::string> names;

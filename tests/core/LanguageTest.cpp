@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 386u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 387u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -75,6 +75,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
                                  t.F_Main_MayBeWritten0("X9"), t.F_Main_PrintAgain0("X9"),
                                  t.F_Main_ResultsUnstoredExit0("X9"), t.F_Main_MayBePrintedEdit0("X9"),
                                  t.F_Main_MayBePrintedSent0("X9"), t.F_Typeseting_NotSentAgain0("X9"),
+                                 t.F_Typeseting_NotSentDeviceStopped0("X9", "Y9"),
                                  t.G_DBLinkErr_MakeIt0("X9"), t.F_Main_JobNotice0("X9"),
                                  t.G_DBLinkErr_DanglingLink0("X9", "Y8"), t.G_DBLinkErr_Empty0("X9"),
                                  t.G_DBLinkErr_NotAFile0("X9"), t.G_DBLinkErr_Link0("X9", "Y8")}) {
@@ -119,6 +120,7 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Main_JobFailedSendAgain", "F_Main_ResultsUnstoredExit0",
                                         "F_Main_MayBePrintedEdit0",  "F_Main_MayBePrintedSent0",
                                         "F_Typeseting_NotSentAgain0", "G_DBLinkErr_MakeIt0",
+                                        "F_Typeseting_NotSentDeviceStopped0",
                                         "F_Main_JobNotice0",         "G_DBLinkErr_DanglingLink0",
                                         "G_DBLinkErr_MendLink",      "G_DBLinkErr_Empty0",
                                         "G_DBLinkErr_NotAFile0",     "G_DBLinkErr_Link0",
@@ -211,6 +213,7 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Main_MayBePrintedEdit0("f"),
                                         t.F_Main_MayBePrintedSent0("f"),
                                         t.F_Typeseting_NotSentAgain0("f"),
+                                        t.F_Typeseting_NotSentDeviceStopped0("f", "g"),
                                         t.G_DBLinkErr_MakeIt0("f"),
                                         t.F_Main_JobNotice0("f"),
                                         t.G_DBLinkErr_DanglingLink0("f", "g"),

@@ -174,7 +174,7 @@ TEST(InitDb, TablesHaveTheRecordsColumnsTypesAndDefaults) {
         "DeviceInchWidth REAL 0", "DeviceInchHeight REAL 0", "WidthAutoCut SMALLINT 0", "HeightAutoCut SMALLINT 0",
         "PicNum SMALLINT 0", "PicInchArea REAL 0", "PicInchAreaN REAL 0", "LayoutInchArea REAL 0", "InPath TEXT ''",
         "OutPath TEXT ''", "FinallyPicPathFileName TEXT ''", "State TEXT ''", "OutputMayExist SMALLINT 0",
-        "SheetFileId TEXT ''"};
+        "SheetFileId TEXT ''", "JobNotice TEXT ''"};
     const std::vector<std::string> details = {
         "LayoutDetailId INTEGER key", "LayoutId INTEGER 0", "OPicPathFileName TEXT ''", "OPicPixelWidth INTEGER 0",
         "OPicPixelHeight INTEGER 0", "PicPathFileName TEXT ''", "PicPixelLeft INTEGER 0", "PicPixelTop INTEGER 0",

@@ -266,7 +266,7 @@ TEST_F(ConnectionTest, RecordSetIsClientSideAndWalksItsRows) {
     auto none = c.Query("SELECT * FROM Layouts");
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->Eof());
-    EXPECT_EQ(none->FieldCount(), 22u);
+    EXPECT_EQ(none->FieldCount(), 23u);
 }
 
 TEST_F(ConnectionTest, NestedTransactionsAreSavepoints) {

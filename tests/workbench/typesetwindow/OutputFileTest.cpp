@@ -261,13 +261,15 @@ TEST_F(OutputFile, TheLayoutsOwnSheetIsReplacedWithoutAQuestion) {
     EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
     wb.reset();
 
-    // A printer device, its output-folder box naming the folder with a file of that name.
+    // A printer device, its output-folder box naming the folder with a file of that name: nothing is
+    // asked; the device is stopped, as the workbench says.
     ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + "Printed.Jpg", kLabFile));
     frmTypesetingNew& p = OpenOnFolder(printer);
     Child<QLineEdit>(&p, "txtOutPath")->setText(QString::fromStdString(folder.OutPath()));
     Save(p, "Printed", false);
     EXPECT_GT(LayoutNamed("Printed"), 0);
-    EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown, Strings{"frmInfo {F_Typeseting_NotSentDeviceStopped0} focus cmdYes"});
+    shown.clear();
     EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + "Printed.Jpg"), kLabFile);
     wb.reset();
 
@@ -310,14 +312,17 @@ TEST_F(OutputFile, TheNameAsShownNamesTheSheet) {
 }
 
 // A file put at the sheet's path after the layout was stored is never replaced: the job, sent later
-// by Work on the stopped layout, ends before anything is composed, naming the file, and the file is
-// kept byte for byte; the layout counts as not output. A folder at the name is refused when storing.
+// by Work on the layout its stopped device kept (the workbench says so), ends before anything is
+// composed, naming the file, and the file is kept byte for byte; the layout counts as not output. A
+// folder at the name is refused when storing.
 TEST_F(OutputFile, AFilePutAtTheSheetsPathAfterStoringIsKept) {
     ASSERT_TRUE(main->Devices()->SetDeviceStateById(image, 0));
     Save(OpenOnFolder(image), "Later", false);
     const int32_t id = LayoutNamed("Later");
     ASSERT_GT(id, 0);
     EXPECT_EQ(Stored(id, "State"), "5");
+    EXPECT_EQ(shown, Strings{"frmInfo {F_Typeseting_NotSentDeviceStopped0} focus cmdYes"});
+    shown.clear();
     wb.reset();
     const std::string file = folder.OutPath() + "Later.Jpg";
     ASSERT_TRUE(testsupport::WriteFile(file, kLabFile));
