@@ -154,6 +154,12 @@ std::string Agreed(const std::string& looked, const std::string& kept) {
     return Joined(parts);
 }
 
+std::string WithReplaced(const std::string& now, const std::string& replaced) {
+    std::vector<std::string> parts = Parts(now);
+    if (!replaced.empty()) parts.push_back(replaced);
+    return Joined(parts);
+}
+
 std::string Replaced(const std::string& kept, const std::string& part, const std::string& now) {
     std::vector<std::string> parts = Parts(kept);
     std::erase(parts, part);

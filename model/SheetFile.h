@@ -44,6 +44,10 @@ std::string IdentityOf(const std::string& path);
 // identity kept before, so that what a job of the layout left of its own stays its own. Without the
 // mark of Unconfirmed: the thing at the path is the one agreed to.
 std::string Agreed(const std::string& looked, const std::string& kept);
+// What a layout keeps once a job published the sheet `now` while the thing it replaced stays
+// hidden under the job's names (it could not be removed, nor renamed to a name of its own digest):
+// `now` first, then `replaced`, so that the next job knows that thing as the layout's and removes it.
+std::string WithReplaced(const std::string& now, const std::string& replaced);
 // The kept identity with `now` first in place of `part` (one of those it holds), the others after
 // it, and the mark of Unconfirmed where it stood: what the layout keeps once it knows the thing
 // `part` described, at its path again, as `now`.

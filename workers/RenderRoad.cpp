@@ -360,7 +360,7 @@ private:
         const int error = errno;
         // The layout learns the sheet that stands at its path, whatever else the job tells.
         if (job_.Output && outcome.AtTarget)
-            job_.Output(SheetFile::IdentityOf(outcome.Published, digest));
+            job_.Output(SheetFile::WithReplaced(SheetFile::IdentityOf(outcome.Published, digest), ReplacedLeftIdentity(outcome)));
         else if (job_.Output && !rule.ToKeep().empty())
             job_.Output(rule.ToKeep());
         if (!outcome.ReplacedLeft.empty()) TellReplacedLeft(outcome);
@@ -404,13 +404,22 @@ private:
     // digest of what it holds where it could, so that the next job of the layout knows it by its bytes
     // and removes it. The day log says where it is, and where no job can find it (a folder that
     // cannot be listed, or no such name), that it is to be removed by hand.
+    // The file the sheet replaced, left hidden under a name that does not say so (it could not be
+    // renamed to one of its own digest): the layout keeps its identity beside the sheet's, so that the
+    // next job knows it as the layout's and removes it. "" where it is not left so.
+    std::string ReplacedLeftIdentity(const files::PublishOutcome& outcome) {
+        if (outcome.ReplacedLeft.empty() || outcome.ReplacedByDigest) return {};
+        if (replacedLeft_.empty()) replacedLeft_ = SheetFile::SeenIdentityOf(outcome.ReplacedLeft);
+        return replacedLeft_;
+    }
+
     void TellReplacedLeft(const files::PublishOutcome& outcome) const {
         const std::string& left = outcome.ReplacedLeft;
         std::string text = "         The file the sheet replaced cannot be removed (" +
                            std::string(std::strerror(outcome.RemoveError)) + "): it stays hidden as '" + left + "'";
         if (!files::CanList(files::FolderOf(outFile_)))
             text += ": the folder cannot be listed, so no later job finds it; remove it by hand";
-        else if (outcome.ReplacedByDigest)
+        else if (outcome.ReplacedByDigest || !replacedLeft_.empty())
             text += " until the next job of this layout removes it";
         else
             text += ": remove it by hand";
@@ -769,7 +778,8 @@ private:
     // among those kept.
     std::map<std::pair<dev_t, ino_t>, std::string> ownAs_;
     bool broughtToPath_ = false;  // the clean-up brought a file that is not the layout's to outFile_
-    bool targetNotOwn_ = false;   // a job of the layout was told the file at outFile_ is not its own
+    bool targetNotOwn_ = false;
+    std::string replacedLeft_;  // the identity of the replaced file left hidden (ReplacedLeftIdentity)   // a job of the layout was told the file at outFile_ is not its own
     files::HiddenLeft stays_;     // what stays under the layout's hidden names: Held and Unknown
     SheetFile::Standing standing_ = SheetFile::Standing::Nothing;
     std::string failed_, added_, lead_, code_;  // the failure's text as Fail and Add made it

@@ -30,6 +30,7 @@ struct FileSystemLimits {
     int FileSyncError = 0;     // synchronising a file fails with this errno
     int FolderSyncError = 0;   // synchronising a folder fails with this errno
     int RemoveError = 0;       // removing the file a new one replaced fails with this errno
+    int RenameReplacedError = 0;  // renaming that file to a name of its own digest fails with this errno
 };
 
 // Whether errno from a rename with flags, a link, an unnamed file or setting permissions says that

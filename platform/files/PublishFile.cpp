@@ -93,6 +93,7 @@ struct Publishing {
         out.RemoveError = errno;
         out.ReplacedLeft = hidden;
         if (!takenOut.NamedBy(hidden)) return;
+        if (file.Limits().RenameReplacedError) return;
         const std::string digest = DigestThrough(takenOut.Fd());
         const std::string named = digest.empty() ? std::string() : NameByDigest(hidden, file.Folder(), file.Mark(), digest, file.Limits());
         if (named.empty()) return;

@@ -516,15 +516,15 @@ TEST_F(HalviskJobTest, ASheetWithoutRoomOnTheDiskEndsTheJobWithTheCodeForNoRoom)
     const int32_t id = Layout(ImageDevice(100, 6, 4, folder.OutPath()), "full",
                               {Placed(Pic("noise.jpg"), 600, 400, 0, 0, 600, 400)});
     constexpr std::uintmax_t kDisk = 64 * 1024;
-    {
-        testsupport::SmallDisk disk(folder.OutPath(), kDisk);
-        REQUIRE_MOUNT(disk);
-        EXPECT_EQ(Run(id), "An unexpected error occurred on Save: no room left on the disk of the output folder '" +
-                               folder.OutPath() + "' err:" + std::to_string(kit::KIT_ERR_NO_MEMORY));
-        EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
-    }
+    // With the room, it is written (first: the small disk alone needs a mount).
     ASSERT_EQ(Run(id), "");
     EXPECT_GT(std::filesystem::file_size(Sheet("full")), kDisk);
+    ASSERT_TRUE(std::filesystem::remove(Sheet("full")));
+    testsupport::SmallDisk disk(folder.OutPath(), kDisk);
+    REQUIRE_MOUNT(disk);
+    EXPECT_EQ(Run(id), "An unexpected error occurred on Save: no room left on the disk of the output folder '" +
+                           folder.OutPath() + "' err:" + std::to_string(kit::KIT_ERR_NO_MEMORY));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
 }
 
 // The worker tells the identity of the sheet it published, as the file stands once published; a

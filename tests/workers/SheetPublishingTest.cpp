@@ -503,37 +503,50 @@ TEST_F(SheetPublishing, AFileBarredAtTheActIsReadThroughItsLockAndReplaced) {
 // listed; in a folder that can be written but not listed (a drop folder) no job finds it, and the
 // log says to remove it by hand.
 TEST_F(SheetPublishing, AnEarlierSheetThatCannotBeRemovedIsToldAsItIs) {
-    for (const bool listed : {true, false}) {
-        SCOPED_TRACE(listed ? "a folder that can be listed" : "a drop folder");
-        const std::string name = listed ? "Listed" : "Dropped";
+    struct Case {
+        const char* what;
+        bool listed;   // the folder can be listed
+        bool renamed;  // it could be renamed to a name of its own digest
+    };
+    const Case cases[] = {{"a folder that can be listed", true, true},
+                          {"a drop folder", false, true},
+                          {"not even renamed: known to the layout", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string(c.listed ? "Listed" : "Dropped") + (c.renamed ? "" : "Kept");
         const int32_t id = Layout(name, "");
         const Outcome first = Run(id);
         ASSERT_EQ(first.outputs.size(), 1u);
         ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
+        const std::string earlier = testsupport::ReadFile(folder.OutPath() + name + ".Jpg");
         Outcome second;
         {
-            if (!listed) {
+            if (!c.listed) {
                 ASSERT_EQ(::chmod(folder.OutPath().c_str(), 0300), 0);
             }
             const testsupport::Unbar unbar({folder.OutPath()});
             const testsupport::NoReadOverride barred(tmp.str());
-            second = Run(id, {}, {.RemoveError = EIO});
+            second = Run(id, {}, {.RemoveError = EIO, .RenameReplacedError = c.renamed ? 0 : EIO});
         }
         ASSERT_EQ(::chmod(folder.OutPath().c_str(), 0700), 0);
         EXPECT_EQ(second.report, "");
         const std::vector<std::string> entries = OutEntries();
         ASSERT_EQ(entries.size(), 2u);
         const std::string hidden = folder.OutPath() + entries[0];
+        EXPECT_EQ(testsupport::ReadFile(hidden), earlier);
         const std::string said = "The file the sheet replaced cannot be removed (Input/output error): it stays hidden as '" +
-                                 hidden + (listed ? "' until the next job of this layout removes it"
-                                                  : "': the folder cannot be listed, so no later job finds it; remove "
-                                                    "it by hand");
+                                 hidden + (c.listed ? "' until the next job of this layout removes it"
+                                                    : "': the folder cannot be listed, so no later job finds it; remove "
+                                                      "it by hand");
         const std::vector<std::string> log = workertest::LogLines(folder.DataPath(), "PicSave.txt");
         EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(said) != std::string::npos; }))
             << said;
+        ASSERT_EQ(second.outputs.size(), 1u);
         ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {second.outputs[0], id}));
-        EXPECT_EQ(Run(id).report, "");
-        EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});  // known by its bytes, removed
+        // Known by its bytes, or by the identity the layout keeps beside the sheet's: removed, unnamed.
+        const Outcome next = Run(id);
+        EXPECT_EQ(next.report, "");
+        EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
         fs::remove(folder.OutPath() + name + ".Jpg");
     }
 }
