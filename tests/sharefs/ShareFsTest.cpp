@@ -32,6 +32,7 @@ struct Kind {
     int writeBarred;        // and of a write; 0 where it is done
     int exclusiveReadOnly;  // errno of LOCK_EX through a description open for reading only
     bool cachesNothing;     // names and attributes are asked of the folder every time
+    bool links = true;      // hard links are made
 };
 
 const Kind kKinds[] = {
@@ -39,6 +40,7 @@ const Kind kKinds[] = {
     {FuseView::Kind::Advisory, "Advisory", 0, 0, 0, true},
     {FuseView::Kind::Smb, "Smb", EACCES, EACCES, 0, true},
     {FuseView::Kind::Nfs, "Nfs", 0, 0, EBADF, true},
+    {FuseView::Kind::NoLinks, "NoLinks", 0, 0, 0, true, false},
 };
 
 void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
@@ -157,7 +159,8 @@ TEST_P(ShareFs, TwoViewsOfOneFolderAreTwoMachines) {
     EXPECT_FALSE(fs::exists(at + "/new.Jpg"));
 }
 
-// No unnamed files, no rename with flags; links, plain renames and FIFOs work. The name of an open
+// No unnamed files, no rename with flags; links (but on a share without them), plain renames and
+// FIFOs work. The name of an open
 // file that is removed is hidden until the file is closed (as an NFS client does): the file can
 // still be read and looked at.
 TEST_P(ShareFs, WhatSharesDoNotOffer) {
@@ -169,13 +172,18 @@ TEST_P(ShareFs, WhatSharesDoNotOffer) {
     EXPECT_EQ(Errno(::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, (at + "/free.Jpg").c_str(), RENAME_NOREPLACE)),
               EINVAL);
     EXPECT_EQ(Errno(::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, sheet.c_str(), RENAME_EXCHANGE)), EINVAL);
-    ASSERT_EQ(::link(sheet.c_str(), (at + "/linked.Jpg").c_str()), 0);
     struct stat a {}, b {};
-    ASSERT_EQ(::lstat(sheet.c_str(), &a), 0);
-    ASSERT_EQ(::lstat((at + "/linked.Jpg").c_str(), &b), 0);
-    EXPECT_EQ(a.st_ino, b.st_ino);
-    if (GetParam().cachesNothing) {
-        EXPECT_EQ(a.st_nlink, 2u);
+    if (!GetParam().links) {
+        EXPECT_EQ(Errno(::link(sheet.c_str(), (at + "/linked.Jpg").c_str())), EPERM);
+        ASSERT_TRUE(testsupport::WriteFile(at + "/linked.Jpg", "no link"));
+    } else {
+        ASSERT_EQ(::link(sheet.c_str(), (at + "/linked.Jpg").c_str()), 0);
+        ASSERT_EQ(::lstat(sheet.c_str(), &a), 0);
+        ASSERT_EQ(::lstat((at + "/linked.Jpg").c_str(), &b), 0);
+        EXPECT_EQ(a.st_ino, b.st_ino);
+        if (GetParam().cachesNothing) {
+            EXPECT_EQ(a.st_nlink, 2u);
+        }
     }
     ASSERT_EQ(::rename(copy.c_str(), (at + "/renamed.Jpg").c_str()), 0);
     ASSERT_EQ(::mkfifo((at + "/fifo").c_str(), 0600), 0);

@@ -95,6 +95,7 @@ std::string KindName(FuseView::Kind kind) {
         case FuseView::Kind::Advisory: return "sharefs advisory";
         case FuseView::Kind::Smb: return "sharefs smb";
         case FuseView::Kind::Nfs: return "sharefs nfs";
+        case FuseView::Kind::NoLinks: return "sharefs nolinks";
     }
     return "";
 }
@@ -113,6 +114,7 @@ std::vector<std::string> ServerArgs(FuseView::Kind kind, const std::string& serv
         case FuseView::Kind::Advisory: return {server, "--mode=advisory"};
         case FuseView::Kind::Smb: return {server, "--mode=smb"};
         case FuseView::Kind::Nfs: return {server, "--mode=nfs"};
+        case FuseView::Kind::NoLinks: return {server, "--mode=nolinks"};
     }
     return {server};
 }
@@ -178,6 +180,7 @@ const char* KindParamName(FuseView::Kind kind) {
         case FuseView::Kind::Advisory: return "Advisory";
         case FuseView::Kind::Smb: return "Smb";
         case FuseView::Kind::Nfs: return "Nfs";
+        case FuseView::Kind::NoLinks: return "NoLinks";
     }
     return "Unknown";
 }

@@ -65,12 +65,13 @@ public:
 // - Advisory, Smb, Nfs: the tests' own sharefs (build/bin), whose locks are kept for the view alone
 //   (two views of one folder are two machines) and are those of a local disk, of SMB (mandatory: an
 //   exclusive lock bars reading and writing through every other open file description) or of NFS
-//   (an exclusive lock needs a description open for writing).
+//   (an exclusive lock needs a description open for writing); NoLinks: advisory, without hard links
+//   either, so that no call refuses a taken name (FAT on a share).
 // Needs the program, /dev/fuse and the mount capability. Views made on one thread, at the same time
 // or one after another, share its mount namespace.
 class FuseView : public PrivateMount {
 public:
-    enum class Kind { Bindfs, Advisory, Smb, Nfs };
+    enum class Kind { Bindfs, Advisory, Smb, Nfs, NoLinks };
 
     FuseView(const std::string& source, const std::string& folder, Kind kind = Kind::Bindfs);
     ~FuseView();

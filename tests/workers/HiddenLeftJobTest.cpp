@@ -13,6 +13,7 @@
 #include "WorkerTestSupport.h"
 #include "model/SheetFile.h"
 #include "model/StationMarks.h"
+#include "platform/files/ContentDigest.h"
 #include "platform/kit/KitCodes.h"
 #include "support/PrivateMount.h"
 
@@ -348,6 +349,32 @@ TEST_F(HiddenLeftJob, ASheetAnEarlierVersionsKilledJobPublishedIsTheLayoutsAfter
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"Jubilaeum.Jpg"});
     EXPECT_EQ(SheetFile::Check(sheet, Kept(id)), SheetFile::Standing::Own);
     EXPECT_FALSE(SheetFile::IsUnconfirmed(Kept(id)));
+}
+
+// On a share that can neither refuse a taken name nor link (FAT on a share), looking at the sheet's
+// name and then renaming to it would replace a file that comes there in between: what came from the
+// sheet's name (a lab's file an exchange took out, under the layout's carrying name) is brought back
+// beside the name instead, and a lab's file that comes to the name meanwhile (the worker stopped at
+// its rename) stays as it is.
+TEST_F(HiddenLeftJob, OnAShareWithoutLinksAFileThatCameToTheSheetsNameMeanwhileStays) {
+    if (!StraceReady()) return;
+    const auto view = Share(Kind::NoLinks);
+    REQUIRE_MOUNT(*view);
+    const int32_t id = Layout("Taufe");
+    files::ContentDigest digest;
+    digest.Add("a new sheet", 11);
+    const std::string hidden = folder.OutPath() + Mark(id) + "0a1b2c3d4e-" + digest.Hex();
+    ASSERT_TRUE(testsupport::WriteFile(hidden, "the lab's earlier picture"));
+    bool stopped = false;
+    const std::string report = RunStopped(
+        id, {"-e", "inject=rename:signal=STOP:when=1"},
+        [&] { ASSERT_TRUE(testsupport::WriteFile(Sheet("Taufe"), "the lab's picture that came")); }, &stopped);
+    ASSERT_TRUE(stopped) << report;
+    const std::string kept = folder.OutPath() + "Taufe (kept).Jpg";
+    EXPECT_EQ(testsupport::ReadFile(Sheet("Taufe")), "the lab's picture that came");
+    EXPECT_EQ(testsupport::ReadFile(kept), "the lab's earlier picture");
+    EXPECT_NE(report.find("'" + hidden + "' is kept as '" + kept + "'"), std::string::npos) << report;
+    EXPECT_EQ(OutEntries(), (std::vector<std::string>{"Taufe (kept).Jpg", "Taufe.Jpg"}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // sharefs: a folder seen through FUSE as a share shows it to the machine that mounts it, for the
 // tests of what the workers do on the shares labs write to.
 //
-//   sharefs [--mode=advisory|smb|nfs] SOURCE MOUNTPOINT
+//   sharefs [--mode=advisory|smb|nfs|nolinks] SOURCE MOUNTPOINT
 //
 // Every call goes to SOURCE as it is. Like SMB and NFS, the view has no unnamed files (O_TMPFILE)
 // and no rename with flags (RENAME_NOREPLACE, RENAME_EXCHANGE: EINVAL); links work. flock(2) locks
@@ -12,7 +12,9 @@
 //   exclusive lock, reading or writing through any other fails with EACCES (writing too while it
 //   holds a shared one);
 // - nfs: an exclusive lock needs the file open for writing (EBADF through a read-only
-//   description); otherwise advisory.
+//   description); otherwise advisory;
+// - nolinks: advisory, and no hard links either (EPERM), as FAT on a share: no call refuses a
+//   taken name.
 // A lock that would have to wait is refused as one asked without waiting (EWOULDBLOCK): the view
 // serves one request at a time, so that a description's release is served before anything its
 // process or another asks after the close.
@@ -38,7 +40,7 @@
 
 namespace {
 
-enum class Mode { Advisory, Smb, Nfs };
+enum class Mode { Advisory, Smb, Nfs, NoLinks };
 
 // An open file description of the view: the source file's own, opened alike.
 struct Handle {
@@ -143,6 +145,7 @@ int Rename(const char* from, const char* to) {
     return Result(::renameat(share.source, Rel(from), share.source, Rel(to)));
 }
 int Link(const char* from, const char* to) {
+    if (share.mode == Mode::NoLinks) return -EPERM;
     return Result(::linkat(share.source, Rel(from), share.source, Rel(to), 0));
 }
 int ChMod(const char* path, mode_t mode) { return Result(::fchmodat(share.source, Rel(path), mode, 0)); }
@@ -278,7 +281,7 @@ std::string OptionValue(const std::string& text) {
 }
 
 int Usage(const char* program) {
-    std::fprintf(stderr, "usage: %s [--mode=advisory|smb|nfs] SOURCE MOUNTPOINT\n", program);
+    std::fprintf(stderr, "usage: %s [--mode=advisory|smb|nfs|nolinks] SOURCE MOUNTPOINT\n", program);
     return 2;
 }
 
@@ -294,7 +297,7 @@ int main(int argc, char* argv[]) {
         else
             places.push_back(arg);
     }
-    const std::map<std::string, Mode> modes{{"advisory", Mode::Advisory}, {"smb", Mode::Smb}, {"nfs", Mode::Nfs}};
+    const std::map<std::string, Mode> modes{{"advisory", Mode::Advisory}, {"smb", Mode::Smb}, {"nfs", Mode::Nfs}, {"nolinks", Mode::NoLinks}};
     if (places.size() != 2 || !modes.count(mode)) return Usage(argv[0]);
     share.mode = modes.at(mode);
     share.source = ::open(places[0].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
