@@ -54,6 +54,19 @@ protected:
         return id;
     }
 
+    // A layout whose first job finished, the identity of its sheet stored as the program stores it;
+    // that job's outcome in *first.
+    int32_t Finished(const std::string& name, Outcome* first) {
+        const int32_t id = Layout(name, "");
+        *first = Run(id);
+        EXPECT_EQ(first->outputs.size(), 1u);
+        if (!first->outputs.empty()) Keep(id, first->outputs[0]);
+        return id;
+    }
+    void Keep(int32_t id, const std::string& identity) {
+        EXPECT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {identity, id}));
+    }
+
     // One job of a worker object in this process, as the job queue runs it, its publishing passing
     // through steps.
     Outcome Run(int32_t layoutId, files::PublishSteps steps = {}, const files::FileSystemLimits& limits = {}) {
@@ -514,10 +527,9 @@ TEST_F(SheetPublishing, AnEarlierSheetThatCannotBeRemovedIsToldAsItIs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string name = std::string(c.listed ? "Listed" : "Dropped") + (c.renamed ? "" : "Kept");
-        const int32_t id = Layout(name, "");
-        const Outcome first = Run(id);
+        Outcome first;
+        const int32_t id = Finished(name, &first);
         ASSERT_EQ(first.outputs.size(), 1u);
-        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
         const std::string earlier = testsupport::ReadFile(folder.OutPath() + name + ".Jpg");
         Outcome second;
         {
@@ -560,10 +572,9 @@ TEST_F(SheetPublishing, AnEarlierSheetThatCannotBeRemovedIsToldAsItIs) {
 // and the next job's refusal is the plain one, with the way on.
 TEST_F(SheetPublishing, ALabsFileAJobLeftMovedAsideComesBackToItsName) {
     const std::string sheet = folder.OutPath() + "Aside.Jpg", lab = tmp.file("lab copy");
-    const int32_t id = Layout("Aside", "");
-    const Outcome first = Run(id);
+    Outcome first;
+    const int32_t id = Finished("Aside", &first);
     ASSERT_EQ(first.outputs.size(), 1u);
-    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
     const Outcome stopped = Run(id, [&](files::PublishStep step, const std::string&) {
         if (step == files::PublishStep::Act) {
             EXPECT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
@@ -615,10 +626,9 @@ TEST_F(SheetPublishing, ALabsFileAJobLeftMovedAsideComesBackToItsName) {
 // the lab's. Once the lab's file is moved away, the next job puts the sheet back and replaces it.
 TEST_F(SheetPublishing, ALabsFileThatCameAsTheSheetWasMovedAsideIsToldAsWhatItIs) {
     const std::string sheet = folder.OutPath() + "Moved.Jpg", lab = tmp.file("lab copy");
-    const int32_t id = Layout("Moved", "");
-    const Outcome first = Run(id);
+    Outcome first;
+    const int32_t id = Finished("Moved", &first);
     ASSERT_EQ(first.outputs.size(), 1u);
-    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
     const std::string own = testsupport::ReadFile(sheet);
     const Outcome taken = Run(id, [&](files::PublishStep step, const std::string&) {
         if (step == files::PublishStep::MovedAside) {
