@@ -5,8 +5,13 @@
 // a lab's file stays, a live job's hidden sheet is left alone, and a file a job was told is not the
 // layout's stays told so after the share is mounted again.
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -26,6 +31,37 @@ using Kind = testsupport::FuseView::Kind;
 namespace {
 
 namespace fs = std::filesystem;
+
+// A file made immutable (FS_IMMUTABLE_FL) while the object lives: not even root may open it for
+// writing, as on a share exported read-only to this station. Ok() is false, with Problem(), where the
+// file system keeps no such flag.
+class Immutable {
+public:
+    explicit Immutable(const std::string& file) : file_(file) { ok_ = Set(true); }
+    ~Immutable() {
+        if (ok_) Set(false);
+    }
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    bool Ok() const { return ok_; }
+    std::string Problem() const { return "no immutable flag for " + file_ + ": " + std::strerror(error_); }
+
+private:
+    bool Set(bool on) {
+        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        error_ = errno;
+        if (fd >= 0) ::close(fd);
+        return done;
+    }
+
+    std::string file_;
+    bool ok_ = false;
+    int error_ = 0;
+};
 
 class ShareLocksJob : public RealJob {
 protected:
@@ -218,6 +254,29 @@ TEST_F(ShareLocksJob, OnNfsAFileToldNotTheLayoutsStaysSoAfterTheShareIsMountedAg
     EXPECT_EQ(again.find("may be this layout's own sheet"), std::string::npos) << again;
     EXPECT_EQ(again, told);
     EXPECT_TRUE(testsupport::ReadFile(sheet) == "the lab's own picture");
+}
+
+// On NFS an exclusive lock needs the file open for writing: a hidden file of the layout that this
+// station may only read (made immutable here, as a share exported read-only to it would have it)
+// cannot be locked. It is never taken for free: the job leaves it as it is and names it, with the
+// reason its lock was refused, and finishes.
+TEST_F(ShareLocksJob, OnNfsAFileThatCannotBeLockedIsLeftAndNamed) {
+    const auto view = Share(Kind::Nfs);
+    REQUIRE_MOUNT(*view);
+    const int32_t id = Layout("barred");
+    const std::string name = Mark(id) + "0a1b2c3d4e-writing", inView = folder.OutPath() + name;
+    ASSERT_TRUE(testsupport::WriteFile(inView, "half a sheet"));
+    const Immutable barred(tmp.file("share") + "/" + name);
+    if (!barred.Ok()) {
+        if (testsupport::InCi()) FAIL() << barred.Problem();
+        GTEST_SKIP() << barred.Problem();
+    }
+    EXPECT_EQ(Run(id), "");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("'" + inView + "' (12 bytes, its lock refused: Bad file descriptor)"), std::string::npos)
+        << notices[0];
+    EXPECT_EQ(testsupport::ReadFile(inView), "half a sheet");
+    ExpectWholeSheet(id, "barred", kSrgb);
 }
 
 }  // namespace
