@@ -695,46 +695,22 @@ TEST_F(HalviskJobTest, AHiddenFileAKilledJobLeftIsRemovedByTheNextJobWhereItIsIt
 // it; nothing of it is lost.
 TEST_F(HalviskJobTest, ALabsFileLeftHiddenByAKilledJobIsBroughtBackAndNamed) {
     if (!StraceReady()) return;
-    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Halves(kRed, kBlue, 120)));
-    const int32_t id = Layout(ImageDevice(100, 2, 1, folder.OutPath()), "lab",
-                              {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
-    ASSERT_EQ(Run(id), "");
-    ASSERT_EQ(outputs.size(), 1u);
-    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
-    const std::string mark = HiddenStart(StationOf(folder), id);
-    const std::string sheet = Sheet("lab"), labFile = tmp.file("lab picture");
-    ASSERT_TRUE(testsupport::WriteFile(labFile, "the lab's own picture"));
-    // The hidden link held for a while; killed at the second exchange, the one back.
-    auto traced = std::async(std::launch::async, [&] {
-        return RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=4000000:when=1", "-e",
-                              "inject=renameat2:signal=KILL:when=2"});
-    });
-    const bool held = Eventually([&] {
-        const std::vector<std::string> names = OutEntries();
-        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(mark); });
-    });
-    if (held) std::filesystem::rename(labFile, sheet);
-    const auto r = traced.get();
-    ASSERT_TRUE(held) << r.err;
-    ASSERT_EQ(r.exitCode, 2) << r.out << r.err;
-    const std::vector<std::string> left = OutEntries();
-    const auto hidden = std::find_if(left.begin(), left.end(), [&](const std::string& n) { return n.starts_with(mark); });
-    ASSERT_NE(hidden, left.end());
-    // The program marks the layout's sheet unconfirmed when its worker ended without its report.
-    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
-                                    {SheetFile::Unconfirmed(outputs[0]), id}));
+    const int32_t id = LabLayout();
+    const std::string hidden = KilledWithALabsFileHidden(id);
+    ASSERT_FALSE(hidden.empty());
     const std::string report = Run(id);
     const std::string beside = folder.OutPath() + "lab (kept).Jpg";
-    EXPECT_NE(report.find("A file an interrupted job of this layout left hidden beside the output file '" + sheet +
-                          "' is not known to be this layout's sheet: '" + folder.OutPath() + *hidden +
-                          "' is kept as '" + beside + "' err:-22"),
+    EXPECT_NE(report.find("A file an interrupted job of this layout left hidden beside the output file '" + Sheet("lab") +
+                          "' is not known to be this layout's sheet: '" + folder.OutPath() + hidden + "' is kept as '" +
+                          beside + "'"),
               std::string::npos)
         << report;
-    EXPECT_EQ(testsupport::ReadFile(beside), "the lab's own picture");
+    EXPECT_TRUE(report.ends_with(" err:-22")) << report;
+    EXPECT_EQ(testsupport::ReadFile(beside), kLabText);
     EXPECT_EQ(OutEntries(), (std::vector<std::string>{"lab (kept).Jpg", "lab.Jpg"}));
     // Once named, it is left where it is, and the layout goes on as the operator decides.
     EXPECT_EQ(Run(id).find("kept as"), std::string::npos);
-    EXPECT_EQ(testsupport::ReadFile(beside), "the lab's own picture");
+    EXPECT_EQ(testsupport::ReadFile(beside), kLabText);
 }
 
 // A station's mark is that of its database wherever the database lies: after the data folder is
@@ -796,16 +772,18 @@ TEST_F(HalviskJobTest, TwoStationsSharingAnOutputFolderLeaveEachOthersJobsWhole)
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
     const std::string mark = HiddenStart(StationOf(folder), id);
-    // Held long enough for the other station's whole job, however loaded the machine.
+    // Stopped at the exchange, its new sheet under its hidden name, until the other station's job is done.
+    const std::string log = tmp.file("strace.log");
     auto traced = std::async(std::launch::async, [&] {
-        return RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=15000000:when=1"});
+        return RunTraced(id, {"-f", "-qq", "-o", log, "-e", "trace=renameat2", "-e", "inject=renameat2:signal=STOP:when=1"});
     });
     std::string second = "<not run>";
     const auto firstHolds = [&] {
         const std::vector<std::string> names = OutEntries();
         return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(mark); });
     };
-    const bool held = Eventually(firstHolds);
+    pid_t stopped = 0;
+    const bool held = Eventually([&] { return (stopped = StoppedIn(log)) > 0; }) && firstHolds();
     bool ranDuringTheHold = false;
     if (held) {
         const auto r = Drive("Halvisk", otherStation, otherId);
@@ -813,6 +791,7 @@ TEST_F(HalviskJobTest, TwoStationsSharingAnOutputFolderLeaveEachOthersJobsWhole)
         // The race the test is about: the first station's job still held its hidden name.
         ranDuringTheHold = firstHolds() && traced.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     }
+    if (stopped > 0) ::kill(stopped, SIGCONT);
     const auto first = traced.get();
     ASSERT_TRUE(held) << first.err;
     EXPECT_TRUE(ranDuringTheHold);
