@@ -192,7 +192,7 @@
     OWN(F_Main_DeletedStuck0, \
         "\"&n1\" (&n2 bytes) could not be brought back to sight (&n3) and stays hidden: move it by hand.") \
     OWN(F_Main_DeletedNoName0, \
-        "\"&n1\" (&n2 bytes) stays hidden, as every name beside the sheet it could take is taken: move it by hand.") \
+        "\"&n1\" (&n2 bytes) stays hidden, as no name beside the sheet was free to take without risking another file: move it by hand.") \
     OWN(F_Main_DeletedUnknown0, \
         "\"&n1\" (&n2 bytes) is of unknown origin and stays hidden: look at it and move it away, or remove it.") \
     OWN(F_Main_DeletedInUse0, \

@@ -75,7 +75,8 @@ std::vector<std::string> RemoveRecords(const std::string& folder, const std::vec
 // digits) and the layout's id, and the oldest form, the layout's id alone.
 std::string NamePatterns(int32_t layoutId) {
     const std::string id = std::to_string(layoutId);
-    return "\".qv????????-" + id + "-*\", \".qv" + id + "-*\"";
+    const std::string anyStation(8, '?');
+    return "\".qv" + anyStation + "-" + id + "-*\", \".qv" + id + "-*\"";
 }
 
 }  // namespace

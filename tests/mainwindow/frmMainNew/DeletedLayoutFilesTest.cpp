@@ -132,6 +132,7 @@ TEST_F(DeletedLayoutFiles, DeletingALayoutBringsBackOrNamesWhatItsJobsLeftHidden
                                  "info:" + Heading("(1)240305-2") + "The file hidden as \"" + labsFile +
                                      "\" had stood at that path and is back there.\n\n" + Heading("(1)240305-3") +
                                      Unknown(halfOfThird)}));
+    if (messages.size() == 2) KeepMessage(messages[1].substr(5), "deleted-layouts-files");
     for (int32_t id : {lab, half, clean}) EXPECT_EQ(Stored(id, "State"), "<no row>") << id;
     EXPECT_EQ(testsupport::ReadFile(Sheet("(1)240305-2")), "another lab's file");
     EXPECT_EQ(Contents().size(), 5u) << "no record is left of the lab's file";

@@ -205,25 +205,32 @@ TEST_F(DeletedLayoutFilesTest, AFileAnotherProcessHoldsIsLeftAndNamed) {
     EXPECT_EQ(Contents(), Folder{});
 }
 
-// Where another program holds the database, the station's marks cannot be read: the message says
-// that the hidden files could not be looked at, with the folder and the names to look for, and
-// nothing in the folder is touched.
+// Where the station's marks cannot be read (here the database is another station's: the program
+// has not started with it at this one), the message says that the hidden files could not be looked
+// at, with the folder, the names to look for and the reason, and nothing in the folder is touched.
+// Another program holding the database does not keep them from being read: its readers go on.
 TEST_F(DeletedLayoutFilesTest, MarksThatCannotBeReadAreSaidWithWhereToLook) {
     const std::string hidden = TakenOut("the lab's file");
-    std::string message;
+    const std::vector<DeletedSheet> sheets{*DeletedSheet::Of(Layout(), false)};
+    DeletedLayoutFiles files;
+    files.ClearAll(*connection, sheets, Station{"another-machine", "lab-b"});
+    EXPECT_EQ(files.Message(),
+              "The files that interrupted jobs of the deleted layout \"(1)240305-1\" may have left hidden beside its "
+              "sheet could not be looked at, as this station's marks could not be read from the database. Look in the "
+              "folder \"" + out + "\" for hidden files whose names match \".qv" + std::string(8, '?') +
+                  "-12-*\", \".qv12-*\", and move them away or remove them. The database's reason:\nthe database '" +
+                  data.DbFile() +
+                  "' is not this station's: the program has not started with it here since it was made, upgraded, "
+                  "copied or cloned");
+    EXPECT_EQ(Contents(), (Folder{{NameOf(hidden), "the lab's file"}}));
+
     {
         testdb::HeldDatabase held(data.DbFile());
         ASSERT_TRUE(held.Held()) << held.Error();
-        message = Delete(Layout());
+        EXPECT_EQ(Delete(Layout()), Heading() + "The file hidden as \"" + hidden +
+                                        "\" had stood at that path and is back there.");
     }
-    const std::string start =
-        "The files that interrupted jobs of the deleted layout \"(1)240305-1\" may have left hidden beside its sheet "
-        "could not be looked at, as this station's marks could not be read from the database. Look in the folder \"" +
-        out + "\" for hidden files whose names match \".qv????????-12-*\", \".qv12-*\", and move them away or remove "
-              "them. The database's reason:\n";
-    EXPECT_EQ(message.substr(0, start.size()), start);
-    EXPECT_NE(message.find("database is locked"), std::string::npos) << message;
-    EXPECT_EQ(Contents(), (Folder{{NameOf(hidden), "the lab's file"}}));
+    EXPECT_EQ(Contents(), (Folder{{NameOf(sheet), "the lab's file"}}));
 }
 
 }  // namespace
