@@ -54,10 +54,17 @@ protected:
         EXPECT_TRUE(testsupport::WriteFile(half, "half a picture"));
         return half;
     }
+    // A file's content as a failure shows it: a sheet by its size and digest.
+    static std::string Shown(const std::string& content) {
+        if (content.size() <= 64) return content;
+        files::ContentDigest digest;
+        digest.Add(content.data(), content.size());
+        return std::to_string(content.size()) + " bytes, digest " + digest.Hex().substr(0, 16);
+    }
     Folder Contents() const {
         Folder found;
         for (const auto& entry : fs::directory_iterator(folder.OutPath()))
-            found[entry.path().filename().string()] = testsupport::ReadFile(entry.path().string());
+            found[entry.path().filename().string()] = Shown(testsupport::ReadFile(entry.path().string()));
         return found;
     }
     std::string Sheet(const std::string& name) const { return folder.OutPath() + name + ".Jpg"; }
@@ -118,7 +125,7 @@ TEST_F(DeletedLayoutFiles, DeletingALayoutBringsBackOrNamesWhatItsJobsLeftHidden
     EXPECT_EQ(messages, (Strings{"ask:Delete the layout \"(1)240305-1\"?", "info:" + message}));
     EXPECT_EQ(Stored(layout, "State"), "<no row>");
     EXPECT_EQ(Contents(), (Folder{{"(1)240305-1.Jpg", "the lab's file"},
-                                  {"(1)240305-1 (kept).Jpg", sheet},
+                                  {"(1)240305-1 (kept).Jpg", Shown(sheet)},
                                   {fs::path(halfPicture).filename().string(), "half a picture"}}));
     KeepMessage(message, "deleted-layout-files");
 
