@@ -90,6 +90,11 @@
     FORMAT(F_Main_MayBePrinted0) FORMAT(F_Main_MayBeWritten0) FORMAT(F_Main_PrintAgain0) \
     FORMAT(F_Main_MayBePrintedEdit0) FORMAT(F_Main_MayBePrintedSent0) \
     TEXT(F_Main_JobFailedSendAgain) FORMAT(F_Main_ResultsUnstoredExit0) FORMAT(F_Main_JobNotice0) \
+    FORMAT(F_Main_DeletedHidden0) TEXT(F_Main_DeletedSheetBack) TEXT(F_Main_DeletedAgreedBack) \
+    FORMAT(F_Main_DeletedSheetKept0) FORMAT(F_Main_DeletedAgreedKept0) FORMAT(F_Main_DeletedFileBack0) \
+    FORMAT(F_Main_DeletedFileKept0) FORMAT(F_Main_DeletedStuck0) FORMAT(F_Main_DeletedNoName0) \
+    FORMAT(F_Main_DeletedUnknown0) FORMAT(F_Main_DeletedInUse0) FORMAT(F_Main_DeletedLockRefused0) \
+    FORMAT(F_Main_DeletedUnread0) \
     TEXT(F_Typeseting_M_Rotation) TEXT(F_Typeseting_M_Del) TEXT(F_Typeseting_M_Info) TEXT(F_Typeseting_M_Show) \
     TEXT(F_Typeseting_M_NewLayout) TEXT(F_Typeseting_M_ClearLayout) TEXT(F_Typeseting_M_SaveAll) \
     TEXT(F_Typeseting_M_DelPathRecord) TEXT(F_Typeseting_M_DelAllPathRecord) TEXT(F_Typeseting_T_OnlySaveInfo) \
@@ -170,6 +175,32 @@
     OWN(F_Main_MayBePrintedSent0, \
         "An earlier job of the layout \"&n1\" ended before its result was known (the program or its worker ended while the job waited or ran), so its page may have been printed; the layout was sent to be printed again all the same, as answered to the question before sending.") \
     OWN(F_Main_JobNotice0, "The last job of the layout \"&n1\" finished, and names what stands hidden beside its sheet:") \
+    OWN(F_Main_DeletedHidden0, \
+        "Interrupted jobs of the deleted layout \"&n1\" had left files hidden beside its sheet \"&n2\":") \
+    OWN(F_Main_DeletedSheetBack, \
+        "The layout's sheet, which one of them had hidden, is back at that path.") \
+    OWN(F_Main_DeletedAgreedBack, \
+        "The file the operator had agreed to let the layout replace, which one of them had hidden, is back at that path.") \
+    OWN(F_Main_DeletedSheetKept0, \
+        "The layout's sheet, held hidden while another file stands at that path, is now beside it as \"&n1\".") \
+    OWN(F_Main_DeletedAgreedKept0, \
+        "The file the operator had agreed to let the layout replace, held hidden while another file stands at that path, is now beside it as \"&n1\".") \
+    OWN(F_Main_DeletedFileBack0, \
+        "The file hidden as \"&n1\" had stood at that path and is back there.") \
+    OWN(F_Main_DeletedFileKept0, \
+        "The file hidden as \"&n1\" had stood at that path and is now beside it as \"&n2\", as another file stands there.") \
+    OWN(F_Main_DeletedStuck0, \
+        "\"&n1\" (&n2 bytes) could not be brought back to sight (&n3) and stays hidden: move it by hand.") \
+    OWN(F_Main_DeletedNoName0, \
+        "\"&n1\" (&n2 bytes) stays hidden, as no name beside the sheet was free to take without risking another file: move it by hand.") \
+    OWN(F_Main_DeletedUnknown0, \
+        "\"&n1\" (&n2 bytes) is of unknown origin and stays hidden: look at it and move it away, or remove it.") \
+    OWN(F_Main_DeletedInUse0, \
+        "\"&n1\" (&n2 bytes) is locked by another process, a worker that was stopped and never ended, and stays as it is: end that process, then look at the file and move it away, or remove it.") \
+    OWN(F_Main_DeletedLockRefused0, \
+        "\"&n1\" (&n2 bytes) stays as it is, as its file system refuses to lock it (&n3) and no one can tell whether another process works on it: look at it and move it away, or remove it.") \
+    OWN(F_Main_DeletedUnread0, \
+        "The files that interrupted jobs of the deleted layout \"&n1\" may have left hidden beside its sheet could not be looked at, as this station's marks could not be read from the database. Look in the folder \"&n2\" for hidden files whose names match &n3, and move them away or remove them. The database's reason:") \
     OWN(F_Main_JobFailedSendAgain, \
         "A failed layout is not output again from this window: open it with \"Edit layout\" and save it with \"Save and output\" to send it again.") \
     OWN(F_Main_ResultsUnstoredExit0, \

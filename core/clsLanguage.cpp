@@ -174,6 +174,39 @@ std::string clsLanguage::F_Typeseting_NotSentDeviceStopped0(const std::string& n
 }
 std::string clsLanguage::F_Main_JobFailed0(const std::string& n1) const { return Fill(Text(Key::F_Main_JobFailed0), n1); }
 std::string clsLanguage::F_Main_JobNotice0(const std::string& n1) const { return Fill(Text(Key::F_Main_JobNotice0), n1); }
+std::string clsLanguage::F_Main_DeletedHidden0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::F_Main_DeletedHidden0), n1, n2);
+}
+std::string clsLanguage::F_Main_DeletedSheetKept0(const std::string& n1) const {
+    return Fill(Text(Key::F_Main_DeletedSheetKept0), n1);
+}
+std::string clsLanguage::F_Main_DeletedAgreedKept0(const std::string& n1) const {
+    return Fill(Text(Key::F_Main_DeletedAgreedKept0), n1);
+}
+std::string clsLanguage::F_Main_DeletedFileBack0(const std::string& n1) const {
+    return Fill(Text(Key::F_Main_DeletedFileBack0), n1);
+}
+std::string clsLanguage::F_Main_DeletedFileKept0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::F_Main_DeletedFileKept0), n1, n2);
+}
+std::string clsLanguage::F_Main_DeletedStuck0(const std::string& n1, const std::string& n2, const std::string& n3) const {
+    return Fill(Text(Key::F_Main_DeletedStuck0), n1, n2, n3);
+}
+std::string clsLanguage::F_Main_DeletedNoName0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::F_Main_DeletedNoName0), n1, n2);
+}
+std::string clsLanguage::F_Main_DeletedUnknown0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::F_Main_DeletedUnknown0), n1, n2);
+}
+std::string clsLanguage::F_Main_DeletedInUse0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::F_Main_DeletedInUse0), n1, n2);
+}
+std::string clsLanguage::F_Main_DeletedLockRefused0(const std::string& n1, const std::string& n2, const std::string& n3) const {
+    return Fill(Text(Key::F_Main_DeletedLockRefused0), n1, n2, n3);
+}
+std::string clsLanguage::F_Main_DeletedUnread0(const std::string& n1, const std::string& n2, const std::string& n3) const {
+    return Fill(Text(Key::F_Main_DeletedUnread0), n1, n2, n3);
+}
 std::string clsLanguage::F_Exclusive_Title(const std::string& n1) const { return Fill(Text(Key::F_Exclusive_Title), n1); }
 std::string clsLanguage::F_ActivationDevice_TitleErr(const std::string& n1) const {
     return Fill(Text(Key::F_ActivationDevice_TitleErr), n1);

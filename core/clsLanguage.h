@@ -74,6 +74,17 @@ public:
     std::string F_Typeseting_NotSentDeviceStopped0(const std::string& n1, const std::string& n2) const;
     std::string F_Main_JobFailed0(const std::string& n1) const;
     std::string F_Main_JobNotice0(const std::string& n1) const;
+    std::string F_Main_DeletedHidden0(const std::string& n1, const std::string& n2) const;
+    std::string F_Main_DeletedSheetKept0(const std::string& n1) const;
+    std::string F_Main_DeletedAgreedKept0(const std::string& n1) const;
+    std::string F_Main_DeletedFileBack0(const std::string& n1) const;
+    std::string F_Main_DeletedFileKept0(const std::string& n1, const std::string& n2) const;
+    std::string F_Main_DeletedStuck0(const std::string& n1, const std::string& n2, const std::string& n3) const;
+    std::string F_Main_DeletedNoName0(const std::string& n1, const std::string& n2) const;
+    std::string F_Main_DeletedUnknown0(const std::string& n1, const std::string& n2) const;
+    std::string F_Main_DeletedInUse0(const std::string& n1, const std::string& n2) const;
+    std::string F_Main_DeletedLockRefused0(const std::string& n1, const std::string& n2, const std::string& n3) const;
+    std::string F_Main_DeletedUnread0(const std::string& n1, const std::string& n2, const std::string& n3) const;
     std::string F_Exclusive_Title(const std::string& n1) const;
     std::string F_ActivationDevice_TitleErr(const std::string& n1) const;
 
