@@ -794,7 +794,7 @@ TEST_F(HalviskJobTest, TwoStationsSharingAnOutputFolderLeaveEachOthersJobsWhole)
     if (stopped > 0) ::kill(stopped, SIGCONT);
     const auto first = traced.get();
     ASSERT_TRUE(held) << first.err;
-    EXPECT_TRUE(ranDuringTheHold);
+    EXPECT_TRUE(ranDuringTheHold) << testsupport::ReadFile(log);
     EXPECT_EQ(first.out, "\n") << first.err;
     EXPECT_EQ(second, "");
     EXPECT_EQ(OutEntries(), (std::vector<std::string>{"first.Jpg", "second.Jpg"}));
