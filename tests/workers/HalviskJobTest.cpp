@@ -775,7 +775,7 @@ TEST_F(HalviskJobTest, TwoStationsSharingAnOutputFolderLeaveEachOthersJobsWhole)
     // Stopped at the exchange, its new sheet under its hidden name, until the other station's job is done.
     const std::string log = tmp.file("strace.log");
     auto traced = std::async(std::launch::async, [&] {
-        return RunTraced(id, {"-f", "-qq", "-o", log, "-e", "trace=renameat2", "-e", "inject=renameat2:signal=STOP:when=1"});
+        return RunTraced(id, {"-f", "-q", "-o", log, "-e", "trace=renameat2", "-e", "inject=renameat2:signal=STOP:when=1"});
     });
     std::string second = "<not run>";
     const auto firstHolds = [&] {
