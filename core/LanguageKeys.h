@@ -10,7 +10,9 @@
     TEXT(G_DBLinkErr) TEXT(G_State_Working) TEXT(G_State_Wait) TEXT(G_State_Stop) TEXT(G_State_PicOver) \
     TEXT(G_DBLinkErr_NoDataFolder) FORMAT(G_DBLinkErr_Missing0) FORMAT(G_DBLinkErr_Folder0) \
     FORMAT(G_DBLinkErr_NotADatabase0) FORMAT(G_DBLinkErr_NoAccess0) FORMAT(G_DBLinkErr_DiskFull0) \
-    FORMAT(G_DBLinkErr_MakeIt0) \
+    FORMAT(G_DBLinkErr_MakeIt0) FORMAT(G_DBLinkErr_DanglingLink0) TEXT(G_DBLinkErr_MendLink) \
+    FORMAT(G_DBLinkErr_Empty0) FORMAT(G_DBLinkErr_NotAFile0) FORMAT(G_DBLinkErr_Link0) TEXT(G_DBLinkErr_MoveAway) \
+    TEXT(G_DBLinkErr_Restore) TEXT(G_DBLinkErr_GiveAccess) \
     TEXT(G_DbInUse) \
     TEXT(G_State_LayoutOver) TEXT(G_State_Interrupt) TEXT(G_PicNum) TEXT(G_PicArea) TEXT(G_LayoutArea) \
     TEXT(G_Notes_No) TEXT(G_Notes_Bottom) TEXT(G_Notes_Right) \
@@ -88,6 +90,11 @@
     FORMAT(F_Main_MayBePrinted0) FORMAT(F_Main_MayBeWritten0) FORMAT(F_Main_PrintAgain0) \
     FORMAT(F_Main_MayBePrintedEdit0) FORMAT(F_Main_MayBePrintedSent0) \
     TEXT(F_Main_JobFailedSendAgain) FORMAT(F_Main_ResultsUnstoredExit0) FORMAT(F_Main_JobNotice0) \
+    FORMAT(F_Main_DeletedHidden0) TEXT(F_Main_DeletedSheetBack) TEXT(F_Main_DeletedAgreedBack) \
+    FORMAT(F_Main_DeletedSheetKept0) FORMAT(F_Main_DeletedAgreedKept0) FORMAT(F_Main_DeletedFileBack0) \
+    FORMAT(F_Main_DeletedFileKept0) FORMAT(F_Main_DeletedStuck0) FORMAT(F_Main_DeletedNoName0) \
+    FORMAT(F_Main_DeletedUnknown0) FORMAT(F_Main_DeletedInUse0) FORMAT(F_Main_DeletedLockRefused0) \
+    FORMAT(F_Main_DeletedUnread0) \
     TEXT(F_Typeseting_M_Rotation) TEXT(F_Typeseting_M_Del) TEXT(F_Typeseting_M_Info) TEXT(F_Typeseting_M_Show) \
     TEXT(F_Typeseting_M_NewLayout) TEXT(F_Typeseting_M_ClearLayout) TEXT(F_Typeseting_M_SaveAll) \
     TEXT(F_Typeseting_M_DelPathRecord) TEXT(F_Typeseting_M_DelAllPathRecord) TEXT(F_Typeseting_T_OnlySaveInfo) \
@@ -119,7 +126,7 @@
     TEXT(F_UnTypeSetting_FoldersUnread) TEXT(F_UnTypeSetting_FolderGone) TEXT(F_UnTypeSetting_FolderNotAFolder) \
     TEXT(F_UnTypeSetting_FolderUnreadable) TEXT(F_UnTypeSetting_PicsUnread) TEXT(F_Typeseting_FoldersUnread) \
     FORMAT(F_Typeseting_ReplaceCameFile0) FORMAT(F_Main_JobFailed0) TEXT(G_Copy) \
-    FORMAT(F_Typeseting_NotSentAgain0) \
+    FORMAT(F_Typeseting_NotSentAgain0) FORMAT(F_Typeseting_NotSentDeviceStopped0) \
     TEXT(F_Exclusive_Caption) FORMAT(F_Exclusive_Title) \
     TEXT(F_ActivationDevice_Caption) TEXT(F_ActivationDevice_TitleWorking) TEXT(F_ActivationDevice_TitleOk) \
     FORMAT(F_ActivationDevice_TitleErr) TEXT(F_ActivationDevice_InfoWorking) TEXT(F_ActivationDevice_InfoOk) \
@@ -134,10 +141,23 @@
     OWN(G_DBLinkErr_NoDataFolder, "The data folder is not known, so the database file cannot be found.") \
     OWN(G_DBLinkErr_Missing0, "The database file does not exist: &n1") \
     OWN(G_DBLinkErr_Folder0, "A folder stands where the database file should be: &n1") \
-    OWN(G_DBLinkErr_NotADatabase0, "The file is not a database, or it was made with another key: &n1") \
+    OWN(G_DBLinkErr_NotADatabase0, "The file is not a database, it is damaged, or it was made with another key: &n1") \
     OWN(G_DBLinkErr_NoAccess0, "No permission to read and write the database file or its folder: &n1") \
     OWN(G_DBLinkErr_DiskFull0, "The disk is full: &n1") \
     OWN(G_DBLinkErr_MakeIt0, "The installation helper quorvel-initdb makes the database and its data folder. The command: &n1") \
+    OWN(G_DBLinkErr_DanglingLink0, \
+        "A symbolic link stands at the database's path and leads to no file: &n1 points to &n2") \
+    OWN(G_DBLinkErr_MendLink, "Move the link away, or restore the file it points to, then start the program again.") \
+    OWN(G_DBLinkErr_Empty0, "The database file is empty and holds no database: &n1") \
+    OWN(G_DBLinkErr_NotAFile0, \
+        "Something other than a file (a pipe, a socket or a device) stands where the database file should be: &n1") \
+    OWN(G_DBLinkErr_Link0, "&n1 (a symbolic link to &n2)") \
+    OWN(G_DBLinkErr_MoveAway, \
+        "Move it away, then start the program again from its desktop entry (or with quorvel-start), which makes a new, empty database where nothing stands at that path.") \
+    OWN(G_DBLinkErr_Restore, \
+        "If it holds this station's data, restore it from a copy, or give Database.ini beside the program the key it was made with. To begin with a new, empty database instead:") \
+    OWN(G_DBLinkErr_GiveAccess, \
+        "Give this user the right to read and write the file and its folder, then start the program again.") \
     OWN(G_DbInUse, \
         "Another program is using the database and keeps it from being changed; try again once that program has let it go") \
     OWN(F_Main_ResultsWait0, \
@@ -155,6 +175,32 @@
     OWN(F_Main_MayBePrintedSent0, \
         "An earlier job of the layout \"&n1\" ended before its result was known (the program or its worker ended while the job waited or ran), so its page may have been printed; the layout was sent to be printed again all the same, as answered to the question before sending.") \
     OWN(F_Main_JobNotice0, "The last job of the layout \"&n1\" finished, and names what stands hidden beside its sheet:") \
+    OWN(F_Main_DeletedHidden0, \
+        "Interrupted jobs of the deleted layout \"&n1\" had left files hidden beside its sheet \"&n2\":") \
+    OWN(F_Main_DeletedSheetBack, \
+        "The layout's sheet, which one of them had hidden, is back at that path.") \
+    OWN(F_Main_DeletedAgreedBack, \
+        "The file the operator had agreed to let the layout replace, which one of them had hidden, is back at that path.") \
+    OWN(F_Main_DeletedSheetKept0, \
+        "The layout's sheet, held hidden while another file stands at that path, is now beside it as \"&n1\".") \
+    OWN(F_Main_DeletedAgreedKept0, \
+        "The file the operator had agreed to let the layout replace, held hidden while another file stands at that path, is now beside it as \"&n1\".") \
+    OWN(F_Main_DeletedFileBack0, \
+        "The file hidden as \"&n1\" had stood at that path and is back there.") \
+    OWN(F_Main_DeletedFileKept0, \
+        "The file hidden as \"&n1\" had stood at that path and is now beside it as \"&n2\", as another file stands there.") \
+    OWN(F_Main_DeletedStuck0, \
+        "\"&n1\" (&n2 bytes) could not be brought back to sight (&n3) and stays hidden: move it by hand.") \
+    OWN(F_Main_DeletedNoName0, \
+        "\"&n1\" (&n2 bytes) stays hidden, as no name beside the sheet was free to take without risking another file: move it by hand.") \
+    OWN(F_Main_DeletedUnknown0, \
+        "\"&n1\" (&n2 bytes) is of unknown origin and stays hidden: look at it and move it away, or remove it.") \
+    OWN(F_Main_DeletedInUse0, \
+        "\"&n1\" (&n2 bytes) is locked by another process, a worker that was stopped and never ended, and stays as it is: end that process, then look at the file and move it away, or remove it.") \
+    OWN(F_Main_DeletedLockRefused0, \
+        "\"&n1\" (&n2 bytes) stays as it is, as its file system refuses to lock it (&n3) and no one can tell whether another process works on it: look at it and move it away, or remove it.") \
+    OWN(F_Main_DeletedUnread0, \
+        "The files that interrupted jobs of the deleted layout \"&n1\" may have left hidden beside its sheet could not be looked at, as this station's marks could not be read from the database. Look in the folder \"&n2\" for hidden files whose names match &n3, and move them away or remove them. The database's reason:") \
     OWN(F_Main_JobFailedSendAgain, \
         "A failed layout is not output again from this window: open it with \"Edit layout\" and save it with \"Save and output\" to send it again.") \
     OWN(F_Main_ResultsUnstoredExit0, \
@@ -248,4 +294,6 @@
     OWN(F_Main_JobFailed0, "The last job of the layout \"&n1\" failed:") \
     OWN(F_Typeseting_NotSentAgain0, \
         "The layout \"&n1\" is saved but was not sent, so its page is not printed again. To print it, open it with \"Edit layout\" in the main window and choose \"Save and output\", answering Yes.") \
+    OWN(F_Typeseting_NotSentDeviceStopped0, \
+        "The layout \"&n1\" is saved but was not sent, because its device \"&n2\" is stopped: the layout waits as stopped. To output it, start the device in the main window (Device > Start device), then choose \"Output layout\".") \
     OWN(G_Copy, "Copy")

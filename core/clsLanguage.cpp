@@ -90,6 +90,16 @@ std::string clsLanguage::G_DBLinkErr_DiskFull0(const std::string& n1) const {
     return Fill(Text(Key::G_DBLinkErr_DiskFull0), n1);
 }
 std::string clsLanguage::G_DBLinkErr_MakeIt0(const std::string& n1) const { return Fill(Text(Key::G_DBLinkErr_MakeIt0), n1); }
+std::string clsLanguage::G_DBLinkErr_DanglingLink0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::G_DBLinkErr_DanglingLink0), n1, n2);
+}
+std::string clsLanguage::G_DBLinkErr_Empty0(const std::string& n1) const { return Fill(Text(Key::G_DBLinkErr_Empty0), n1); }
+std::string clsLanguage::G_DBLinkErr_NotAFile0(const std::string& n1) const {
+    return Fill(Text(Key::G_DBLinkErr_NotAFile0), n1);
+}
+std::string clsLanguage::G_DBLinkErr_Link0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::G_DBLinkErr_Link0), n1, n2);
+}
 std::string clsLanguage::F_Device_DPIRange0(int16_t n1, int16_t n2) const {
     return Fill(Text(Key::F_Device_DPIRange0), std::to_string(n1), std::to_string(n2));
 }
@@ -159,8 +169,44 @@ std::string clsLanguage::F_Typeseting_ReplaceCameFile0(const std::string& n1) co
     return Fill(Text(Key::F_Typeseting_ReplaceCameFile0), n1);
 }
 std::string clsLanguage::F_Typeseting_NotSentAgain0(const std::string& n1) const { return Fill(Text(Key::F_Typeseting_NotSentAgain0), n1); }
+std::string clsLanguage::F_Typeseting_NotSentDeviceStopped0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::F_Typeseting_NotSentDeviceStopped0), n1, n2);
+}
 std::string clsLanguage::F_Main_JobFailed0(const std::string& n1) const { return Fill(Text(Key::F_Main_JobFailed0), n1); }
 std::string clsLanguage::F_Main_JobNotice0(const std::string& n1) const { return Fill(Text(Key::F_Main_JobNotice0), n1); }
+std::string clsLanguage::F_Main_DeletedHidden0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::F_Main_DeletedHidden0), n1, n2);
+}
+std::string clsLanguage::F_Main_DeletedSheetKept0(const std::string& n1) const {
+    return Fill(Text(Key::F_Main_DeletedSheetKept0), n1);
+}
+std::string clsLanguage::F_Main_DeletedAgreedKept0(const std::string& n1) const {
+    return Fill(Text(Key::F_Main_DeletedAgreedKept0), n1);
+}
+std::string clsLanguage::F_Main_DeletedFileBack0(const std::string& n1) const {
+    return Fill(Text(Key::F_Main_DeletedFileBack0), n1);
+}
+std::string clsLanguage::F_Main_DeletedFileKept0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::F_Main_DeletedFileKept0), n1, n2);
+}
+std::string clsLanguage::F_Main_DeletedStuck0(const std::string& n1, const std::string& n2, const std::string& n3) const {
+    return Fill(Text(Key::F_Main_DeletedStuck0), n1, n2, n3);
+}
+std::string clsLanguage::F_Main_DeletedNoName0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::F_Main_DeletedNoName0), n1, n2);
+}
+std::string clsLanguage::F_Main_DeletedUnknown0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::F_Main_DeletedUnknown0), n1, n2);
+}
+std::string clsLanguage::F_Main_DeletedInUse0(const std::string& n1, const std::string& n2) const {
+    return Fill(Text(Key::F_Main_DeletedInUse0), n1, n2);
+}
+std::string clsLanguage::F_Main_DeletedLockRefused0(const std::string& n1, const std::string& n2, const std::string& n3) const {
+    return Fill(Text(Key::F_Main_DeletedLockRefused0), n1, n2, n3);
+}
+std::string clsLanguage::F_Main_DeletedUnread0(const std::string& n1, const std::string& n2, const std::string& n3) const {
+    return Fill(Text(Key::F_Main_DeletedUnread0), n1, n2, n3);
+}
 std::string clsLanguage::F_Exclusive_Title(const std::string& n1) const { return Fill(Text(Key::F_Exclusive_Title), n1); }
 std::string clsLanguage::F_ActivationDevice_TitleErr(const std::string& n1) const {
     return Fill(Text(Key::F_ActivationDevice_TitleErr), n1);
@@ -184,6 +230,13 @@ bool clsLanguage::LoadLanguage(const std::string& file) {
     languageId_ = *id;
     texts_ = std::move(texts);
     return true;
+}
+
+void clsLanguage::UseOwnTexts() {
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        const char* own = OwnText(i);
+        texts_[i] = own ? own : "";
+    }
 }
 
 std::string clsLanguage::NoteFontName() const { return languageId_ == 1 ? "黑体" : "Tahoma"; }

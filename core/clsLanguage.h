@@ -39,6 +39,10 @@ public:
     std::string G_DBLinkErr_NoAccess0(const std::string& n1) const;
     std::string G_DBLinkErr_DiskFull0(const std::string& n1) const;
     std::string G_DBLinkErr_MakeIt0(const std::string& n1) const;
+    std::string G_DBLinkErr_DanglingLink0(const std::string& n1, const std::string& n2) const;
+    std::string G_DBLinkErr_Empty0(const std::string& n1) const;
+    std::string G_DBLinkErr_NotAFile0(const std::string& n1) const;
+    std::string G_DBLinkErr_Link0(const std::string& n1, const std::string& n2) const;
     std::string F_Device_DPIRange0(int16_t n1, int16_t n2) const;
     std::string F_Device_WRange0(const std::string& n1, const std::string& n2, const std::string& n3) const;
     std::string F_Device_HRange0(const std::string& n1, const std::string& n2, const std::string& n3) const;
@@ -67,8 +71,20 @@ public:
     std::string F_Typeseting_OutputUnreadable0(const std::string& n1, const std::string& n2) const;
     std::string F_Typeseting_ReplaceCameFile0(const std::string& n1) const;
     std::string F_Typeseting_NotSentAgain0(const std::string& n1) const;
+    std::string F_Typeseting_NotSentDeviceStopped0(const std::string& n1, const std::string& n2) const;
     std::string F_Main_JobFailed0(const std::string& n1) const;
     std::string F_Main_JobNotice0(const std::string& n1) const;
+    std::string F_Main_DeletedHidden0(const std::string& n1, const std::string& n2) const;
+    std::string F_Main_DeletedSheetKept0(const std::string& n1) const;
+    std::string F_Main_DeletedAgreedKept0(const std::string& n1) const;
+    std::string F_Main_DeletedFileBack0(const std::string& n1) const;
+    std::string F_Main_DeletedFileKept0(const std::string& n1, const std::string& n2) const;
+    std::string F_Main_DeletedStuck0(const std::string& n1, const std::string& n2, const std::string& n3) const;
+    std::string F_Main_DeletedNoName0(const std::string& n1, const std::string& n2) const;
+    std::string F_Main_DeletedUnknown0(const std::string& n1, const std::string& n2) const;
+    std::string F_Main_DeletedInUse0(const std::string& n1, const std::string& n2) const;
+    std::string F_Main_DeletedLockRefused0(const std::string& n1, const std::string& n2, const std::string& n3) const;
+    std::string F_Main_DeletedUnread0(const std::string& n1, const std::string& n2, const std::string& n3) const;
     std::string F_Exclusive_Title(const std::string& n1) const;
     std::string F_ActivationDevice_TitleErr(const std::string& n1) const;
 
@@ -77,6 +93,9 @@ public:
     // unchanged. The program's own keys fall back to their built-in English.
     bool LoadLanguage();
     bool LoadLanguage(const std::string& file);
+    // The program's own keys in their built-in English, the listed keys empty: for a helper program
+    // that shows only own texts, where no language file loads.
+    void UseOwnTexts();
 
     // Font of the note strips on output sheets: "黑体" for language 1, else "Tahoma".
     std::string NoteFontName() const;

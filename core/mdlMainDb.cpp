@@ -5,6 +5,8 @@
 #include "core/clsPath.h"
 #include "core/mdlCFG.h"
 
+#include <optional>
+
 namespace mdlMain {
 
 namespace {
@@ -13,6 +15,14 @@ namespace {
 constexpr const char* kDefaultPassword = "mqzr7#blavonk";
 
 std::shared_ptr<db::Connection> gConnection;
+// What stood at the path when the shared connection last failed to open; none after it opened.
+std::optional<DatabasePlace> gRefused;
+
+// The path, and where a link at it points.
+std::string Named(const DatabasePlace& place) {
+    if (place.linkTarget().empty()) return place.path();
+    return gLanguage().G_DBLinkErr_Link0(place.path(), place.linkTarget());
+}
 
 }  // namespace
 
@@ -34,29 +44,56 @@ std::shared_ptr<db::Connection> GetConnection() {
     if (!gConnection)
         gConnection = std::make_shared<db::Connection>(
             db::ConnectionSettings{DatabaseFile(), DatabasePassword(), kSharedBusyTimeoutMs});
-    if (gConnection->State() != db::kStateOpen && !gConnection->Open()) return nullptr;
-    return gConnection;
+    if (gConnection->State() == db::kStateOpen) return gConnection;
+    DatabasePlace place = DatabasePlace::Look(gConnection->File());
+    if (place.kind() == DatabasePlace::Kind::File && gConnection->Open()) {
+        gRefused.reset();
+        return gConnection;
+    }
+    gRefused = std::move(place);
+    return nullptr;
 }
 
 std::string DbLinkErr() {
+    const std::string& text = gLanguage().G_DBLinkErr();
+    if (!gConnection || !gRefused) return text;
+    const std::string why = DbPlaceErr(*gRefused, gConnection->LastOpenFailure(), gConnection->LastError());
+    return why.empty() ? text : text + "\n" + why;
+}
+
+std::string DbPlaceErr(const DatabasePlace& place, db::OpenFailure failure, const std::string& dbError) {
+    using Kind = DatabasePlace::Kind;
     const clsLanguage& t = gLanguage();
-    const std::string& text = t.G_DBLinkErr();
-    if (!gConnection) return text;
-    const std::string& file = gConnection->File();
-    switch (gConnection->LastOpenFailure()) {
-    case db::OpenFailure::None: return text;
-    case db::OpenFailure::Missing:
-        if (file.empty()) return text + "\n" + t.G_DBLinkErr_NoDataFolder();
-        // The program never makes its database: the message names what does.
-        return text + "\n" + t.G_DBLinkErr_Missing0(file) + "\n" + t.G_DBLinkErr_MakeIt0(AppPath() + "/quorvel-initdb");
-    case db::OpenFailure::Folder: return text + "\n" + t.G_DBLinkErr_Folder0(file);
-    case db::OpenFailure::NotADatabase: return text + "\n" + t.G_DBLinkErr_NotADatabase0(file);
-    case db::OpenFailure::NoAccess: return text + "\n" + t.G_DBLinkErr_NoAccess0(file);
-    case db::OpenFailure::DiskFull: return text + "\n" + t.G_DBLinkErr_DiskFull0(file);
-    case db::OpenFailure::Other: break;
+    const std::string moveAway = "\n" + t.G_DBLinkErr_MoveAway();
+    Kind kind = place.kind();
+    if (kind == Kind::File) {
+        switch (failure) {
+        case db::OpenFailure::None: return {};
+        case db::OpenFailure::NotADatabase:
+            return t.G_DBLinkErr_NotADatabase0(Named(place)) + "\n" + t.G_DBLinkErr_Restore() + moveAway;
+        case db::OpenFailure::DiskFull: return t.G_DBLinkErr_DiskFull0(Named(place));
+        // Gone or replaced between the look and the opening: told as what stands there now.
+        case db::OpenFailure::Missing: kind = Kind::Nothing; break;
+        case db::OpenFailure::Folder: kind = Kind::Folder; break;
+        case db::OpenFailure::NoAccess: kind = Kind::NoAccess; break;
+        // No cause the program knows: the database's own words.
+        case db::OpenFailure::Other: return dbError;
+        }
     }
-    // No cause the program knows: the database's own words.
-    return text + "\n" + gConnection->LastError();
+    switch (kind) {
+    case Kind::NoPath: return t.G_DBLinkErr_NoDataFolder();
+    // The program never makes its database: the text names what does.
+    case Kind::Nothing:
+        return t.G_DBLinkErr_Missing0(place.path()) + "\n" + t.G_DBLinkErr_MakeIt0(AppPath() + "/quorvel-initdb");
+    case Kind::DanglingLink:
+        return t.G_DBLinkErr_DanglingLink0(place.path(), place.linkTarget()) + "\n" + t.G_DBLinkErr_MendLink();
+    case Kind::Folder: return t.G_DBLinkErr_Folder0(Named(place)) + moveAway;
+    case Kind::Empty: return t.G_DBLinkErr_Empty0(Named(place)) + moveAway;
+    case Kind::NotAFile: return t.G_DBLinkErr_NotAFile0(Named(place)) + moveAway;
+    case Kind::NoAccess: return t.G_DBLinkErr_NoAccess0(Named(place)) + "\n" + t.G_DBLinkErr_GiveAccess();
+    case Kind::File: break;
+    }
+    return dbError;
 }
 
 std::string DbFailureText(const db::Connection& connection) {
@@ -65,6 +102,7 @@ std::string DbFailureText(const db::Connection& connection) {
 }
 
 void CloseConnection() {
+    gRefused.reset();
     if (!gConnection) return;
     gConnection->Close();
     gConnection.reset();

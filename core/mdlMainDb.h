@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "core/DatabasePlace.h"
 #include "platform/db/Connection.h"
 
 // The main program's one shared database connection and the installation's database settings.
@@ -31,15 +32,22 @@ std::shared_ptr<db::Connection> NewConnection(const std::string& file);
 
 // The shared connection, open, waiting kSharedBusyTimeoutMs for a database another program
 // holds. The object is made on the first call (for DatabaseFile() as it is then) and kept; a later
-// call reopens it when it is found closed. nullptr when it cannot be opened (missing file, wrong
-// password, not a database); the object stays for the next try.
+// call reopens it when it is found closed. Only a file with content that this user may read and
+// write is opened: an empty one would open as an empty database that the first change writes into.
+// nullptr when it cannot be opened (nothing or something else at the path, a file that is not a
+// database or has another key); the object stays for the next try.
 std::shared_ptr<db::Connection> GetConnection();
 
-// The text for a shared connection that cannot be opened: the catalogue's G_DBLinkErr and, on a
-// second line, why the last try failed (missing file, a folder in its place, not a database or
-// another key, no access, disk full) in the catalogue's words, with the file's path. A missing
-// file adds a third line: the installation helper that makes it, and its command.
+// The text for a shared connection that cannot be opened: the catalogue's G_DBLinkErr followed
+// by DbPlaceErr for what stood at the path at the last try. The text alone while the connection
+// opens or before it was asked for.
 std::string DbLinkErr();
+
+// Why the database at Place cannot be used, in the catalogue's words: what stands there, with the
+// path (and where a link at it points), then on the next lines what to do; "" for a file with
+// content that opened. For such a file, Failure and DbError are why opening it failed and the
+// database's own words for it. Nothing at the path names the installation helper's command.
+std::string DbPlaceErr(const DatabasePlace& place, db::OpenFailure failure, const std::string& dbError);
 
 // The reason of the connection's last failure, for a message: when another program holds the
 // database, the catalogue's words for that followed by the database's own in brackets; else the

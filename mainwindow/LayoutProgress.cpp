@@ -36,6 +36,10 @@ bool Apply(clsLayout& layout, const std::string& state, bool printer) {
 }
 
 void ApplyOutput(clsLayout& layout, const std::string& identity) {
+    if (identity == SheetFile::kNothingKept) {
+        layout.SheetFileId.clear();
+        return;
+    }
     // A job that published nothing tells what it read of the file it may replace.
     if (SheetFile::IsSeen(identity)) {
         layout.SheetFileId = identity;

@@ -25,8 +25,9 @@ bool Apply(clsLayout& layout, const std::string& state, bool printer);
 // the one the layout had; the output has not begun.
 void ApplyOutput(clsLayout& layout, const std::string& identity);
 
-// What the running job's worker named with its finished job (clsSave::PicNoticeHandler), kept in
-// memory until a new job of the layout starts (Working or Wait clear it).
+// What the running job's worker named with its finished job (clsSave::PicNoticeHandler), stored
+// with the Finished state that follows and kept until a new job of the layout starts (Working or
+// Wait clear it; the Wait is stored without it).
 void ApplyNotice(clsLayout& layout, const std::string& text);
 
 // Before a job of the layout is queued: its row is stored as Wait, so that a program ended at any

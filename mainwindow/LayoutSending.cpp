@@ -15,6 +15,8 @@ bool AsksFirst(const clsLayout& layout, bool printer) { return printer && layout
 
 MainForm::Sent Send(clsLayouts& layouts, const clsDevices& devices, clsSave& queue, const clsLayout& layout) {
     if (layout.State == gState().Wait() || layout.State == gState().Working()) return MainForm::Sent::Queued;
+    // The question comes when the layout is sent, once its device works.
+    if (devices.GetDeviceStateById(layout.DeviceId) == 0) return MainForm::Sent::Stopped;
     const auto dev = devices.GetDeviceById(layout.DeviceId);
     const bool printer = devices.IsPrinterLayout(layout);
     if (AsksFirst(layout, printer) && mdlMain::AskYesNo(gLanguage().F_Main_PrintAgain0(layout.Name)) != 1)

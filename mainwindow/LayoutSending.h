@@ -16,7 +16,8 @@ namespace LayoutSending {
 bool AsksFirst(const clsLayout& layout, bool printer);
 
 // Sends the layout to its device's queue. A layout waiting or working already keeps its place and
-// its state (Queued). One that asks first goes only when the operator answers Yes to the question
+// its state (Queued). A layout whose device is stopped (or unknown) is not sent, nor asked about
+// (Stopped): the caller says so. One that asks first goes only when the operator answers Yes to the question
 // (No is the default; Declined leaves it as it was). Its row is stored as Wait before the queue
 // takes it (LayoutProgress::StoreWait), so that a program ended at any moment after leaves a record
 // that its job may have output; Refused, with nothing queued, when the database does not take it

@@ -87,7 +87,7 @@ void frmActivationDevice::Form_Activate() {
         QCoreApplication::processEvents();
         const bool started = host.SetDeviceState(id, 1);
         // An image-file device needs nothing but its state, so it always counts as started.
-        const bool ok = started || dev->Printer.empty();
+        const bool ok = started || !clsDevices::IsPrinterDevice(*dev);
         row->setText(kState, Q(ok ? t.F_ActivationDevice_InfoOk() : t.F_ActivationDevice_InfoErr()));
         if (!ok) ++failures;
         QCoreApplication::processEvents();

@@ -337,7 +337,7 @@ void frmDevice::InitNewDevice() {
 
 void frmDevice::ShowDevice() {
     const clsDevice& d = *m_Device;
-    SelectOutMode(d.Printer.empty() ? kImageFile : kPrinter);
+    SelectOutMode(clsDevices::IsPrinterDevice(d) ? kPrinter : kImageFile);
     txtBh->setText(QString::number(d.Bh));
     txtDpi->setText(QString::number(d.Dpi));
     txtName->setText(Q(d.Name));

@@ -14,6 +14,7 @@
 #include "mainwindow/MainMenuEnabling.h"
 #include "mainwindow/OutcomeStore.h"
 #include "mainwindow/clsActivationDeviceArray.h"
+#include "model/DeletedLayoutFiles.h"
 #include "workbench/MainForm.h"
 
 class LayoutPreviewBox;
@@ -184,8 +185,13 @@ private:
     void MenuLayouts_DelAllPicHaveSave_Click();
     void DeleteFinishedLayouts(bool selectedDeviceOnly);
     // Deletes a stored layout with the count changes its deletion makes, which are added to
-    // given, and takes its row and thumbnail away; false when the collection refused it.
-    bool DeleteCounted(int32_t LayoutId, std::vector<CopyCountChange>& given);
+    // given, and what its hidden files' clean-up needs (an image-file layout's), added to sheets,
+    // and takes its row and thumbnail away; false when the collection refused it.
+    bool DeleteCounted(int32_t LayoutId, std::vector<CopyCountChange>& given, std::vector<DeletedSheet>& sheets);
+    // What jobs of the deleted image-file layouts left hidden beside their sheets is brought back
+    // or named (no job of theirs will come to clear it), in one message; nothing is said where
+    // nothing was found.
+    void ClearDeletedLayoutFiles(const std::vector<DeletedSheet>& sheets);
     // The copies of the deleted layouts that were never output come off their pictures' counts
     // (the changes recorded with the deletions); the folders whose counts could not be changed
     // are named in one message, a database failure in another.

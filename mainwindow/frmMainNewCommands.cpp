@@ -92,9 +92,10 @@ MainForm::Sent frmMainNew::SavePic(int32_t LayoutId, int32_t DeviceId) {
         mdlMain::ShowErr(gLanguage().F_Main_NotGetDevice());
         return Sent::Refused;
     }
-    if (dev->State != 0) return QueueLayout(LayoutId);
-    m_Save_PicSaveProgress(LayoutId, DeviceId, gState().Stoped());
-    return Sent::Stopped;
+    const Sent sent = QueueLayout(LayoutId);
+    // Kept to be output once its device works.
+    if (sent == Sent::Stopped) m_Save_PicSaveProgress(LayoutId, DeviceId, gState().Stoped());
+    return sent;
 }
 
 MainForm::Sent frmMainNew::QueueLayout(int32_t LayoutId) {

@@ -50,7 +50,7 @@ bool frmMainNew::SetDeviceState(int32_t DeviceId, int16_t State) {
     const auto dev = m_Devices->GetDeviceById(DeviceId);
     if (!dev) return false;
     // Stopping never touches the printer; starting applies the device's stored settings.
-    if (!dev->Printer.empty() && State != 0) {
+    if (clsDevices::IsPrinterDevice(*dev) && State != 0) {
         clsPrinter printer;
         printer.setName(dev->Printer);
         if (!printer.LoadCfgFromFile(DeviceId)) return false;

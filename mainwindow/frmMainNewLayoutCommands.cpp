@@ -49,11 +49,7 @@ std::shared_ptr<clsLayout> frmMainNew::CommandLayout() const {
 void frmMainNew::MenuLayouts_Work_Click() {
     const auto l = CommandLayout();
     if (!l || !m_Save || l->State != gState().Stoped()) return;
-    if (m_Devices->GetDeviceStateById(l->DeviceId) == 0) {
-        mdlMain::ShowInfo(gLanguage().F_Main_AllowedLayoutToWork());
-        return;
-    }
-    QueueLayout(l->LayoutId);
+    if (QueueLayout(l->LayoutId) == Sent::Stopped) mdlMain::ShowInfo(gLanguage().F_Main_AllowedLayoutToWork());
 }
 
 void frmMainNew::MenuLayouts_DWorkAll_Click() {
@@ -119,7 +115,8 @@ void frmMainNew::MenuLayouts_Del_Click() {
     // A deletion the database refuses leaves every count as it was; one it takes records the
     // count changes with it.
     std::vector<CopyCountChange> counts;
-    if (!DeleteCounted(id, counts)) {
+    std::vector<DeletedSheet> sheets;
+    if (!DeleteCounted(id, counts, sheets)) {
         mdlMain::ShowErr(m_Layouts->ErrInfo());
         return;
     }
@@ -127,6 +124,7 @@ void frmMainNew::MenuLayouts_Del_Click() {
     ClearPreview();
     AfterLayoutsDeleted(id);
     GiveBackCopies(counts);
+    ClearDeletedLayoutFiles(sheets);
 }
 
 void frmMainNew::MenuLayouts_DDelAllPicHaveSave_Click() { DeleteFinishedLayouts(true); }
@@ -149,10 +147,11 @@ void frmMainNew::DeleteFinishedLayouts(bool selectedDeviceOnly) {
     }
     FreeCurImage();
     std::vector<CopyCountChange> given;
+    std::vector<DeletedSheet> sheets;
     bool inUse = false;
     for (int32_t id : ids) {
         // One refused, the others still go; but a database another program holds refuses them all.
-        if (DeleteCounted(id, given) || !m_Layouts->DbInUse()) continue;
+        if (DeleteCounted(id, given, sheets) || !m_Layouts->DbInUse()) continue;
         inUse = true;
         break;
     }
@@ -160,16 +159,31 @@ void frmMainNew::DeleteFinishedLayouts(bool selectedDeviceOnly) {
     AfterLayoutsDeleted(selected);
     GiveBackCopies(given);
     if (inUse) mdlMain::ShowErr(m_Layouts->ErrInfo());
+    ClearDeletedLayoutFiles(sheets);
 }
 
-bool frmMainNew::DeleteCounted(int32_t LayoutId, std::vector<CopyCountChange>& given) {
+bool frmMainNew::DeleteCounted(int32_t LayoutId, std::vector<CopyCountChange>& given,
+                               std::vector<DeletedSheet>& sheets) {
     const auto l = m_Layouts->GetLayoutById(LayoutId);
     std::vector<CopyCountChange> counts = l ? DeletedLayoutCopies::ChangesOf(*l) : std::vector<CopyCountChange>();
+    // Taken before the record goes with the row.
+    const auto sheet = l ? DeletedSheet::Of(*l, m_Devices->IsPrinterLayout(*l)) : std::nullopt;
     if (!m_Layouts->DelLayout(LayoutId, &counts)) return false;
     given.insert(given.end(), counts.begin(), counts.end());
+    if (sheet) sheets.push_back(*sheet);
     RemoveLayoutRow(LayoutId);
     DeleteThumbnail(LayoutId);
     return true;
+}
+
+void frmMainNew::ClearDeletedLayoutFiles(const std::vector<DeletedSheet>& sheets) {
+    if (sheets.empty()) return;
+    DeletedLayoutFiles files;
+    if (const auto connection = mdlMain::GetConnection())
+        files.ClearAll(*connection, sheets);
+    else
+        for (const DeletedSheet& sheet : sheets) files.Unread(sheet, mdlMain::DbLinkErr());
+    if (const std::string text = files.Message(); !text.empty()) mdlMain::ShowInfo(text);
 }
 
 void frmMainNew::GiveBackCopies(const std::vector<CopyCountChange>& counts) {

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 bool IsImageDevice(const clsDevices& devices, int32_t deviceId) {
     const auto device = devices.GetDeviceById(deviceId);
-    return device && device->Printer.empty();
+    return device && !clsDevices::IsPrinterDevice(*device);
 }
 
 // The folder as the file system finds it, ending with "/": the part that exists with its

@@ -15,10 +15,12 @@ namespace {
 
 // The columns added after the first version, in the order they were added: the last ones.
 constexpr std::size_t kColumns = std::size(tables::kLayoutColumns);
-constexpr const tables::Column<clsLayout>& kOutputMayExist = tables::kLayoutColumns[kColumns - 2];
-constexpr const tables::Column<clsLayout>& kSheetFileId = tables::kLayoutColumns[kColumns - 1];
+constexpr const tables::Column<clsLayout>& kOutputMayExist = tables::kLayoutColumns[kColumns - 3];
+constexpr const tables::Column<clsLayout>& kSheetFileId = tables::kLayoutColumns[kColumns - 2];
+constexpr const tables::Column<clsLayout>& kJobNotice = tables::kLayoutColumns[kColumns - 1];
 static_assert(std::string_view(kOutputMayExist.Name) == "OutputMayExist");
 static_assert(std::string_view(kSheetFileId.Name) == "SheetFileId");
+static_assert(std::string_view(kJobNotice.Name) == "JobNotice");
 
 const std::string kTable = tables::kLayouts.Name;
 
@@ -79,11 +81,14 @@ bool Run(db::Connection& connection, std::string& why) {
     std::set<std::string> has;
     for (; !columns->Eof(); columns->MoveNext()) has.insert(columns->Field("name").Bytes());
     const bool addOutput = !has.contains(kOutputMayExist.Name), addSheet = !has.contains(kSheetFileId.Name);
-    if (!addOutput && !addSheet) return true;
+    // No earlier version kept what a finished job named: every row starts without it.
+    const bool addNotice = !has.contains(kJobNotice.Name);
+    if (!addOutput && !addSheet && !addNotice) return true;
 
     db::Transaction t(connection);
     const bool ok = t.Ok() && (!addOutput || AddOutputMayExist(connection)) &&
-                    (!addSheet || AddSheetFileId(connection, !addOutput)) && t.Commit();
+                    (!addSheet || AddSheetFileId(connection, !addOutput)) &&
+                    (!addNotice || AddColumn(connection, kJobNotice)) && t.Commit();
     if (!ok) {
         why = mdlMain::DbFailureText(connection);
         t.Rollback();

@@ -12,8 +12,9 @@ namespace LayoutsUpgrade {
 // a file standing at an image-file layout's sheet path (LayoutFile::OutputFile) is taken as the
 // layout's sheet (its identity kept, OutputMayExist set) where the layout may have written it: on a
 // table that had OutputMayExist, only for a layout flagged as output whose stored name made that
-// very path (no blanks around it); on one that had not, for every layout. False with the
-// database's reason when the table cannot be read or changed (another writer's lock).
+// very path (no blanks around it); on one that had not, for every layout. JobNotice, when added,
+// is empty in every row. False with the database's reason when the table cannot be read or changed
+// (another writer's lock).
 bool Run(db::Connection& connection, std::string& why);
 
 }  // namespace LayoutsUpgrade

@@ -20,6 +20,8 @@ constexpr char kUnconfirmed = '?';
 // with the device number.
 constexpr char kCurrent = 'i';
 constexpr char kSeen = 's';
+// Between the identities a kept one holds.
+constexpr char kBetween = '|';
 
 std::string Time(const struct timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); }
 
@@ -63,6 +65,57 @@ bool Read(std::string_view identity, Kept& kept) {
     return Number(f[1], kept.inode) && Number(f[2], kept.size);
 }
 
+// The identities a kept one holds, without the mark, the first first.
+std::vector<std::string> Parts(const std::string& kept) {
+    std::vector<std::string> parts;
+    const std::string text = Confirmed(kept);
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find(kBetween, start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string First(const std::string& kept) {
+    const std::vector<std::string> parts = Parts(kept);
+    return parts.empty() ? std::string() : parts.front();
+}
+
+// The identities as one kept identity, each once.
+std::string Joined(const std::vector<std::string>& parts) {
+    std::vector<std::string> once;
+    std::string text;
+    for (const std::string& part : parts) {
+        if (part.empty() || std::find(once.begin(), once.end(), part) != once.end()) continue;
+        once.push_back(part);
+        text += (text.empty() ? "" : std::string(1, kBetween)) + part;
+    }
+    return text;
+}
+
+// What st is to one identity (not a folder).
+Standing JudgeOne(const std::string& identity, const struct stat& st, const std::function<std::string()>& digestOf,
+                  bool changeTimeMoved) {
+    Kept kept;  // its fields point into identity
+    if (!Read(identity, kept)) return Standing::Other;
+    const bool sameInode = kept.inode == uint64_t(st.st_ino);
+    const bool sameSize = kept.size == uint64_t(st.st_size);
+    if (sameInode && sameSize && kept.modified == Time(st.st_mtim)) {
+        if (kept.changed.empty() || (!changeTimeMoved && kept.changed == Time(st.st_ctim))) return Standing::Own;
+        if (kept.digest.empty()) return changeTimeMoved ? Standing::Own : Standing::Changed;
+    }
+    const Standing otherwise = sameInode ? Standing::Changed : Standing::Other;
+    // What the file holds decides, wherever it stands and whatever its times.
+    if (kept.digest.empty() || !S_ISREG(st.st_mode) || !sameSize || !digestOf) return otherwise;
+    const std::string digest = digestOf();
+    if (digest.empty()) return Standing::Unreadable;
+    const bool same = std::equal(digest.begin(), digest.end(), kept.digest.begin(), kept.digest.end(),
+                                 [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
+    return same ? Standing::Own : otherwise;
+}
+
 }  // namespace
 
 std::string IdentityOf(const struct stat& st, const std::string& digest) {
@@ -92,6 +145,29 @@ std::string IdentityOf(const std::string& path) {
     return IdentityOf(st);
 }
 
+std::string Agreed(const std::string& looked, const std::string& kept) {
+    std::vector<std::string> parts = Parts(kept);
+    if (looked.empty()) return Joined(parts);
+    std::string seen = looked;
+    if (seen.front() == kCurrent) seen.front() = kSeen;
+    parts.insert(parts.begin(), seen);
+    return Joined(parts);
+}
+
+std::string WithReplaced(const std::string& now, const std::string& replaced) {
+    std::vector<std::string> parts = Parts(now);
+    if (!replaced.empty()) parts.push_back(replaced);
+    return Joined(parts);
+}
+
+std::string Replaced(const std::string& kept, const std::string& part, const std::string& now) {
+    std::vector<std::string> parts = Parts(kept);
+    std::erase(parts, part);
+    parts.insert(parts.begin(), now);
+    const std::string replaced = Joined(parts);
+    return IsUnconfirmed(kept) ? Unconfirmed(replaced) : replaced;
+}
+
 std::string Unconfirmed(const std::string& kept) { return IsUnconfirmed(kept) ? kept : kUnconfirmed + kept; }
 
 bool IsUnconfirmed(const std::string& kept) { return !kept.empty() && kept.front() == kUnconfirmed; }
@@ -101,38 +177,51 @@ std::string Confirmed(const std::string& kept) { return IsUnconfirmed(kept) ? ke
 bool HasDigest(const std::string& kept) { return !DigestIn(kept).empty(); }
 
 std::string DigestIn(const std::string& keptText) {
-    const std::string identity = Confirmed(keptText);
+    const std::string identity = First(keptText);
     Kept kept;
     return Read(identity, kept) ? std::string(kept.digest) : std::string();
 }
 
-bool IsWritten(const std::string& kept) { return HasDigest(kept) && Confirmed(kept).front() == kCurrent; }
+bool IsWritten(const std::string& kept) { return HasDigest(kept) && First(kept).front() == kCurrent; }
 
 bool IsSeen(const std::string& identity) {
-    const std::string confirmed = Confirmed(identity);
-    return !confirmed.empty() && confirmed.front() == kSeen;
+    const std::string first = First(identity);
+    return !first.empty() && first.front() == kSeen;
 }
 
-Standing Judge(const std::string& keptText, const struct stat& st, const std::function<std::string()>& digestOf,
-               bool changeTimeMoved) {
-    if (S_ISDIR(st.st_mode)) return Standing::Folder;
-    const std::string identity = Confirmed(keptText);  // the fields read point into it
-    Kept kept;
-    if (!Read(identity, kept)) return Standing::Other;
-    const bool sameInode = kept.inode == uint64_t(st.st_ino);
-    const bool sameSize = kept.size == uint64_t(st.st_size);
-    if (sameInode && sameSize && kept.modified == Time(st.st_mtim)) {
-        if (kept.changed.empty() || (!changeTimeMoved && kept.changed == Time(st.st_ctim))) return Standing::Own;
-        if (kept.digest.empty()) return changeTimeMoved ? Standing::Own : Standing::Changed;
+Judgement JudgeKept(const std::string& kept, const struct stat& st, const std::function<std::string()>& digestOf,
+                    bool changeTimeMoved) {
+    if (S_ISDIR(st.st_mode)) return {Standing::Folder, {}};
+    // The content is read once, whichever identities ask for it.
+    bool read = false;
+    std::string digest;
+    int error = 0;
+    const std::function<std::string()> once = !digestOf ? std::function<std::string()>() : [&] {
+        if (!read) {
+            digest = digestOf();
+            error = errno;
+            read = true;
+        }
+        errno = error;
+        return digest;
+    };
+    Judgement judged;
+    for (const std::string& identity : Parts(kept)) {
+        const Standing standing = JudgeOne(identity, st, once, changeTimeMoved);
+        if (standing == Standing::Own) return {Standing::Own, identity};
+        // Unreadable before Changed before Other: what cannot be read may be any of them.
+        if (standing == Standing::Unreadable)
+            judged = {Standing::Unreadable, {}};
+        else if (standing == Standing::Changed && judged.Standing == Standing::Other)
+            judged = {Standing::Changed, identity};
     }
-    const Standing otherwise = sameInode ? Standing::Changed : Standing::Other;
-    // What the file holds decides, wherever it stands and whatever its times.
-    if (kept.digest.empty() || !S_ISREG(st.st_mode) || !sameSize || !digestOf) return otherwise;
-    const std::string digest = digestOf();
-    if (digest.empty()) return Standing::Unreadable;
-    const bool same = std::equal(digest.begin(), digest.end(), kept.digest.begin(), kept.digest.end(),
-                                 [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
-    return same ? Standing::Own : otherwise;
+    if (judged.Standing == Standing::Unreadable) errno = error;
+    return judged;
+}
+
+Standing Judge(const std::string& kept, const struct stat& st, const std::function<std::string()>& digestOf,
+               bool changeTimeMoved) {
+    return JudgeKept(kept, st, digestOf, changeTimeMoved).Standing;
 }
 
 Look LookAt(const std::string& path, const std::string& kept) {
@@ -142,9 +231,11 @@ Look LookAt(const std::string& path, const std::string& kept) {
     if (fd < 0) return look;
     struct stat st {};
     if (::fstat(fd, &st) == 0) {
-        look.Standing = Judge(kept, st, [fd] { return files::DigestThrough(fd); });
+        const Judgement judged = JudgeKept(kept, st, [fd] { return files::DigestThrough(fd); });
+        look.Standing = judged.Standing;
         if (look.Standing == Standing::Unreadable) look.Error = errno;
         look.Identity = IdentityOf(st);
+        look.Kept = judged.Kept;
     }
     ::close(fd);
     return look;
@@ -152,27 +243,28 @@ Look LookAt(const std::string& path, const std::string& kept) {
 
 Standing Check(const std::string& path, const std::string& kept) { return LookAt(path, kept).Standing; }
 
-bool Replacing::Refuse(Standing standing, const struct stat& st) {
-    const int error = standing == Standing::Unreadable ? errno : 0;
-    refusal_ = {standing, IdentityOf(st), error};
+bool Replacing::Refuse(const Judgement& judged, const struct stat& st) {
+    const int error = judged.Standing == Standing::Unreadable ? errno : 0;
+    refusal_ = {judged.Standing, IdentityOf(st), error, judged.Kept};
     return false;
 }
 
 bool Replacing::MayReplace(const struct stat& st, int fd, bool moved) {
     const auto digestOf = [fd] { return files::DigestThrough(fd); };
     if (moved) {
+        // What it was found to be is told, not the identity this job learnt of it.
         const Standing standing = Judge(accepted_, st, digestOf, true);
-        if (standing != Standing::Own) return Refuse(standing, st);
+        if (standing != Standing::Own) return Refuse({standing, standing == Standing::Changed ? matched_ : ""}, st);
         confirmed_ = true;
         return true;
     }
     refusal_ = {};
     learned_.clear();
     confirmed_ = false;
-    const Standing standing = Judge(kept_, st, digestOf);
-    if (standing != Standing::Own) return Refuse(standing, st);
-    accepted_ = Confirmed(kept_);
-    if (HasDigest(kept_) || !S_ISREG(st.st_mode)) return true;
+    const Judgement judged = JudgeKept(kept_, st, digestOf);
+    if (judged.Standing != Standing::Own) return Refuse(judged, st);
+    accepted_ = matched_ = judged.Kept;
+    if (HasDigest(accepted_) || !S_ISREG(st.st_mode)) return true;
     const std::string digest = digestOf();
     if (digest.empty()) return true;  // as lstat shows it
     accepted_ = learned_ = SeenIdentityOf(st, digest);
@@ -181,11 +273,16 @@ bool Replacing::MayReplace(const struct stat& st, int fd, bool moved) {
 
 std::string Replacing::ToKeep() const {
     if (learned_.empty() || !confirmed_) return {};
-    return IsUnconfirmed(kept_) ? Unconfirmed(learned_) : learned_;
+    return Replaced(kept_, matched_, learned_);
+}
+
+std::string Replacing::OwnAs(const struct stat& st, const std::function<std::string()>& digestOf) const {
+    const Judgement judged = JudgeKept(kept_, st, digestOf, true);
+    return judged.Standing == Standing::Own ? judged.Kept : std::string();
 }
 
 bool Replacing::MayRemove(const struct stat& st, const std::function<std::string()>& digestOf) const {
-    return !kept_.empty() && Judge(kept_, st, digestOf, true) == Standing::Own;
+    return !OwnAs(st, digestOf).empty();
 }
 
 }  // namespace SheetFile

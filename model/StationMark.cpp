@@ -38,6 +38,11 @@ std::string StationMark(const Station& station, const std::string& databaseId) {
     return Mark(station.MachineId + "\n" + station.HostName + "\n" + databaseId);
 }
 
+std::string LayoutHiddenMark(const std::string& stationMark, int32_t layoutId) {
+    const std::string layout = std::to_string(layoutId) + "-";
+    return stationMark.empty() ? layout : stationMark + "-" + layout;
+}
+
 std::string PathStationMark(const Station& station, const std::string& dbFile) {
     std::error_code ec;
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(dbFile, ec), ec);

@@ -96,6 +96,7 @@ inline constexpr Column<clsLayout> kLayoutColumns[] = {
     // Added after the first version, in this order, at the end.
     {"OutputMayExist", &clsLayout::OutputMayExist},
     {"SheetFileId", &clsLayout::SheetFileId},
+    {"JobNotice", &clsLayout::JobNotice},
 };
 
 inline constexpr Column<clsLayoutDetail> kLayoutDetailColumns[] = {

@@ -48,9 +48,11 @@ std::shared_ptr<clsDevice> clsDevices::GetDeviceById(int32_t deviceId) const {
     return found ? *found : nullptr;
 }
 
+bool clsDevices::IsPrinterDevice(const clsDevice& device) { return !device.Printer.empty(); }
+
 bool clsDevices::IsPrinterLayout(const clsLayout& layout) const {
     const auto dev = GetDeviceById(layout.DeviceId);
-    return dev && !dev->Printer.empty();
+    return dev && IsPrinterDevice(*dev);
 }
 
 int16_t clsDevices::GetDeviceIdxById(int32_t deviceId) const {

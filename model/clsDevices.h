@@ -33,9 +33,10 @@ public:
     // Takes the shared connection and loads every row of table Devices, each device stopped.
     bool Config();
     std::shared_ptr<clsDevice> GetDeviceById(int32_t deviceId) const;
-    // Whether the layout's jobs print its page (its device names a printer) rather than write its
-    // sheet as an image file: the one rule of the program for a layout's kind, the same the job
-    // queue follows. False when its device is unknown.
+    // Whether the device's jobs print a page (it names a printer) rather than write the sheet as an
+    // image file: the one rule of the program for a device's kind, the same the job queue follows.
+    static bool IsPrinterDevice(const clsDevice& device);
+    // The same for a layout, by its device; false when its device is unknown.
     bool IsPrinterLayout(const clsLayout& layout) const;
     // Position in AllDevices from 0; 0 also when there is no such device.
     int16_t GetDeviceIdxById(int32_t deviceId) const;

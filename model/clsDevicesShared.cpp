@@ -19,7 +19,7 @@ bool clsDevices::SetDeviceStateById(int32_t deviceId, int16_t state) {
 int16_t clsDevices::GetExclusiveDeviceById(int32_t deviceId, std::vector<int32_t>& ids) const {
     ids.clear();
     auto dev = GetDeviceById(deviceId);
-    if (!dev || dev->Printer.empty()) return 0;
+    if (!dev || !IsPrinterDevice(*dev)) return 0;
     for (const auto& [id, other] : devices_)
         if (id != deviceId && other->Printer == dev->Printer) ids.push_back(id);
     return static_cast<int16_t>(ids.size());
@@ -28,7 +28,7 @@ int16_t clsDevices::GetExclusiveDeviceById(int32_t deviceId, std::vector<int32_t
 bool clsDevices::HaveExclusive(int32_t deviceId, bool& otherWorking) const {
     otherWorking = false;
     auto dev = GetDeviceById(deviceId);
-    if (!dev || dev->Printer.empty()) return false;
+    if (!dev || !IsPrinterDevice(*dev)) return false;
     bool shared = false;
     for (const auto& [id, other] : devices_) {
         if (id == deviceId || other->Printer != dev->Printer) continue;
@@ -42,8 +42,8 @@ int16_t clsDevices::GetExclusiveArray(std::vector<int32_t>& ids) const {
     ids.clear();
     std::vector<std::pair<std::string, int>> printers;  // in order of first appearance
     for (const auto& entry : devices_) {
+        if (!IsPrinterDevice(*entry.second)) continue;
         const std::string& printer = entry.second->Printer;
-        if (printer.empty()) continue;
         auto known = std::find_if(printers.begin(), printers.end(), [&](const auto& p) { return p.first == printer; });
         if (known == printers.end()) printers.emplace_back(printer, 1);
         else ++known->second;

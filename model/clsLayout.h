@@ -5,9 +5,9 @@
 
 #include "model/clsLayoutDetails.h"
 
-// One layout (one print sheet): the twenty-two columns of table Layouts in table order, plain
+// One layout (one print sheet): the twenty-three columns of table Layouts in table order, plain
 // fields without checks, and the layout's details collection, which the record makes on first
-// use and owns. Copying a record copies the twenty-two fields, never the details: a copy makes
+// use and owns. Copying a record copies the twenty-three fields, never the details: a copy makes
 // its own collection when it needs one, and an assignment keeps the target's.
 class clsLayout {
 public:
@@ -39,13 +39,14 @@ public:
     // A sheet or page of the layout may exist: a job of it ended other than taken back from the
     // queue, or the program ended while it waited or ran. Set once, kept by every later store.
     bool OutputMayExist = false;
-    // The identity (SheetFile::IdentityOf) of the one thing at the image-file sheet's path the
-    // worker may replace: the layout's own sheet, or a file the operator agreed to replace when
-    // storing. "" for none. Kept by every later store. A printer layout keeps none; it may hold
-    // the mark of OutputUnconfirmed alone.
+    // The identity (SheetFile::IdentityOf) of what the worker may replace at the image-file sheet's
+    // path: the layout's own sheet, or a file the operator agreed to replace when storing, with
+    // what the layout knew before beside it (SheetFile::Agreed). "" for none. Kept by every later
+    // store. A printer layout keeps none; it may hold the mark of OutputUnconfirmed alone.
     std::string SheetFileId;
     // What the layout's last job named besides its result (a finished image-saving job's Notice:
-    // files that stay hidden beside its sheet). In memory only; a new job of the layout clears it.
+    // files that stay hidden beside its sheet), stored with its Finished state. A new job of the
+    // layout clears it: its Wait is stored without it.
     std::string JobNotice;
 
     // A job of the layout ended without telling what it output (the worker or the program ended

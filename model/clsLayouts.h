@@ -48,7 +48,7 @@ public:
     std::shared_ptr<clsLayout> GetLayoutById(int32_t layoutId) const;
     // Stores Layout as a new row with its details and writes the new key into Layout (whose
     // details are bound to it and hold their new keys); the collection keeps a copy of the
-    // twenty-two fields. On failure Layout keeps the LayoutId it had (0 for a new layout).
+    // twenty-three fields. On failure Layout keeps the LayoutId it had (0 for a new layout).
     bool AddLayout(clsLayout& layout, std::vector<CopyCountChange>* counts = nullptr);
     // Rewrites the row of a layout in the collection and, unless OnlyLayout, replaces its
     // stored details by those of Layout's collection; then copies the fields into the stored

@@ -226,7 +226,7 @@ void clsSave::StopWorkAll(int32_t DeviceId) {
     if (DeviceId != 0) {
         const auto device = devices_ ? devices_->GetDeviceById(DeviceId) : nullptr;
         if (!device) return;
-        saveQueue = device->Printer.empty();
+        saveQueue = !clsDevices::IsPrinterDevice(*device);
         printQueue = !saveQueue;
     }
     const bool wasStopping = Stopping;

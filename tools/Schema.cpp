@@ -16,7 +16,6 @@ const std::vector<std::string>& Statements() {
         CopyCountChanges::CreateTableSql(),
         StationTables::CreateIdentitySql(),
         StationTables::CreateMarksSql(),
-        StationTables::MakeIdentitySql(),
         // The layouts of a device and the details of a layout are looked up by these columns.
         "CREATE INDEX LayoutsDeviceId ON Layouts (DeviceId)",
         "CREATE INDEX LayoutDetailsLayoutId ON LayoutDetails (LayoutId)",

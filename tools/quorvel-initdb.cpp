@@ -1,10 +1,11 @@
-// Installation helper: creates the data folder and the empty database with its tables and its
-// identity, keyed with the installation's database password. It never touches anything already at
-// the database's path (a database, or a file that is none).
+// Installation helper: creates the data folder and the empty database with its tables (the
+// program's first start gives it its identity), keyed with the installation's database password.
+// It never touches anything already at the database's path, nor makes what a link there points to:
+// it says what stands there and what to do, in the program's words, and ends with 1.
 //
 //   quorvel-initdb [--data-dir DIR] [--if-missing]
-//     DIR defaults to the program's data folder; with --if-missing, something already at the
-//     database's path ends it at once without a word (the launcher runs it on every start).
+//     DIR defaults to the program's data folder; with --if-missing, a database the program can
+//     open ends it at once without a word and with 0 (the launcher runs it on every start).
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +17,8 @@
 #include <iostream>
 #include <string>
 
+#include "core/DatabasePlace.h"
+#include "core/clsLanguage.h"
 #include "core/clsPath.h"
 #include "core/mdlMainDb.h"
 #include "platform/db/Connection.h"
@@ -42,11 +45,6 @@ private:
     std::string path_;
 };
 
-bool Exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
-}
-
 // An empty file is an empty database: the connection opens it and writes the tables keyed.
 bool BuildTables(const std::string& file, const std::string& password) {
     db::Connection c(db::ConnectionSettings{file, password});
@@ -63,16 +61,36 @@ bool BuildTables(const std::string& file, const std::string& password) {
     return ok;
 }
 
-// Something stands at the database's path: told and a failure, or nothing at all when that was asked.
-int AlreadyThere(const fs::path& file, bool ifMissing) {
-    if (ifMissing) return 0;
-    std::cerr << kMe << file.string() << " already exists; it was left untouched.\n";
+// Something stands at the database's path, and nothing is made. A database the program can open
+// is left alone, without a word where only a missing one was to be made; anything else is told
+// as the program tells it (a file opened to read only, so that telling changes nothing).
+int SomethingThere(const DatabasePlace& place, bool ifMissing) {
+    db::OpenFailure failure = db::OpenFailure::None;
+    std::string dbError;
+    if (place.kind() == DatabasePlace::Kind::File) {
+        db::ConnectionSettings settings{place.path(), mdlMain::DatabasePassword()};
+        settings.ReadOnly = true;
+        db::Connection probe(std::move(settings));
+        if (!probe.Open()) {
+            failure = probe.LastOpenFailure();
+            dbError = probe.LastError();
+        }
+    }
+    if (!gLanguage().LoadLanguage()) gLanguage().UseOwnTexts();
+    const std::string why = mdlMain::DbPlaceErr(place, failure, dbError);
+    if (why.empty()) {
+        if (ifMissing) return 0;
+        std::cerr << kMe << place.path() << " already exists; it was left untouched.\n";
+        return 1;
+    }
+    std::cerr << kMe << why << "\n";
     return 1;
 }
 
 int Create(const fs::path& dataDir, bool ifMissing) {
     const fs::path file = dataDir.string() + mdlMain::kDatabaseSubPath;
-    if (Exists(file)) return AlreadyThere(file, ifMissing);
+    if (const DatabasePlace place = DatabasePlace::Look(file.string()); place.kind() != DatabasePlace::Kind::Nothing)
+        return SomethingThere(place, ifMissing);
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (ec) {
@@ -92,7 +110,7 @@ int Create(const fs::path& dataDir, bool ifMissing) {
     TempFiles temp(tmpl);
     if (!BuildTables(temp.path(), mdlMain::DatabasePassword())) return 1;
     if (::link(temp.path().c_str(), file.c_str()) != 0) {
-        if (errno == EEXIST) return AlreadyThere(file, ifMissing);
+        if (errno == EEXIST) return SomethingThere(DatabasePlace::Look(file.string()), ifMissing);
         std::cerr << kMe << "cannot create " << file.string() << ": " << std::strerror(errno) << "\n";
         return 1;
     }

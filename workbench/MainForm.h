@@ -45,13 +45,13 @@ public:
     // What became of a stored layout sent for output.
     enum class Sent {
         Queued,    // its Wait stored and its job queued (or it was queued already)
-        Stopped,   // its device is stopped: marked stopped, to be output once the device works
+        Stopped,   // its device is stopped: not sent (SavePic marks it stopped), to be output once the device works
         Declined,  // its last job may have printed its page, and the operator chose not to print it again
         Refused,   // the device is unknown or the database did not take the layout's Wait (message shown)
     };
-    // Sends a stored layout for output: queued when its device works, else marked stopped. A
-    // printer layout whose last job may have printed its page is queued only when the operator
-    // says so.
+    // Sends a stored layout for output: queued when its device works, else marked stopped (the
+    // caller says so). A printer layout whose last job may have printed its page is queued only
+    // when the operator says so.
     virtual Sent SavePic(int32_t LayoutId, int32_t DeviceId) = 0;
     // Releases the preview picture of the selected layout.
     virtual void FreeCurImage() = 0;

@@ -43,7 +43,7 @@ void frmTypesetingNew::SaveLayout(bool onlyInfo) {
     check.SheetEmpty = PbPaper_->IsEmpty();
     check.Name = txtLayoutName->text().toStdString();
     check.OnlyInfo = onlyInfo;
-    check.ImageDevice = device && device->Printer.empty();
+    check.ImageDevice = device && !clsDevices::IsPrinterDevice(*device);
     check.OutPath = mdlDirSelect::FolderOf(txtOutPath);
     const clsLanguage& t = gLanguage();
     const LayoutSaving::Refusal refusal = LayoutSaving::CheckSave(check);
@@ -131,7 +131,9 @@ bool frmTypesetingNew::KeepOutputFile(const LayoutSaving::Check& check) {
                 if (mdlMain::AskYesNo(LayoutSaving::ReplaceQuestion(shown, kept, at.Standing, asked)) != 1) return false;
                 asked = true;
                 agreed = LayoutSaving::StillStanding(at);
-                if (agreed) kept = at.Identity;
+                // The layout keeps what it knew besides: what a job of it left hidden of its own
+                // (its earlier sheet, taken out by a job that was interrupted) stays its own.
+                if (agreed) kept = SheetFile::Agreed(at.Identity, kept);
                 break;
             case SheetFile::Standing::Nothing:
             case SheetFile::Standing::Own: agreed = true; break;
@@ -195,8 +197,17 @@ bool frmTypesetingNew::BuildLayoutRecord() {
 
 bool frmTypesetingNew::SaveLayoutPicture() {
     if (!gMainForm || !m_Layout) return true;
-    // No to printing again a page that may have been printed keeps the layout stored and unsent.
-    if (gMainForm->SavePic(m_Layout->LayoutId, m_Layout->DeviceId) == MainForm::Sent::Declined)
-        mdlMain::ShowInfo(gLanguage().F_Typeseting_NotSentAgain0(TrimBlanks(m_Layout->Name)));
+    const std::string name = TrimBlanks(m_Layout->Name);
+    switch (gMainForm->SavePic(m_Layout->LayoutId, m_Layout->DeviceId)) {
+        // No to printing again a page that may have been printed keeps the layout stored and unsent.
+        case MainForm::Sent::Declined: mdlMain::ShowInfo(gLanguage().F_Typeseting_NotSentAgain0(name)); break;
+        case MainForm::Sent::Stopped: {
+            const auto device = gMainForm->Devices() ? gMainForm->Devices()->GetDeviceById(m_Layout->DeviceId) : nullptr;
+            mdlMain::ShowInfo(gLanguage().F_Typeseting_NotSentDeviceStopped0(name, device ? device->Name : std::string()));
+            break;
+        }
+        case MainForm::Sent::Queued:
+        case MainForm::Sent::Refused: break;
+    }
     return true;
 }

@@ -33,6 +33,35 @@ std::string Sized(const files::HiddenLeft::Standing& s) {
     return Quoted(s.Path) + " (" + std::to_string(s.Size) + (s.Size == 1 ? " byte)" : " bytes)");
 }
 
+// Files under the layout's hidden names that another process holds locked, or whose lock the file
+// system refused: left as they are, and named.
+void InUseParts(const std::string& outFile, const std::vector<files::HiddenLeft::Standing>& inUse,
+                const std::string& rest, std::vector<std::string>& parts) {
+    std::vector<std::string> held, refused;
+    for (const files::HiddenLeft::Standing& s : inUse) {
+        std::string sized = Sized(s);
+        if (s.Error) sized.insert(sized.size() - 1, ", its lock refused: " + std::string(std::strerror(s.Error)));
+        (s.Error ? refused : held).push_back(sized);
+    }
+    const std::string under = " under this layout's hidden names beside the output file " + Quoted(outFile);
+    if (!held.empty()) {
+        const bool one = held.size() == 1;
+        parts.push_back(Files(held.size()) + under + (one ? " is" : " are") +
+                        " locked by another process, a job of this layout still running or a worker that was "
+                        "stopped and never ended, and " + (one ? "is" : "are") + " left as " + (one ? "it is: " : "they are: ") +
+                        Listed(held, rest) + "; where no job of this layout runs, end that process");
+    }
+    if (!refused.empty()) {
+        const bool one = refused.size() == 1;
+        parts.push_back(Files(refused.size()) + under + (one ? " is" : " are") +
+                        " left as " + (one ? "it is" : "they are") +
+                        ", as the file system refuses to lock " + (one ? "it" : "them") +
+                        " and no job can tell whether another works on " + (one ? "it: " : "them: ") +
+                        Listed(refused, rest) + "; where no job of this layout runs, look at " +
+                        (one ? "it and remove it" : "each and remove it"));
+    }
+}
+
 }  // namespace
 
 std::string HiddenLeftText(const std::string& outFile, const files::HiddenLeft& left, const std::string& mark) {
@@ -73,17 +102,31 @@ std::string HiddenLeftText(const std::string& outFile, const files::HiddenLeft& 
     return Joined(parts);
 }
 
-std::string HiddenNamedText(const std::string& outFile, const files::HiddenLeft& left) {
+std::string LayoutsFileText(bool agreed, bool several) {
+    if (agreed)
+        return several ? "The files this layout may replace (the operator agreed to replace them)"
+                       : "The file this layout may replace (the operator agreed to replace it)";
+    return several ? "This layout's own sheets" : "This layout's own sheet";
+}
+
+std::string HiddenNamedText(const std::string& outFile, const files::HiddenLeft& left,
+                            const std::function<bool(const std::string& path)>& agreed) {
     std::vector<std::string> parts;
     const std::string folder = files::FolderOf(outFile);
     const std::string rest = "in the folder " + Quoted(folder) + " whose names begin with '.qv'";
-    if (!left.Held.empty()) {
+    for (const bool kind : {false, true}) {
         std::vector<std::string> held;
-        for (const files::HiddenLeft::Standing& s : left.Held) held.push_back(Sized(s));
-        parts.push_back(std::string(left.Held.size() == 1 ? "This layout's own sheet is" : "This layout's own sheets are") +
-                        " held hidden as " + Listed(held, rest) + " while another file stands at the output file's path " +
-                        Quoted(outFile) + ": the next job of this layout that writes its sheet there removes " +
-                        (left.Held.size() == 1 ? "it" : "them"));
+        for (const files::HiddenLeft::Standing& s : left.Held)
+            if ((agreed && agreed(s.Path)) == kind) held.push_back(Sized(s));
+        if (held.empty()) continue;
+        const bool one = held.size() == 1;
+        const std::string why = left.TargetFreeButUnsafe
+                                    ? " as its folder's file system can neither refuse a taken name nor link, so " +
+                                          std::string(one ? "it" : "they") + " cannot come back to the output file's path " +
+                                          Quoted(outFile) + " without risking a file that comes there"
+                                    : " while another file stands at the output file's path " + Quoted(outFile);
+        parts.push_back(LayoutsFileText(kind, !one) + (one ? " is" : " are") + " held hidden as " + Listed(held, rest) +
+                        why + ": the next job of this layout that writes its sheet there removes " + (one ? "it" : "them"));
     }
     if (!left.Unknown.empty()) {
         std::vector<std::string> unknown;
@@ -94,5 +137,6 @@ std::string HiddenNamedText(const std::string& outFile, const files::HiddenLeft&
                         Listed(unknown, rest) + (one ? "; look at it and move it away, or remove it"
                                                      : "; look at each and move it away, or remove it"));
     }
+    InUseParts(outFile, left.InUse, rest, parts);
     return Joined(parts);
 }

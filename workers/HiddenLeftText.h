@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/files/HiddenLeft.h"
@@ -11,6 +12,14 @@
 std::string HiddenLeftText(const std::string& outFile, const files::HiddenLeft& left, const std::string& mark);
 
 // The text every job of the layout names the files with that stay under its hidden names: its own
-// sheet held while another file stands at its path, and files of unknown origin, each with its full
-// path and size and what the operator may do. "" when there are none.
-std::string HiddenNamedText(const std::string& outFile, const files::HiddenLeft& left);
+// sheet, or the file it may replace (those `agreed` says so of, by their path), held while another
+// file stands at its path, files of unknown origin, and files another process holds locked or that
+// cannot be locked, each with its full path and size and what the operator may do. "" when there
+// are none.
+std::string HiddenNamedText(const std::string& outFile, const files::HiddenLeft& left,
+                            const std::function<bool(const std::string& path)>& agreed = {});
+
+// How a job's texts name a file of its layout's (held hidden, back at the sheet's path, removed), at
+// the start of a sentence: its own sheet, or, where the layout keeps it as the file the operator
+// agreed to replace (SheetFile::IsSeen), that file. several: more than one of them.
+std::string LayoutsFileText(bool agreed, bool several = false);

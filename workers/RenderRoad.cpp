@@ -1,14 +1,15 @@
 #include "workers/RenderRoad.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -18,6 +19,7 @@
 #include "core/PicProportions.h"
 #include "model/LayoutFile.h"
 #include "model/SheetFile.h"
+#include "model/StationMark.h"
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetails.h"
 #include "platform/files/HiddenLeft.h"
@@ -51,6 +53,12 @@ std::string PixelSize(int64_t width, int64_t height) {
     return std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
 
+// A text that begins a sentence, for the middle of one.
+std::string Lowered(std::string text) {
+    if (!text.empty()) text.front() = char(std::tolower(static_cast<unsigned char>(text.front())));
+    return text;
+}
+
 template <bool kPrint>
 class Road {
 public:
@@ -60,12 +68,13 @@ public:
 
     bool Run() {
         const bool done = RunRoad();
-        // What stays hidden beside the sheet is named whatever the job's result: after a failure's
-        // text (which the day log gets whole), else with the finished job.
-        const std::string named = HiddenNamedText(outFile_, stays_);
+        // What stays hidden beside the sheet is named whatever the job's result: in a failure's text
+        // (which the day log gets whole), else with the finished job.
+        const std::string named =
+            HiddenNamedText(outFile_, stays_, [this](const std::string& path) { return IsAgreedFile(path); });
         if (named.empty()) return done;
         if (!done) {
-            job_.ErrInfo += "; " + named;
+            Add("; " + named);
             return done;
         }
         Log("         " + named);
@@ -93,11 +102,30 @@ private:
         }
     }
 
-    bool Fail(const std::string& text) {
-        job_.ErrInfo = text;
+    // A failure's text: what failed, then what is added to it (Add: what it concerns, why, what else
+    // the job names), then its code, which ends every text that has one. The words that lead to
+    // the code stand as the worker always wrote them where nothing is added ("Create Paper Err--4",
+    // "An unexpected error occurred on Save:-5"), else as " err:".
+    bool Fail(const std::string& text, const std::string& lead = {}, const std::string& code = {}) {
+        failed_ = text;
+        lead_ = lead;
+        code_ = code;
+        added_.clear();
+        Compose();
         return false;
     }
-    bool FailWithCode(const std::string& text) { return Fail(text + w_->GetLastErr()); }
+    bool Fail(const std::string& text, int code) { return Fail(text, " err:", std::to_string(code)); }
+    bool FailWithCode(const std::string& text, const std::string& lead = " err:") {
+        return Fail(text, lead, w_->GetLastErr());
+    }
+    void Add(const std::string& part) {
+        added_ += part;
+        Compose();
+    }
+    void Compose() {
+        job_.ErrInfo = failed_ + added_;
+        if (!code_.empty()) job_.ErrInfo += (added_.empty() ? lead_ : " err:") + code_;
+    }
     bool Trapped(int number, const std::string& description) {
         log_.WriteLog(std::to_string(number) + "-" + description);
         return Fail(kPrint ? RenderTexts::kPrintTrapped : RenderTexts::kSaveTrapped);
@@ -131,8 +159,7 @@ private:
             !details_.LoadAllData()) {
             return Fail(details_.ErrInfo());  // logged with the job's failure
         }
-        if (details_.LayoutDetailNum() == 0)
-            return Fail("Layout has no pictures err:" + std::to_string(kit::KIT_ERR_EMPTY_LAYOUT));
+        if (details_.LayoutDetailNum() == 0) return Fail("Layout has no pictures", kit::KIT_ERR_EMPTY_LAYOUT);
         if (!EveryProfileUsable()) return false;
         ReadPicturesAhead();
         sheet_ = RenderGeometry::ComputeSheet(SheetInput());
@@ -170,7 +197,8 @@ private:
         const bool device = problem.role == icc::ProfileRole::Device;
         const std::string& file = device ? w_->Icc() : w_->PicDefaultIcc();
         return Fail(std::string(device ? "Device" : "Default picture") + " ICC profile '" + file + "' " +
-                    FaultText(problem.fault) + " err:" + std::to_string(kit::KIT_ERR_DEVICE_PROFILE));
+                        FaultText(problem.fault),
+                    kit::KIT_ERR_DEVICE_PROFILE);
     }
 
     static const char* FaultText(icc::ProfileFault fault) {
@@ -187,22 +215,29 @@ private:
     }
 
     // What earlier jobs of the layout left under its hidden names (HiddenLeft): what it was writing
-    // and sheets it wrote go; the layout's own sheet comes back to the free path, else is held; what
-    // came from the sheet's path (a file that came there meanwhile) is brought back to sight; what
-    // stays is named. The text naming what came back, "" for none.
+    // and sheets it wrote go; the layout's own sheet (or the file it may replace) comes back to the
+    // free path, else is held; what came from the sheet's path (a file that came there meanwhile) is
+    // brought back to sight; what stays is named. The text naming what came back, "" for none.
     std::string ClearHiddenLeft() {
         const SheetFile::Replacing rule(kept_);
         const files::HiddenLeft left = files::ClearHiddenLeft(
             outFile_, HiddenMark(),
-            [&rule](const struct stat& st, const std::function<std::string()>& digestOf) {
-                return rule.MayRemove(st, digestOf);
+            [this, &rule](const struct stat& st, const std::function<std::string()>& digestOf) {
+                const std::string as = rule.OwnAs(st, digestOf);
+                if (!as.empty()) ownAs_[{st.st_dev, st.st_ino}] = as;
+                return !as.empty();
             },
-            EarlierHiddenMarks());
+            EarlierHiddenMarks(), job_.FileSystem);
         if (left.OwnBack) KeepWhatCameBack();
-        if (!left.PublishedDigest.empty()) KeepWhatWasPublished(left);
+        if (!left.PublishedDigest.empty())
+            KeepWhatWasPublished(left);
+        else if (left.UnpublishedRemoved)
+            KeepWhatWasKnown();
         targetNotOwn_ = left.TargetNotOwn;
         stays_.Held = left.Held;
         stays_.Unknown = left.Unknown;
+        stays_.InUse = left.InUse;
+        stays_.TargetFreeButUnsafe = left.TargetFreeButUnsafe;
         const std::string text = HiddenLeftText(outFile_, left, HiddenMark());
         if (text.empty()) return {};
         broughtToPath_ = std::any_of(left.Others.begin(), left.Others.end(),
@@ -211,7 +246,17 @@ private:
         // layout no longer takes it for one.
         if (broughtToPath_ && job_.Output && SheetFile::IsUnconfirmed(kept_) && !SheetFile::Confirmed(kept_).empty())
             job_.Output(SheetFile::Confirmed(kept_));
-        return text + " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
+        return text;
+    }
+
+    // Whether the file of the layout's at path (held hidden, back at the sheet's path) is one the
+    // operator agreed to replace rather than a sheet of the layout, by what the clean-up found it to
+    // be; a file it did not look at counts as the layout's sheet.
+    bool IsAgreedFile(const std::string& path) const {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) return false;
+        const auto found = ownAs_.find({st.st_dev, st.st_ino});
+        return found != ownAs_.end() && SheetFile::IsSeen(found->second);
     }
 
     // The sheet at the path is the one an interrupted job of the layout published (its hidden name
@@ -222,15 +267,29 @@ private:
         if (job_.Output) job_.Output(kept_);
     }
 
-    // The clean-up put the file the layout may replace back at its path. Moving it moved its change
-    // time: where the layout knows it without a digest, this job and the layout from now on know it
-    // by what the job sees of it now (a seen identity, with its digest where it can be read).
+    // The clean-up found the new sheet an interrupted job of the layout wrote, never published: that
+    // job published nothing, so the file at the path is not a sheet of its, and the layout keeps what
+    // it knew without the mark that says otherwise.
+    void KeepWhatWasKnown() {
+        if (!SheetFile::IsUnconfirmed(kept_)) return;
+        Log("         The sheet an interrupted job of this layout wrote was never published: it is removed");
+        kept_ = SheetFile::Confirmed(kept_);
+        if (job_.Output) job_.Output(kept_.empty() ? SheetFile::kNothingKept : kept_);
+    }
+
+    // The clean-up put the layout's own file back at its path. Moving it moved its change time:
+    // where the layout knows it without a digest, this job and the layout from now on know it by
+    // what the job sees of it now (a seen identity, with its digest where it can be read).
     void KeepWhatCameBack() {
-        Log("         What an interrupted job left hidden of this layout's is back at '" + outFile_ + "'");
-        if (SheetFile::HasDigest(kept_)) return;
+        Log("         " + LayoutsFileText(IsAgreedFile(outFile_)) +
+            ", which an interrupted job left hidden, is back at '" + outFile_ + "'");
+        struct stat st {};
+        if (::lstat(outFile_.c_str(), &st) != 0) return;
+        const auto found = ownAs_.find({st.st_dev, st.st_ino});
+        if (found == ownAs_.end() || SheetFile::HasDigest(found->second)) return;
         const std::string seen = SheetFile::SeenIdentityOf(outFile_);
         if (seen.empty()) return;
-        kept_ = SheetFile::IsUnconfirmed(kept_) ? SheetFile::Unconfirmed(seen) : seen;
+        kept_ = SheetFile::Replaced(kept_, found->second, seen);
         if (job_.Output) job_.Output(kept_);
     }
 
@@ -240,37 +299,43 @@ private:
     // (ClearHiddenLeft's text) ends the job too; where it came back to the sheet's path, that text
     // says what stands there.
     bool SheetFileFree(const std::string& broughtBack = {}) {
-        if (broughtToPath_) return Fail(broughtBack);
+        constexpr int taken = kit::KIT_ERR_SHEET_FILE_TAKEN;
+        if (broughtToPath_) return Fail(broughtBack, taken);
         const SheetFile::Look look = SheetFile::LookAt(outFile_, kept_);
         standing_ = look.Standing;
         if (standing_ == SheetFile::Standing::Nothing || standing_ == SheetFile::Standing::Own)
-            return broughtBack.empty() || Fail(broughtBack);
+            return broughtBack.empty() || Fail(broughtBack, taken);
         SheetFileTaken(look);
-        if (!broughtBack.empty()) job_.ErrInfo += "; " + broughtBack;
+        if (!broughtBack.empty()) Add("; " + broughtBack);
         return false;
     }
 
     bool SheetFileTaken(const SheetFile::Look& look) {
         const std::string file = "Output file '" + outFile_ + "'";
         if (look.Standing == SheetFile::Standing::Unreadable)
-            return Fail(file + " cannot be read to tell whether it is this layout's sheet (" +
-                        std::strerror(look.Error) + ") err:" + std::to_string(kit::KIT_ERR_FILE_READ));
-        const std::string code = " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN);
-        if (look.Standing == SheetFile::Standing::Folder) return Fail(file + " is a folder" + code);
+            return Fail(
+                file + " cannot be read to tell whether it is this layout's sheet (" + std::strerror(look.Error) + ")",
+                kit::KIT_ERR_FILE_READ);
+        constexpr int taken = kit::KIT_ERR_SHEET_FILE_TAKEN;
+        if (look.Standing == SheetFile::Standing::Folder) return Fail(file + " is a folder", taken);
         // An earlier job ended before its sheet's identity reached the layout; unless a job of the
         // layout has been told the file there is not its own.
         if (SheetFile::IsUnconfirmed(kept_) && !targetNotOwn_)
-            return Fail(file + " is not the sheet this layout knows: it may be this layout's own sheet from an "
-                               "interrupted job; edit the layout and save it, answering Yes, or move the file away" +
-                        code);
-        // Only a sheet the layout wrote is known by what it held when written.
-        if (look.Standing == SheetFile::Standing::Changed)
-            return Fail(file + (SheetFile::IsWritten(kept_) ? " has changed since this layout wrote it"
-                                                                           : " has changed since this layout last saw it") +
-                        code);
-        return Fail(file + " was not written by this layout: move the file away, or edit the layout and save it, "
-                           "answering Yes to replace it" +
-                    code);
+            return Fail(file +
+                            " is not the sheet this layout knows: it may be this layout's own sheet from an "
+                            "interrupted job; edit the layout and save it, answering Yes, or move the file away",
+                        taken);
+        // Only a sheet the layout wrote is known by what it held when written; the file the operator
+        // agreed to replace is named as such.
+        if (look.Standing == SheetFile::Standing::Changed) {
+            if (SheetFile::IsWritten(look.Kept)) return Fail(file + " has changed since this layout wrote it", taken);
+            const std::string agreed = SheetFile::IsSeen(look.Kept) ? ", " + Lowered(LayoutsFileText(true)) + "," : "";
+            return Fail(file + agreed + " has changed since this layout last saw it", taken);
+        }
+        return Fail(file +
+                        " was not written by this layout: move the file away, or edit the layout and save it, "
+                        "answering Yes to replace it",
+                    taken);
     }
 
     // The sheet is written into a new file without a name in the output folder, with the device
@@ -281,9 +346,10 @@ private:
     bool SaveSheet() {
         const std::string folder = files::FolderOf(outFile_);
         files::NewFile sheet;
-        if (!sheet.Create(folder, HiddenMark())) return SaveFailed(errno);
+        if (!sheet.Create(folder, HiddenMark(), job_.FileSystem)) return SaveFailed(errno);
         std::string digest;
-        if (!w_->PaperSave(sheet, data_.Device.Rotate180, digest)) return SaveFailed(w_->WriteError(), true);
+        if (!w_->PaperSave(sheet, data_.Device.Rotate180, digest))
+            return SaveFailed(w_->WriteError(), true, &sheet, sheet.Name());
         sheet.SetDigest(digest);
         SheetFile::Replacing rule(kept_);
         files::MayReplace own;
@@ -294,7 +360,7 @@ private:
         const int error = errno;
         // The layout learns the sheet that stands at its path, whatever else the job tells.
         if (job_.Output && outcome.AtTarget)
-            job_.Output(SheetFile::IdentityOf(outcome.Published, digest));
+            job_.Output(SheetFile::WithReplaced(SheetFile::IdentityOf(outcome.Published, digest), ReplacedLeftIdentity(outcome)));
         else if (job_.Output && !rule.ToKeep().empty())
             job_.Output(rule.ToKeep());
         if (!outcome.ReplacedLeft.empty()) TellReplacedLeft(outcome);
@@ -307,10 +373,10 @@ private:
                     // What the exchange took out went back beside the sheet, or, accepted after all, as
                     // the sheet's replaced file.
                     Fail("Another file came to the output file's path '" + outFile_ + "' as the sheet took it: " +
-                         (keptBeside.empty() ? std::string("the sheet stands at its path")
-                                             : "the sheet stands at its path, and that file is kept as '" + keptBeside +
-                                                   "'") +
-                         " err:" + std::to_string(kit::KIT_ERR_SHEET_FILE_TAKEN));
+                             (keptBeside.empty()
+                                  ? std::string("the sheet stands at its path")
+                                  : "the sheet stands at its path, and that file is kept as '" + keptBeside + "'"),
+                         kit::KIT_ERR_SHEET_FILE_TAKEN);
                     keptBeside.clear();
                     break;
                 }
@@ -319,17 +385,18 @@ private:
                                    : SheetFile::LookAt(outFile_, kept_));
                 break;
             case files::Published::Failed:
-                SaveFailed(error);
-                if (outcome.AtTarget) job_.ErrInfo += "; the sheet stands at its path all the same";
+                SaveFailed(error, false, &sheet);
+                if (outcome.AtTarget) Add("; the sheet stands at its path all the same");
                 break;
             case files::Published::Unsupported:
-                Fail(SaveFailedText(kit::KIT_ERR_FILE_WRITE) + ": the file system of the folder '" + folder +
-                     "' can neither refuse a taken name nor link a file, so the sheet cannot take its name without "
-                     "risking what stands there");
+                SaveFailed(0, false, nullptr, {}, kit::KIT_ERR_FILE_WRITE);
+                Add(": the file system of the folder '" + folder +
+                    "' can neither refuse a taken name nor link a file, so the sheet cannot take its name without "
+                    "risking what stands there");
                 break;
         }
-        if (!keptBeside.empty())
-            job_.ErrInfo += "; another file that stood at its path meanwhile is kept as '" + keptBeside + "'";
+        if (!keptBeside.empty()) Add("; another file that stood at its path meanwhile is kept as '" + keptBeside + "'");
+        if (!outcome.HeldAside.empty()) TellHeldAside(outcome.HeldAside);
         return result == files::Published::Done;
     }
 
@@ -337,62 +404,106 @@ private:
     // digest of what it holds where it could, so that the next job of the layout knows it by its bytes
     // and removes it. The day log says where it is, and where no job can find it (a folder that
     // cannot be listed, or no such name), that it is to be removed by hand.
+    // The file the sheet replaced, left hidden under a name that does not say so (it could not be
+    // renamed to one of its own digest): the layout keeps its identity beside the sheet's, so that the
+    // next job knows it as the layout's and removes it. "" where it is not left so.
+    std::string ReplacedLeftIdentity(const files::PublishOutcome& outcome) {
+        if (outcome.ReplacedLeft.empty() || outcome.ReplacedByDigest) return {};
+        if (replacedLeft_.empty()) replacedLeft_ = SheetFile::SeenIdentityOf(outcome.ReplacedLeft);
+        return replacedLeft_;
+    }
+
     void TellReplacedLeft(const files::PublishOutcome& outcome) const {
         const std::string& left = outcome.ReplacedLeft;
-        DIR* dir = ::opendir(files::FolderOf(outFile_).empty() ? "." : files::FolderOf(outFile_).c_str());
-        const bool listed = dir != nullptr;
-        if (dir) ::closedir(dir);
         std::string text = "         The file the sheet replaced cannot be removed (" +
                            std::string(std::strerror(outcome.RemoveError)) + "): it stays hidden as '" + left + "'";
-        if (!listed)
+        if (!files::CanList(files::FolderOf(outFile_)))
             text += ": the folder cannot be listed, so no later job finds it; remove it by hand";
-        else if (outcome.ReplacedByDigest)
+        else if (outcome.ReplacedByDigest || !replacedLeft_.empty())
             text += " until the next job of this layout removes it";
         else
             text += ": remove it by hand";
         Log(text);
     }
 
+    // Over a share, another file came to the sheet's path while the file the layout may replace was
+    // moved aside: that file is held hidden, never shown beside the path as if it were the other.
+    void TellHeldAside(const std::string& held) {
+        struct stat st {};
+        stays_.Held.push_back({held, ::lstat(held.c_str(), &st) == 0 ? st.st_size : 0});
+    }
+
     // The layout's own sheet, held hidden while another file stood at its path, goes once this
     // job's sheet is there.
     void ClearHeld() {
+        std::map<std::string, bool> agreed;  // known before the files go
+        for (const files::HiddenLeft::Standing& held : stays_.Held) agreed[held.Path] = IsAgreedFile(held.Path);
         for (const std::string& removed : files::ClearHeld(outFile_, HiddenMark())) {
-            Log("         The earlier sheet held hidden as '" + removed + "' is removed");
+            Log("         " + LayoutsFileText(agreed[removed]) + ", held hidden as '" + removed + "', is removed");
             std::erase_if(stays_.Held, [&](const files::HiddenLeft::Standing& s) { return s.Path == removed; });
         }
     }
 
-    static std::string SaveFailedText(int code) { return "An unexpected error occurred on Save:" + std::to_string(code); }
+    // Why a profile could not be embedded, by the kit's code; null for another code.
+    static const char* ProfileFault(int code) {
+        switch (code) {
+            case kit::KIT_ERR_ICC_NONE: return "no profile was read for it";
+            case kit::KIT_ERR_ICC_INVALID: return "it cannot be read or is not an RGB profile";
+            case kit::KIT_ERR_ICC_TRANSFORM: return "it gives no colour transform";
+            default: return nullptr;
+        }
+    }
 
     // A sheet that could not be written, synchronised or named in the output folder: the code, what
     // happened and where. With fromKit, the code is the library's and the error the last one of
-    // writing the sheet's bytes (0 where none is known).
-    bool SaveFailed(int error, bool fromKit = false) {
-        int code = kit::WriteFailureCode(error);
+    // writing the sheet's bytes (0 where none is known); a code given is taken as it is. A sheet that
+    // is gone (sheet, with the hidden name it was being written under where one is known) is named as
+    // such.
+    bool SaveFailed(int error, bool fromKit = false, const files::NewFile* sheet = nullptr,
+                    const std::string& hiddenName = {}, int given = 0) {
+        int code = given ? given : kit::WriteFailureCode(error);
         if (fromKit) code = std::atoi(w_->GetLastErr().c_str());
-        std::string text = SaveFailedText(code);
+        Fail("An unexpected error occurred on Save", ":", std::to_string(code));
         const std::string where = "the output folder '" + files::FolderOf(outFile_) + "'";
-        if (code == kit::KIT_ERR_NO_MEMORY && error == EDQUOT)
-            text += ": the disk quota for " + where + " is used up";
+        if (sheet && SheetGone(*sheet, error, code))
+            Add(": the sheet being written under its hidden name " +
+                (hiddenName.empty() ? "" : "'" + hiddenName + "' ") + "is gone from " + where + " (" +
+                std::strerror(ENOENT) + "): another job may have removed it");
+        else if (code == kit::KIT_ERR_NO_MEMORY && error == EDQUOT)
+            Add(": the disk quota for " + where + " is used up");
         else if (code == kit::KIT_ERR_NO_MEMORY && error == EFBIG)
-            text += ": the sheet is larger than the file system of " + where + " takes";
+            Add(": the sheet is larger than the file system of " + where + " takes");
         else if (code == kit::KIT_ERR_NO_MEMORY && error == ENOSPC)
-            text += ": no room left on the disk of " + where;
-        else if (code == kit::KIT_ERR_FILE_WRITE)
-            text += ": the sheet cannot be written to " + where + (error ? " (" + std::string(std::strerror(error)) + ")" : "");
-        return Fail(text);
+            Add(": no room left on the disk of " + where);
+        else if (code == kit::KIT_ERR_FILE_WRITE && !given)
+            Add(": the sheet cannot be written to " + where +
+                (error ? " (" + std::string(std::strerror(error)) + ")" : ""));
+        else if (fromKit && !w_->Icc().empty() && ProfileFault(code))
+            Add(": the device ICC profile '" + w_->Icc() + "' cannot be embedded in the sheet (" + ProfileFault(code) + ")");
+        return false;
+    }
+
+    // Whether a save that failed for something not found (errno, or the library's code) failed
+    // because the sheet being written lost its hidden name (another job removed it) while the output
+    // folder is there: no name is left to the file.
+    bool SheetGone(const files::NewFile& sheet, int error, int code) const {
+        if (error != ENOENT && code != kit::KIT_ERR_FILE_NOT_FOUND) return false;
+        const std::string folder = files::FolderOf(outFile_);
+        struct stat st {};
+        if (sheet.Fd() < 0 || ::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return false;
+        return ::fstat(sheet.Fd(), &st) == 0 && st.st_nlink == 0;
     }
 
     // The mark of the hidden names of this layout's jobs: the station (this machine and its
     // database), so that stations sharing an output folder never take each other's, and the layout.
-    std::string HiddenMark() const { return data_.Marks.Current + "-" + std::to_string(layout_.LayoutId) + "-"; }
-    // The marks the hidden names of the layout's jobs had before: the station's marks before its mark
-    // changed, and the oldest form, the layout alone.
+    std::string HiddenMark() const { return LayoutHiddenMark(data_.Marks.Current, layout_.LayoutId); }
+    // The marks the hidden names of the layout's jobs had before: the station's own earlier marks,
+    // and the oldest form, the layout alone.
     std::vector<std::string> EarlierHiddenMarks() const {
-        const std::string layout = std::to_string(layout_.LayoutId) + "-";
         std::vector<std::string> marks;
-        for (const std::string& station : data_.Marks.Earlier) marks.push_back(station + "-" + layout);
-        marks.push_back(layout);
+        for (const std::string& station : data_.Marks.Earlier)
+            marks.push_back(LayoutHiddenMark(station, layout_.LayoutId));
+        marks.push_back(LayoutHiddenMark({}, layout_.LayoutId));
         return marks;
     }
 
@@ -407,8 +518,8 @@ private:
             if (!PicProportions::Keeps(file.Width, file.Height, p->Rotation, place.PicW, place.PicH)) {
                 Log("         Proportions " + std::to_string(file.Width) + "x" + std::to_string(file.Height) + " in " +
                     std::to_string(place.PicW) + "x" + std::to_string(place.PicH));
-                return Fail("SubPic '" + p->OPicPathFileName + "' proportions changed since placing err:" +
-                            std::to_string(kit::KIT_ERR_PROPORTIONS));
+                return Fail("SubPic '" + p->OPicPathFileName + "' proportions changed since placing",
+                            kit::KIT_ERR_PROPORTIONS);
             }
         }
         return true;
@@ -446,16 +557,16 @@ private:
     bool StartSheet() {
         Log("2-CreatePaper");
         if constexpr (kPrint) {
-            if (!w_->CreatePaper(sheet_.PaperWidth, sheet_.PaperHeight)) return FailWithCode("Create Paper Err-");
+            if (!w_->CreatePaper(sheet_.PaperWidth, sheet_.PaperHeight)) return FailWithCode("Create Paper", " Err-");
             if (!EveryPictureSizable()) return false;
             Log("3-SetPrinter");
             w_->PicSetPrinter(data_.Device.Printer);
             Log("3.1-StartPrinter");
-            if (!w_->PicBeginPrint()) return FailWithCode("Start Printer Err-");
+            if (!w_->PicBeginPrint()) return FailWithCode("Start Printer", " Err-");
             Log("4-Fill sub pic");
         } else {
             if (!w_->CreatePaper(sheet_.PaperWidth, sheet_.PaperHeight, layout_.DeviceDpi, 24)) {
-                FailWithCode("Create EmptyPic Err-");
+                FailWithCode("Create EmptyPic", " Err-");
                 NameSheetLimit();
                 return false;
             }
@@ -470,13 +581,12 @@ private:
         if (w_->GetLastErr() != std::to_string(kit::KIT_ERR_IMAGE_TOO_LARGE)) return;
         const int64_t pixels = int64_t(sheet_.PaperWidth) * sheet_.PaperHeight;
         const bool onDisk = job_.WorkModel == 1;
-        job_.ErrInfo += ": the sheet of " + PixelSize(sheet_.PaperWidth, sheet_.PaperHeight) + " (" +
-                        Megapixels(pixels) + ") is above the " +
-                        Megapixels(onDisk ? kit::MaxPagePixels : kit::MaxPicturePixels) + " the work mode \"" +
-                        (onDisk ? "On disk" : "In memory") + "\" holds";
+        Add(": the sheet of " + PixelSize(sheet_.PaperWidth, sheet_.PaperHeight) + " (" + Megapixels(pixels) +
+            ") is above the " + Megapixels(onDisk ? kit::MaxPagePixels : kit::MaxPicturePixels) + " the work mode \"" +
+            (onDisk ? "On disk" : "In memory") + "\" holds");
         if (!onDisk && pixels <= kit::MaxPagePixels)
-            job_.ErrInfo += "; the work mode \"On disk\" (Settings > System settings) holds up to " +
-                            Megapixels(kit::MaxPagePixels);
+            Add("; the work mode \"On disk\" (Settings > System settings) holds up to " +
+                Megapixels(kit::MaxPagePixels));
     }
 
     // A picture sized to its place is held in memory in any work mode and on paper (only the sheet
@@ -494,8 +604,10 @@ private:
             if (limit.empty()) continue;
             const Pixels drawn = DrawnSize(place);
             const bool side = drawn.Width > kit::MaxSide || drawn.Height > kit::MaxSide;
-            return Fail(SizingErr(*p) +
-                        std::to_string(side ? kit::KIT_ERR_INV_PARAMETER : kit::KIT_ERR_IMAGE_TOO_LARGE) + limit);
+            Fail(SizingErr(*p), kSizingLead,
+                 std::to_string(side ? kit::KIT_ERR_INV_PARAMETER : kit::KIT_ERR_IMAGE_TOO_LARGE));
+            Add(limit);
+            return false;
         }
         return true;
     }
@@ -547,8 +659,9 @@ private:
     }
 
     static std::string SizingErr(const clsLayoutDetail& p) {
-        return "SubPic '" + p.OPicPathFileName + "' Margin calculation err :";
+        return "SubPic '" + p.OPicPathFileName + "' Margin calculation";
     }
+    static constexpr const char* kSizingLead = " err :";
 
     bool RenderPicture(int16_t i) {
         Log("    -" + std::to_string(i) + "-");
@@ -560,23 +673,23 @@ private:
         const bool resize = NeedsResize(p, place);
         AnnounceUse(p, place, resize);
         Log("         LoadPic");
-        if (!w_->LoadPic(file)) return FailWithCode("Load subPic " + file + " err:");
+        if (!w_->LoadPic(file)) return FailWithCode("Load subPic " + file);
         if (p.Rotation) {
             Log("         RotatePic");
-            if (!w_->PicRotate()) return FailWithCode("Rotation subPic " + file + " err:");
+            if (!w_->PicRotate()) return FailWithCode("Rotation subPic " + file);
         }
         if (!SizePicture(p, place, resize)) return false;
         const DeviceSettings& d = data_.Device;
         if (!w_->PicIsGray() && balanceOn_) {
             Log("         ColorIntensityBalancePic");
             if (!w_->PicColorIntensityBalance(d.sR, d.sG, d.sB, d.R, d.G, d.B, d.hR, d.hG, d.hB))
-                return FailWithCode("SubPic ColorIntensityBalance err:");
+                return FailWithCode("SubPic ColorIntensityBalance");
         }
         Log("         BCSPic");
         if (!w_->PicBCS(d.Brightness, d.Contrast, d.Saturation))
-            return FailWithCode("SubPic Brightness,Contrast,Saturation err:");
+            return FailWithCode("SubPic Brightness,Contrast,Saturation");
         Log("         CombinePic");
-        if (!w_->PicCombineTo(place.X, place.Y)) return FailWithCode("SubPic combine err:");
+        if (!w_->PicCombineTo(place.X, place.Y)) return FailWithCode("SubPic combine");
         const std::string label =
             RenderGeometry::SizeLabel(place.PicW, place.PicH, layout_.DeviceDpi, job_.LenUnit, layout_.Name);
         return AddNote(p, place, label);
@@ -606,8 +719,8 @@ private:
             if (!resize) return true;
             Log("         ResizePic");
             if (w_->PicResize(place.PicW, place.PicH)) return true;
-            FailWithCode(SizingErr(p));
-            job_.ErrInfo += NamePictureLimit(p, place);
+            FailWithCode(SizingErr(p), kSizingLead);
+            Add(NamePictureLimit(p, place));
             return false;
         }
     }
@@ -630,7 +743,7 @@ private:
         const std::string text = job_.Notes->BuildNoteText(fontSize, p.OPicPathFileName, label,
                                                            right ? place.PicH : place.PicW, job_.NoteHold == 0);
         Log(right ? "         AddNotePic_2" : "         AddNotePic_1");
-        if (!w_->PicAddNote(p.NotesWidth, fontSize, text, right)) return FailWithCode("SubPic add notes err:");
+        if (!w_->PicAddNote(p.NotesWidth, fontSize, text, right)) return FailWithCode("SubPic add notes");
         return true;
     }
 
@@ -638,7 +751,7 @@ private:
         if constexpr (kPrint) {
             Log("5-EndPrinter");
             if (job_.Output) job_.Output("");  // the page goes to the printer from here on
-            if (!w_->PicEndPrint()) return FailWithCode("An unexpected error occurred on Printing:");
+            if (!w_->PicEndPrint()) return FailWithCode("An unexpected error occurred on Printing", ":");
             Log("6-Printer End");
         } else {
             Log("4-SavePaper");
@@ -661,10 +774,15 @@ private:
     // The identity of what the layout may replace at outFile_, as this job knows it: the layout's,
     // or that of its own file the clean-up put back there.
     std::string kept_;
+    // What the clean-up found files of the layout's to be, by their device and inode: the identity
+    // among those kept.
+    std::map<std::pair<dev_t, ino_t>, std::string> ownAs_;
     bool broughtToPath_ = false;  // the clean-up brought a file that is not the layout's to outFile_
-    bool targetNotOwn_ = false;   // a job of the layout was told the file at outFile_ is not its own
+    bool targetNotOwn_ = false;
+    std::string replacedLeft_;  // the identity of the replaced file left hidden (ReplacedLeftIdentity)   // a job of the layout was told the file at outFile_ is not its own
     files::HiddenLeft stays_;     // what stays under the layout's hidden names: Held and Unknown
     SheetFile::Standing standing_ = SheetFile::Standing::Nothing;
+    std::string failed_, added_, lead_, code_;  // the failure's text as Fail and Add made it
     std::unordered_map<std::string, imaging::PictureHeader> headers_;
 };
 

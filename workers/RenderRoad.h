@@ -30,6 +30,9 @@ struct RenderJob {
     std::string ErrInfo;
     // Where publishing the image sheet may be stopped (tests); none by default.
     files::PublishSteps PublishSteps;
+    // The file system of the output folder as the job sees it (tests: one that offers less or
+    // fails); the file system itself by default.
+    files::FileSystemLimits FileSystem;
     // Told with a finished job: the files that stay under the layout's hidden names beside its
     // sheet (a failed job's ErrInfo names them).
     std::string Notice;

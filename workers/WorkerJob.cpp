@@ -1,18 +1,24 @@
 #include "workers/WorkerJob.h"
 
 #include <QTimer>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "core/mdlGdip.h"
-#include "platform/Utf8Text.h"
 #include "model/clsLayout.h"
+#include "platform/Utf8Text.h"
 #include "workers/DayLog.h"
 
-WorkerJob::WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road, OutputSink output)
-    : data_(kind), progress_(std::move(progress)), output_(std::move(output)), road_(std::move(road)) {}
+WorkerJob::WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road, OutputSink output,
+                     NoticeSink notice)
+    : data_(kind),
+      progress_(std::move(progress)),
+      output_(std::move(output)),
+      notice_(std::move(notice)),
+      road_(std::move(road)) {}
 
 WorkerJob::~WorkerJob() { End(); }
 
@@ -63,12 +69,22 @@ void WorkerJob::RaiseProgress() {
 
 std::string WorkerJob::Reported(const std::string& errInfo) {
     if (errInfo.size() <= kMostReported) return errInfo;
+    // The code that ends a failure's text ends the cut text too.
+    std::string code;
+    const std::size_t last = errInfo.find_last_of(' ');
+    if (last != std::string::npos && errInfo.size() - last <= 16 &&
+        std::isdigit(static_cast<unsigned char>(errInfo.back())))
+        code = errInfo.substr(last);
     const std::string cut = " ... (cut here: the day log holds the whole text)";
-    return CutUtf8(errInfo, kMostReported - cut.size()) + cut;
+    return CutUtf8(errInfo, kMostReported - cut.size() - code.size()) + cut + code;
 }
 
 void WorkerJob::RaiseOutput(const std::string& identity) {
     if (output_ && !ended_) output_(identity);
+}
+
+void WorkerJob::RaiseNotice(const std::string& text) {
+    if (notice_ && !ended_) notice_(Reported(text));
 }
 
 void WorkerJob::OnTick() {

@@ -20,10 +20,13 @@ public:
     using ProgressSink = std::function<void(const std::string& errInfo)>;
     // The Output event: the job's output has begun (RenderJob::Output).
     using OutputSink = std::function<void(const std::string& identity)>;
+    // The Notice event: what a finished job names besides its result (RenderJob::Notice).
+    using NoticeSink = std::function<void(const std::string& text)>;
     // The worker's render road; on false it leaves its text in ErrInfo.
     using RenderRoad = std::function<bool(WorkerJob& job)>;
 
-    WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road, OutputSink output = {});
+    WorkerJob(WorkerData::Kind kind, ProgressSink progress, RenderRoad road, OutputSink output = {},
+              NoticeSink notice = {});
     ~WorkerJob();  // End
     WorkerJob(const WorkerJob&) = delete;
     WorkerJob& operator=(const WorkerJob&) = delete;
@@ -38,6 +41,8 @@ public:
     std::string ErrInfo;
     // Where publishing an image sheet may be stopped (tests); none by default.
     files::PublishSteps PublishSteps;
+    // The file system of the output folder as the image-saving job sees it (tests).
+    files::FileSystemLimits FileSystem;
 
     WorkerData& Data() { return data_; }
     NoteMeasure& Notes() { return notes_; }
@@ -57,11 +62,15 @@ public:
     // Sends ErrInfo through Progress (Reported).
     void RaiseProgress();
     // The text a report carries: errInfo, cut to kMostReported bytes where it is longer (the day
-    // log, which holds every failed job's whole text, is named then).
+    // log, which holds every failed job's whole text, is named then; the code that ends a failure's
+    // text still ends it).
     static std::string Reported(const std::string& errInfo);
     static constexpr std::size_t kMostReported = 8192;
     // Sends the identity of the output just begun through Output.
     void RaiseOutput(const std::string& identity);
+    // Sends text through Notice, bounded as a report (Reported). The road raises it before it returns
+    // done, so it comes before the finished job's Progress.
+    void RaiseNotice(const std::string& text);
     // Releases the layout, the note measuring, the imaging service and the connection; once.
     void Cleanup();
     // The end of the object: the timer off for good, then Cleanup. Idempotent; safe from inside
@@ -88,6 +97,7 @@ private:
     NoteMeasure notes_;
     ProgressSink progress_;
     OutputSink output_;
+    NoticeSink notice_;
     RenderRoad road_;
     std::unique_ptr<clsLayout> jobLayout_;
     std::unique_ptr<QTimer> timer_;

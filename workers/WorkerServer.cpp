@@ -8,7 +8,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 #include "core/AppPath.h"
 #include "core/mdlGdip.h"
@@ -108,9 +107,8 @@ template <typename Object>
 int Serve(AutomationServer& server) {
     auto progress = [&server](const std::string& errInfo) { server.RaiseEvent("Progress", {errInfo}); };
     auto output = [&server](const std::string& identity) { server.RaiseEvent("Output", {identity}); };
-    Object object(progress, output);
-    if constexpr (std::is_same_v<Object, clsPicSave>)
-        object.SetNoticeSink([&server](const std::string& notice) { server.RaiseEvent("Notice", {notice}); });
+    auto notice = [&server](const std::string& text) { server.RaiseEvent("Notice", {text}); };
+    Object object(progress, output, notice);
     AddMethods(server, object);
     server.SetClosedHandler([&object] {
         object.End();

@@ -10,8 +10,8 @@
 //   Config(string strPrinterName, string strNoteFont, string strMainAppDataPath [, string strWorkDisk]) -> bool
 //   SavePic as above.
 // Event of both: Progress(string strErrInfo), "" for success.
-// Event of the image-saving worker: Notice(string text), before the Progress of a finished job,
-// naming what stays hidden beside its sheet.
+// Event of both, raised by the image-saving worker only: Notice(string text), before the Progress
+// of a finished job, naming what stays hidden beside its sheet.
 // The database password travels only over the channel; without it the worker uses the
 // installation's setting.
 namespace WorkerServer {

@@ -15,7 +15,6 @@ struct clsEkkolane::Exports : ComposerLibrary::CommonExports {
     void (*SetProcessMode)(int32_t);
     int32_t (*CreateBitmap)(int32_t, int32_t, int32_t, int32_t);
     int32_t (*SaveBitmapTo)(int32_t (*)(void*, const uint8_t*, int64_t), void*, int32_t, int32_t);
-    int32_t (*AddICCProfile)(const char*);
     void (*FreeCreateBitmap)();
 };
 
@@ -29,7 +28,7 @@ const clsEkkolane::Exports* BindExports() {
         using ComposerLibrary::Bind;
         const bool all = ComposerLibrary::BindCommon(lib, "", x) && Bind(lib, "SetProcessMode", x.SetProcessMode) &&
                          Bind(lib, "CreateBitmap", x.CreateBitmap) && Bind(lib, "SaveBitmapTo", x.SaveBitmapTo) &&
-                         Bind(lib, "AddICCProfile", x.AddICCProfile) && Bind(lib, "FreeCreateBitmap", x.FreeCreateBitmap);
+                         Bind(lib, "FreeCreateBitmap", x.FreeCreateBitmap);
         return all ? &x : nullptr;
     }();
     return bound;
@@ -97,12 +96,13 @@ bool clsEkkolane::PaperSave(files::NewFile& file, bool blnRotate180, std::string
         w.digest.Add(data, size_t(size));
         return 1;
     };
+    // The library embeds the device profile as it encodes the sheet; the file is written only
+    // through its own descriptor, which holds its lock (over SMB no other could write or read it).
     const bool saved = Ok(x_->SaveBitmapTo(write, &writing, blnRotate180 ? kTrue : kFalse, kJpegFormat));
     writeError_ = writing.error;
     if (!saved) return false;
     digest = writing.digest.Hex();
-    // Checked through the file's own descriptor: it has no name yet.
-    return icc_.empty() || Ok(x_->AddICCProfile(file.Path().c_str()));
+    return true;
 }
 
 bool clsEkkolane::PicAddNote(int32_t rectHeight, int32_t fontSize, const std::string& strNote, bool isVertical) {

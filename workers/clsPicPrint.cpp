@@ -9,8 +9,9 @@
 #include "workers/RenderRoad.h"
 #include "workers/WorkDisk.h"
 
-clsPicPrint::clsPicPrint(WorkerJob::ProgressSink progress, WorkerJob::OutputSink output)
-    : job_(WorkerData::Kind::Print, std::move(progress), [this](WorkerJob&) { return RenderAndPrint(); }, std::move(output)) {}
+clsPicPrint::clsPicPrint(WorkerJob::ProgressSink progress, WorkerJob::OutputSink output, WorkerJob::NoticeSink notice)
+    : job_(WorkerData::Kind::Print, std::move(progress), [this](WorkerJob&) { return RenderAndPrint(); },
+           std::move(output), std::move(notice)) {}
 
 bool clsPicPrint::PrinterExists(const std::string& name) {
     std::vector<std::string> names;
@@ -43,7 +44,7 @@ bool clsPicPrint::RenderAndPrint() {
     RenderJob road{job_.JobLayout(), &job_.Data(), &log,         &job_.Notes(),
                    job_.NoteFont,    job_.WorkDisk, 0,            job_.LenUnit,
                    job_.NoteHold,    [this](const std::string& identity) { job_.RaiseOutput(identity); }, {},
-                   {},              {}};
+                   {},              {},            {}};
     const bool done = ::RenderAndPrint(road);
     job_.NoteFont = road.NoteFont;
     if (!done) job_.ErrInfo = road.ErrInfo;

@@ -8,7 +8,10 @@
 // outcome through Progress.
 class clsPicPrint {
 public:
-    explicit clsPicPrint(WorkerJob::ProgressSink progress, WorkerJob::OutputSink output = {});
+    // The events of both workers' objects; a printed page names nothing besides its result, so
+    // Notice is never raised.
+    explicit clsPicPrint(WorkerJob::ProgressSink progress, WorkerJob::OutputSink output = {},
+                         WorkerJob::NoticeSink notice = {});
 
     // Takes the note font (trimmed) and the work folder (when it exists) when the printer is
     // installed (exact name) and answers true. Otherwise reports "Print Config  Err!" through

@@ -5,8 +5,9 @@
 #include "workers/RenderRoad.h"
 #include "workers/WorkDisk.h"
 
-clsPicSave::clsPicSave(WorkerJob::ProgressSink progress, WorkerJob::OutputSink output)
-    : job_(WorkerData::Kind::Save, std::move(progress), [this](WorkerJob&) { return RenderAndSave(); }, std::move(output)) {}
+clsPicSave::clsPicSave(WorkerJob::ProgressSink progress, WorkerJob::OutputSink output, WorkerJob::NoticeSink notice)
+    : job_(WorkerData::Kind::Save, std::move(progress), [this](WorkerJob&) { return RenderAndSave(); }, std::move(output),
+           std::move(notice)) {}
 
 void clsPicSave::Config(const std::string& strNoteFont, int16_t intWorkModel, const std::string& strWorkDisk,
                         const std::string& strMainAppDataPath) {
@@ -28,10 +29,10 @@ bool clsPicSave::RenderAndSave() {
     RenderJob road{job_.JobLayout(), &job_.Data(), &log,         &job_.Notes(),
                    job_.NoteFont,    job_.WorkDisk, job_.WorkModel, job_.LenUnit,
                    job_.NoteHold,    [this](const std::string& identity) { job_.RaiseOutput(identity); }, {},
-                   job_.PublishSteps, {}};
+                   job_.PublishSteps, job_.FileSystem, {}};
     const bool done = ::RenderAndSave(road);
     job_.NoteFont = road.NoteFont;
     if (!done) job_.ErrInfo = road.ErrInfo;
-    if (done && !road.Notice.empty() && notice_ && !job_.Ended()) notice_(WorkerJob::Reported(road.Notice));
+    if (done && !road.Notice.empty()) job_.RaiseNotice(road.Notice);
     return done;
 }

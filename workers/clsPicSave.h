@@ -8,7 +8,9 @@
 // layout's output folder and reports the outcome through Progress.
 class clsPicSave {
 public:
-    explicit clsPicSave(WorkerJob::ProgressSink progress, WorkerJob::OutputSink output = {});
+    // Notice: with a finished job, before its Progress, what stays hidden beside its sheet.
+    explicit clsPicSave(WorkerJob::ProgressSink progress, WorkerJob::OutputSink output = {},
+                        WorkerJob::NoticeSink notice = {});
 
     // Note font (trimmed), work model (0 in memory, any other value 1), work folder (used with
     // work model 1 when it exists, else the system's temporary folder) and the main program's
@@ -18,9 +20,6 @@ public:
     // Takes the job and returns at once; the job runs on the first timer tick.
     void SavePic(int32_t lngId, const std::string& strDbFile, int16_t intLenUnit, int16_t intPicNote_Hold,
                  const std::string& dbPassword);
-    // The Notice event: with a finished job, before its Progress, what stays hidden beside its
-    // sheet (RenderJob::Notice).
-    void SetNoticeSink(WorkerJob::OutputSink notice) { notice_ = std::move(notice); }
     // The object's end: no further tick, no further report.
     void End() { job_.End(); }
 
@@ -30,5 +29,4 @@ private:
     bool RenderAndSave();
 
     WorkerJob job_;
-    WorkerJob::OutputSink notice_;
 };

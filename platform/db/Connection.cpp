@@ -74,6 +74,26 @@ OpenFailure Classify(const std::string& file, int code, int sysErrno) {
     }
 }
 
+// The file as a URI opened "immutable": without locks and without the journal's side files, which
+// even a reader would make and leave; only the pages of the file itself are read.
+std::string ImmutableUri(const std::string& file) {
+    static const char* const kHex = "0123456789ABCDEF";
+    // An absolute path gets an empty authority, so that one beginning with "//" names no host.
+    std::string uri = file.starts_with('/') ? "file://" : "file:";
+    for (const unsigned char c : file) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xF];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
 bool Connection::Open() {
@@ -94,7 +114,9 @@ bool Connection::TryOpen() {
         return Fail("not a regular file (" + settings_.File + ")");
     sqlite3* raw = nullptr;
     // No SQLITE_OPEN_CREATE: a missing file is an error, never a new empty database.
-    int rc = sqlite3_open_v2(settings_.File.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = settings_.ReadOnly
+                 ? sqlite3_open_v2(ImmutableUri(settings_.File).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                 : sqlite3_open_v2(settings_.File.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     Handle h(raw);
     if (rc != SQLITE_OK) {
         FailDb(h.get(), rc);
@@ -108,7 +130,7 @@ bool Connection::TryOpen() {
     bool empty = false;
     if (!Prove(h.get(), empty)) return NameFile();
     // A file without any schema is left exactly as it is: switching the journal would write it.
-    if (!empty && !UseWal(h.get())) return false;
+    if (!empty && !settings_.ReadOnly && !UseWal(h.get())) return false;
     handle_ = std::move(h);
     depth_ = 0;
     ++generation_;

@@ -39,6 +39,10 @@ struct ConnectionSettings {
     // How long a statement waits for a database that another connection holds (a write
     // transaction kept open) before it fails with LastFailureBusy().
     int BusyTimeoutMs = 5000;
+    // Opens the file to read only, as it stands: nothing is written, neither into it nor beside it
+    // (no journal or lock files), and changes that another connection has not yet written into the
+    // file itself are not seen. For telling what a file is without changing anything.
+    bool ReadOnly = false;
 };
 
 // One connection to an encrypted database file, after ADO's Connection: Open, State, Close,
@@ -62,7 +66,7 @@ public:
     const std::string& File() const { return settings_.File; }
 
     // Opens the file read-write (never creating it), applies the key and proves it with a read
-    // of the schema, then sets WAL journalling and the busy timeout. True when open afterwards
+    // of the schema, then sets WAL journalling and the busy timeout (read-only: no journalling). True when open afterwards
     // (also when it already was). A missing file, a wrong key or a file that is not a database
     // leave the connection closed.
     bool Open();

@@ -73,6 +73,10 @@ std::string DigestOfFile(int fd) {
 }
 
 std::string DigestThrough(int fd) {
+    // A description open for reading is read itself: over SMB a locked file can be read only
+    // through the description that holds the lock.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && !(flags & O_PATH) && (flags & O_ACCMODE) != O_WRONLY) return DigestOfFile(fd);
     const int file = ::open(DescriptorPath(fd).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) return {};
     std::string digest = DigestOfFile(file);

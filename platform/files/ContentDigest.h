@@ -26,8 +26,8 @@ private:
 // The digest of the whole regular file open at fd (read from its start, through pread); "" when it
 // cannot be read.
 std::string DigestOfFile(int fd);
-// The same through any descriptor of the file, an O_PATH one too: the file is opened for reading
-// only here, without blocking on what is no regular file.
+// The same through any descriptor of the file: one open for reading is read itself; an O_PATH or
+// write-only one is opened again for reading, without blocking on what is no regular file.
 std::string DigestThrough(int fd);
 
 }  // namespace files

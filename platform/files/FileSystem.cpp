@@ -10,11 +10,6 @@
 namespace files {
 namespace {
 
-FileSystemLimits& Limits() {
-    static FileSystemLimits limits;
-    return limits;
-}
-
 bool Failed(int error) {
     errno = error;
     return false;
@@ -33,14 +28,14 @@ bool SameFile(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-Published RenameToFree(const std::string& from, const std::string& to) {
-    if (!Limits().NoRenameNoReplace) {
+Published RenameToFree(const std::string& from, const std::string& to, const FileSystemLimits& limits) {
+    if (!limits.NoRenameNoReplace) {
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Published::Done;
         if (errno == EEXIST) return Published::Taken;
         if (!NotOffered(errno)) return Published::Failed;
     }
     // No such rename (NFS): a link refuses a taken name too.
-    if (Limits().NoHardLinks) {
+    if (limits.NoHardLinks) {
         errno = EPERM;
         return Published::Unsupported;
     }
@@ -50,21 +45,21 @@ Published RenameToFree(const std::string& from, const std::string& to) {
     return Published::Done;
 }
 
-Published PlaceIfFree(const std::string& from, const std::string& to) {
-    const Published placed = RenameToFree(from, to);
+Published PlaceIfFree(const std::string& from, const std::string& to, const FileSystemLimits& limits) {
+    const Published placed = RenameToFree(from, to, limits);
     if (placed != Published::Unsupported) return placed;
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0) return Published::Taken;
     return errno == ENOENT && ::rename(from.c_str(), to.c_str()) == 0 ? Published::Done : Published::Failed;
 }
 
-bool SyncFile(int fd) {
-    if (const int injected = Limits().FileSyncError) return Failed(injected);
+bool SyncFile(int fd, const FileSystemLimits& limits) {
+    if (const int injected = limits.FileSyncError) return Failed(injected);
     return Synced(::fsync(fd));
 }
 
-bool SyncFolder(const std::string& folder, int fileInIt) {
-    if (const int injected = Limits().FolderSyncError) return Failed(injected);
+bool SyncFolder(const std::string& folder, int fileInIt, const FileSystemLimits& limits) {
+    if (const int injected = limits.FolderSyncError) return Failed(injected);
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         if ((errno != EACCES && errno != EPERM) || fileInIt < 0) return false;
@@ -75,6 +70,13 @@ bool SyncFolder(const std::string& folder, int fileInIt) {
     ::close(fd);
     errno = error;
     return ok;
+}
+
+bool CanList(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
@@ -111,9 +113,5 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     }
     return true;
 }
-
-const FileSystemLimits& FileSystemForTests() { return Limits(); }
-
-void SetFileSystemForTests(const FileSystemLimits& limits) { Limits() = limits; }
 
 }  // namespace files

@@ -18,6 +18,21 @@ enum class Published {
     Unsupported,
 };
 
+// The file system as the files layer sees it: all false and 0 for the file system itself. A caller
+// (a test) hands other limits to the calls that take them, to act as a file system that offers less
+// or fails where it is told to.
+struct FileSystemLimits {
+    bool NoExchange = false;   // names are not exchanged (NFS, SMB): the replaced file is moved aside
+    bool NoHardLinks = false;  // no hard links and no unnamed files (FAT, exFAT)
+    int PlaceError = 0;        // placing the new file at a free name fails with this errno
+    bool NoRenameNoReplace = false;  // no rename that refuses a taken name (some shares)
+    int ModeError = 0;         // setting a new file's permissions fails with this errno
+    int FileSyncError = 0;     // synchronising a file fails with this errno
+    int FolderSyncError = 0;   // synchronising a folder fails with this errno
+    int RemoveError = 0;       // removing the file a new one replaced fails with this errno
+    int RenameReplacedError = 0;  // renaming that file to a name of its own digest fails with this errno
+};
+
 // Whether errno from a rename with flags, a link, an unnamed file or setting permissions says that
 // the file system does not offer that call (FAT, shares, FUSE views), rather than that it failed.
 bool NotOffered(int error);
@@ -28,19 +43,23 @@ bool SameFile(const struct stat& a, const struct stat& b);
 
 // Gives the file named `from` the name `to` only while `to` is free; `from` is gone on Done. Where
 // the file system cannot refuse a taken name, a link is made and `from` removed.
-Published RenameToFree(const std::string& from, const std::string& to);
+Published RenameToFree(const std::string& from, const std::string& to, const FileSystemLimits& limits = {});
 // The same, and where the file system can neither refuse a taken name nor link, the name is looked
 // at first and then renamed to: a file that comes to it in that instant would be replaced. For
 // hidden names and the names beside a target only, never for a target itself.
-Published PlaceIfFree(const std::string& from, const std::string& to);
+Published PlaceIfFree(const std::string& from, const std::string& to, const FileSystemLimits& limits = {});
 
 // The content of the file open at fd on the disk. Where the file system has nothing to synchronise
 // for it, that is no failure. False with errno.
-bool SyncFile(int fd);
+bool SyncFile(int fd, const FileSystemLimits& limits = {});
 // The names in folder ("folder/" or "") on the disk. A folder that can be written but not read
 // cannot be opened to be synchronised: there the whole file system of fileInIt (a file open in the
 // folder) is synchronised instead. False with errno.
-bool SyncFolder(const std::string& folder, int fileInIt = -1);
+bool SyncFolder(const std::string& folder, int fileInIt = -1, const FileSystemLimits& limits = {});
+
+// Whether the names in folder ("folder/" or "") can be read: one that can be written but not read (a
+// drop folder), or is not there, cannot be listed, and nothing in it is found by its name's form.
+bool CanList(const std::string& folder);
 
 // A path that reaches the file open at fd, whether or not a name shows it.
 std::string DescriptorPath(int fd);
@@ -53,19 +72,5 @@ mode_t DefaultFileMode();
 
 // Writes all bytes to fd, across short writes and interruptions.
 bool WriteAll(int fd, const void* data, std::size_t size);
-
-// Tests only: the file system as the files layer sees it.
-struct FileSystemLimits {
-    bool NoExchange = false;   // names are not exchanged (NFS, SMB): the replaced file is moved aside
-    bool NoHardLinks = false;  // no hard links and no unnamed files (FAT, exFAT)
-    int PlaceError = 0;        // placing the new file at a free name fails with this errno
-    bool NoRenameNoReplace = false;  // no rename that refuses a taken name (some shares)
-    int ModeError = 0;         // setting a new file's permissions fails with this errno
-    int FileSyncError = 0;     // synchronising a file fails with this errno
-    int FolderSyncError = 0;   // synchronising a folder fails with this errno
-    int RemoveError = 0;       // removing the file a new one replaced fails with this errno
-};
-const FileSystemLimits& FileSystemForTests();
-void SetFileSystemForTests(const FileSystemLimits& limits);
 
 }  // namespace files

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "platform/files/ContentDigest.h"
 #include "platform/files/FileLock.h"
@@ -39,36 +40,57 @@ std::string DigestOfText(const std::string& text) {
     return digest.Hex();
 }
 
-// The content of the small regular file open at fd; nullopt where it cannot be read whole.
-std::optional<std::string> SmallContent(int fd) {
-    const int file = ::open(DescriptorPath(fd).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) return std::nullopt;
+// The content of the small regular file locked as `locked`, read through its lock; nullopt where it
+// cannot be read whole.
+std::optional<std::string> SmallContent(const LockedFile& locked) {
+    if (!locked.Readable() || locked.Stat().st_size > off_t(kMostRecord)) return std::nullopt;
     std::string text(kMostRecord + 1, '\0');
-    const ssize_t n = ::pread(file, text.data(), text.size(), 0);
-    ::close(file);
+    ssize_t n;
+    do n = ::pread(locked.Fd(), text.data(), text.size(), 0);
+    while (n < 0 && errno == EINTR);
     if (n < 0 || std::size_t(n) > kMostRecord) return std::nullopt;
     text.resize(std::size_t(n));
     return text;
 }
 
-// A record of a file: what SameFile compares. The change time is left out: moving the file to the
+// A record of a file at the target: its inode, size and modification time. The device number is left
+// out, as a share mounted again gets another, and so is the change time: moving the file to the
 // target moved it.
 std::string RecordOf(const struct stat& st) {
     char text[kMostRecord];
-    std::snprintf(text, sizeof text, "%llu %llu %lld %lld %ld\n", (unsigned long long)st.st_dev,
-                  (unsigned long long)st.st_ino, (long long)st.st_size, (long long)st.st_mtim.tv_sec,
-                  (long)st.st_mtim.tv_nsec);
+    std::snprintf(text, sizeof text, "%llu %lld %lld %ld\n", (unsigned long long)st.st_ino, (long long)st.st_size,
+                  (long long)st.st_mtim.tv_sec, (long)st.st_mtim.tv_nsec);
     return text;
 }
 
+// Whether a record describes st: RecordOf's form, or the earlier one that began with the device number.
+bool RecordDescribes(const std::string& record, const struct stat& st) {
+    std::vector<long long> fields;
+    std::size_t at = 0;
+    while (at < record.size() && fields.size() < 6) {
+        std::size_t used = 0;
+        try {
+            fields.push_back(std::stoll(record.substr(at), &used));
+        } catch (const std::exception&) {
+            return false;
+        }
+        at += used;
+        while (at < record.size() && (record[at] == ' ' || record[at] == '\n')) ++at;
+    }
+    if (fields.size() == 5) fields.erase(fields.begin());
+    return fields.size() == 4 && at == record.size() && (unsigned long long)fields[0] == st.st_ino &&
+           fields[1] == st.st_size && fields[2] == st.st_mtim.tv_sec && fields[3] == st.st_mtim.tv_nsec;
+}
+
 // Writes the record of st under a told name: complete before it has its name.
-std::string WriteRecord(const std::string& folder, const std::string& mark, const struct stat& st) {
+std::string WriteRecord(const std::string& folder, const std::string& mark, const struct stat& st,
+                        const FileSystemLimits& limits) {
     const std::string record = RecordOf(st);
     NewFile file;
-    if (!file.Create(folder, mark) || !WriteAll(file.Fd(), record.data(), record.size()) || !file.Sync()) return {};
+    if (!file.Create(folder, mark, limits) || !WriteAll(file.Fd(), record.data(), record.size()) || !file.Sync()) return {};
     const std::string name = ToldName(folder, mark, DigestOfText(record));
     if (!file.Name().empty()) {
-        if (RenameToFree(file.Name(), name) != Published::Done) return {};
+        if (RenameToFree(file.Name(), name, limits) != Published::Done) return {};
         file.ForgetName();
     } else if (::linkat(AT_FDCWD, file.Path().c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         return {};
@@ -81,6 +103,8 @@ bool RemoveLocked(const std::string& path, const LockedFile& locked) {
     return locked.NamedBy(path) && ::unlink(path.c_str()) == 0;
 }
 
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 // What a file found under a hidden name is, as it was looked at.
 enum class Verdict {
     Written,     // a writing file: removed unread
@@ -90,6 +114,9 @@ enum class Verdict {
     Holding,     // the owner's file held, no longer accepted as its own: stays held
     Told,        // a record of a file at the target
     Unknown,     // left and named
+    InUse,       // locked by another process, or its lock refused: left and named
+    Later,       // not the owner's own file: looked at in the second round
+    Gone,        // nothing there any more, or nothing that can be looked at
 };
 
 struct Found {
@@ -97,94 +124,117 @@ struct Found {
     HiddenNameParts parts;
     bool earlier = false;  // under an earlier mark
     struct stat st {};
-    Verdict verdict = Verdict::Unknown;
-    std::string digest;  // of its content, where it was read
+    std::string digest;  // of its content, once read
+    bool read = false;
+    int readError = 0;
 };
 
-// Judges what stands at f.path, opened and locked as `locked`: false where another process holds
-// it (it is left alone).
-bool Judge(Found& f, const LockedFile& locked, const IsOwnFile& isOwn) {
-    if (locked.Fd() < 0 || locked.State() == LockState::Busy) return false;
+// Judges what stands at f.path, opened and locked as `locked`. With ownOnly, only whether it is the
+// owner's own file (else Later), reading no more than that needs.
+Verdict Judge(Found& f, const LockedFile& locked, const IsOwnFile& isOwn, bool ownOnly) {
+    if (locked.Fd() < 0) return Verdict::Gone;
+    const LockState state = locked.State();
+    if (state == LockState::Busy || state == LockState::Refused) return ownOnly ? Verdict::Later : Verdict::InUse;
     f.st = locked.Stat();
+    const bool regular = S_ISREG(f.st.st_mode);
+    // A pipe, a socket or a device was never a sheet nor put under such a name by a job.
+    if (!regular && !S_ISDIR(f.st.st_mode) && !S_ISLNK(f.st.st_mode)) return ownOnly ? Verdict::Later : Verdict::Unknown;
     const HiddenForm form = f.parts.Form;
     if (form == HiddenForm::Writing) {
-        f.verdict = locked.State() == LockState::Held || locked.Error() == 0 ? Verdict::Written : Verdict::Unknown;
-        return true;
+        if (ownOnly) return Verdict::Later;
+        // Removed unread where it could be opened (locked, or on a file system without locks).
+        return regular && (state == LockState::Held || locked.Error() == 0) ? Verdict::Written : Verdict::Unknown;
     }
-    const bool regular = S_ISREG(f.st.st_mode);
-    bool read = false;
-    int error = 0;
     const std::function<std::string()> digestOf = [&] {
-        if (!read) {
+        if (!f.read) {
             f.digest = regular ? DigestThrough(locked.Fd()) : std::string();
-            error = regular ? errno : EINVAL;
-            read = true;
+            f.readError = regular ? errno : EINVAL;
+            f.read = true;
         }
-        errno = error;
+        errno = f.readError;
         return f.digest;
     };
-    const bool carries = !f.parts.Digest.empty() && regular && digestOf() == f.parts.Digest;
-    const bool own = regular && isOwn && isOwn(f.st, digestOf);
+    // Where the name says how large its file is, a file of another size is never read.
+    const bool sized = form == HiddenForm::Held ? f.parts.Size < 0 || f.st.st_size == f.parts.Size
+                                                : form != HiddenForm::Told || f.st.st_size <= off_t(kMostRecord);
+    const auto carries = [&] { return !f.parts.Digest.empty() && regular && sized && digestOf() == f.parts.Digest; };
+    const auto own = [&] { return regular && isOwn && isOwn(f.st, digestOf); };
     switch (form) {
         case HiddenForm::Carrying:
-            f.verdict = own ? Verdict::Own : carries ? Verdict::Carried : f.earlier ? Verdict::Unknown : Verdict::FromTarget;
-            break;
+            if (own()) return Verdict::Own;
+            if (ownOnly) return Verdict::Later;
+            return carries() ? Verdict::Carried : f.earlier ? Verdict::Unknown : Verdict::FromTarget;
         case HiddenForm::Held:
-            f.verdict = !carries ? Verdict::Unknown : own ? Verdict::Own : f.earlier ? Verdict::Unknown : Verdict::Holding;
-            break;
+            if (!carries()) return ownOnly ? Verdict::Later : Verdict::Unknown;
+            if (own()) return Verdict::Own;
+            return ownOnly ? Verdict::Later : f.earlier ? Verdict::Unknown : Verdict::Holding;
         case HiddenForm::Told:
-            f.verdict = carries && !f.earlier ? Verdict::Told : Verdict::Unknown;
-            break;
+            if (ownOnly) return Verdict::Later;
+            return carries() && !f.earlier ? Verdict::Told : Verdict::Unknown;
         case HiddenForm::Plain:
         case HiddenForm::Writing:
-            f.verdict = own ? Verdict::Own : Verdict::Unknown;
             break;
     }
-    return true;
+    return own() ? Verdict::Own : ownOnly ? Verdict::Later : Verdict::Unknown;
 }
 
 // The clean-up of one target.
 class Clearing {
 public:
-    Clearing(const std::string& target, const std::string& mark, const IsOwnFile& isOwn)
-        : target_(target), folder_(FolderOf(target)), mark_(mark), isOwn_(isOwn) {}
+    Clearing(const std::string& target, const std::string& mark, const IsOwnFile& isOwn, const FileSystemLimits& limits)
+        : target_(target), folder_(FolderOf(target)), mark_(mark), isOwn_(isOwn), limits_(limits) {}
 
     void Find(const std::string& mark, bool earlier) {
         for (const std::string& name : HiddenNamesIn(folder_, mark)) {
-            Found f{folder_ + name, *ParseHiddenName(name, mark), earlier, {}, Verdict::Unknown, {}};
+            const HiddenNameParts parts = *ParseHiddenName(name, mark);
             // The oldest form of the names had no writing one.
-            if (earlier && f.parts.Form == HiddenForm::Writing && mark.find('-') == mark.size() - 1) continue;
-            const LockedFile locked(f.path);
-            if (Judge(f, locked, isOwn_)) found_.push_back(std::move(f));
+            if (earlier && parts.Form == HiddenForm::Writing && mark.find('-') == mark.size() - 1) continue;
+            Found f;
+            f.path = folder_ + name;
+            f.parts = parts;
+            f.earlier = earlier;
+            found_.push_back(std::move(f));
         }
     }
 
+    // Each file is locked, judged and acted on in one go. The owner's own files first, so that its
+    // file has the first claim on a free target; the rest is looked at afresh in a second round.
     HiddenLeft Act() {
         LookAtTarget();
-        // The owner's own files first, so that its file has the first claim on a free target.
-        std::stable_partition(found_.begin(), found_.end(), [](const Found& f) { return f.verdict == Verdict::Own; });
-        for (const Found& f : found_) {
-            if (f.verdict == Verdict::Holding || f.verdict == Verdict::Unknown) {
-                (f.verdict == Verdict::Holding ? left_.Held : left_.Unknown).push_back({f.path, f.st.st_size});
-                continue;
-            }
-            // Acted on only as it was judged, and while no other process holds it.
+        std::vector<Found> later;
+        for (const Found& listed : found_) {
+            Found f = listed;
             const LockedFile locked(f.path);
-            if (locked.Fd() < 0 || locked.State() == LockState::Busy || !SameFile(locked.Stat(), f.st)) continue;
-            switch (f.verdict) {
-                case Verdict::Written:
-                case Verdict::Carried: Remove(f, locked); break;
-                case Verdict::Own: OwnFile(f, locked); break;
-                case Verdict::FromTarget: FromTarget(f); break;
-                case Verdict::Told: Record(f, locked); break;
-                case Verdict::Holding:
-                case Verdict::Unknown: break;
-            }
+            if (Judge(f, locked, isOwn_, true) == Verdict::Own)
+                OwnFile(f, locked);
+            else
+                later.push_back(listed);
+        }
+        for (Found& f : later) {
+            const LockedFile locked(f.path);
+            Do(f, Judge(f, locked, isOwn_, false), locked);
         }
         return std::move(left_);
     }
 
 private:
+    void Do(const Found& f, Verdict verdict, const LockedFile& locked) {
+        const HiddenLeft::Standing standing{f.path, locked.Stat().st_size,
+                                            locked.State() == LockState::Refused ? locked.Error() : 0};
+        switch (verdict) {
+            case Verdict::Written:
+            case Verdict::Carried: Unpublished(f, locked); break;
+            case Verdict::Own: OwnFile(f, locked); break;
+            case Verdict::FromTarget: FromTarget(f); break;
+            case Verdict::Told: Record(f, locked); break;
+            case Verdict::Holding: left_.Held.push_back(standing); break;
+            case Verdict::Unknown: left_.Unknown.push_back(standing); break;
+            case Verdict::InUse: left_.InUse.push_back(standing); break;
+            case Verdict::Later:
+            case Verdict::Gone: break;
+        }
+    }
+
     void LookAtTarget() {
         targetFree_ = ::lstat(target_.c_str(), &targetSt_) != 0 && errno == ENOENT;
         targetRead_ = false;
@@ -193,6 +243,26 @@ private:
 
     void Remove(const Found& f, const LockedFile& locked) {
         if (RemoveLocked(f.path, locked)) ++left_.Removed;
+    }
+
+    // A new file an ended process of the owner wrote. Where it is a second name of the file at the
+    // target (the process was ended between linking the file there and removing the hidden name), that
+    // file is what it published; else it never took the target's name, and it goes unread.
+    void Unpublished(const Found& f, const LockedFile& locked) {
+        LookAtTarget();
+        if (!targetFree_ && SameInode(targetSt_, f.st)) {
+            const std::string digest =
+                f.parts.Form == HiddenForm::Carrying ? f.parts.Digest : DigestThrough(locked.Fd());
+            if (!digest.empty()) {
+                left_.PublishedDigest = digest;
+                left_.Published = targetSt_;
+            }
+            Remove(f, locked);
+            return;
+        }
+        if (!RemoveLocked(f.path, locked)) return;
+        ++left_.Removed;
+        left_.UnpublishedRemoved = true;
     }
 
     // The digest of what stands at the target, read once.
@@ -214,22 +284,26 @@ private:
     }
 
     void OwnFile(const Found& f, const LockedFile& locked) {
-        if (targetFree_ && PlaceIfFree(f.path, target_) == Published::Done) {
-            targetFree_ = false;
-            LookAtTarget();
-            // Whatever came to the hidden name since it was judged is at the target now.
-            if (SameFile(targetSt_, f.st))
-                left_.OwnBack = true;
-            else
-                left_.Others.push_back({f.path, target_});
-            return;
-        }
         LookAtTarget();
+        bool unsafe = false;
+        if (targetFree_) {
+            // Only a call that refuses a taken name: a file that came to the target stays there.
+            const Published placed = RenameToFree(f.path, target_, limits_);
+            if (placed == Published::Done) {
+                LookAtTarget();
+                // Whatever came to the hidden name since it was looked at is at the target now.
+                if (SameInode(targetSt_, f.st))
+                    left_.OwnBack = true;
+                else
+                    left_.Others.push_back({f.path, target_});
+                return;
+            }
+            unsafe = placed == Published::Unsupported;
+            LookAtTarget();
+        }
         // A second name of the file at the target, a copy of the owner's file there, or the file the
         // target's new one replaced: gone.
-        struct stat st {};
-        if (!targetFree_ && ::lstat(f.path.c_str(), &st) == 0 && st.st_dev == targetSt_.st_dev &&
-            st.st_ino == targetSt_.st_ino) {
+        if (!targetFree_ && SameInode(f.st, targetSt_)) {
             Remove(f, locked);
             return;
         }
@@ -237,7 +311,9 @@ private:
             Remove(f, locked);
             return;
         }
-        const bool cameOut = f.parts.Form == HiddenForm::Carrying && !f.earlier;
+        // Taken out of the target's name for the new file its name carries, under this mark or an
+        // earlier one: where the target holds that file, it is what the ended process published.
+        const bool cameOut = f.parts.Form == HiddenForm::Carrying;
         if (cameOut && !targetFree_ && TargetDigest() == f.parts.Digest) {
             left_.PublishedDigest = f.parts.Digest;
             left_.Published = targetSt_;
@@ -247,31 +323,33 @@ private:
         // Held until a new file of the owner takes the target's name (once: a copy of one held goes).
         // Where it came out of the target's name for the file its name carries, what stands there
         // now is not the owner's.
-        const std::string digest = f.digest.empty() ? DigestThrough(locked.Fd()) : f.digest;
+        const std::string digest = f.read ? f.digest : DigestThrough(locked.Fd());
         if (!digest.empty() && !heldDigests_.insert(digest).second) {
             Remove(f, locked);
             return;
         }
         std::string held = f.path;
         if (f.parts.Form != HiddenForm::Held && !digest.empty()) {
-            held = HoldByDigest(f.path, folder_, mark_, digest);
+            held = HoldByDigest(f.path, folder_, mark_, f.st.st_size, digest, limits_);
             if (held.empty()) held = f.path;
         }
         left_.Held.push_back({held, f.st.st_size});
-        if (cameOut && !targetFree_ && !WriteRecord(folder_, mark_, targetSt_).empty()) left_.TargetNotOwn = true;
+        if (unsafe) left_.TargetFreeButUnsafe = true;
+        if (cameOut && !targetFree_ && !WriteRecord(folder_, mark_, targetSt_, limits_).empty())
+            left_.TargetNotOwn = true;
     }
 
     void FromTarget(const Found& f) {
+        LookAtTarget();
         // The record goes first: a process ended between the two leaves the record, never the file at
         // the target without it.
         std::string record;
-        if (targetFree_) record = WriteRecord(folder_, mark_, f.st);
+        if (targetFree_) record = WriteRecord(folder_, mark_, f.st, limits_);
         HiddenLeft::File other{f.path, {}, 0};
-        const Brought brought = BringToSight(f.path, target_, &nextKept_);
+        const Brought brought = BringToSight(f.path, target_, &nextKept_, limits_);
         other.Now = brought.Now;
         other.Error = brought.Error;
         if (other.Now == target_) {
-            targetFree_ = false;
             LookAtTarget();
             left_.TargetNotOwn = !record.empty();
         } else if (!record.empty()) {
@@ -281,8 +359,9 @@ private:
     }
 
     void Record(const Found& f, const LockedFile& locked) {
-        const std::optional<std::string> record = SmallContent(locked.Fd());
-        if (record && !targetFree_ && *record == RecordOf(targetSt_))
+        LookAtTarget();
+        const std::optional<std::string> record = SmallContent(locked);
+        if (record && !targetFree_ && RecordDescribes(*record, targetSt_))
             left_.TargetNotOwn = true;
         else
             Remove(f, locked);  // the target holds another file now
@@ -292,6 +371,7 @@ private:
     const std::string folder_;
     const std::string& mark_;
     const IsOwnFile& isOwn_;
+    const FileSystemLimits& limits_;
     std::vector<Found> found_;
     HiddenLeft left_;
     bool targetFree_ = false;
@@ -305,9 +385,9 @@ private:
 }  // namespace
 
 HiddenLeft ClearHiddenLeft(const std::string& target, const std::string& mark, const IsOwnFile& isOwn,
-                           const std::vector<std::string>& earlierMarks) {
+                           const std::vector<std::string>& earlierMarks, const FileSystemLimits& limits) {
     if (mark.empty()) return {};
-    Clearing clearing(target, mark, isOwn);
+    Clearing clearing(target, mark, isOwn, limits);
     clearing.Find(mark, false);
     for (const std::string& earlier : earlierMarks)
         if (!earlier.empty() && earlier != mark) clearing.Find(earlier, true);
@@ -322,7 +402,12 @@ std::vector<std::string> ClearHeld(const std::string& target, const std::string&
         if (parts.Form != HiddenForm::Held && parts.Form != HiddenForm::Told) continue;
         const std::string path = folder + name;
         const LockedFile locked(path);
-        if (locked.Fd() < 0 || locked.State() == LockState::Busy || !S_ISREG(locked.Stat().st_mode)) continue;
+        if (locked.Fd() < 0 || locked.State() == LockState::Busy || locked.State() == LockState::Refused) continue;
+        const struct stat& st = locked.Stat();
+        const off_t size = parts.Form == HiddenForm::Told ? -1 : parts.Size;
+        if (!S_ISREG(st.st_mode) || (size >= 0 && st.st_size != size) ||
+            (parts.Form == HiddenForm::Told && st.st_size > off_t(kMostRecord)))
+            continue;
         if (DigestThrough(locked.Fd()) != parts.Digest) continue;
         if (RemoveLocked(path, locked) && parts.Form == HiddenForm::Held) removed.push_back(path);
     }

@@ -26,6 +26,11 @@ bool IsDigest(const std::string& text) {
     return text.size() == kDigest && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+// A size in decimal digits, as HeldName writes it.
+bool IsSize(const std::string& text) {
+    return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 std::string RandomName(const std::string& folder, const std::string& mark) {
     std::random_device random;
     std::string name = folder + kPrefix + mark;
@@ -53,10 +58,10 @@ std::string KeptNameWith(const std::string& target, const std::string& kept) {
 
 // Gives the file at path a name `nameFor()` makes, only while that name is free.
 template <typename NameFor>
-std::string RenameToAFreeName(const std::string& path, NameFor nameFor) {
+std::string RenameToAFreeName(const std::string& path, NameFor nameFor, const FileSystemLimits& limits) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string named = nameFor();
-        const Published placed = PlaceIfFree(path, named);
+        const Published placed = PlaceIfFree(path, named, limits);
         if (placed == Published::Done) return named;
         if (placed != Published::Taken) return {};
     }
@@ -82,8 +87,8 @@ std::string WritingName(const std::string& folder, const std::string& mark) {
     return RandomName(folder, mark) + kWriting;
 }
 
-std::string HeldName(const std::string& folder, const std::string& mark, const std::string& digest) {
-    return RandomName(folder, mark) + kHeld + digest;
+std::string HeldName(const std::string& folder, const std::string& mark, off_t size, const std::string& digest) {
+    return RandomName(folder, mark) + kHeld + std::to_string(size) + "-" + digest;
 }
 
 std::string ToldName(const std::string& folder, const std::string& mark, const std::string& digest) {
@@ -100,21 +105,26 @@ std::optional<HiddenNameParts> ParseHiddenName(const std::string& name, const st
     if (rest == kWriting) return HiddenNameParts{HiddenForm::Writing, {}};
     for (const auto& [ending, form] : {std::pair{kHeld, HiddenForm::Held}, std::pair{kTold, HiddenForm::Told}}) {
         const std::string e = ending;
-        if (rest.compare(0, e.size(), e) == 0 && IsDigest(rest.substr(e.size())))
-            return HiddenNameParts{form, rest.substr(e.size())};
+        if (rest.compare(0, e.size(), e) != 0) continue;
+        const std::string after = rest.substr(e.size());
+        if (IsDigest(after)) return HiddenNameParts{form, after};
+        const std::size_t dash = after.find('-');
+        if (form == HiddenForm::Held && dash != std::string::npos && IsSize(after.substr(0, dash)) &&
+            IsDigest(after.substr(dash + 1)))
+            return HiddenNameParts{form, after.substr(dash + 1), off_t(std::stoll(after.substr(0, dash)))};
     }
     if (rest.front() != '-' || !IsDigest(rest.substr(1))) return std::nullopt;
     return HiddenNameParts{HiddenForm::Carrying, rest.substr(1)};
 }
 
 std::string NameByDigest(const std::string& path, const std::string& folder, const std::string& mark,
-                         const std::string& digest) {
-    return RenameToAFreeName(path, [&] { return HiddenName(folder, mark, digest); });
+                         const std::string& digest, const FileSystemLimits& limits) {
+    return RenameToAFreeName(path, [&] { return HiddenName(folder, mark, digest); }, limits);
 }
 
-std::string HoldByDigest(const std::string& path, const std::string& folder, const std::string& mark,
-                         const std::string& digest) {
-    return RenameToAFreeName(path, [&] { return HeldName(folder, mark, digest); });
+std::string HoldByDigest(const std::string& path, const std::string& folder, const std::string& mark, off_t size,
+                         const std::string& digest, const FileSystemLimits& limits) {
+    return RenameToAFreeName(path, [&] { return HeldName(folder, mark, size, digest); }, limits);
 }
 
 std::string KeptName(const std::string& target, int n) {
@@ -123,14 +133,17 @@ std::string KeptName(const std::string& target, int n) {
 
 std::string KeptNamePattern(const std::string& target) { return KeptNameWith(target, " (kept <n>)"); }
 
-Brought BringToSight(const std::string& hidden, const std::string& target, int* nextKept) {
+Brought BringToSight(const std::string& hidden, const std::string& target, int* nextKept,
+                     const FileSystemLimits& limits) {
     int n = nextKept ? *nextKept : 0;
     Brought brought{hidden};
     // A link made before the hidden name could be removed shows the file at the target already.
     if (n > 0 && SameInode(hidden, target) && ::unlink(hidden.c_str()) == 0) return {target};
     for (; n <= kMostKept; ++n) {
         const std::string to = n == 0 ? target : KeptName(target, n);
-        const Published placed = PlaceIfFree(hidden, to);
+        // Looking first and renaming after would replace a file that comes to the target meanwhile.
+        const Published placed = n == 0 ? RenameToFree(hidden, to, limits) : PlaceIfFree(hidden, to, limits);
+        if (placed == Published::Unsupported) continue;
         if (placed == Published::Done) {
             if (nextKept) *nextKept = n + 1;
             return {to};

@@ -29,11 +29,12 @@ bool NewFile::NamedBy(const std::string& path) const {
            mine.st_ino == there.st_ino;
 }
 
-bool NewFile::Create(const std::string& folder, const std::string& mark) {
+bool NewFile::Create(const std::string& folder, const std::string& mark, const FileSystemLimits& limits) {
     folder_ = folder;
     mark_ = mark;
+    limits_ = limits;
     const std::string where = folder.empty() ? "." : folder;
-    if (!FileSystemForTests().NoHardLinks) {
+    if (!limits_.NoHardLinks) {
         fd_ = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         // (EISDIR: a kernel that knows no unnamed files.)
         if (fd_ < 0 && !NotOffered(errno) && errno != EISDIR) return false;
@@ -68,14 +69,14 @@ bool NewFile::Create(const std::string& folder, const std::string& mark) {
 }
 
 bool NewFile::SetMode(mode_t mode) {
-    const int injected = FileSystemForTests().ModeError;
+    const int injected = limits_.ModeError;
     if (injected == 0 && ::fchmod(fd_, mode) == 0) return true;
     if (injected) errno = injected;
     // A file system that keeps no permissions of its own (FAT, some shares) refuses to set them.
     return NotOffered(errno);
 }
 
-bool NewFile::Sync() { return SyncFile(fd_); }
+bool NewFile::Sync() { return SyncFile(fd_, limits_); }
 
 std::string NewFile::Path() const { return name_.empty() ? DescriptorPath(fd_) : name_; }
 

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "platform/files/FileSystem.h"
+
 namespace files {
 
 class NewFile {
@@ -21,11 +23,13 @@ public:
     // Creates it in folder ("folder/", or "" for the working folder) with the permissions of a new
     // file (where the file system keeps none, it keeps its own); false with errno. Every hidden name
     // made for it carries mark (see HiddenNames).
-    bool Create(const std::string& folder, const std::string& mark = {});
+    bool Create(const std::string& folder, const std::string& mark = {}, const FileSystemLimits& limits = {});
 
     int Fd() const { return fd_; }
     const std::string& Folder() const { return folder_; }
     const std::string& Mark() const { return mark_; }
+    // The file system as the file's maker sees it, for every call on the file and its names.
+    const FileSystemLimits& Limits() const { return limits_; }
     // The digest of its complete content, once its writer has told it: hidden names given to it
     // from then on carry it, so that what it holds can be told as its own.
     const std::string& Digest() const { return digest_; }
@@ -55,6 +59,7 @@ private:
     int fd_ = -1;
     std::string folder_;
     std::string mark_;
+    FileSystemLimits limits_;
     std::string digest_;
     std::string name_;
     std::string writingName_;

@@ -35,6 +35,9 @@ struct PublishOutcome {
     // A file the act took out that could not go back to the target's name (another file came in
     // there, or the act could not be undone) is brought back to sight beside it: where it is.
     std::string KeptBeside;
+    // Where that file is the one the caller accepted (moved aside over a share), it is held hidden
+    // instead (HiddenNames' held form): where it is.
+    std::string HeldAside;
     // The replaced file, taken out, that could not be removed: where it is (a hidden name carrying
     // its own digest where it could be read and renamed), and why.
     std::string ReplacedLeft;

@@ -78,9 +78,9 @@ bool ReplaceFile(const std::string& targetPath, const FileWriter& write, const R
     int error = 0;
     {
         NewFile file;
-        ok = file.Create(folder) && (!keepMode || file.SetMode(st.st_mode & 07777)) && write(file.Fd(), file.Path()) &&
-             (!options.Sync || file.Sync()) && Publish(file, target) &&
-             (!options.Sync || SyncFolder(folder, file.Fd()));
+        ok = file.Create(folder, {}, options.FileSystem) && (!keepMode || file.SetMode(st.st_mode & 07777)) &&
+             write(file.Fd(), file.Path()) && (!options.Sync || file.Sync()) && Publish(file, target) &&
+             (!options.Sync || SyncFolder(folder, file.Fd(), options.FileSystem));
         error = errno;
     }
     return ok || Failed(error);

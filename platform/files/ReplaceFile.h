@@ -20,6 +20,8 @@ struct ReplaceOptions {
     bool KeepExisting = true;
     // The data and the folder are on the disk before the call returns.
     bool Sync = true;
+    // The file system as the replace sees it (tests); the file system itself by default.
+    FileSystemLimits FileSystem;
 };
 
 // Fills the new file: through fd, or by opening path (a name that reaches the same file), for

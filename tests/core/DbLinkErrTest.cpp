@@ -1,5 +1,5 @@
 #include <filesystem>
-#include <set>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,82 +7,83 @@
 #include "core/clsLanguage.h"
 #include "core/mdlMainDb.h"
 #include "support/KeptLanguage.h"
+#include "support/NoReadOverride.h"
 #include "support/TempDir.h"
+#include "tools/DatabasePlaces.h"
 #include "tools/TestDataFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The keys that name why the database cannot be opened.
-const std::set<std::string> kCauseKeys = {"G_DBLinkErr_NoDataFolder", "G_DBLinkErr_Missing0",
-                                          "G_DBLinkErr_Folder0",      "G_DBLinkErr_NotADatabase0",
-                                          "G_DBLinkErr_NoAccess0",    "G_DBLinkErr_DiskFull0",
-                                          "G_DBLinkErr_MakeIt0"};
-
-// A complete catalogue of "{Key}" texts; the cause keys hold "<Key> &n1", or are left out.
-bool LoadLanguage(const std::string& folder, bool withCauses) {
+// A complete catalogue of "{Key}" texts without the program's own keys, which then speak the
+// program's English.
+bool LoadListedKeysOnly(const std::string& folder) {
     std::string text = "[LanguageID]\nID=2\n[Language]\n";
     for (std::size_t i = 0; i < clsLanguage::kKeyCount; ++i) {
         const std::string key = clsLanguage::KeyName(i);
-        if (!kCauseKeys.count(key)) text += key + "={" + key + "}\n";
-        else if (withCauses) text += key + "=" + key + " &n1\n";
+        if (key.rfind("G_DBLinkErr_", 0) != 0) text += key + "={" + key + "}\n";
     }
-    const std::string file = folder + "/Causes.ini";
+    const std::string file = folder + "/Listed.ini";
     return testsupport::WriteFile(file, text) && gLanguage().LoadLanguage(file);
 }
 
 }  // namespace
 
-// A database that cannot be opened is told by the catalogue's text and, on a second line, why:
-// in the language file's words when it has them, else in the program's English. A missing one is
-// made by the installation helper, which a third line names with its command.
-TEST(DbLinkErr, NamesTheCauseBelowTheLinkTextInTheCataloguesWords) {
-    struct Case {
-        const char* what;
-        void (*make)(testdb::TestDataFolder& data);
-        const char* key;
-        const char* english;
-        bool missing = false;
-    };
-    const Case cases[] = {
-        {"missing file", [](testdb::TestDataFolder&) {}, "G_DBLinkErr_Missing0", "The database file does not exist: ", true},
-        {"a folder in its place", [](testdb::TestDataFolder& d) { fs::create_directories(d.DbFile()); },
-         "G_DBLinkErr_Folder0", "A folder stands where the database file should be: "},
-        {"not a database",
-         [](testdb::TestDataFolder& d) {
-             fs::create_directories(d.DataPath() + "/data");
-             testsupport::WriteFile(d.DbFile(), std::string(4096, '\x5a'));
-         },
-         "G_DBLinkErr_NotADatabase0", "The file is not a database, or it was made with another key: "},
-        // A real database made by an installation whose key setting differs.
-        {"another key",
-         [](testdb::TestDataFolder& d) {
-             testsupport::TempDir program;
-             fs::copy_file(testdb::ProgramFolder() + "/quorvel-initdb", program.file("quorvel-initdb"));
-             testsupport::WriteFile(program.file("Database.ini"), "[Database]\nPassword=other\n");
-             testdb::RunInitDb(d.DataPath(), program.str());
-         },
-         "G_DBLinkErr_NotADatabase0", "The file is not a database, or it was made with another key: "},
-    };
+// What stands at the database's path is told below the catalogue's G_DBLinkErr: what it is, with
+// the path (and where a link there points), then what to do, in the language file's words or the
+// program's English where the file lacks them. Only a database opens; nothing at the path is
+// opened, written or made: an empty file stays empty, a link's target stays missing.
+TEST(DbLinkErr, SaysWhatStandsAtTheDatabasePathAndWhatToDo) {
     const testsupport::KeptLanguage kept;
-    for (const auto& c : cases) {
-        for (const bool withCauses : {true, false}) {
-            SCOPED_TRACE(std::string(c.what) + (withCauses ? ", the file's words" : ", English"));
+    for (const auto& c : testdb::DatabasePlaceCases()) {
+        for (const bool delivered : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (delivered ? ", the delivered language file" : ", English"));
             testdb::TestDataFolder data(false);
             ASSERT_TRUE(data.Ok());
+            const std::string file = data.DbFile();
+            fs::create_directories(fs::path(file).parent_path());
+            const std::string target = c.make(file);
+            ASSERT_NE(target, "?");
             testsupport::TempDir texts;
-            ASSERT_TRUE(LoadLanguage(texts.str(), withCauses));
-            c.make(data);
-            EXPECT_FALSE(mdlMain::GetConnection());
-            const std::string cause = withCauses ? std::string(c.key) + " " : c.english;
-            const std::string helper =
-                withCauses ? "G_DBLinkErr_MakeIt0 "
-                           : "The installation helper quorvel-initdb makes the database and its data folder. The command: ";
-            const std::string made = c.missing ? "\n" + helper + testdb::ProgramFolder() + "/quorvel-initdb" : "";
-            EXPECT_EQ(mdlMain::DbLinkErr(), "{G_DBLinkErr}\n" + cause + data.DbFile() + made);
+            ASSERT_TRUE(delivered ? gLanguage().LoadLanguage(testdb::ProgramFolder() + "/Language.ini")
+                                  : LoadListedKeysOnly(texts.str()));
+            const std::string before = testdb::PlacePicture(file);
+            std::shared_ptr<db::Connection> connection;
+            std::string text;
+            {
+                std::optional<testsupport::NoReadOverride> barred;
+                if (c.barred) barred.emplace(fs::path(data.DataPath()).parent_path().string());
+                connection = mdlMain::GetConnection();
+                text = mdlMain::DbLinkErr();
+            }
+            const std::string cannot = delivered ? "Cannot connect to the database." : "{G_DBLinkErr}";
+            if (!*c.says) {
+                EXPECT_TRUE(connection);
+                EXPECT_EQ(text, cannot);
+                continue;
+            }
+            EXPECT_FALSE(connection);
+            EXPECT_EQ(text, cannot + "\n" + testdb::Says(c, file, target, testdb::ProgramFolder() + "/quorvel-initdb"));
+            EXPECT_EQ(testdb::PlacePicture(file), before);
         }
     }
+}
+
+// The program's start does not stop at a file it cannot use: once the operator has moved it
+// away and the helper has made the database, the same connection opens.
+TEST(DbLinkErr, AnEmptyFileMovedAwayMakesRoomForTheDatabase) {
+    testdb::TestDataFolder data(false);
+    ASSERT_TRUE(data.Ok());
+    fs::create_directories(fs::path(data.DbFile()).parent_path());
+    ASSERT_TRUE(testsupport::WriteFile(data.DbFile(), ""));
+    EXPECT_FALSE(mdlMain::GetConnection());
+    EXPECT_EQ(mdlMain::DbLinkErr(), "{G_DBLinkErr}\n{G_DBLinkErr_Empty0}\n{G_DBLinkErr_MoveAway}");
+    fs::rename(data.DbFile(), data.DbFile() + ".moved");
+    ASSERT_TRUE(data.MakeDatabase());
+    EXPECT_TRUE(mdlMain::GetConnection());
+    EXPECT_EQ(mdlMain::DbLinkErr(), "{G_DBLinkErr}");
+    EXPECT_EQ(testsupport::ReadFile(data.DbFile() + ".moved"), "");
 }
 
 TEST(DbLinkErr, IsTheLinkTextAloneWhileTheDatabaseOpens) {

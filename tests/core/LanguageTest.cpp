@@ -55,7 +55,7 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
     EXPECT_FALSE(t.S_Copyright().empty());
     EXPECT_EQ(t.G_Yes(), "Yes");
     EXPECT_EQ(t.G_State_Wait(), "Waiting");
-    ASSERT_EQ(clsLanguage::kKeyCount, 378u);
+    ASSERT_EQ(clsLanguage::kKeyCount, 400u);
     // Every placeholder text takes its values.
     EXPECT_EQ(t.F_Device_DPIRange0(100, 300).find("&n"), std::string::npos);
     EXPECT_NE(t.F_Device_DPIRange0(100, 300).find("100"), std::string::npos);
@@ -75,7 +75,16 @@ TEST_F(LanguageTest, DeliveredFileLoadsWithEveryKey) {
                                  t.F_Main_MayBeWritten0("X9"), t.F_Main_PrintAgain0("X9"),
                                  t.F_Main_ResultsUnstoredExit0("X9"), t.F_Main_MayBePrintedEdit0("X9"),
                                  t.F_Main_MayBePrintedSent0("X9"), t.F_Typeseting_NotSentAgain0("X9"),
-                                 t.G_DBLinkErr_MakeIt0("X9"), t.F_Main_JobNotice0("X9")}) {
+                                 t.F_Typeseting_NotSentDeviceStopped0("X9", "Y9"),
+                                 t.G_DBLinkErr_MakeIt0("X9"), t.F_Main_JobNotice0("X9"),
+                                 t.G_DBLinkErr_DanglingLink0("X9", "Y8"), t.G_DBLinkErr_Empty0("X9"),
+                                 t.G_DBLinkErr_NotAFile0("X9"), t.G_DBLinkErr_Link0("X9", "Y8"),
+                                 t.F_Main_DeletedHidden0("X9", "Y8"), t.F_Main_DeletedSheetKept0("X9"),
+                                 t.F_Main_DeletedAgreedKept0("X9"), t.F_Main_DeletedFileBack0("X9"),
+                                 t.F_Main_DeletedFileKept0("X9", "Y8"), t.F_Main_DeletedStuck0("X9", "Y8", "Z7"),
+                                 t.F_Main_DeletedNoName0("X9", "Y8"), t.F_Main_DeletedUnknown0("X9", "Y8"),
+                                 t.F_Main_DeletedInUse0("X9", "Y8"), t.F_Main_DeletedLockRefused0("X9", "Y8", "Z7"),
+                                 t.F_Main_DeletedUnread0("X9", "Y8", "Z7")}) {
         EXPECT_EQ(s.find("&n"), std::string::npos) << s;
         EXPECT_NE(s.find("9"), std::string::npos) << s;
     }
@@ -117,7 +126,18 @@ const std::set<std::string> kOwnKeys = {"F_Device_BhRange",          "F_SysParam
                                         "F_Main_JobFailedSendAgain", "F_Main_ResultsUnstoredExit0",
                                         "F_Main_MayBePrintedEdit0",  "F_Main_MayBePrintedSent0",
                                         "F_Typeseting_NotSentAgain0", "G_DBLinkErr_MakeIt0",
-                                        "F_Main_JobNotice0"};
+                                        "F_Typeseting_NotSentDeviceStopped0",
+                                        "F_Main_JobNotice0",         "G_DBLinkErr_DanglingLink0",
+                                        "G_DBLinkErr_MendLink",      "G_DBLinkErr_Empty0",
+                                        "G_DBLinkErr_NotAFile0",     "G_DBLinkErr_Link0",
+                                        "G_DBLinkErr_MoveAway",      "G_DBLinkErr_Restore",
+                                        "G_DBLinkErr_GiveAccess",    "F_Main_DeletedHidden0",
+                                        "F_Main_DeletedSheetBack",   "F_Main_DeletedAgreedBack",
+                                        "F_Main_DeletedSheetKept0",  "F_Main_DeletedAgreedKept0",
+                                        "F_Main_DeletedFileBack0",   "F_Main_DeletedFileKept0",
+                                        "F_Main_DeletedStuck0",      "F_Main_DeletedNoName0",
+                                        "F_Main_DeletedUnknown0",    "F_Main_DeletedInUse0",
+                                        "F_Main_DeletedLockRefused0", "F_Main_DeletedUnread0"};
 
 TEST_F(LanguageTest, EveryListedKeyIsRequired) {
     const std::string text = Delivered();
@@ -205,8 +225,30 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
                                         t.F_Main_MayBePrintedEdit0("f"),
                                         t.F_Main_MayBePrintedSent0("f"),
                                         t.F_Typeseting_NotSentAgain0("f"),
+                                        t.F_Typeseting_NotSentDeviceStopped0("f", "g"),
                                         t.G_DBLinkErr_MakeIt0("f"),
-                                        t.F_Main_JobNotice0("f")};
+                                        t.F_Main_JobNotice0("f"),
+                                        t.G_DBLinkErr_DanglingLink0("f", "g"),
+                                        t.G_DBLinkErr_MendLink(),
+                                        t.G_DBLinkErr_Empty0("f"),
+                                        t.G_DBLinkErr_NotAFile0("f"),
+                                        t.G_DBLinkErr_Link0("f", "g"),
+                                        t.G_DBLinkErr_MoveAway(),
+                                        t.G_DBLinkErr_Restore(),
+                                        t.G_DBLinkErr_GiveAccess(),
+                                        t.F_Main_DeletedHidden0("f", "g"),
+                                        t.F_Main_DeletedSheetBack(),
+                                        t.F_Main_DeletedAgreedBack(),
+                                        t.F_Main_DeletedSheetKept0("f"),
+                                        t.F_Main_DeletedAgreedKept0("f"),
+                                        t.F_Main_DeletedFileBack0("f"),
+                                        t.F_Main_DeletedFileKept0("f", "g"),
+                                        t.F_Main_DeletedStuck0("f", "g", "h"),
+                                        t.F_Main_DeletedNoName0("f", "g"),
+                                        t.F_Main_DeletedUnknown0("f", "g"),
+                                        t.F_Main_DeletedInUse0("f", "g"),
+                                        t.F_Main_DeletedLockRefused0("f", "g", "h"),
+                                        t.F_Main_DeletedUnread0("f", "g", "h")};
     };
     for (const std::string& text : ownTexts(delivered)) EXPECT_FALSE(text.empty());
 
@@ -226,6 +268,12 @@ TEST_F(LanguageTest, OwnKeysMissingGiveTheDeliveredEnglish) {
     }
     ASSERT_TRUE(Load(own));
     EXPECT_EQ(ownTexts(language), std::vector<std::string>(kOwnKeys.size(), "Eigener Text"));
+
+    // A helper program without a language file speaks the same English, and only that.
+    clsLanguage builtIn;
+    builtIn.UseOwnTexts();
+    EXPECT_EQ(ownTexts(builtIn), ownTexts(delivered));
+    EXPECT_EQ(builtIn.G_Yes(), "");
 }
 
 TEST_F(LanguageTest, EmptyValueFailsAndKeepsTheLoadedTexts) {

@@ -11,7 +11,8 @@ namespace testsupport {
 // A mount over a folder that only this test sees: made in a mount namespace of its own, with "/"
 // private so that nothing of it reaches the machine's mounts. In a process with threads,
 // unshare(CLONE_NEWNS) moves only the calling thread; threads and programs started from it
-// afterwards share the namespace. Taken away again when the object ends.
+// afterwards share the namespace. A thread moves on its first mount and stays: its later mounts are
+// made in the same namespace. Taken away again when the object ends.
 // Making one needs root with the mount capability (CAP_SYS_ADMIN); where the machine allows no
 // mount (not root, a chroot, a container without that capability) Mounted() is false and
 // Problem() says which step failed and why.
@@ -58,14 +59,39 @@ public:
     SmallDisk(const std::string& folder, std::uintmax_t bytes);
 };
 
-// A view of source at folder through bindfs, a file system in user space as shares are: it has no
-// unnamed files, no rename that refuses a taken name and no exchange of names; links work. Needs
-// bindfs and /dev/fuse besides the mount capability.
+// A view of source at folder through a file system in user space, as shares are: no unnamed files,
+// no rename that refuses a taken name and no exchange of names; links work. Its kind:
+// - Bindfs: bindfs, whose flock locks are advisory, kept by the kernel for the view;
+// - Advisory, Smb, Nfs: the tests' own sharefs (build/bin), whose locks are kept for the view alone
+//   (two views of one folder are two machines) and are those of a local disk, of SMB (mandatory: an
+//   exclusive lock bars reading and writing through every other open file description) or of NFS
+//   (an exclusive lock needs a description open for writing); NoLinks: advisory, without hard links
+//   either, so that no call refuses a taken name (FAT on a share).
+// Needs the program, /dev/fuse and the mount capability. Views made on one thread, at the same time
+// or one after another, share its mount namespace.
 class FuseView : public PrivateMount {
 public:
-    FuseView(const std::string& source, const std::string& folder);
+    enum class Kind { Bindfs, Advisory, Smb, Nfs, NoLinks };
+
+    FuseView(const std::string& source, const std::string& folder, Kind kind = Kind::Bindfs);
     ~FuseView();
+
+    // Mounted again as after a restart: the same files, at the same inode numbers, under another
+    // device number (the new view is mounted before the old one goes, so that it cannot get the
+    // old one's number back). False, with Problem(), where the new view could not be made; the old
+    // one then stays.
+    bool Remount();
+
+private:
+    // Mounts a view of source_ at `at`.
+    bool Serve(const std::string& at);
+
+    std::string source_;
+    Kind kind_;
 };
+
+// The kind's name, for the names of tests run on each kind.
+const char* KindParamName(FuseView::Kind kind);
 
 }  // namespace testsupport
 

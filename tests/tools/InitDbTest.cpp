@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 
 #include "core/mdlMainDb.h"
 #include "platform/db/Connection.h"
+#include "support/NoReadOverride.h"
 #include "support/TempDir.h"
+#include "tools/DatabasePlaces.h"
 #include "tools/TestDatabase.h"
 
 namespace fs = std::filesystem;
@@ -65,56 +68,58 @@ TEST(InitDb, CreatesAKeyedDatabaseOnlyTheRightPasswordOpens) {
     EXPECT_NE(none.err.find("not a database"), std::string::npos) << none.out << none.err;
 }
 
-TEST(InitDb, LeavesAnExistingDatabaseUntouchedAndSaysWhy) {
-    TempDir tmp;
-    ASSERT_EQ(testdb::RunInitDb(tmp.str()).exitCode, 0);
-    const std::string before = testsupport::ReadFile(DbFile(tmp.str()));
-    const auto stamp = fs::last_write_time(DbFile(tmp.str()));
-
-    auto again = testdb::RunInitDb(tmp.str());
-    EXPECT_NE(again.exitCode, 0);
-    EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
-    EXPECT_NE(again.err.find(DbFile(tmp.str())), std::string::npos) << again.err;
-    EXPECT_EQ(testsupport::ReadFile(DbFile(tmp.str())), before);
-    EXPECT_EQ(fs::last_write_time(DbFile(tmp.str())), stamp);
-}
-
-// Asked to make the database only where none is (the launcher runs it on every start), it leaves
-// anything already at the path without a word.
-TEST(InitDb, RefusesAnythingAlreadyAtTheDatabasePath) {
-    struct Case {
-        const char* what;
-        void (*make)(const std::string& path);
-    };
-    const Case cases[] = {
-        {"a file that is not a database", [](const std::string& p) { testsupport::WriteFile(p, "not a database"); }},
-        {"an empty file", [](const std::string& p) { testsupport::WriteFile(p, ""); }},
-        {"a dangling link", [](const std::string& p) { fs::create_symlink(p + ".missing", p); }},
-        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
-    };
-    for (const auto& c : cases) {
+// Where something stands at the database's path the helper makes nothing and changes nothing
+// there, nor makes what a link there points to. Whatever the program cannot use it tells in the
+// program's words, with 1, also when only a missing database was to be made (the launcher runs it
+// so before every start); a database the program opens it leaves without a word then.
+TEST(InitDb, TellsWhatStandsAtTheDatabasePathAsTheProgramDoes) {
+    for (const auto& c : testdb::DatabasePlaceCases()) {
         for (const bool ifMissing : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (ifMissing ? ", --if-missing" : ""));
             TempDir tmp;
+            const std::string file = DbFile(tmp.str());
             fs::create_directories(tmp.file("data"));
-            c.make(DbFile(tmp.str()));
-            const auto type = fs::symlink_status(DbFile(tmp.str())).type();
-            const std::string bytes = testsupport::ReadFile(DbFile(tmp.str()));
+            const std::string target = c.make(file);
+            ASSERT_NE(target, "?");
+            const std::string before = testdb::PlacePicture(file);
             std::vector<std::string> args{"--data-dir", tmp.str()};
             if (ifMissing) args.push_back("--if-missing");
-            auto run = testdb::RunProgram(testdb::ProgramFolder() + "/quorvel-initdb", args);
-            if (ifMissing) {
-                EXPECT_EQ(run.exitCode, 0);
-                EXPECT_EQ(run.out + run.err, "");
-            } else {
-                EXPECT_NE(run.exitCode, 0);
-                EXPECT_NE(run.err.find("already exists"), std::string::npos) << run.err;
+            testdb::ProcessResult run;
+            {
+                std::optional<testsupport::NoReadOverride> barred;
+                if (c.barred) barred.emplace(tmp.str());
+                run = testdb::RunProgram(testdb::ProgramFolder() + "/quorvel-initdb", args);
             }
-            EXPECT_EQ(fs::symlink_status(DbFile(tmp.str())).type(), type);
-            EXPECT_EQ(testsupport::ReadFile(DbFile(tmp.str())), bytes);
-            EXPECT_EQ(std::distance(fs::directory_iterator(tmp.file("data")), fs::directory_iterator()), 1);
+            if (std::string(c.what) == "nothing") {
+                EXPECT_EQ(run.exitCode, 0) << run.err;
+                db::Connection made({file, kDefaultPassword});
+                EXPECT_TRUE(made.Open()) << made.LastError();
+                continue;
+            }
+            EXPECT_EQ(testdb::PlacePicture(file), before);
+            EXPECT_EQ(run.out, "");
+            if (!*c.says) {
+                EXPECT_EQ(run.exitCode, ifMissing ? 0 : 1);
+                EXPECT_EQ(run.err, ifMissing ? "" : "quorvel-initdb: " + file + " already exists; it was left untouched.\n");
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, "quorvel-initdb: " + testdb::Says(c, file, target, "") + "\n");
         }
     }
+}
+
+// Without a language file beside it, the helper says the same in the program's English.
+TEST(InitDb, SpeaksTheProgramsEnglishWithoutALanguageFile) {
+    TempDir program, data;
+    fs::copy_file(testdb::ProgramFolder() + "/quorvel-initdb", program.file("quorvel-initdb"));
+    fs::create_directories(data.file("data"));
+    ASSERT_TRUE(testsupport::WriteFile(DbFile(data.str()), ""));
+    auto run = testdb::RunProgram(program.file("quorvel-initdb"), {"--data-dir", data.str(), "--if-missing"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "quorvel-initdb: The database file is empty and holds no database: " + DbFile(data.str()) +
+                           "\nMove it away, then start the program again from its desktop entry (or with quorvel-start), "
+                           "which makes a new, empty database where nothing stands at that path.\n");
 }
 
 TEST(InitDb, IfMissingMakesTheDatabaseWhereNoneIs) {
@@ -169,7 +174,7 @@ TEST(InitDb, TablesHaveTheRecordsColumnsTypesAndDefaults) {
         "DeviceInchWidth REAL 0", "DeviceInchHeight REAL 0", "WidthAutoCut SMALLINT 0", "HeightAutoCut SMALLINT 0",
         "PicNum SMALLINT 0", "PicInchArea REAL 0", "PicInchAreaN REAL 0", "LayoutInchArea REAL 0", "InPath TEXT ''",
         "OutPath TEXT ''", "FinallyPicPathFileName TEXT ''", "State TEXT ''", "OutputMayExist SMALLINT 0",
-        "SheetFileId TEXT ''"};
+        "SheetFileId TEXT ''", "JobNotice TEXT ''"};
     const std::vector<std::string> details = {
         "LayoutDetailId INTEGER key", "LayoutId INTEGER 0", "OPicPathFileName TEXT ''", "OPicPixelWidth INTEGER 0",
         "OPicPixelHeight INTEGER 0", "PicPathFileName TEXT ''", "PicPixelLeft INTEGER 0", "PicPixelTop INTEGER 0",
@@ -180,39 +185,31 @@ TEST(InitDb, TablesHaveTheRecordsColumnsTypesAndDefaults) {
     EXPECT_EQ(Columns(c, "LayoutDetails"), details);
     EXPECT_EQ(Columns(c, "CopyCountChanges"),
               (std::vector<std::string>{"ChangeId INTEGER key", "Folder TEXT", "Changes TEXT"}));
-    EXPECT_EQ(Columns(c, "DatabaseIdentity"), (std::vector<std::string>{"Id INTEGER key", "Identity TEXT"}));
-    EXPECT_EQ(Columns(c, "StationMarks"), std::vector<std::string>{"Mark TEXT key"});
+    EXPECT_EQ(Columns(c, "DatabaseIdentity"), (std::vector<std::string>{"Id INTEGER key", "Identity TEXT", "MachineId TEXT",
+                                                                         "HostName TEXT", "DbInode TEXT"}));
+    EXPECT_EQ(Columns(c, "StationMarks"), (std::vector<std::string>{"Mark TEXT key", "Identity TEXT"}));
 
     auto mode = c.Query("PRAGMA journal_mode");
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode->Field("journal_mode").Bytes(), "wal");
 }
 
-// Each database the helper makes has an identity of its own, which tells stations apart where
-// their databases lie at one path; no station's mark is recorded before the program starts.
-TEST(InitDb, GivesEachDatabaseAnIdentityOfItsOwn) {
+// The helper makes no identity: the program's first start at a station makes it, with that station,
+// so that a database copied before it ever started is no other station's. No mark is recorded, and
+// a database has one identity at most.
+TEST(InitDb, MakesTheStationsTablesEmpty) {
     TempDir tmp;
-    std::vector<std::string> identities;
-    for (const char* folder : {"one", "two"}) {
-        SCOPED_TRACE(folder);
-        ASSERT_EQ(testdb::RunInitDb(tmp.file(folder)).exitCode, 0);
-        db::Connection c({DbFile(tmp.file(folder)), kDefaultPassword});
-        ASSERT_TRUE(c.Open()) << c.LastError();
-        auto identity = c.Query("SELECT Id, Identity FROM DatabaseIdentity");
-        ASSERT_TRUE(identity) << c.LastError();
-        ASSERT_EQ(identity->RecordCount(), 1u);
-        EXPECT_EQ(identity->Field("Id").Int(), 1);
-        const std::string id = identity->Field("Identity").Bytes();
-        EXPECT_EQ(id.size(), 32u);
-        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
-        identities.push_back(id);
-        auto marks = c.Query("SELECT Mark FROM StationMarks");
-        ASSERT_TRUE(marks) << c.LastError();
-        EXPECT_EQ(marks->RecordCount(), 0u);
-        // One identity a database: a second row is refused.
-        EXPECT_FALSE(c.Execute("INSERT INTO DatabaseIdentity (Id, Identity) VALUES (2, 'x')"));
+    ASSERT_EQ(testdb::RunInitDb(tmp.str()).exitCode, 0);
+    db::Connection c({DbFile(tmp.str()), kDefaultPassword});
+    ASSERT_TRUE(c.Open()) << c.LastError();
+    for (const char* table : {"DatabaseIdentity", "StationMarks"}) {
+        SCOPED_TRACE(table);
+        auto rows = c.Query(std::string("SELECT * FROM ") + table);
+        ASSERT_TRUE(rows) << c.LastError();
+        EXPECT_EQ(rows->RecordCount(), 0u);
     }
-    EXPECT_NE(identities[0], identities[1]);
+    EXPECT_TRUE(c.Execute("INSERT INTO DatabaseIdentity (Id, Identity) VALUES (1, 'x')"));
+    EXPECT_FALSE(c.Execute("INSERT INTO DatabaseIdentity (Id, Identity) VALUES (2, 'x')"));
 }
 
 TEST(InitDb, AutonumberKeysAreNeverReused) {

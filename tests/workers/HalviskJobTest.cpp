@@ -115,14 +115,6 @@ protected:
         EXPECT_EQ(OutEntries(), (std::vector<std::string>{"lab (kept).Jpg", "lab.Jpg"}));
     }
 
-    // The process strace's log (-o, one line a call, each led by its process) reports stopped by the
-    // SIGSTOP strace delivered; 0 while none is.
-    static pid_t StoppedIn(const std::string& log) {
-        std::istringstream lines(testsupport::ReadFile(log));
-        for (std::string line; std::getline(lines, line);)
-            if (line.ends_with("--- stopped by SIGSTOP ---")) return static_cast<pid_t>(std::atol(line.c_str()));
-        return 0;
-    }
     static constexpr const char* kLabText = "the lab's own picture";
 
     testsupport::TempDir tmp;
@@ -475,9 +467,8 @@ TEST_F(HalviskJobTest, BadRowsAndNamesAreReportedNotLeftHanging) {
     const clsDevice gone = ImageDevice(100, 2, 1, folder.OutPath() + "gone/");
     ASSERT_FALSE(gone.Icc.empty());
     EXPECT_EQ(Run(Layout(gone, "gone", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
-              "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE) +
-                  ": the sheet cannot be written to the output folder '" + gone.OutPath +
-                  "' (No such file or directory)");
+              "An unexpected error occurred on Save: the sheet cannot be written to the output folder '" +
+                  gone.OutPath + "' (No such file or directory) err:" + std::to_string(kit::KIT_ERR_FILE_WRITE));
 }
 
 // A failed job's day log ends with the step the job ended at and then the text the job reports,
@@ -525,15 +516,15 @@ TEST_F(HalviskJobTest, ASheetWithoutRoomOnTheDiskEndsTheJobWithTheCodeForNoRoom)
     const int32_t id = Layout(ImageDevice(100, 6, 4, folder.OutPath()), "full",
                               {Placed(Pic("noise.jpg"), 600, 400, 0, 0, 600, 400)});
     constexpr std::uintmax_t kDisk = 64 * 1024;
-    {
-        testsupport::SmallDisk disk(folder.OutPath(), kDisk);
-        REQUIRE_MOUNT(disk);
-        EXPECT_EQ(Run(id), "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_NO_MEMORY) +
-                               ": no room left on the disk of the output folder '" + folder.OutPath() + "'");
-        EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
-    }
+    // With the room, it is written (first: the small disk alone needs a mount).
     ASSERT_EQ(Run(id), "");
     EXPECT_GT(std::filesystem::file_size(Sheet("full")), kDisk);
+    ASSERT_TRUE(std::filesystem::remove(Sheet("full")));
+    testsupport::SmallDisk disk(folder.OutPath(), kDisk);
+    REQUIRE_MOUNT(disk);
+    EXPECT_EQ(Run(id), "An unexpected error occurred on Save: no room left on the disk of the output folder '" +
+                           folder.OutPath() + "' err:" + std::to_string(kit::KIT_ERR_NO_MEMORY));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
 }
 
 // The worker tells the identity of the sheet it published, as the file stands once published; a
@@ -546,9 +537,8 @@ TEST_F(HalviskJobTest, TheWorkerTellsWhatItPublishedAndNothingWhenItPublishedNot
     EXPECT_EQ(outputs, std::vector<std::string>{PublishedIdentity(Sheet("told"))});
 
     const clsDevice gone = ImageDevice(100, 1, 1, folder.OutPath() + "gone/");
-    EXPECT_EQ(Run(Layout(gone, "untold", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})).rfind(
-                  "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE) + ": ", 0),
-              0u);
+    EXPECT_TRUE(Run(Layout(gone, "untold", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)}))
+                    .ends_with(" err:" + std::to_string(kit::KIT_ERR_FILE_WRITE)));
     EXPECT_TRUE(outputs.empty());
 }
 
@@ -672,10 +662,9 @@ TEST_F(HalviskJobTest, AHiddenFileAKilledJobLeftIsRemovedByTheNextJobWhereItIsIt
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
     const std::string station = StationOf(folder);
-    const std::string mark = ".qv" + station + "-" + std::to_string(id) + "-";
-    const std::string otherLayout = ".qv" + station + "-" + std::to_string(other) + "-0123456789";
-    const std::string otherStation = ".qv" + std::string(station == "00000000" ? "11111111" : "00000000") + "-" +
-                                     std::to_string(id) + "-0123456789";
+    const std::string mark = HiddenStart(station, id);
+    const std::string otherLayout = HiddenStart(station, other) + "0123456789";
+    const std::string otherStation = HiddenStart(station == "00000000" ? "11111111" : "00000000", id) + "0123456789";
     const std::string labs = ".qv0123456789";
     for (const std::string& name : {otherLayout, otherStation, labs})
         ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + name, testsupport::ReadFile(Sheet("left"))));
@@ -706,46 +695,22 @@ TEST_F(HalviskJobTest, AHiddenFileAKilledJobLeftIsRemovedByTheNextJobWhereItIsIt
 // it; nothing of it is lost.
 TEST_F(HalviskJobTest, ALabsFileLeftHiddenByAKilledJobIsBroughtBackAndNamed) {
     if (!StraceReady()) return;
-    ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 120, 80, Halves(kRed, kBlue, 120)));
-    const int32_t id = Layout(ImageDevice(100, 2, 1, folder.OutPath()), "lab",
-                              {Placed(Pic("ok.jpg"), 120, 80, 0, 0, 120, 80)});
-    ASSERT_EQ(Run(id), "");
-    ASSERT_EQ(outputs.size(), 1u);
-    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
-    const std::string mark = ".qv" + StationOf(folder) + "-" + std::to_string(id) + "-";
-    const std::string sheet = Sheet("lab"), labFile = tmp.file("lab picture");
-    ASSERT_TRUE(testsupport::WriteFile(labFile, "the lab's own picture"));
-    // The hidden link held for a while; killed at the second exchange, the one back.
-    auto traced = std::async(std::launch::async, [&] {
-        return RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=4000000:when=1", "-e",
-                              "inject=renameat2:signal=KILL:when=2"});
-    });
-    const bool held = Eventually([&] {
-        const std::vector<std::string> names = OutEntries();
-        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(mark); });
-    });
-    if (held) std::filesystem::rename(labFile, sheet);
-    const auto r = traced.get();
-    ASSERT_TRUE(held) << r.err;
-    ASSERT_EQ(r.exitCode, 2) << r.out << r.err;
-    const std::vector<std::string> left = OutEntries();
-    const auto hidden = std::find_if(left.begin(), left.end(), [&](const std::string& n) { return n.starts_with(mark); });
-    ASSERT_NE(hidden, left.end());
-    // The program marks the layout's sheet unconfirmed when its worker ended without its report.
-    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
-                                    {SheetFile::Unconfirmed(outputs[0]), id}));
+    const int32_t id = LabLayout();
+    const std::string hidden = KilledWithALabsFileHidden(id);
+    ASSERT_FALSE(hidden.empty());
     const std::string report = Run(id);
     const std::string beside = folder.OutPath() + "lab (kept).Jpg";
-    EXPECT_NE(report.find("A file an interrupted job of this layout left hidden beside the output file '" + sheet +
-                          "' is not known to be this layout's sheet: '" + folder.OutPath() + *hidden +
-                          "' is kept as '" + beside + "' err:-22"),
+    EXPECT_NE(report.find("A file an interrupted job of this layout left hidden beside the output file '" + Sheet("lab") +
+                          "' is not known to be this layout's sheet: '" + folder.OutPath() + hidden + "' is kept as '" +
+                          beside + "'"),
               std::string::npos)
         << report;
-    EXPECT_EQ(testsupport::ReadFile(beside), "the lab's own picture");
+    EXPECT_TRUE(report.ends_with(" err:-22")) << report;
+    EXPECT_EQ(testsupport::ReadFile(beside), kLabText);
     EXPECT_EQ(OutEntries(), (std::vector<std::string>{"lab (kept).Jpg", "lab.Jpg"}));
     // Once named, it is left where it is, and the layout goes on as the operator decides.
     EXPECT_EQ(Run(id).find("kept as"), std::string::npos);
-    EXPECT_EQ(testsupport::ReadFile(beside), "the lab's own picture");
+    EXPECT_EQ(testsupport::ReadFile(beside), kLabText);
 }
 
 // A station's mark is that of its database wherever the database lies: after the data folder is
@@ -756,7 +721,7 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenIsFoundAfterTheDataFolderMoved) {
     const int32_t id = LabLayout();
     const std::string hidden = KilledWithALabsFileHidden(id);
     ASSERT_FALSE(hidden.empty());
-    ASSERT_TRUE(hidden.starts_with(".qv" + StationOf(folder) + "-" + std::to_string(id) + "-")) << hidden;
+    ASSERT_TRUE(hidden.starts_with(HiddenStart(StationOf(folder), id))) << hidden;
     ASSERT_TRUE(folder.MoveDataTo(tmp.file("moved/Quorvel")));
     ExpectBroughtBackAndNamed(id, hidden);
 }
@@ -773,7 +738,7 @@ TEST_F(HalviskJobTest, ALabsFileLeftHiddenIsFoundAfterTheUpgradeOfTheStationsMar
     const int32_t id = LabLayout();
     const std::string hidden = KilledWithALabsFileHidden(id);
     ASSERT_FALSE(hidden.empty());
-    ASSERT_TRUE(hidden.starts_with(".qv" + pathMark + "-" + std::to_string(id) + "-")) << hidden;
+    ASSERT_TRUE(hidden.starts_with(HiddenStart(pathMark, id))) << hidden;
     std::string why;
     ASSERT_TRUE(RecordStationMark(folder.Db(), why)) << why;  // as the program's next start does
     ASSERT_NE(StationOf(folder), pathMark);
@@ -806,17 +771,19 @@ TEST_F(HalviskJobTest, TwoStationsSharingAnOutputFolderLeaveEachOthersJobsWhole)
     ASSERT_EQ(Run(id), "");
     ASSERT_EQ(outputs.size(), 1u);
     ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {outputs[0], id}));
-    const std::string mark = ".qv" + StationOf(folder) + "-" + std::to_string(id) + "-";
-    // Held long enough for the other station's whole job, however loaded the machine.
+    const std::string mark = HiddenStart(StationOf(folder), id);
+    // Stopped at the exchange, its new sheet under its hidden name, until the other station's job is done.
+    const std::string log = tmp.file("strace.log");
     auto traced = std::async(std::launch::async, [&] {
-        return RunTraced(id, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=linkat:delay_exit=15000000:when=1"});
+        return RunTraced(id, {"-f", "-q", "-o", log, "-e", "trace=renameat2", "-e", "inject=renameat2:signal=STOP:when=1"});
     });
     std::string second = "<not run>";
     const auto firstHolds = [&] {
         const std::vector<std::string> names = OutEntries();
         return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(mark); });
     };
-    const bool held = Eventually(firstHolds);
+    pid_t stopped = 0;
+    const bool held = Eventually([&] { return (stopped = StoppedIn(log)) > 0; }) && firstHolds();
     bool ranDuringTheHold = false;
     if (held) {
         const auto r = Drive("Halvisk", otherStation, otherId);
@@ -824,9 +791,10 @@ TEST_F(HalviskJobTest, TwoStationsSharingAnOutputFolderLeaveEachOthersJobsWhole)
         // The race the test is about: the first station's job still held its hidden name.
         ranDuringTheHold = firstHolds() && traced.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     }
+    if (stopped > 0) ::kill(stopped, SIGCONT);
     const auto first = traced.get();
     ASSERT_TRUE(held) << first.err;
-    EXPECT_TRUE(ranDuringTheHold);
+    EXPECT_TRUE(ranDuringTheHold) << testsupport::ReadFile(log);
     EXPECT_EQ(first.out, "\n") << first.err;
     EXPECT_EQ(second, "");
     EXPECT_EQ(OutEntries(), (std::vector<std::string>{"first.Jpg", "second.Jpg"}));
@@ -895,13 +863,15 @@ TEST_F(HalviskJobTest, SizesBeyondTheKitsLimitEndTheJobWithItsCode) {
     // A sheet of 600 x 600 inches at 100 dpi, and a picture scaled to 60000 x 60000 pixels.
     EXPECT_EQ(Run(Layout(ImageDevice(100, 600, 600, folder.OutPath()), "huge sheet",
                          {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
-              "Create EmptyPic Err-" + tooLarge +
-                  ": the sheet of 60000 x 60000 pixels (3600 MP) is above the 120 MP the work mode \"In memory\" holds");
+              "Create EmptyPic: the sheet of 60000 x 60000 pixels (3600 MP) is above the 120 MP the work mode \"In "
+              "memory\" holds err:" +
+                  tooLarge);
     EXPECT_EQ(Run(Layout(ImageDevice(100, 2, 2, folder.OutPath()), "huge place",
                          {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 60000, 60000, false, 0, 0, 1)})),
-              "SubPic '" + Pic("ok.jpg") + "' Margin calculation err :" + tooLarge +
-                  ": the picture of 50 x 50 pixels is 60000 x 60000 pixels (3600 MP) at the device's 100 dpi, "
-                  "above the 120 MP a picture can have");
+              "SubPic '" + Pic("ok.jpg") +
+                  "' Margin calculation: the picture of 50 x 50 pixels is 60000 x 60000 pixels (3600 MP) at the "
+                  "device's 100 dpi, above the 120 MP a picture can have err:" +
+                  tooLarge);
     EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
 }
 
@@ -936,7 +906,7 @@ TEST_F(HalviskJobTest, APictureTooLargeAtTheDevicesResolutionNamesItsSizeTheLimi
                                   {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50),
                                    Placed(Pic(c.name), c.fileWidth, c.fileHeight, 60, 0, c.width, c.height, c.turned, 0, 0, 1)});
         const std::string expected =
-            "SubPic '" + Pic(c.name) + "' Margin calculation err :" + std::to_string(c.code) + ": " + c.why;
+            "SubPic '" + Pic(c.name) + "' Margin calculation: " + c.why + " err:" + std::to_string(c.code);
         EXPECT_EQ(Run(id), expected);
         EXPECT_EQ(Run(id, onDisk), expected);
     }
@@ -952,14 +922,17 @@ TEST_F(HalviskJobTest, APictureTooLargeAtTheDevicesResolutionNamesItsSizeTheLimi
 TEST_F(HalviskJobTest, ASheetTooLargeForTheWorkModeNamesTheLimitAndTheModeThatHoldsIt) {
     ASSERT_TRUE(WriteJpeg(Pic("ok.jpg"), 50, 50, Uniform(kRed)));
     const std::vector<std::string> onDisk{"--work-model", "1", "--work-disk", tmp.str()};
-    const std::string tooLarge = "Create EmptyPic Err-" + std::to_string(kit::KIT_ERR_IMAGE_TOO_LARGE);
+    const std::string tooLarge = " err:" + std::to_string(kit::KIT_ERR_IMAGE_TOO_LARGE);
     EXPECT_EQ(Run(Layout(ImageDevice(300, 40, 40, folder.OutPath()), "roll", {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)})),
-              tooLarge + ": the sheet of 12000 x 12000 pixels (144 MP) is above the 120 MP the work mode \"In memory\" "
-                         "holds; the work mode \"On disk\" (Settings > System settings) holds up to 480 MP");
+              "Create EmptyPic: the sheet of 12000 x 12000 pixels (144 MP) is above the 120 MP the work mode \"In "
+              "memory\" holds; the work mode \"On disk\" (Settings > System settings) holds up to 480 MP" +
+                  tooLarge);
     EXPECT_EQ(Run(Layout(ImageDevice(100, 600, 600, folder.OutPath()), "huge",
                          {Placed(Pic("ok.jpg"), 50, 50, 0, 0, 50, 50)}),
                   onDisk),
-              tooLarge + ": the sheet of 60000 x 60000 pixels (3600 MP) is above the 480 MP the work mode \"On disk\" holds");
+              "Create EmptyPic: the sheet of 60000 x 60000 pixels (3600 MP) is above the 480 MP the work mode \"On "
+              "disk\" holds" +
+                  tooLarge);
     EXPECT_TRUE(std::filesystem::is_empty(folder.OutPath()));
 }
 

@@ -22,6 +22,7 @@
 #include "model/clsLayout.h"
 #include "model/clsLayoutDetail.h"
 #include "model/SheetFile.h"
+#include "model/StationMarks.h"
 #include "model/mdlDevMode.h"
 #include "platform/db/Connection.h"
 #include "platform/files/ContentDigest.h"
@@ -32,6 +33,12 @@
 #include "tools/TestDatabase.h"
 
 namespace jobfixture {
+
+// The start of the hidden names of a layout's jobs under the station's mark; "" for the oldest form,
+// the layout alone.
+inline std::string HiddenStart(const std::string& station, int32_t layoutId) {
+    return ".qv" + LayoutHiddenMark(station, layoutId);
+}
 
 // The identity a worker tells of a sheet it published: with the digest of what the file holds.
 inline std::string PublishedIdentity(const std::string& path) {
@@ -76,8 +83,9 @@ inline bool WriteJpeg(const std::string& path, int width, int height, const Pain
            kit::KIT_SUCCESS;
 }
 
-// A data folder as the main program leaves it: the database, "Info", "DeviceP", plus an
-// output folder and a picture folder for the jobs.
+// A data folder as the main program leaves it: the database, its station recorded as the program's
+// start at this station records it, "Info", "DeviceP", plus an output folder and a picture folder
+// for the jobs.
 class DataFolder {
 public:
     explicit DataFolder(const std::string& root) : root_(root), dataPath_(root + "/Quorvel") {
@@ -88,7 +96,8 @@ public:
             fs::create_directories(sub, ec);
         if (ok_) {
             db_ = std::make_unique<db::Connection>(db::ConnectionSettings{DbFile(), mdlMain::DatabasePassword()});
-            ok_ = db_->Open();
+            std::string why;
+            ok_ = db_->Open() && RecordStationMark(*db_, why);
         }
     }
 

@@ -108,6 +108,41 @@ TEST_F(JobLifeTest, TheJobRunsOnATickAfterHalfASecondAndItsReportRepeatsEveryTen
     EXPECT_EQ(save.Job().TimerInterval(), 10000);
 }
 
+// What a job names besides its result goes out through Notice before the finished job's Progress,
+// bounded as a report is; an object asked to end during its job sends neither.
+TEST_F(JobLifeTest, ANoticeComesBeforeTheFinishedJobsProgressBounded) {
+    const clsDevice device = ImageDevice(100, 1, 1, folder.OutPath());
+    const int32_t id = folder.AddLayout(LayoutOf(folder.AddDevice(device), device, "named"));
+    const std::string named(100'000, 'n');
+    for (const bool ending : {false, true}) {
+        SCOPED_TRACE(ending ? "asked to end during the job" : "finished");
+        std::vector<std::string> events;
+        QEventLoop loop;
+        WorkerJob job(
+            WorkerData::Kind::Save, [&](const std::string& text) { events.push_back("Progress " + text); },
+            [&](WorkerJob& j) {
+                if (ending) j.End();
+                j.RaiseNotice(named);
+                // The loop ends once the job has ended, its reports sent.
+                QTimer::singleShot(0, &loop, &QEventLoop::quit);
+                return true;
+            },
+            {}, [&](const std::string& text) { events.push_back("Notice " + text); });
+        job.Start(id, folder.DbFile(), 0, 0, mdlMain::DatabasePassword());
+        QTimer::singleShot(std::chrono::minutes(2), &loop, &QEventLoop::quit);  // a bound, not a wait
+        loop.exec();
+        ASSERT_TRUE(job.JobDone());
+        if (ending) {
+            EXPECT_TRUE(events.empty()) << ::testing::PrintToString(events);
+            continue;
+        }
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0], "Notice " + WorkerJob::Reported(named));
+        EXPECT_LE(events[0].size(), 7 + WorkerJob::kMostReported);
+        EXPECT_EQ(events[1], "Progress ");
+    }
+}
+
 TEST_F(JobLifeTest, ReleasingBeforeTheFirstTickEndsWithoutAJob) {
     ASSERT_TRUE(WriteJpeg(folder.PicPath() + "a.jpg", 50, 50, Uniform(Rgb{1, 2, 3})));
     const clsDevice device = ImageDevice(100, 1, 1, folder.OutPath());

@@ -79,8 +79,10 @@ TEST(HiddenLeftText, ALongListIsCutToItsFirstNamesAndSaysWhereTheRestAre) {
 }
 
 // What stays under the layout's hidden names is named with its full path and size and what the
-// operator may do: its own sheet held while another file stands at its path, and files of unknown
-// origin; however many there are, the text names the first few and says where the rest are.
+// operator may do: its own sheet, or the file the operator agreed to replace, held while another
+// file stands at its path, files of unknown origin, and files another process holds locked or that
+// cannot be locked; however many there are, the text names the first few and says where the rest
+// are.
 TEST(HiddenNamedText, NamesEachFileThatStaysWithItsPathAndSize) {
     using Standing = files::HiddenLeft::Standing;
     const Standing held{"/out/.qv" + kMark + "0000000000-held-" + std::string(64, 'a'), 2240003};
@@ -88,18 +90,40 @@ TEST(HiddenNamedText, NamesEachFileThatStaysWithItsPathAndSize) {
     const std::string heldText = "This layout's own sheet is held hidden as '" + held.Path +
                                  "' (2240003 bytes) while another file stands at the output file's path '/out/X.Jpg': "
                                  "the next job of this layout that writes its sheet there removes it";
+    const Standing locked{"/out/.qv" + kMark + "3333333333-writing", 4096},
+        refused{"/out/.qv" + kMark + "4444444444-writing", 512, EBADF};
+    const Standing agreed{"/out/.qv" + kMark + "3333333333-held-" + std::string(64, 'b'), 21};
+    const std::string agreedText = "The file this layout may replace (the operator agreed to replace it) is held "
+                                   "hidden as '" + agreed.Path + "' (21 bytes) while another file stands at the "
+                                   "output file's path '/out/X.Jpg': the next job of this layout that writes its "
+                                   "sheet there removes it";
     struct Case {
         const char* what;
-        std::vector<Standing> held, unknown;
+        std::vector<Standing> held, unknown, inUse;
         std::string text;
     };
     const Case cases[] = {
-        {"nothing", {}, {}, ""},
-        {"the own sheet held", {held}, {}, heldText},
-        {"a file of unknown origin", {}, {half},
+        {"nothing", {}, {}, {}, ""},
+        {"the own sheet held", {held}, {}, {}, heldText},
+        {"the file the operator agreed to replace held", {agreed}, {}, {}, agreedText},
+        {"both held", {agreed, held}, {}, {}, heldText + "; " + agreedText},
+        {"two own sheets held", {held, {held.Path + "2", 1}}, {}, {},
+         "This layout's own sheets are held hidden as '" + held.Path + "' (2240003 bytes), '" + held.Path +
+             "2' (1 byte) while another file stands at the output file's path '/out/X.Jpg': the next job of this "
+             "layout that writes its sheet there removes them"},
+        {"a file another process holds locked", {}, {}, {locked},
+         "A file under this layout's hidden names beside the output file '/out/X.Jpg' is locked by another process, a "
+         "job of this layout still running or a worker that was stopped and never ended, and is left as it is: '" +
+             locked.Path + "' (4096 bytes); where no job of this layout runs, end that process"},
+        {"a file whose lock the file system refuses", {}, {}, {refused},
+         "A file under this layout's hidden names beside the output file '/out/X.Jpg' is left as it is, as the file "
+         "system refuses to lock it and no job can tell whether another works on it: '" +
+             refused.Path + "' (512 bytes, its lock refused: Bad file descriptor); where no job of this layout "
+                            "runs, look at it and remove it"},
+        {"a file of unknown origin", {}, {half}, {},
          "A file of unknown origin stands hidden beside the output file '/out/X.Jpg' under this layout's hidden names: '" +
              half.Path + "' (799108 bytes); look at it and move it away, or remove it"},
-        {"both", {held}, {half, one},
+        {"both", {held}, {half, one}, {},
          heldText + "; 2 files of unknown origin stand hidden beside the output file '/out/X.Jpg' under this layout's "
                     "hidden names: '" +
              half.Path + "' (799108 bytes), '" + one.Path + "' (1 byte); look at each and move it away, or remove it"},
@@ -109,7 +133,8 @@ TEST(HiddenNamedText, NamesEachFileThatStaysWithItsPathAndSize) {
         files::HiddenLeft left;
         left.Held = c.held;
         left.Unknown = c.unknown;
-        EXPECT_EQ(HiddenNamedText(kOut, left), c.text);
+        left.InUse = c.inUse;
+        EXPECT_EQ(HiddenNamedText(kOut, left, [&](const std::string& path) { return path == agreed.Path; }), c.text);
     }
     files::HiddenLeft many;
     for (int i = 0; i < 10500; ++i) many.Unknown.push_back({"/out/.qv" + kMark + std::to_string(1000000000 + i), i});
@@ -120,7 +145,8 @@ TEST(HiddenNamedText, NamesEachFileThatStaysWithItsPathAndSize) {
 }
 
 // A report longer than a text the program should show is cut, never inside a character, and says
-// that the day log holds it whole; it always fits the channel. A shorter one is sent as it is.
+// that the day log holds it whole, before the code that ends it; it always fits the channel. A
+// shorter one is sent as it is.
 TEST(WorkerReport, ALongTextIsCutAndNamesTheDayLog) {
     // As the worker sends it: a Progress event.
     const auto fitsTheChannel = [](const std::string& report) {
@@ -141,6 +167,14 @@ TEST(WorkerReport, ALongTextIsCutAndNamesTheDayLog) {
         EXPECT_EQ(text.compare(0, head.size(), head), 0);
         EXPECT_TRUE(fitsTheChannel(sent));
     }
+    // A failure's text, which ends with its code, keeps it at its end.
+    const std::string named = "Output file '/out/X.Jpg' was not written by this layout; " +
+                              std::string(20'000, 'n') + " err:-22";
+    const std::string sent = WorkerJob::Reported(named);
+    EXPECT_LE(sent.size(), WorkerJob::kMostReported);
+    EXPECT_TRUE(sent.ends_with(" ... (cut here: the day log holds the whole text) err:-22"))
+        << sent.substr(sent.size() - 80);
+    EXPECT_TRUE(sent.starts_with("Output file '/out/X.Jpg' was not written by this layout; nnn"));
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(MarloskJobTest, APictureTooLargeAtThePrintersResolutionNamesItsSizeTheLim
         ASSERT_TRUE(folder.AddDetail(id, Placed(pic, c.fileWidth, c.fileHeight, 300, 200, c.width, c.height, c.turned,
                                                 0, 0, c.typesetting)));
         const auto r = Drive("Marlosk", folder, id, {"--printer", queue.name()});
-        EXPECT_EQ(r.out, "SubPic '" + pic + "' Margin calculation err :" + std::to_string(c.code) + ": " + c.why + "\n");
+        EXPECT_EQ(r.out, "SubPic '" + pic + "' Margin calculation: " + c.why + " err:" + std::to_string(c.code) + "\n");
         EXPECT_EQ(r.err.find("Output "), std::string::npos) << r.err;
     }
     EXPECT_TRUE(cupstest::JobIds(queue.name(), CUPS_WHICHJOBS_ALL).empty());

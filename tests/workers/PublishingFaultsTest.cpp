@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <map>
 #include <memory>
 #include <sstream>
 
@@ -31,40 +29,25 @@ class PublishingFaults : public RealJob {
 protected:
     // Noise compresses little: the sheet's bytes take several writes.
     PublishingFaults() : RealJob(600, 400) {}
-
-    // The output folder as a share: a bindfs view of a folder of its own.
-    std::unique_ptr<testsupport::FuseView> Share() {
-        const std::string real = tmp.file("share");
-        fs::create_directory(real);
-        return std::make_unique<testsupport::FuseView>(real, OutFolder());
-    }
-
-    // The number of the write call, among those of the thread that writes the sheet, that writes its
-    // first bytes: read off a job of the layout traced to the end.
-    int FirstSheetWrite(int32_t id) {
-        const std::string log = tmp.file("writes.log");
-        if (Report(RunTraced(folder, id, {"-f", "-qq", "-y", "-e", "trace=write", "-o", log}), id) != "") return -1;
-        std::ifstream in(log);
-        std::map<std::string, int> writes;  // by thread
-        for (std::string line; std::getline(in, line);) {
-            const std::string thread = line.substr(0, line.find(' '));
-            if (line.find(" write(") == std::string::npos) continue;
-            ++writes[thread];
-            if (line.find("<" + folder.OutPath() + Mark(id)) != std::string::npos) return writes[thread];
-        }
-        return -1;
-    }
 };
 
+using Kind = testsupport::FuseView::Kind;
+
+// The faults of a share, on each kind of share: bindfs, and the tests' own with SMB's and NFS's locks.
+class PublishingFaultsOnAShare : public PublishingFaults, public ::testing::WithParamInterface<Kind> {};
+
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Shares, PublishingFaultsOnAShare, ::testing::Values(Kind::Bindfs, Kind::Smb, Kind::Nfs),
+                         [](const ::testing::TestParamInfo<Kind>& info) { return testsupport::KindParamName(info.param); });
 
 // On a share the sheet is written under a hidden name of the writing form. A worker killed while it
 // writes the sheet, or once it wrote it whole (at its first synchronisation), leaves that file and
 // the earlier sheet at its name; the next job removes what the killed one wrote, unread, and finishes
 // with a whole sheet, and nothing else is left in the folder.
-TEST_F(PublishingFaults, OnAShareASheetAKilledWorkerWroteNeverComesToSight) {
+TEST_P(PublishingFaultsOnAShare, ASheetAKilledWorkerWroteNeverComesToSight) {
     if (!StraceReady()) return;
-    const auto view = Share();
+    const auto view = Share(GetParam());
     REQUIRE_MOUNT(*view);
     const int32_t id = Layout("shared");
     ASSERT_EQ(Run(id), "");
@@ -102,9 +85,9 @@ TEST_F(PublishingFaults, OnAShareASheetAKilledWorkerWroteNeverComesToSight) {
 // the sheet's path empty and both sheets hidden. The next job that fails before it publishes (its
 // picture is gone) still leaves the layout's sheet in sight at its path; once the picture is back,
 // the job after it replaces the sheet and leaves nothing else.
-TEST_F(PublishingFaults, AJobThatFailsAfterTheCleanUpLeavesTheSheetInSight) {
+TEST_P(PublishingFaultsOnAShare, AJobThatFailsAfterTheCleanUpLeavesTheSheetInSight) {
     if (!StraceReady()) return;
-    const auto view = Share();
+    const auto view = Share(GetParam());
     REQUIRE_MOUNT(*view);
     const int32_t id = Layout("aside");
     ASSERT_EQ(Run(id), "");
@@ -194,9 +177,8 @@ TEST_F(PublishingFaults, ASheetThatCannotBeSynchronisedOnAFileSystemTurnedReadOn
     ASSERT_EQ(Run(id), "");
     const std::string sheet = testsupport::ReadFile(Sheet("ro"));
     EXPECT_EQ(Traced(id, {"-e", "inject=fsync:error=EROFS:when=1"}),
-              "An unexpected error occurred on Save:" + std::to_string(kit::KIT_ERR_FILE_WRITE) +
-                  ": the sheet cannot be written to the output folder '" + folder.OutPath() +
-                  "' (Read-only file system)");
+              "An unexpected error occurred on Save: the sheet cannot be written to the output folder '" +
+                  folder.OutPath() + "' (Read-only file system) err:" + std::to_string(kit::KIT_ERR_FILE_WRITE));
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"ro.Jpg"});
     EXPECT_EQ(testsupport::ReadFile(Sheet("ro")), sheet);
 }

@@ -19,6 +19,7 @@
 #include "model/SheetFile.h"
 #include "platform/files/PublishFile.h"
 #include "support/NoReadOverride.h"
+#include "support/PrivateMount.h"
 #include "support/TempDir.h"
 #include "tools/TestDatabase.h"
 #include "workers/clsPicSave.h"
@@ -28,6 +29,9 @@ using namespace jobfixture;
 namespace {
 
 namespace fs = std::filesystem;
+
+// A share's file system: names are not exchanged.
+constexpr files::FileSystemLimits kNoExchange{.NoExchange = true};
 
 struct Outcome {
     std::string report;
@@ -50,9 +54,22 @@ protected:
         return id;
     }
 
+    // A layout whose first job finished, the identity of its sheet stored as the program stores it;
+    // that job's outcome in *first.
+    int32_t Finished(const std::string& name, Outcome* first) {
+        const int32_t id = Layout(name, "");
+        *first = Run(id);
+        EXPECT_EQ(first->outputs.size(), 1u);
+        if (!first->outputs.empty()) Keep(id, first->outputs[0]);
+        return id;
+    }
+    void Keep(int32_t id, const std::string& identity) {
+        EXPECT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {identity, id}));
+    }
+
     // One job of a worker object in this process, as the job queue runs it, its publishing passing
     // through steps.
-    Outcome Run(int32_t layoutId, files::PublishSteps steps = {}) {
+    Outcome Run(int32_t layoutId, files::PublishSteps steps = {}, const files::FileSystemLimits& limits = {}) {
         Outcome outcome;
         QEventLoop loop;
         bool reported = false;
@@ -65,6 +82,7 @@ protected:
             },
             [&](const std::string& identity) { outcome.outputs.push_back(identity); });
         save.Job().PublishSteps = std::move(steps);
+        save.Job().FileSystem = limits;
         save.Config("Tahoma", 0, "", folder.DataPath());
         save.SavePic(layoutId, folder.DbFile(), 0, 0, mdlMain::DatabasePassword());
         QTimer::singleShot(std::chrono::minutes(2), &loop, &QEventLoop::quit);  // a bound, not a wait
@@ -106,26 +124,33 @@ TEST_F(SheetPublishing, TheWorkerTellsTheIdentityOfTheSheetItPublished) {
 // nothing is told as published and no temporary file is left.
 TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
     enum class Moment { LabFileMovedIn, SheetWrittenInPlace, SameSizeWrittenInPlaceWithTimesBack };
+    // The identity kept without a digest: as an earlier version kept its sheet or the file the
+    // operator agreed to, as the first versions kept it, or as the file agreed to is kept now.
+    enum class Form { Plain, Earliest, Agreed };
     struct Case {
         const char* what;
         bool ownSheetBefore;
         Moment moment;
         const char* refusal;
         const char* wayOn = "";
-        bool earliestForm = false;  // the identity as the first versions kept it
+        Form form = Form::Plain;
     };
     const char* moveOrReplace = ": move the file away, or edit the layout and save it, answering Yes to replace it";
-    for (const Case c : {Case{"a free name", false, Moment::LabFileMovedIn, "was not written by this layout", moveOrReplace},
-                         Case{"the layout's own sheet", true, Moment::LabFileMovedIn, "was not written by this layout",
-                              moveOrReplace},
-                         Case{"the own sheet written over in place", true, Moment::SheetWrittenInPlace,
-                              "has changed since this layout last saw it"},
-                         // Kept without a digest (a file the operator agreed to replace): what the act
-                         // takes out is compared by what it holds all the same.
+    const char* lastSaw = " has changed since this layout last saw it";
+    const char* notWritten = " was not written by this layout";
+    for (const Case c : {Case{"a free name", false, Moment::LabFileMovedIn, notWritten, moveOrReplace},
+                         Case{"the layout's own sheet", true, Moment::LabFileMovedIn, notWritten, moveOrReplace},
+                         Case{"the own sheet written over in place", true, Moment::SheetWrittenInPlace, lastSaw},
+                         // Kept without a digest: what the act takes out is compared by what it holds
+                         // all the same.
                          Case{"the agreed file written over at its size with its times put back", true,
-                              Moment::SameSizeWrittenInPlaceWithTimesBack, "has changed since this layout last saw it"},
+                              Moment::SameSizeWrittenInPlaceWithTimesBack, lastSaw},
                          Case{"the same, kept in the earliest form", true, Moment::SameSizeWrittenInPlaceWithTimesBack,
-                              "has changed since this layout last saw it", "", true}}) {
+                              lastSaw, "", Form::Earliest},
+                         Case{"the same, kept as the file agreed to", true, Moment::SameSizeWrittenInPlaceWithTimesBack,
+                              ", the file this layout may replace (the operator agreed to replace it), has changed "
+                              "since this layout last saw it",
+                              "", Form::Agreed}}) {
         SCOPED_TRACE(c.what);
         const std::string name = c.ownSheetBefore ? "Own" : "Free";
         ASSERT_FALSE(fs::exists(folder.OutPath() + name + ".Jpg"));
@@ -136,7 +161,8 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
                                                           ? "the lab's agreed file"
                                                           : "the layout's last sheet"));
             kept = SheetFile::IdentityOf(sheet);
-            if (c.earliestForm) {
+            if (c.form == Form::Agreed) kept = SheetFile::Agreed(kept, "");
+            if (c.form == Form::Earliest) {
                 struct stat st {};
                 ASSERT_EQ(::lstat(sheet.c_str(), &st), 0);
                 kept = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) +
@@ -172,7 +198,7 @@ TEST_F(SheetPublishing, AFileComingAtTheMomentOfPublishingIsKept) {
             return true;
         });
         EXPECT_EQ(seen, 1);
-        EXPECT_EQ(outcome.report, "Output file '" + sheet + "' " + c.refusal + c.wayOn + " err:-22");
+        EXPECT_EQ(outcome.report, "Output file '" + sheet + "'" + c.refusal + c.wayOn + " err:-22");
         EXPECT_TRUE(outcome.outputs.empty());
         EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's own picture");
         EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
@@ -335,31 +361,29 @@ TEST_F(SheetPublishing, WhatTheFileSystemCannotDoIsToldOrNoFailure) {
     const std::string folderText = "the file system of the folder '" + folder.OutPath() +
                                    "' can neither refuse a taken name nor link a file, so the sheet cannot take its "
                                    "name without risking what stands there";
-    const std::string cannotWrite =
-        "An unexpected error occurred on Save:-11: the sheet cannot be written to the output folder '" +
-        folder.OutPath() + "' (Input/output error)";
+    const std::string cannotWrite = "An unexpected error occurred on Save: the sheet cannot be written to the output "
+                                    "folder '" +
+                                    folder.OutPath() + "' (Input/output error) err:-11";
     const Case cases[] = {
         {"no permissions (ENOSYS)", {.ModeError = ENOSYS}, ""},
         {"no permissions (EPERM)", {.ModeError = EPERM}, ""},
         {"the sheet not synchronised", {.FileSyncError = EIO}, cannotWrite},
         {"the folder not synchronised", {.FolderSyncError = EIO}, cannotWrite},
         {"the disk full as the sheet is synchronised", {.FileSyncError = ENOSPC},
-         "An unexpected error occurred on Save:-2: no room left on the disk of the output folder '" +
-             folder.OutPath() + "'"},
+         "An unexpected error occurred on Save: no room left on the disk of the output folder '" + folder.OutPath() +
+             "' err:-2"},
         {"the quota used up as the sheet is synchronised", {.FileSyncError = EDQUOT},
-         "An unexpected error occurred on Save:-2: the disk quota for the output folder '" + folder.OutPath() +
-             "' is used up"},
+         "An unexpected error occurred on Save: the disk quota for the output folder '" + folder.OutPath() +
+             "' is used up err:-2"},
         {"no rename that refuses a taken name, no links",
          {.NoExchange = true, .NoHardLinks = true, .NoRenameNoReplace = true},
-         "An unexpected error occurred on Save:-11: " + folderText},
+         "An unexpected error occurred on Save: " + folderText + " err:-11"},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string name = "Fs" + std::to_string(++n);
-        files::SetFileSystemForTests(c.limits);
-        const Outcome outcome = Run(Layout(name, ""));
-        files::SetFileSystemForTests({});
+        const Outcome outcome = Run(Layout(name, ""), {}, c.limits);
         EXPECT_EQ(outcome.report, c.report);
         if (c.report.empty()) {
             EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
@@ -428,10 +452,8 @@ TEST_F(SheetPublishing, AJobThatReadTheAgreedFileLetsTheLayoutKeepItsDigest) {
     const std::string sheet = folder.OutPath() + "Seen.Jpg";
     ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's agreed file"));
     const std::string agreed = SheetFile::IdentityOf(sheet);
-    files::SetFileSystemForTests({.FolderSyncError = EIO});
-    const Outcome undone = Run(Layout("Seen", agreed));
-    files::SetFileSystemForTests({});
-    EXPECT_EQ(undone.report.rfind("An unexpected error occurred on Save:-11: ", 0), 0u) << undone.report;
+    const Outcome undone = Run(Layout("Seen", agreed), {}, {.FolderSyncError = EIO});
+    EXPECT_EQ(undone.report.rfind("An unexpected error occurred on Save: ", 0), 0u) << undone.report;
     EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's agreed file");
     ASSERT_EQ(undone.outputs.size(), 1u);
     const std::string seen = undone.outputs[0];
@@ -446,13 +468,15 @@ TEST_F(SheetPublishing, AJobThatReadTheAgreedFileLetsTheLayoutKeepItsDigest) {
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"Seen.Jpg"});
 }
 
-// A file the layout may replace that becomes unreadable at the very moment of the act is named as
-// unreadable, with the reason, as the look before the act names it; and kept.
-TEST_F(SheetPublishing, AFileBarredAtTheActIsNamedAsUnreadable) {
+// A file the layout may replace that becomes unreadable at the very moment of the act is still read
+// through the description that locked it before (over SMB the only one that may read it): it is the
+// file that was accepted, and the sheet replaces it. One barred before the job looked at it is named
+// as unreadable, with the reason, and kept.
+TEST_F(SheetPublishing, AFileBarredAtTheActIsReadThroughItsLockAndReplaced) {
     for (const bool agreed : {true, false}) {
         SCOPED_TRACE(agreed ? "the file the operator agreed to" : "the layout's own sheet");
         const std::string name = agreed ? "Agreed" : "Own", sheet = folder.OutPath() + name + ".Jpg";
-        Outcome outcome;
+        Outcome atTheAct, before;
         {
             const testsupport::Unbar unbar({folder.OutPath()});
             const testsupport::NoReadOverride barred(tmp.str());
@@ -465,17 +489,23 @@ TEST_F(SheetPublishing, AFileBarredAtTheActIsNamedAsUnreadable) {
                 ASSERT_EQ(first.outputs.size(), 1u);
                 kept = first.outputs[0];
             }
-            outcome = Run(Layout(name, kept), [&](files::PublishStep step, const std::string&) {
+            const int32_t id = Layout(name, kept);
+            atTheAct = Run(id, [&](files::PublishStep step, const std::string&) {
                 if (step == files::PublishStep::Act) {
                     EXPECT_EQ(::chmod(sheet.c_str(), 0), 0);
                 }
                 return true;
             });
+            ASSERT_EQ(atTheAct.outputs.size(), 1u);
+            EXPECT_EQ(atTheAct.outputs[0], PublishedIdentity(sheet));
+            ASSERT_EQ(::chmod(sheet.c_str(), 0), 0);
+            before = Run(Layout(name, atTheAct.outputs[0]));
         }
-        EXPECT_EQ(outcome.report, "Output file '" + sheet +
-                                      "' cannot be read to tell whether it is this layout's sheet (Permission denied) "
-                                      "err:-6");
-        EXPECT_TRUE(outcome.outputs.empty());
+        EXPECT_EQ(atTheAct.report, "");
+        EXPECT_EQ(before.report, "Output file '" + sheet +
+                                     "' cannot be read to tell whether it is this layout's sheet (Permission denied) "
+                                     "err:-6");
+        EXPECT_TRUE(before.outputs.empty());
         EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
         fs::remove(sheet);
     }
@@ -486,39 +516,49 @@ TEST_F(SheetPublishing, AFileBarredAtTheActIsNamedAsUnreadable) {
 // listed; in a folder that can be written but not listed (a drop folder) no job finds it, and the
 // log says to remove it by hand.
 TEST_F(SheetPublishing, AnEarlierSheetThatCannotBeRemovedIsToldAsItIs) {
-    for (const bool listed : {true, false}) {
-        SCOPED_TRACE(listed ? "a folder that can be listed" : "a drop folder");
-        const std::string name = listed ? "Listed" : "Dropped";
-        const int32_t id = Layout(name, "");
-        const Outcome first = Run(id);
+    struct Case {
+        const char* what;
+        bool listed;   // the folder can be listed
+        bool renamed;  // it could be renamed to a name of its own digest
+    };
+    const Case cases[] = {{"a folder that can be listed", true, true},
+                          {"a drop folder", false, true},
+                          {"not even renamed: known to the layout", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string(c.listed ? "Listed" : "Dropped") + (c.renamed ? "" : "Kept");
+        Outcome first;
+        const int32_t id = Finished(name, &first);
         ASSERT_EQ(first.outputs.size(), 1u);
-        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
-        files::SetFileSystemForTests({.RemoveError = EIO});
+        const std::string earlier = testsupport::ReadFile(folder.OutPath() + name + ".Jpg");
         Outcome second;
         {
-            if (!listed) {
+            if (!c.listed) {
                 ASSERT_EQ(::chmod(folder.OutPath().c_str(), 0300), 0);
             }
             const testsupport::Unbar unbar({folder.OutPath()});
             const testsupport::NoReadOverride barred(tmp.str());
-            second = Run(id);
+            second = Run(id, {}, {.RemoveError = EIO, .RenameReplacedError = c.renamed ? 0 : EIO});
         }
-        files::SetFileSystemForTests({});
         ASSERT_EQ(::chmod(folder.OutPath().c_str(), 0700), 0);
         EXPECT_EQ(second.report, "");
         const std::vector<std::string> entries = OutEntries();
         ASSERT_EQ(entries.size(), 2u);
         const std::string hidden = folder.OutPath() + entries[0];
+        EXPECT_EQ(testsupport::ReadFile(hidden), earlier);
         const std::string said = "The file the sheet replaced cannot be removed (Input/output error): it stays hidden as '" +
-                                 hidden + (listed ? "' until the next job of this layout removes it"
-                                                  : "': the folder cannot be listed, so no later job finds it; remove "
-                                                    "it by hand");
+                                 hidden + (c.listed ? "' until the next job of this layout removes it"
+                                                    : "': the folder cannot be listed, so no later job finds it; remove "
+                                                      "it by hand");
         const std::vector<std::string> log = workertest::LogLines(folder.DataPath(), "PicSave.txt");
         EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(said) != std::string::npos; }))
             << said;
+        ASSERT_EQ(second.outputs.size(), 1u);
         ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {second.outputs[0], id}));
-        EXPECT_EQ(Run(id).report, "");
-        EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});  // known by its bytes, removed
+        // Known by its bytes, or by the identity the layout keeps beside the sheet's: removed, unnamed.
+        const Outcome next = Run(id);
+        EXPECT_EQ(next.report, "");
+        EXPECT_EQ(OutEntries(), std::vector<std::string>{name + ".Jpg"});
         fs::remove(folder.OutPath() + name + ".Jpg");
     }
 }
@@ -532,19 +572,16 @@ TEST_F(SheetPublishing, AnEarlierSheetThatCannotBeRemovedIsToldAsItIs) {
 // and the next job's refusal is the plain one, with the way on.
 TEST_F(SheetPublishing, ALabsFileAJobLeftMovedAsideComesBackToItsName) {
     const std::string sheet = folder.OutPath() + "Aside.Jpg", lab = tmp.file("lab copy");
-    const int32_t id = Layout("Aside", "");
-    const Outcome first = Run(id);
+    Outcome first;
+    const int32_t id = Finished("Aside", &first);
     ASSERT_EQ(first.outputs.size(), 1u);
-    ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?", {first.outputs[0], id}));
-    files::SetFileSystemForTests({.NoExchange = true});
     const Outcome stopped = Run(id, [&](files::PublishStep step, const std::string&) {
         if (step == files::PublishStep::Act) {
             EXPECT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
             fs::rename(lab, sheet);
         }
         return step != files::PublishStep::PutBack;
-    });
-    files::SetFileSystemForTests({});
+    }, kNoExchange);
     EXPECT_TRUE(stopped.outputs.empty());
     ASSERT_FALSE(fs::exists(sheet));
     ASSERT_EQ(OutEntries().size(), 1u);  // under its hidden name
@@ -583,6 +620,45 @@ TEST_F(SheetPublishing, ALabsFileAJobLeftMovedAsideComesBackToItsName) {
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"Aside.Jpg"});
 }
 
+// Where names are not exchanged, the layout's sheet is moved aside to be replaced; a lab's file that
+// comes to the free name just then keeps it. The job refuses the lab's file as not written by this
+// layout and says the layout's sheet is held hidden, never shows the sheet beside it as if it were
+// the lab's. Once the lab's file is moved away, the next job puts the sheet back and replaces it.
+TEST_F(SheetPublishing, ALabsFileThatCameAsTheSheetWasMovedAsideIsToldAsWhatItIs) {
+    const std::string sheet = folder.OutPath() + "Moved.Jpg", lab = tmp.file("lab copy");
+    Outcome first;
+    const int32_t id = Finished("Moved", &first);
+    ASSERT_EQ(first.outputs.size(), 1u);
+    const std::string own = testsupport::ReadFile(sheet);
+    const Outcome taken = Run(id, [&](files::PublishStep step, const std::string&) {
+        if (step == files::PublishStep::MovedAside) {
+            EXPECT_TRUE(testsupport::WriteFile(lab, "the lab's own picture"));
+            fs::rename(lab, sheet);
+        }
+        return true;
+    }, kNoExchange);
+    EXPECT_EQ(testsupport::ReadFile(sheet), "the lab's own picture");
+    std::vector<std::string> entries = OutEntries();
+    ASSERT_EQ(entries.size(), 2u) << ::testing::PrintToString(entries);
+    const std::string held = folder.OutPath() + entries[0];
+    EXPECT_NE(held.find("-held-" + std::to_string(own.size()) + "-"), std::string::npos) << held;
+    EXPECT_EQ(testsupport::ReadFile(held), own);
+    EXPECT_EQ(taken.report, "Output file '" + sheet +
+                                "' was not written by this layout: move the file away, or edit the layout and save it, "
+                                "answering Yes to replace it; This layout's own sheet is held hidden as '" +
+                                held + "' (" + std::to_string(own.size()) +
+                                " bytes) while another file stands at the output file's path '" + sheet +
+                                "': the next job of this layout that writes its sheet there removes it err:-22");
+    EXPECT_EQ(taken.outputs, std::vector<std::string>{});
+
+    ASSERT_TRUE(fs::remove(sheet));
+    const Outcome next = Run(id);
+    EXPECT_EQ(next.report, "");
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"Moved.Jpg"});
+    ASSERT_EQ(next.outputs.size(), 1u);
+    EXPECT_EQ(next.outputs[0], PublishedIdentity(sheet));
+}
+
 }  // namespace
 
 namespace {
@@ -596,10 +672,9 @@ TEST_F(SheetPublishing, TheFileTheOperatorAgreedToReplaceComesBackToItsPathAndIs
     const std::string sheet = folder.OutPath() + "Agreed.Jpg";
     ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab's agreed file"));
     const int32_t id = Layout("Agreed", SheetFile::IdentityOf(sheet));
-    files::SetFileSystemForTests({.NoExchange = true});
     const Outcome stopped =
-        Run(id, [](files::PublishStep step, const std::string&) { return step != files::PublishStep::MovedAside; });
-    files::SetFileSystemForTests({});
+        Run(id, [](files::PublishStep step, const std::string&) { return step != files::PublishStep::MovedAside; },
+            kNoExchange);
     EXPECT_NE(stopped.report, "");
     ASSERT_FALSE(fs::exists(sheet));
 
@@ -618,6 +693,46 @@ TEST_F(SheetPublishing, TheFileTheOperatorAgreedToReplaceComesBackToItsPathAndIs
     EXPECT_EQ(next.report, "");
     EXPECT_EQ(next.outputs, std::vector<std::string>{PublishedIdentity(sheet)});
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"Agreed.Jpg"});
+}
+
+// On a share (no unnamed files) the sheet is written under a hidden name of the writing form; another
+// job removes it there just before publishing (its clean-up, where the lock that keeps it away did not
+// hold). The job ends naming what is gone, where, and why, its code last, and tells nothing as
+// output; what stood at the sheet's name is kept.
+TEST_F(SheetPublishing, ASheetThatLostItsHiddenNameIsNamedAsGone) {
+    const std::string real = tmp.file("share");
+    fs::create_directory(real);
+    std::string out = folder.OutPath();
+    out.pop_back();
+    const testsupport::FuseView view(real, out);
+    REQUIRE_MOUNT(view);
+    const auto removeWriting = [&](files::PublishStep step, const std::string&) {
+        if (step == files::PublishStep::Act)
+            for (const auto& e : fs::directory_iterator(folder.OutPath()))
+                if (e.path().filename().string().ends_with("-writing")) fs::remove(e.path());
+        return true;
+    };
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "over the layout's own sheet" : "a free name");
+        const std::string name = own ? "Own" : "Free", sheet = folder.OutPath() + name + ".Jpg";
+        std::string kept, before;
+        if (own) {
+            const Outcome first = Run(Layout(name, ""));
+            ASSERT_EQ(first.outputs.size(), 1u) << first.report;
+            kept = first.outputs[0];
+            before = testsupport::ReadFile(sheet);
+        }
+        const Outcome outcome = Run(Layout(name, kept), removeWriting);
+        EXPECT_EQ(outcome.report, "An unexpected error occurred on Save: the sheet being written under its hidden name "
+                                  "is gone from the output folder '" +
+                                      folder.OutPath() +
+                                      "' (No such file or directory): another job may have removed it err:-11");
+        EXPECT_TRUE(outcome.outputs.empty()) << ::testing::PrintToString(outcome.outputs);
+        EXPECT_EQ(OutEntries(), own ? std::vector<std::string>{"Own.Jpg"} : std::vector<std::string>{});
+        if (own) {
+            EXPECT_TRUE(testsupport::ReadFile(sheet) == before);
+        }
+    }
 }
 
 }  // namespace

@@ -39,16 +39,19 @@ protected:
 
 }  // namespace
 
-// The image-file worker reads the station's marks with the layout: the one of this station now and
-// those recorded before it. Marks that cannot be read fail the read; the print worker reads none.
+// The image-file worker reads the marks the program's start recorded with the layout: the station's
+// and its own earlier one (here the oldest version's, recorded at the upgrade). A database recorded
+// for another station (the program has not started with it here), or marks that cannot be read, fail
+// the read; the print worker reads none.
 TEST_F(WorkerDataTest, TheImageFileWorkerReadsTheStationsMarksWithTheLayout) {
     std::string why;
-    ASSERT_TRUE(RecordStationMark(folder.Db(), why, {Station::ThisMachine().MachineId, "an earlier name"})) << why;
+    Sql("DROP TABLE DatabaseIdentity");
+    Sql("DROP TABLE StationMarks");
     ASSERT_TRUE(RecordStationMark(folder.Db(), why)) << why;
     StationMarks recorded;
     ASSERT_TRUE(LoadStationMarks(folder.Db(), recorded, why)) << why;
     ASSERT_EQ(recorded.Current.size(), 8u);
-    ASSERT_EQ(recorded.Earlier.size(), 1u);
+    ASSERT_EQ(recorded.Earlier, std::vector<std::string>{PathStationMark(Station::ThisMachine(), folder.DbFile())});
     std::unique_ptr<clsLayout> layout;
     WorkerData save = Data(WorkerData::Kind::Save);
     ASSERT_TRUE(save.LoadLayout(layoutId, layout, why)) << why;
@@ -58,10 +61,18 @@ TEST_F(WorkerDataTest, TheImageFileWorkerReadsTheStationsMarksWithTheLayout) {
     ASSERT_TRUE(print.LoadLayout(layoutId, layout, why)) << why;
     EXPECT_EQ(print.Marks.Current, "");
 
-    Sql("DROP TABLE StationMarks");
-    EXPECT_FALSE(save.LoadLayout(layoutId, layout, why));
-    EXPECT_NE(why.find("station marks: "), std::string::npos) << why;
-    EXPECT_TRUE(print.LoadLayout(layoutId, layout, why)) << why;
+    const struct {
+        const char* change;
+        const char* told;
+    } changes[] = {{"DROP TABLE StationMarks", "station marks: no such table: StationMarks"},
+                   {"UPDATE DatabaseIdentity SET MachineId='another machine'", "is not this station's"}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        Sql(c.change);
+        EXPECT_FALSE(save.LoadLayout(layoutId, layout, why));
+        EXPECT_NE(why.find(c.told), std::string::npos) << why;
+        EXPECT_TRUE(print.LoadLayout(layoutId, layout, why)) << why;
+    }
 }
 
 TEST_F(WorkerDataTest, TheLayoutRowIsReadWithTheWorkersConversions) {

@@ -121,6 +121,15 @@ inline testdb::ProcessResult RunTraced(const jobfixture::DataFolder& folder, int
     return testdb::RunProgram(kStrace, options);
 }
 
+// The process strace's log (-o, one line a call, each led by its process) reports stopped by the
+// SIGSTOP strace delivered; 0 while none is.
+inline pid_t StoppedIn(const std::string& log) {
+    std::istringstream lines(testsupport::ReadFile(log));
+    for (std::string line; std::getline(lines, line);)
+        if (line.ends_with("--- stopped by SIGSTOP ---")) return static_cast<pid_t>(std::atol(line.c_str()));
+    return 0;
+}
+
 // The station's mark the folder's jobs give hidden names on this machine; "" where it cannot be read.
 inline std::string StationOf(jobfixture::DataFolder& folder) {
     StationMarks marks;

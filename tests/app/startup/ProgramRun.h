@@ -155,7 +155,12 @@ public:
         } while (std::chrono::steady_clock::now() < until);
         return {};
     }
-    void PressReturn(const std::string& window) const { Xdotool({"key", "--window", window, "Return"}); }
+    // A key that closes the window as it goes down leaves xdotool failing to send its release
+    // there, and held down in the server it repeats into the next program's window: it is let go.
+    void PressKey(const std::string& window, const std::string& key) const {
+        Xdotool({"key", "--window", window, key});
+        Xdotool({"keyup", key});
+    }
     // The window's width in pixels; 0 when it cannot be had.
     int Width(const std::string& window) const {
         const std::string shell = Xdotool({"getwindowgeometry", "--shell", window}).out;

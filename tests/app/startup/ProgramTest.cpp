@@ -12,6 +12,7 @@
 #include "core/LocalDate.h"
 #include "core/mdlMainDb.h"
 #include "platform/db/Connection.h"
+#include "tools/DatabasePlaces.h"
 
 namespace fs = std::filesystem;
 using namespace programtest;
@@ -69,21 +70,37 @@ protected:
         return child;
     }
     // The desktop entry's command as the desktop runs it: its words, the first found on PATH,
-    // which holds the program folder.
-    std::unique_ptr<Child> StartDesktopEntry() {
+    // which holds the program folder. Unprivileged, it runs as the user nobody, bound by
+    // permission bits, with the test's folders open to it.
+    std::unique_ptr<Child> StartDesktopEntry(bool unprivileged = false) {
         std::ifstream entry(QUORVEL_DESKTOP_ENTRY);
         std::string line, command;
         while (std::getline(entry, line))
             if (line.rfind("Exec=", 0) == 0) command = line.substr(5);
         EXPECT_FALSE(command.empty()) << "no Exec line in " << QUORVEL_DESKTOP_ENTRY;
+        std::string exe = "/usr/bin/env";
         std::vector<std::string> words;
+        if (unprivileged && ::geteuid() == 0) {
+            exe = "/usr/bin/setpriv";
+            words = {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env"};
+            fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+            for (const fs::path& folder : {home, runtime}) OpenTo(folder, 65534);
+        }
         std::istringstream split(command);
         for (std::string word; split >> word;) words.push_back(word);
         auto env = Environment();
         env["PATH"] = program.string() + ":/usr/bin:/bin";
-        auto child = std::make_unique<Child>("/usr/bin/env", words, env, tmp.file("log"));
+        auto child = std::make_unique<Child>(exe, words, env, tmp.file("log"));
         EXPECT_TRUE(child->Started());
         return child;
+    }
+    // Gives the user every folder of the tree, leaving the files as they are.
+    static void OpenTo(const fs::path& tree, uid_t user) {
+        if (::chown(tree.c_str(), user, static_cast<gid_t>(-1)) != 0) ADD_FAILURE() << tree;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(tree, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_directory(ec) && !it->is_symlink(ec) && ::chown(it->path().c_str(), user, static_cast<gid_t>(-1)) != 0)
+                ADD_FAILURE() << it->path();
     }
     // The main window of a program with a database: its one visible window, named by the product.
     ::testing::AssertionResult ShowsMainWindow(Child& child) {
@@ -95,9 +112,10 @@ protected:
 
     // Presses Return on the window until the program has ended: a key that arrives before the
     // dialog has settled its focus is simply pressed again. The exit code, or nothing.
-    std::optional<int> CloseWithReturn(Child& child, const std::string& window) {
+    std::optional<int> CloseWithReturn(Child& child, const std::string& window) { return CloseWith(child, window, "Return"); }
+    std::optional<int> CloseWith(Child& child, const std::string& window, const std::string& key) {
         for (int attempt = 0; attempt < 60; ++attempt) {
-            x.PressReturn(window);
+            x.PressKey(window, key);
             if (const auto code = child.WaitExit(1s)) return code;
         }
         return std::nullopt;
@@ -212,45 +230,40 @@ TEST_F(Program, MissingDataFolderStillReachesTheMainWindow) {
 
 // The desktop entry starts the program through the launcher beside it, as scripts/run does: on a
 // first start the installation helper makes the data folder and the database, and the main window
-// opens. A file at the database's path that is no database is kept as it is: the program says that
-// it cannot open it and ends.
-TEST_F(Program, TheDesktopEntryMakesTheDatabaseOnAFirstStartAndKeepsAFileThatIsNone) {
+// opens, as it does for a database there (or a link to one). Anything else at the database's path
+// is left exactly as it is: the helper says on the launcher's output what stands there and what to
+// do, and the program says the same in its message, which Return or Escape closes, and ends with 1.
+TEST_F(Program, TheDesktopEntryMakesTheDatabaseOrSaysWhatStandsAtItsPath) {
     for (const char* name : {"quorvel-start", "quorvel-initdb"}) fs::copy_file(testdb::ProgramFolder() + "/" + name, program / name);
     const fs::path file = data() / "data" / "Quorvel.mdb";
-    const struct {
-        const char* name;
-        std::string before;  // at the database's path before the start; "" for nothing
-    } cases[] = {
-        {"no data folder", ""},
-        {"a file that is no database", std::string(4096, 'Q')},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    bool escape = false;
+    for (const auto& c : testdb::DatabasePlaceCases()) {
+        SCOPED_TRACE(c.what);
         fs::remove_all(home);
-        fs::create_directories(home);
-        if (!c.before.empty()) {
-            fs::create_directories(file.parent_path());
-            ASSERT_TRUE(testsupport::WriteFile(file.string(), c.before));
-        }
-        auto child = StartDesktopEntry();
-        if (c.before.empty()) {
+        fs::create_directories(file.parent_path());
+        const std::string target = c.make(file.string());
+        ASSERT_NE(target, "?");
+        const std::string before = testdb::PlacePicture(file.string());
+        auto child = StartDesktopEntry(c.barred);
+        if (std::string(c.what) == "nothing" || !*c.says) {
             ASSERT_TRUE(ShowsMainWindow(*child));
             // The main window, not a message, which has the same name.
             EXPECT_GT(x.Width(x.WaitWindow(child->pid(), "Quorvel")), 600);
             db::Connection made(db::ConnectionSettings{file.string(), mdlMain::DatabasePassword()});
             ASSERT_TRUE(made.Open()) << made.LastError();
-            auto devices = made.Query("SELECT count(*) AS n FROM Devices");
-            ASSERT_TRUE(devices) << made.LastError();
-            EXPECT_EQ(devices->Field("n").Int(), 0);
-        } else {
-            const std::string message = x.WaitWindow(child->pid(), "Quorvel");
-            ASSERT_FALSE(message.empty()) << testsupport::ReadFile(tmp.file("log"));
-            const auto code = CloseWithReturn(*child, message);
-            ASSERT_TRUE(code.has_value()) << "still running after the error was closed";
-            EXPECT_EQ(*code, 1);
-            EXPECT_EQ(testsupport::ReadFile(file.string()), c.before);
-            EXPECT_EQ(Tree(file.parent_path()), std::set<std::string>{"Quorvel.mdb"});
+            EXPECT_TRUE(made.Query("SELECT count(*) AS n FROM Devices")) << made.LastError();
+            continue;
         }
+        const std::string message = x.WaitWindow(child->pid(), "Quorvel");
+        ASSERT_FALSE(message.empty()) << testsupport::ReadFile(tmp.file("log"));
+        EXPECT_LT(x.Width(message), 600);
+        const std::string said = "quorvel-initdb: " + testdb::Says(c, file.string(), target, "") + "\n";
+        EXPECT_EQ(testsupport::ReadFile(tmp.file("log")).substr(0, said.size()), said);
+        escape = !escape;
+        const auto code = CloseWith(*child, message, escape ? "Escape" : "Return");
+        ASSERT_TRUE(code.has_value()) << "still running after the message was closed";
+        EXPECT_EQ(*code, 1);
+        EXPECT_EQ(testdb::PlacePicture(file.string()), before);
     }
 }
 

@@ -7,6 +7,9 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <filesystem>
+#include <functional>
+
 #include "MainWindowFixture.h"
 #include "mainwindow/MainListTexts.h"
 #include "mainwindow/frmLayoutFailure.h"
@@ -71,6 +74,46 @@ protected:
         QTextDocument document;
         document.setHtml(rich);
         return document.toPlainText().toStdString();
+    }
+
+    // A half picture an earlier version left under the stopped layout's hidden names, which every
+    // job of the layout names; its path.
+    std::string HideHalfPicture() {
+        const std::string hidden = folder.OutPath() + jobfixture::HiddenStart({}, stopped) + "0a1b2c3d4e";
+        EXPECT_TRUE(testsupport::WriteFile(hidden, "half a picture"));
+        return hidden;
+    }
+    // What a finished job of the stopped layout names of that file.
+    std::string NoticeOf(const std::string& hidden) const {
+        return "A file of unknown origin stands hidden beside the output file '" + folder.OutPath() +
+               "(1)240305-3.Jpg' under this layout's hidden names: '" + hidden +
+               "' (14 bytes); look at it and move it away, or remove it";
+    }
+    // Sends a job of the stopped layout and waits until the real worker has finished it.
+    void RunJob(const std::function<void()>& send) {
+        send();
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return window->ObjSave()->IsEmpty(); }, 120s));
+        ASSERT_EQ(window->Layouts()->GetLayoutById(stopped)->State, "2");
+    }
+    // The messages Return on the layout's row opens.
+    Strings MessageOnReturn(int32_t layoutId) {
+        opened.clear();
+        EXPECT_NO_FATAL_FAILURE(SelectLayoutRow(layoutId));
+        Layouts()->setFocus();
+        QTest::keyClick(Layouts(), Qt::Key_Return);
+        return opened;
+    }
+    // The program closes and starts again on the same data folder.
+    void Restart() {
+        answering.stop();
+        ASSERT_TRUE(window->close()) << ::testing::PrintToString(messages);
+        window.reset();
+        mdlMain::CloseConnection();
+        ASSERT_NO_FATAL_FAILURE(Load());
+        ASSERT_NO_FATAL_FAILURE(ShowWindow());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        answering.start(5);
     }
 
     int32_t device = 0, finished = 0, failed = 0, stopped = 0;
@@ -150,24 +193,60 @@ TEST_F(FailureText, ReturnOnTheRowOpensItAndNothingElseDoes) {
 
 // A finished job that names what stays hidden beside its sheet (the real worker finds a half picture
 // an earlier version left under the layout's hidden names): its state cell's tooltip says so, and
-// Return on its row opens the whole text. The next job of the layout names it again.
+// Return on its row opens the whole text. The next job of the layout, sent on the workbench's road,
+// clears it as it is queued, and names the file again when it finishes, the file being still there.
 TEST_F(FailureText, AFinishedJobsNoticeIsShownWithItsState) {
-    const std::string hidden = folder.OutPath() + ".qv" + std::to_string(stopped) + "-0a1b2c3d4e";
-    ASSERT_TRUE(testsupport::WriteFile(hidden, "half a picture"));
-    window->ObjSave()->Add(stopped, device, "");
-    ASSERT_TRUE(testsupport::WaitUntil([this] { return window->ObjSave()->IsEmpty(); }, 120s));
+    const std::string hidden = HideHalfPicture();
+    ASSERT_NO_FATAL_FAILURE(RunJob([this] { window->ObjSave()->Add(stopped, device, ""); }));
     const clsLayout& l = *window->Layouts()->GetLayoutById(stopped);
-    ASSERT_EQ(l.State, "2");
-    const std::string notice = "A file of unknown origin stands hidden beside the output file '" + folder.OutPath() +
-                               "(1)240305-3.Jpg' under this layout's hidden names: '" + hidden +
-                               "' (14 bytes); look at it and move it away, or remove it";
+    const std::string notice = NoticeOf(hidden);
     EXPECT_EQ(l.JobNotice, notice);
     EXPECT_EQ(Shown(LayoutRow(stopped)->toolTip(kState)), "{F_Main_JobNotice0}\n" + notice);
-    ASSERT_NO_FATAL_FAILURE(SelectLayoutRow(stopped));
-    Layouts()->setFocus();
-    QTest::keyClick(Layouts(), Qt::Key_Return);
-    EXPECT_EQ(opened, Strings{"{F_Main_JobNotice0}\n" + notice + " focus cmdYes"});
+    EXPECT_EQ(MessageOnReturn(stopped), Strings{"{F_Main_JobNotice0}\n" + notice + " focus cmdYes"});
+
+    bool queuedWithout = false;
+    ASSERT_NO_FATAL_FAILURE(RunJob([&] {
+        ASSERT_EQ(window->SavePic(stopped, device), MainForm::Sent::Queued);
+        queuedWithout = l.State == "4" && l.JobNotice.empty() && Stored(stopped, "JobNotice").empty() &&
+                        LayoutRow(stopped)->toolTip(kState).isEmpty();
+    }));
+    EXPECT_TRUE(queuedWithout) << "the notice of the job before stays while the next one waits";
+    EXPECT_EQ(l.JobNotice, notice);
+    EXPECT_EQ(Shown(LayoutRow(stopped)->toolTip(kState)), "{F_Main_JobNotice0}\n" + notice);
     EXPECT_EQ(testsupport::ReadFile(hidden), "half a picture");
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+}
+
+// What a finished job named is stored with its Finished state: the program closed and started again
+// shows it in the tooltip and the row's message as before. The next job clears it; with the file
+// gone, it names nothing, and the next start shows nothing either.
+TEST_F(FailureText, AFinishedJobsNoticeStaysAcrossARestartUntilTheNextJob) {
+    const std::string hidden = HideHalfPicture();
+    ASSERT_NO_FATAL_FAILURE(RunJob([this] { ASSERT_EQ(window->SavePic(stopped, device), MainForm::Sent::Queued); }));
+    const std::string notice = NoticeOf(hidden);
+
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_EQ(window->Layouts()->GetLayoutById(stopped)->State, "2");
+    EXPECT_EQ(Shown(LayoutRow(stopped)->toolTip(kState)), "{F_Main_JobNotice0}\n" + notice);
+    EXPECT_EQ(MessageOnReturn(stopped), Strings{"{F_Main_JobNotice0}\n" + notice + " focus cmdYes"});
+    EXPECT_EQ(Stored(stopped, "JobNotice"), notice);
+
+    ASSERT_TRUE(std::filesystem::remove(hidden));
+    std::string whileQueued = "not queued";
+    ASSERT_NO_FATAL_FAILURE(RunJob([&] {
+        ASSERT_EQ(window->SavePic(stopped, device), MainForm::Sent::Queued);
+        whileQueued = Stored(stopped, "JobNotice");
+    }));
+    EXPECT_EQ(whileQueued, "");
+    ASSERT_EQ(window->Layouts()->GetLayoutById(stopped)->State, "2");
+    EXPECT_EQ(window->Layouts()->GetLayoutById(stopped)->JobNotice, "");
+    EXPECT_EQ(Stored(stopped, "JobNotice"), "");
+    EXPECT_TRUE(LayoutRow(stopped)->toolTip(kState).isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_TRUE(LayoutRow(stopped)->toolTip(kState).isEmpty());
+    EXPECT_TRUE(MessageOnReturn(stopped).empty());
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 }
 
 }  // namespace

@@ -28,9 +28,11 @@ protected:
         l.SheetFileId = sheetId;
         return folder.AddLayout(l);
     }
+    // The collections loaded, both devices working.
     void Load() {
         ASSERT_TRUE(devices.Config()) << devices.ErrInfo();
         ASSERT_TRUE(layouts.Config()) << layouts.ErrInfo();
+        for (const int32_t id : {printer, image}) ASSERT_TRUE(devices.SetDeviceStateById(id, 1));
     }
 
     int32_t printer = 0, image = 0;
@@ -85,6 +87,25 @@ TEST_F(LayoutSendingTest, AsksOnlyBeforeAPrinterLayoutThatMayHaveBeenPrinted) {
         EXPECT_EQ(Stored(c.id, "State"), queued ? "4" : "5");
         EXPECT_EQ(Stored(c.id, "SheetFileId"), c.sheetId);  // the mark goes only once a job finishes
     }
+}
+
+// A layout whose device is stopped is not sent, and nothing is asked: the question comes when it is
+// sent, once its device works.
+TEST_F(LayoutSendingTest, ALayoutOfAStoppedDeviceIsNotSentNorAskedAbout) {
+    const int32_t marked = Add(printer, "5", "?", "");
+    const int32_t plain = Add(image, "1", "", folder.OutPath());
+    ASSERT_NO_FATAL_FAILURE(Load());
+    answer = 1;
+    for (const int32_t id : {marked, plain}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(devices.SetDeviceStateById(layouts.GetLayoutById(id)->DeviceId, 0));
+        EXPECT_EQ(LayoutSending::Send(layouts, devices, queue, *layouts.GetLayoutById(id)), Sent::Stopped);
+        EXPECT_EQ(Stored(id, "State"), id == marked ? "5" : "1");
+        EXPECT_EQ(layouts.GetLayoutById(id)->State, id == marked ? "5" : "1");
+    }
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_TRUE(queue.IsEmpty());
+    EXPECT_TRUE(announced.empty());
 }
 
 // A database that does not take the Wait refuses the sending after the answer: nothing is queued.

@@ -99,6 +99,19 @@ protected:
         return tip;
     }
 
+    // A printer layout of a new device on a printer no printing system knows, interrupted, so that
+    // its page may have been printed; its id. The device is printerDevice.
+    int32_t AddInterruptedPrinterLayout() {
+        printerDevice = AddDevice(100, 8, 10, 1, "QuorvelNoSuchPrinter");
+        Photo("a.jpg", 200, 150);
+        clsLayout stored = jobfixture::LayoutOf(printerDevice, jobfixture::ImageDevice(100, 8, 10, ""), "(1)240305-1");
+        stored.State = "6";
+        stored.SheetFileId = "?";
+        const int32_t layout = folder.AddLayout(stored);
+        EXPECT_TRUE(folder.AddDetail(layout, jobfixture::Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150)));
+        return layout;
+    }
+
     // ---- The workbench ----
 
     static QWidget* Part(QWidget& w, const char* name) { return w.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly); }
@@ -159,6 +172,7 @@ protected:
 
     QSize screen;
     std::string sizeName;
+    int32_t printerDevice = 0;
 };
 
 // The workbench fills the screen with a folder of 25 photos; scrolled to its end the browser
@@ -319,15 +333,9 @@ TEST_F(Panels, APrinterLayoutThatMayHaveBeenPrintedSaysSoAndAsks) {
 // the workbench with No, the default, focused, and Return answers it; the workbench then says that
 // the layout is saved and not sent, and Return closes that. Nothing is queued.
 TEST_F(Panels, TheWorkbenchAsksBeforeItPrintsAgainALayoutThatMayHaveBeenPrinted) {
-    const int32_t device = AddDevice(100, 8, 10, 1, "QuorvelNoSuchPrinter");
-    Photo("a.jpg", 200, 150);
-    clsLayout stored = jobfixture::LayoutOf(device, jobfixture::ImageDevice(100, 8, 10, ""), "(1)240305-1");
-    stored.State = "6";
-    stored.SheetFileId = "?";
-    const int32_t layout = folder.AddLayout(stored);
-    ASSERT_TRUE(folder.AddDetail(layout, jobfixture::Placed(folder.PicPath() + "a.jpg", 200, 150, 10, 10, 200, 150)));
+    const int32_t layout = AddInterruptedPrinterLayout();
     LoadMain();
-    ASSERT_TRUE(main->Devices()->SetDeviceStateById(device, 1));
+    ASSERT_TRUE(main->Devices()->SetDeviceStateById(printerDevice, 1));
     frmTypesetingNew& w = OpenStored(layout);
     mdlMain::SetMsgHook(nullptr);
     const QRect onScreen({0, 0}, screen);
@@ -353,6 +361,36 @@ TEST_F(Panels, TheWorkbenchAsksBeforeItPrintsAgainALayoutThatMayHaveBeenPrinted)
     EXPECT_EQ(told, gLanguage().F_Typeseting_NotSentAgain0("(1)240305-1"));
     EXPECT_TRUE(main->ObjSave()->IsEmpty());
     EXPECT_EQ(main->Layouts()->GetLayoutById(layout)->State, "1");
+}
+
+// A printer layout that may have been printed, saved and output while its device is stopped: nothing
+// is asked, as nothing is sent; the workbench says that the device is stopped and how to output the
+// layout, in a message on the screen over it, and Return closes it. The layout waits as stopped.
+TEST_F(Panels, TheWorkbenchSaysThatTheDeviceIsStopped) {
+    const int32_t layout = AddInterruptedPrinterLayout();
+    LoadMain();  // the device stays stopped
+    frmTypesetingNew& w = OpenStored(layout);
+    mdlMain::SetMsgHook(nullptr);
+    // Every message that opens is noted, its class and text, and answered by Return on its focused
+    // button: OK, or No on a question.
+    std::vector<std::string> shown;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<MsgDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || !d->isActiveWindow()) return;
+        shown.push_back(std::string(d->metaObject()->className()) + ": " + d->lblInfo()->text().toStdString());
+        EXPECT_TRUE(QRect({0, 0}, screen).contains(d->frameGeometry())) << Text(d->frameGeometry());
+        testsupport::KeepScreen({&w, d}, screen, QString::fromStdString("workbench-device-stopped-" + sizeName));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    answering.start(5);
+    CtrlKey(w, Qt::Key_S);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !shown.empty() && !QApplication::activeModalWidget(); }, 30s));
+    answering.stop();
+    EXPECT_EQ(shown, std::vector<std::string>{"frmInfo: " + gLanguage().F_Typeseting_NotSentDeviceStopped0(
+                                                                "(1)240305-1", "Sheet1")});
+    EXPECT_TRUE(main->ObjSave()->IsEmpty());
+    EXPECT_EQ(main->Layouts()->GetLayoutById(layout)->State, "5");
 }
 
 // The message told when job results wait for a database another program holds, over the main

@@ -19,7 +19,8 @@ inline std::string Dump(const clsLayout& l) {
       << l.LayoutPixelHeight << '|' << l.ZoomRate << '|' << l.DeviceId << '|' << l.DeviceDpi << '|'
       << l.DeviceInchWidth << 'x' << l.DeviceInchHeight << '|' << l.WidthAutoCut << l.HeightAutoCut << '|'
       << l.PicNum << '|' << l.PicInchArea << '|' << l.PicInchAreaN << '|' << l.LayoutInchArea << '|' << l.InPath
-      << '|' << l.OutPath << '|' << l.FinallyPicPathFileName << '|' << l.State << '|' << l.OutputMayExist << '|' << l.SheetFileId;
+      << '|' << l.OutPath << '|' << l.FinallyPicPathFileName << '|' << l.State << '|' << l.OutputMayExist << '|' << l.SheetFileId
+      << '|' << l.JobNotice;
     return s.str();
 }
 

@@ -60,7 +60,7 @@ TEST(LayoutRecord, AFreshRecordAndItsDetails) {
     testdb::TestDataFolder data;
     ASSERT_TRUE(data.Ok());
     clsLayout l;
-    EXPECT_EQ(Dump(l), "0|||0x0|0|0|0|0x0|00|0|0|0|0|||||0|");
+    EXPECT_EQ(Dump(l), "0|||0x0|0|0|0|0x0|00|0|0|0|0|||||0||");
     ASSERT_TRUE(l.LayoutDetails());
     EXPECT_EQ(l.LayoutDetails()->LayoutDetailNum(), 0);
     EXPECT_EQ(l.LayoutDetails()->LayoutId(), 0);
@@ -84,6 +84,7 @@ TEST(LayoutRecord, CopiesTakeTheFieldsNeverTheDetails) {
     clsLayout l = MakeLayout(3, "copied");
     l.LayoutId = 9;
     l.OutputMayExist = true;
+    l.JobNotice = "what the last job named";
     l.LayoutDetails()->AddLayoutDetail(MakeDetail(0, 0, 1, 1));
     clsLayout copy(l);
     EXPECT_EQ(Dump(copy), Dump(l));
@@ -190,6 +191,7 @@ TEST_F(LayoutsTest, AddStoresTheLayoutAndItsDetailsAndKeepsACopy) {
     l.OutPath = "/pics/O'Brien/out/";
     l.FinallyPicPathFileName = "/pics/O'Brien/out/x.Jpg";
     l.OutputMayExist = true;
+    l.JobNotice = "A file stands hidden beside the output file: '/pics/O'Brien/out/.qv1-x' (3 bytes)";
     l.LayoutDetails()->AddLayoutDetail(MakeDetail(0, 0, 600, 900, "/pics/O'Brien/in/a.jpg"));
     l.LayoutDetails()->AddLayoutDetail(MakeDetail(600, 0, 300, 450, "/pics/O'Brien/in/b.jpg"));
     ASSERT_TRUE(layouts.AddLayout(l)) << layouts.ErrInfo();
@@ -557,6 +559,36 @@ TEST_F(LayoutsTest, AnEarlierTableTakesTheSheetsInTheOutputFolderAsItsLayouts) {
             EXPECT_EQ(Stored("Layouts", "SheetFileId", "LayoutId=" + std::to_string(c.id)), "'" + kept + "'") << c.id;
         }
     }
+}
+
+// A table of the version before this one has every column but JobNotice: the load adds it, empty
+// in every row, and changes nothing else; what a finished job named is then kept across loads.
+TEST_F(LayoutsTest, ATableWithoutTheNoticeColumnIsGivenItOnLoad) {
+    ASSERT_TRUE(testdb::UseSecondVersionLayouts(*db));
+    ASSERT_TRUE(db->Execute("ALTER TABLE Layouts ADD COLUMN SheetFileId TEXT DEFAULT ''"));
+    ASSERT_TRUE(db->Execute("INSERT INTO Layouts (LayoutId, Name, State, OutputMayExist, SheetFileId) VALUES "
+                            "(1, 'finished', '2', 1, 'i1:2:3.4:5.6'), (2, 'composed', '1', 0, '')"));
+    const auto before = [this] { return Stored("Layouts", "State || OutputMayExist || SheetFileId", "LayoutId=1"); };
+    const std::string row = before();
+    {
+        clsLayouts loaded;
+        ASSERT_TRUE(loaded.Config()) << loaded.ErrInfo();
+        EXPECT_EQ(loaded.ErrInfo(), "");
+        ASSERT_EQ(loaded.LayoutNum(), 2);
+        for (int32_t id : {1, 2}) {
+            EXPECT_EQ(Stored("Layouts", "JobNotice", "LayoutId=" + std::to_string(id)), "''") << id;
+            EXPECT_EQ(loaded.GetLayoutById(id)->JobNotice, "") << id;
+        }
+        EXPECT_EQ(before(), row);
+        EXPECT_EQ(loaded.GetLayoutById(1)->SheetFileId, "i1:2:3.4:5.6");
+        EXPECT_TRUE(loaded.GetLayoutById(1)->OutputMayExist);
+        loaded.GetLayoutById(1)->JobNotice = "what stays hidden";
+        ASSERT_TRUE(loaded.EditLayout(*loaded.GetLayoutById(1), true)) << loaded.ErrInfo();
+    }
+    clsLayouts again;
+    ASSERT_TRUE(again.Config()) << again.ErrInfo();
+    EXPECT_EQ(again.GetLayoutById(1)->JobNotice, "what stays hidden");
+    EXPECT_EQ(again.GetLayoutById(2)->JobNotice, "");
 }
 
 // While another writer holds the database the column cannot be added: the load fails with the

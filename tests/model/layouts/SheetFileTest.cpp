@@ -383,6 +383,78 @@ TEST(SheetFile, ThePublishingRuleOfOneJob) {
     EXPECT_FALSE(SheetFile::Replacing("").MayRemove(moved(st), holds("the layout's sheet")));
 }
 
+// The operator agrees to replace the file at the path of a layout whose job was interrupted as it
+// published: the file agreed to is kept, as a seen one, and beside it everything the layout knew, so
+// that its earlier sheet, taken out under a hidden name, is still its own. Agreeing again to the same
+// file changes nothing; the mark of the interrupted job goes.
+TEST(SheetFile, AnAgreedFileIsKeptBesideWhatTheLayoutKnew) {
+    testsupport::TempDir tmp;
+    const std::string sheet = tmp.file("X.Jpg"), hidden = tmp.file(".qvX-hidden"), lab = tmp.file("lab.Jpg");
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "the layout's earlier sheet"));
+    ASSERT_TRUE(testsupport::WriteFile(lab, "another file"));
+    struct stat earlier {};
+    ASSERT_EQ(::lstat(sheet.c_str(), &earlier), 0);
+    const std::string written = SheetFile::IdentityOf(earlier, Digest("the layout's earlier sheet"));
+    // The earliest form too: a value an earlier version stored keeps its meaning beside the agreed file.
+    const std::string earliest = std::to_string(earlier.st_dev) + ":" + std::to_string(earlier.st_ino) + ":" +
+                                 std::to_string(earlier.st_size) + ":" + std::to_string(earlier.st_mtim.tv_sec) + "." +
+                                 std::to_string(earlier.st_mtim.tv_nsec);
+    // The interrupted job: the earlier sheet taken out under a hidden name, a new sheet at the path.
+    ::usleep(20000);
+    fs::rename(sheet, hidden);
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "the sheet the job published"));
+    struct stat taken {}, published {};
+    ASSERT_EQ(::lstat(hidden.c_str(), &taken), 0);
+    ASSERT_EQ(::lstat(sheet.c_str(), &published), 0);
+    const auto holds = [](const std::string& bytes) { return [bytes] { return Digest(bytes); }; };
+
+    for (const std::string& known : {written, earliest}) {
+        SCOPED_TRACE(known);
+        const std::string marked = SheetFile::Unconfirmed(known);
+        const SheetFile::Look look = SheetFile::LookAt(sheet, marked);
+        ASSERT_EQ(look.Standing, Standing::Other);
+        const std::string agreed = SheetFile::Agreed(look.Identity, marked);
+        EXPECT_FALSE(SheetFile::IsUnconfirmed(agreed));
+        EXPECT_TRUE(SheetFile::IsSeen(agreed));
+        EXPECT_FALSE(SheetFile::IsWritten(agreed));
+        EXPECT_EQ(SheetFile::Agreed(look.Identity, agreed), agreed);
+        EXPECT_EQ(SheetFile::Check(sheet, agreed), Standing::Own);
+        EXPECT_EQ(SheetFile::LookAt(sheet, agreed).Kept, SheetFile::Agreed(look.Identity, ""));
+        EXPECT_EQ(SheetFile::Check(lab, agreed), Standing::Other);
+        // The earlier sheet under its hidden name is the layout's own, and known as what it is.
+        const SheetFile::Replacing rule(agreed);
+        EXPECT_TRUE(rule.MayRemove(taken, holds("the layout's earlier sheet")));
+        EXPECT_EQ(rule.OwnAs(taken, holds("the layout's earlier sheet")), known);
+        EXPECT_FALSE(SheetFile::IsSeen(rule.OwnAs(taken, holds("the layout's earlier sheet"))));
+        EXPECT_EQ(rule.OwnAs(published, nullptr), SheetFile::Agreed(look.Identity, ""));
+        // Where the earlier sheet comes back to the path, it is replaced as the layout's own.
+        EXPECT_EQ(SheetFile::Judge(agreed, taken, holds("the layout's earlier sheet"), true), Standing::Own);
+    }
+
+    // A job reads the agreed file as it replaces it and the act is undone: the layout keeps what it
+    // read first, and the rest beside it.
+    const std::string agreed = SheetFile::Agreed(SheetFile::IdentityOf(sheet), SheetFile::Unconfirmed(written));
+    SheetFile::Replacing rule(agreed);
+    const int fd = ::open(sheet.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(rule.MayReplace(published, fd, false));
+    struct stat moved = published;
+    moved.st_ctim.tv_sec += 5;
+    ASSERT_TRUE(rule.MayReplace(moved, fd, true));
+    ::close(fd);
+    const std::string learned = SheetFile::SeenIdentityOf(published, Digest("the sheet the job published"));
+    EXPECT_EQ(rule.ToKeep(), learned + "|" + written);
+    EXPECT_TRUE(SheetFile::IsSeen(rule.ToKeep()));
+    EXPECT_TRUE(SheetFile::Replacing(rule.ToKeep()).MayRemove(taken, holds("the layout's earlier sheet")));
+
+    // The agreed file written over in place: changed, and told as the file agreed to.
+    ::usleep(20000);
+    ASSERT_TRUE(testsupport::WriteFile(sheet, "the lab wrote over it"));
+    const SheetFile::Look changed = SheetFile::LookAt(sheet, agreed);
+    EXPECT_EQ(changed.Standing, Standing::Changed);
+    EXPECT_TRUE(SheetFile::IsSeen(changed.Kept));
+}
+
 // Only a sheet the layout wrote is known as written; a seen identity is judged alike, by its bytes.
 TEST(SheetFile, ASeenIdentityIsJudgedByItsBytesButWasNotWritten) {
     testsupport::TempDir tmp;

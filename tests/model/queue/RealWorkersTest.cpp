@@ -249,7 +249,7 @@ TEST_F(RealWorkers, AFilePutAtTheSheetsPathAfterStoringIsKeptByTheQueuedJob) {
 TEST_F(RealWorkers, WhatStaysHiddenBesideTheSheetIsToldBeforeTheJobEnds) {
     int32_t device = 0;
     const int32_t id = Layout("(1)240305-9", "", &device);
-    const std::string hidden = folder.OutPath() + ".qv" + std::to_string(id) + "-0a1b2c3d4e";
+    const std::string hidden = folder.OutPath() + jobfixture::HiddenStart({}, id) + "0a1b2c3d4e";
     ASSERT_TRUE(testsupport::WriteFile(hidden, "half a picture"));
     queue.SetPicNoticeHandler([&](int32_t layoutId, int32_t deviceId, const std::string& text) {
         events.list.push_back(E(layoutId, deviceId, "Notice " + text));

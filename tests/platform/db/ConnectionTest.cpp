@@ -1,5 +1,7 @@
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,49 @@ TEST_F(ConnectionTest, FailedOpensLeaveTheConnectionClosedAndTheFileAsItWas) {
     EXPECT_EQ(conn.LastOpenFailure(), db::OpenFailure::None);
     conn.Close();
     EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+}
+
+// Opened to read only, a file is told for what it is and nothing is written: not into it, and
+// not beside it (a reader would otherwise leave the journal's files there), whatever its name.
+TEST_F(ConnectionTest, ReadOnlyTellsAFileWithoutWritingAnything) {
+    namespace fs = std::filesystem;
+    const std::string odd = tmp.file("we ird#?%&=/data");
+    fs::create_directories(odd);
+    fs::copy_file(File(), odd + "/Quorvel.mdb");
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string password;
+        db::OpenFailure cause;
+    };
+    const Case cases[] = {
+        {"a database", File(), kPassword, db::OpenFailure::None},
+        {"a database under a name a URI would read otherwise", odd + "/Quorvel.mdb", kPassword, db::OpenFailure::None},
+        {"the same file through a path beginning with //", "/" + File(), kPassword, db::OpenFailure::None},
+        {"another key", File(), "other", db::OpenFailure::NotADatabase},
+        {"nothing", tmp.file("data/Other.mdb"), kPassword, db::OpenFailure::Missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = fs::path(c.file).parent_path();
+        std::set<std::string> before;
+        for (const auto& e : fs::directory_iterator(folder)) before.insert(e.path().filename().string());
+        const std::string bytes = testsupport::ReadFile(c.file);
+        db::ConnectionSettings settings{c.file, c.password};
+        settings.ReadOnly = true;
+        db::Connection conn(std::move(settings));
+        EXPECT_EQ(conn.Open(), c.cause == db::OpenFailure::None) << conn.LastError();
+        EXPECT_EQ(conn.LastOpenFailure(), c.cause);
+        if (conn.IsOpen()) {
+            EXPECT_EQ(Count(conn, "Devices"), 0);
+            EXPECT_FALSE(conn.Execute("INSERT INTO Devices DEFAULT VALUES"));
+        }
+        conn.Close();
+        std::set<std::string> after;
+        for (const auto& e : fs::directory_iterator(folder)) after.insert(e.path().filename().string());
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(testsupport::ReadFile(c.file), bytes);
+    }
 }
 
 TEST_F(ConnectionTest, ParametersKeepTheirTypesAndTextsAreNeverSql) {
@@ -221,7 +266,7 @@ TEST_F(ConnectionTest, RecordSetIsClientSideAndWalksItsRows) {
     auto none = c.Query("SELECT * FROM Layouts");
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->Eof());
-    EXPECT_EQ(none->FieldCount(), 22u);
+    EXPECT_EQ(none->FieldCount(), 23u);
 }
 
 TEST_F(ConnectionTest, NestedTransactionsAreSavepoints) {

@@ -47,7 +47,7 @@ std::map<std::string, std::string> Contents(const std::string& folder) {
     std::map<std::string, std::string> contents;
     for (const auto& e : fs::directory_iterator(folder)) {
         const std::string name = e.path().filename();
-        contents[name] = e.is_symlink() ? "<link>" : e.is_directory() ? "<folder>" : ReadFile(e.path());
+        contents[name] = e.is_symlink() ? "<link>" : e.is_directory() ? "<folder>" : e.is_fifo() ? "<pipe>" : ReadFile(e.path());
     }
     return contents;
 }
@@ -56,6 +56,20 @@ std::map<std::string, std::string> Contents(const std::string& folder) {
 const files::IsOwnFile kOwnSheet = [](const struct stat&, const std::function<std::string()>& digestOf) {
     return digestOf() == Digest(kOwn);
 };
+
+struct stat Stat(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// The one record in the folder.
+std::string Told(const TempDir& dir) {
+    for (const auto& e : fs::directory_iterator(dir.str()))
+        if (e.path().filename().string().find("-told-") != std::string::npos) return e.path();
+    ADD_FAILURE() << "no record";
+    return {};
+}
 
 files::HiddenLeft Clear(const TempDir& dir) {
     return files::ClearHiddenLeft(dir.file("X.Jpg"), kMark, kOwnSheet, {kOldest, kEarlierMark});
@@ -108,6 +122,16 @@ TEST(HiddenLeft, EachFormSaysWhatItsNameHoldsAndOnlyWhatCameFromTheTargetComesBa
          Fate::Removed},
         {"a record that is not what it carries", Name(kMark, "-told-" + Digest("1 2 3 4 5\n")), "1 2 3 4 6\n", lab,
          Fate::Unknown},
+        {"the own sheet taken out under an earlier mark for the sheet at the target",
+         Name(kEarlierMark, "-" + Digest(kNew)), kOwn, kNew, Fate::Removed},
+        {"the own sheet held under its size", Name(kMark, "-held-" + std::to_string(kOwn.size()) + "-" + Digest(kOwn)),
+         kOwn, "", Fate::OwnBack},
+        {"a held name of another size, never read", Name(kMark, "-held-1-" + Digest(kOwn)), kOwn, "", Fate::Unknown},
+        {"a record too large to be one, never read", Name(kMark, "-told-" + Digest(std::string(300, 'r'))),
+         std::string(300, 'r'), lab, Fate::Unknown},
+        {"a pipe under a carrying name", Name(kMark, "-" + Digest(kNew)), "<pipe>", lab, Fate::Unknown},
+        {"a pipe under a writing name", Name(kMark, "-writing"), "<pipe>", "", Fate::Unknown},
+        {"a folder under a writing name", Name(kMark, "-writing"), "<folder>", "", Fate::Unknown},
         {"another station's", ".qvffffffff-12-0123456789-" + Digest(kNew), "a lab's picture", "", Fate::Untouched},
         {"another layout's", ".qva1b2c3d4-112-0123456789-" + Digest(kNew), "a lab's picture", "", Fate::Untouched},
         {"a lab's hidden file", ".qv0123456789", "a lab's picture", "", Fate::Untouched},
@@ -127,6 +151,8 @@ TEST(HiddenLeft, EachFormSaysWhatItsNameHoldsAndOnlyWhatCameFromTheTargetComesBa
             ASSERT_TRUE(WriteFile(hidden + "/photo.jpg", "a photo"));
         } else if (bytes == "<link>") {
             ASSERT_EQ(::symlink("photo.jpg", hidden.c_str()), 0);
+        } else if (bytes == "<pipe>") {
+            ASSERT_EQ(::mkfifo(hidden.c_str(), 0600), 0);
         } else {
             ASSERT_TRUE(WriteFile(hidden, bytes));
             if (barred) {
@@ -195,11 +221,34 @@ TEST(HiddenLeft, EachFormSaysWhatItsNameHoldsAndOnlyWhatCameFromTheTargetComesBa
             EXPECT_TRUE(left.Others.empty());
         }
         EXPECT_EQ(left.PublishedDigest, c.target == kNew ? Digest(kNew) : "");
+        // A new file a killed job wrote, found under its hidden name, shows that job published nothing.
+        const bool unpublished =
+            c.fate == Fate::Removed && (c.name.ends_with("-writing") || c.name.ends_with("0123456789-" + Digest(bytes)));
+        EXPECT_EQ(left.UnpublishedRemoved, unpublished);
+        EXPECT_TRUE(left.InUse.empty());
+    }
+}
+
+// A killed job's new file under a hidden name that is a second name of the file at the target (the
+// job linked it there and was ended before the hidden name went) was published: the hidden name goes
+// and the file at the target is told as what the job published, whatever the hidden name's form.
+TEST(HiddenLeft, ASecondNameOfTheFileAtTheTargetToldWhatWasPublished) {
+    for (const std::string& ending : {std::string("-writing"), "-" + Digest(kNew)}) {
+        SCOPED_TRACE(ending);
+        TempDir dir;
+        const std::string target = dir.file("X.Jpg"), hidden = dir.file(Name(kMark, ending));
+        ASSERT_TRUE(WriteFile(hidden, kNew));
+        ASSERT_EQ(::link(hidden.c_str(), target.c_str()), 0);
+        const files::HiddenLeft left = Clear(dir);
+        EXPECT_EQ(left.PublishedDigest, Digest(kNew));
+        EXPECT_EQ(left.Published.st_ino, Stat(target).st_ino);
+        EXPECT_FALSE(left.UnpublishedRemoved);
+        EXPECT_EQ(Contents(dir.str()), (std::map<std::string, std::string>{{"X.Jpg", kNew}}));
     }
 }
 
 // A file another process holds locked (a live job's new sheet, or what it took out) is left as it
-// is and not named, whatever its form; once the lock goes, the next clean-up acts on it.
+// is, whatever its form, and named as locked; once the lock goes, the next clean-up acts on it.
 TEST(HiddenLeft, WhatAnotherProcessHoldsLockedIsLeftAlone) {
     const std::string forms[] = {Name(kMark, "-writing"), Name(kMark, "-" + Digest("what the job wrote")),
                                  Name(kMark, "-" + Digest(kNew)), Name(kMark), Name(kMark, "-held-" + Digest(kOwn))};
@@ -215,10 +264,14 @@ TEST(HiddenLeft, WhatAnotherProcessHoldsLockedIsLeftAlone) {
             const files::HiddenLeft left = Clear(dir);
             EXPECT_EQ(left.Removed, 0);
             EXPECT_TRUE(left.Others.empty() && left.Held.empty() && left.Unknown.empty());
+            ASSERT_EQ(left.InUse.size(), 1u);
+            EXPECT_EQ(left.InUse[0].Path, hidden);
+            EXPECT_EQ(left.InUse[0].Error, 0);
             EXPECT_TRUE(fs::exists(hidden));
         }
         const files::HiddenLeft left = Clear(dir);
         EXPECT_EQ(left.Removed + left.Others.size() + left.Held.size() + left.Unknown.size(), 1u);
+        EXPECT_TRUE(left.InUse.empty());
     }
 }
 
@@ -284,6 +337,17 @@ TEST(HiddenLeft, AFileToldNotTheOwnersStaysToldWhileItStandsAtTheTarget) {
         EXPECT_EQ(left.Removed, 0);
         EXPECT_TRUE(left.Unknown.empty());
     }
+    // A record keeps no device number, which a share mounted again changes; one an earlier version
+    // wrote with it is still read.
+    const std::string record = ReadFile(Told(dir));
+    EXPECT_EQ(std::count(record.begin(), record.end(), ' '), 3) << record;
+    const struct stat at = Stat(target);
+    const std::string earlier = std::to_string(at.st_dev + 1) + " " + record;
+    ASSERT_TRUE(fs::remove(Told(dir)));
+    ASSERT_TRUE(WriteFile(dir.file(Name(kMark, "-told-" + Digest(earlier))), earlier));
+    left = Clear(dir);
+    EXPECT_TRUE(left.TargetNotOwn);
+    EXPECT_EQ(left.Removed, 0);
     // Another file at the target: the record goes.
     ASSERT_TRUE(fs::remove(target));
     ASSERT_TRUE(WriteFile(target, "a lab's picture"));

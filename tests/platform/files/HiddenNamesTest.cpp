@@ -13,6 +13,7 @@
 
 #include "platform/files/ContentDigest.h"
 #include "platform/files/HiddenLeft.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/HiddenNames.h"
 #include "support/NoReadOverride.h"
 #include "support/PrivateMount.h"
@@ -58,7 +59,7 @@ TEST(HiddenNames, TheNameCarriesTheOwnersMarkAndWhatItHolds) {
     const std::string digest = Digest("bytes");
     const std::string plain = files::HiddenName("", kMark), withDigest = files::HiddenName("", kMark, digest);
     const std::string writing = files::WritingName("", kMark);
-    const std::string held = files::HeldName("", kMark, digest), told = files::ToldName("", kMark, digest);
+    const std::string held = files::HeldName("", kMark, 5, digest), told = files::ToldName("", kMark, digest);
     EXPECT_TRUE(plain.starts_with(std::string(".qv") + kMark)) << plain;
     const auto form = [](const std::string& name) { return files::ParseHiddenName(name, kMark).value().Form; };
     EXPECT_EQ(form(plain), HiddenForm::Plain);
@@ -67,6 +68,7 @@ TEST(HiddenNames, TheNameCarriesTheOwnersMarkAndWhatItHolds) {
     EXPECT_EQ(form(writing), HiddenForm::Writing);
     EXPECT_EQ(form(held), HiddenForm::Held);
     EXPECT_EQ(files::ParseHiddenName(held, kMark)->Digest, digest);
+    EXPECT_EQ(files::ParseHiddenName(held, kMark)->Size, 5);
     EXPECT_EQ(form(told), HiddenForm::Told);
     EXPECT_EQ(files::ParseHiddenName(told, kMark)->Digest, digest);
     EXPECT_EQ(files::HiddenName("dir/", kMark).rfind("dir/.qv", 0), 0u);
@@ -88,6 +90,10 @@ TEST(HiddenNames, TheNameCarriesTheOwnersMarkAndWhatItHolds) {
         {prefix + "abcdefghij-told-" + digest, true},
         {prefix + "abcdefghij-held-", false},
         {prefix + "abcdefghij-held-" + digest.substr(1), false},
+        {prefix + "abcdefghij-held-12-" + digest, true},
+        {prefix + "abcdefghij-held--" + digest, false},
+        {prefix + "abcdefghij-held-1x-" + digest, false},
+        {prefix + "abcdefghij-told-12-" + digest, false},
         {prefix + "abcdefghij-kept-" + digest, false},
         {".qvffffffff-12-0123456789", false},  // another station
         {".qva1b2c3d4-112-0123456789", false},  // another layout
@@ -102,6 +108,8 @@ TEST(HiddenNames, TheNameCarriesTheOwnersMarkAndWhatItHolds) {
         {std::string(kMark) + "0123456789", false},
     };
     for (const Case& c : cases) EXPECT_EQ(files::ParseHiddenName(c.name, kMark).has_value(), c.hidden) << c.name;
+    // The earlier held form carries the digest alone.
+    EXPECT_EQ(files::ParseHiddenName(prefix + "abcdefghij-held-" + digest, kMark)->Size, -1);
     EXPECT_FALSE(files::ParseHiddenName(prefix + "0123456789", ""));
 }
 
@@ -135,6 +143,33 @@ TEST(HiddenNames, AFileBroughtBackTakesTheTargetsNameWhileItIsFree) {
         EXPECT_EQ(ReadFile(dir.file(c.expected)), "a lab's picture");
         EXPECT_FALSE(fs::exists(hidden));
         for (const std::string& name : c.taken) EXPECT_EQ(ReadFile(dir.file(name)), "taken");
+    }
+}
+
+// Where the file system can neither rename to a free name only nor link, looking first and renaming
+// after would replace a file that comes to the target in between: the target is never taken then.
+// What came from it goes beside it; the owner's own sheet stays held, and the clean-up says why.
+TEST(HiddenNames, WhereNoCallRefusesATakenNameTheTargetIsNeverTaken) {
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "the owner's own sheet" : "a lab's file");
+        TempDir dir;
+        const std::string target = dir.file("X.Jpg"), hidden = dir.file(CameOut("0123456789"));
+        ASSERT_TRUE(WriteFile(hidden, own ? "the layout's sheet" : "a lab's picture"));
+        const files::HiddenLeft left =
+            files::ClearHiddenLeft(target, kMark, kOwnSheet, {}, {.NoHardLinks = true, .NoRenameNoReplace = true});
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+        EXPECT_FALSE(left.OwnBack);
+        if (own) {
+            ASSERT_EQ(left.Held.size(), 1u);
+            EXPECT_EQ(ReadFile(left.Held[0].Path), "the layout's sheet");
+            EXPECT_TRUE(left.TargetFreeButUnsafe);
+            EXPECT_TRUE(left.Others.empty());
+        } else {
+            ASSERT_EQ(left.Others.size(), 1u);
+            EXPECT_EQ(left.Others[0].Now, dir.file("X (kept).Jpg"));
+            EXPECT_EQ(ReadFile(dir.file("X (kept).Jpg")), "a lab's picture");
+            EXPECT_FALSE(left.TargetNotOwn);
+        }
     }
 }
 

@@ -67,13 +67,6 @@ files::PublishSteps Seam(std::function<void(PublishStep, const std::string&)> ac
     };
 }
 
-// The file system's limits hold for one publication only.
-class FileSystem {
-public:
-    explicit FileSystem(const files::FileSystemLimits& limits) { files::SetFileSystemForTests(limits); }
-    ~FileSystem() { files::SetFileSystemForTests({}); }
-};
-
 struct FileSystemCase {
     const char* what;
     files::FileSystemLimits limits;
@@ -85,8 +78,14 @@ const FileSystemCase kFileSystems[] = {
 };
 
 // The new file, written.
-void Make(files::NewFile& file, const TempDir& dir, const std::string& bytes) {
-    ASSERT_TRUE(file.Create(dir.str() + "/")) << std::strerror(errno);
+std::string Digest(const std::string& bytes) {
+    files::ContentDigest digest;
+    digest.Add(bytes.data(), bytes.size());
+    return digest.Hex();
+}
+
+void Make(files::NewFile& file, const TempDir& dir, const std::string& bytes, const files::FileSystemLimits& limits = {}) {
+    ASSERT_TRUE(file.Create(dir.str() + "/", {}, limits)) << std::strerror(errno);
     ASSERT_TRUE(files::WriteAll(file.Fd(), bytes.data(), bytes.size()));
 }
 
@@ -130,7 +129,7 @@ TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
     };
     for (const FileSystemCase& fsCase : kFileSystems) {
         SCOPED_TRACE(fsCase.what);
-        FileSystem limits(fsCase.limits);
+        const files::FileSystemLimits limits = fsCase.limits;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             TempDir dir;
@@ -143,7 +142,7 @@ TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
                 case Before::Link: ASSERT_EQ(::symlink("nowhere", target.c_str()), 0); break;
             }
             files::NewFile file;
-            Make(file, dir, "new");
+            Make(file, dir, "new", limits);
             // The new file has no name in the folder, except where the file system has no unnamed files.
             EXPECT_EQ(AnyHidden(dir), fsCase.limits.NoHardLinks);
 
@@ -211,7 +210,8 @@ TEST(PublishFile, OnlyWhatWasLastSeenIsReplacedAndNothingIsLeftBeside) {
 
 // Where the replaced sheet is moved aside (no exchange), a new file that cannot take the name puts
 // the sheet back instead of dropping it: the disk was full, or a file came in meanwhile (which keeps
-// the name; the sheet then waits beside it).
+// the name; the sheet is then held hidden, under a name carrying its size and digest, never shown
+// beside it as if it were the file that came).
 TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
     struct Case {
         const char* what;
@@ -235,11 +235,7 @@ TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
         ASSERT_TRUE(WriteFile(target, "sheet"));
         const struct stat sheet = Stat(target);
         files::NewFile file;
-        {
-            FileSystem limits({.NoExchange = true, .NoHardLinks = c.limits.NoHardLinks});
-            Make(file, dir, "new");
-        }
-        FileSystem limits(c.limits);
+        Make(file, dir, "new", c.limits);
         bool movedAside = false;
         const files::PublishSteps seam = Seam([&](PublishStep step, const std::string&) {
             if (step != PublishStep::MovedAside) return;
@@ -250,7 +246,6 @@ TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
         files::PublishOutcome outcome;
         const Published result = files::PublishFile(
             file, target, [&](const struct stat& st, int, bool) { return st.st_ino == sheet.st_ino; }, &outcome, seam);
-        const std::string& keptBeside = outcome.KeptBeside;
         EXPECT_EQ(result, c.result);
         if (result == Published::Failed) {
             EXPECT_EQ(errno, ENOSPC);
@@ -259,11 +254,17 @@ TEST(PublishFile, AMovedAsideSheetGoesBackWhenTheNewFileCannotTakeItsName) {
         EXPECT_EQ(ReadFile(target), c.left);
         const auto names = Entries(dir);
         EXPECT_EQ(names.size(), c.entries);
-        // The sheet is never dropped: at its name, or in sight beside what came in, and told.
-        const std::string sheetAt = c.fileComesIn ? dir.file("X (kept).Jpg") : target;
+        EXPECT_EQ(outcome.KeptBeside, "");
+        // The sheet is never dropped: at its name, or held hidden where another file came in, and told.
+        const std::string sheetAt = c.fileComesIn ? outcome.HeldAside : target;
         EXPECT_EQ(Stat(sheetAt).st_ino, sheet.st_ino);
         EXPECT_EQ(ReadFile(sheetAt), "sheet");
-        EXPECT_EQ(keptBeside, c.fileComesIn ? sheetAt : "");
+        if (c.fileComesIn) {
+            // The held form, carrying the sheet's size and digest.
+            EXPECT_TRUE(sheetAt.ends_with("-held-5-" + Digest("sheet"))) << sheetAt;
+        } else {
+            EXPECT_EQ(outcome.HeldAside, "");
+        }
     }
 }
 
@@ -285,11 +286,11 @@ TEST(PublishFile, ANewFileThatWasNeverMadeOrIsNoFileIsRefused) {
 TEST(PublishFile, ANewFileNeverPublishedLeavesNothing) {
     for (const FileSystemCase& fsCase : kFileSystems) {
         SCOPED_TRACE(fsCase.what);
-        FileSystem limits(fsCase.limits);
+        const files::FileSystemLimits limits = fsCase.limits;
         TempDir dir;
         {
             files::NewFile file;
-            Make(file, dir, "new");
+            Make(file, dir, "new", limits);
         }
         EXPECT_TRUE(Entries(dir).empty());
     }
@@ -324,12 +325,10 @@ TEST(PublishFile, ASynchronisationThatFailsLeavesTheNameAsItWas) {
             }
             const struct stat sheet = Stat(target);
             files::NewFile file;
-            FileSystem limits(fsCase.limits);
-            Make(file, dir, "new");
             files::FileSystemLimits failing = fsCase.limits;
             failing.FileSyncError = c.failing.FileSyncError;
             failing.FolderSyncError = c.failing.FolderSyncError;
-            files::SetFileSystemForTests(failing);
+            Make(file, dir, "new", failing);
             files::PublishOutcome published;
             EXPECT_EQ(files::PublishFile(
                           file, target,
@@ -364,9 +363,9 @@ TEST(PublishFile, AFileSystemThatCannotRefuseATakenNameIsSaidToBeSo) {
             ASSERT_TRUE(WriteFile(target, "sheet"));
         }
         const struct stat sheet = Stat(target);
-        FileSystem limits(none);
+        const files::FileSystemLimits limits = none;
         files::NewFile file;
-        Make(file, dir, "new");
+        Make(file, dir, "new", limits);
         files::PublishOutcome published;
         EXPECT_EQ(files::PublishFile(file, target,
                                      ownSheetBefore ? files::MayReplace([&](const struct stat& st, int, bool) {
@@ -390,9 +389,9 @@ TEST(NewFile, AFileSystemThatKeepsNoPermissionsTakesTheFile) {
     for (const int error : {ENOSYS, EPERM, EOPNOTSUPP, EIO}) {
         SCOPED_TRACE(std::strerror(error));
         TempDir dir;
-        FileSystem limits({.ModeError = error});
+        const files::FileSystemLimits limits{.ModeError = error};
         files::NewFile file;
-        const bool made = file.Create(dir.str() + "/");
+        const bool made = file.Create(dir.str() + "/", {}, limits);
         EXPECT_EQ(made, error != EIO);
         if (!made) {
             EXPECT_EQ(errno, EIO);
@@ -407,15 +406,10 @@ namespace {
 
 constexpr char kMark[] = "a1b2c3d4-12-";
 
-std::string Digest(const std::string& bytes) {
-    files::ContentDigest digest;
-    digest.Add(bytes.data(), bytes.size());
-    return digest.Hex();
-}
-
 // A new file of an owner, written, that knows its digest.
-void MakeMarked(files::NewFile& file, const TempDir& dir, const std::string& bytes) {
-    ASSERT_TRUE(file.Create(dir.str() + "/", kMark)) << std::strerror(errno);
+void MakeMarked(files::NewFile& file, const TempDir& dir, const std::string& bytes,
+                const files::FileSystemLimits& limits = {}) {
+    ASSERT_TRUE(file.Create(dir.str() + "/", kMark, limits)) << std::strerror(errno);
     ASSERT_TRUE(files::WriteAll(file.Fd(), bytes.data(), bytes.size()));
     file.SetDigest(Digest(bytes));
 }
@@ -483,10 +477,10 @@ TEST(PublishFile, WhatAStoppedPublisherLeftIsToldByItsBytes) {
             ASSERT_TRUE(WriteFile(target, "sheet"));
         }
         const struct stat sheet = Stat(target);
-        FileSystem limits(c.limits);
+        const files::FileSystemLimits limits = c.limits;
         {
             files::NewFile file;
-            MakeMarked(file, dir, "new");
+            MakeMarked(file, dir, "new", limits);
             const files::PublishSteps stopping = [&](PublishStep step, const std::string&) {
                 if (step == PublishStep::Act && c.labFileComes) {
                     WriteFile(lab, "lab");
@@ -513,9 +507,12 @@ TEST(PublishFile, WhatAStoppedPublisherLeftIsToldByItsBytes) {
             file.ForgetName();  // a killed process removes nothing
         }
         const files::HiddenLeft left =
-            files::ClearHiddenLeft(target, kMark, [](const struct stat&, const std::function<std::string()>& digestOf) {
-                return digestOf() == Digest("sheet");
-            });
+            files::ClearHiddenLeft(
+                target, kMark,
+                [](const struct stat&, const std::function<std::string()>& digestOf) {
+                    return digestOf() == Digest("sheet");
+                },
+                {}, limits);
         std::vector<std::string> entries = Entries(dir);
         if (c.labFileComes) {
             ASSERT_EQ(entries.size(), 2u);
@@ -554,14 +551,14 @@ TEST(PublishFile, AFolderThatCanBeWrittenButNotReadTakesTheFile) {
             }
             const struct stat sheet = Stat(target);
             ASSERT_EQ(::chmod(drop.c_str(), 0300), 0);
-            FileSystem limits(fsCase.limits);
+            const files::FileSystemLimits limits = fsCase.limits;
             Published result = Published::Failed;
             {
                 const testsupport::Unbar unbar({drop});
                 const testsupport::NoReadOverride barred(dir.str());
                 ASSERT_EQ(testsupport::OpenError(drop), EACCES);
                 files::NewFile file;
-                ASSERT_TRUE(file.Create(drop + "/", kMark)) << std::strerror(errno);
+                ASSERT_TRUE(file.Create(drop + "/", kMark, limits)) << std::strerror(errno);
                 ASSERT_TRUE(files::WriteAll(file.Fd(), "new", 3));
                 files::PublishOutcome published;
                 result = files::PublishFile(file, target,

@@ -135,10 +135,9 @@ TEST(ReplaceFile, TheFolderIsOnTheDiskBeforeItCountsAsDone) {
     {
         TempDir dir;
         const std::string target = dir.file("settings.ini");
-        files::SetFileSystemForTests({.FolderSyncError = EIO});
-        const bool replaced = files::ReplaceFile(target, Text("new", false));
+        const bool replaced =
+            files::ReplaceFile(target, Text("new", false), {.FileSystem = {.FolderSyncError = EIO}});
         const int error = errno;
-        files::SetFileSystemForTests({});
         EXPECT_FALSE(replaced);
         EXPECT_EQ(error, EIO);
     }

@@ -152,24 +152,29 @@ TEST_F(CopyCountApplyingTest, AFolderTakesItsChangeOnceOrKeepsItWhileItIsGone) {
 // keeps its file as it is, is named, and its changes are dropped: it is not named again at every
 // start.
 TEST_F(CopyCountApplyingTest, AFolderThatCannotKeepCountsIsNamedOnceAndItsChangesDropped) {
-    const std::string card = Folder("card", {{"a.jpg", "2"}});
     const std::string elsewhere = Folder("elsewhere", {{"a.jpg", "5"}});
     const std::string linked = dir_.file("linked") + "/";
     fs::create_directories(linked);
     fs::create_directory_symlink(elsewhere + "@P$%#", linked + "@P$%#");
     const std::string here = Folder("here", {{"a.jpg", "2"}});
-    const std::vector<CopyCountChange> changes =
-        Recorded({CountChange(Key(card, "a.jpg"), 1, 2, 3), CountChange(Key(linked, "a.jpg"), -1), CountChange(Key(here, "a.jpg"), -1)});
-    testsupport::ReadOnlyFolder readOnly(card);
-    REQUIRE_MOUNT(readOnly);
-
-    const CopyCountApplying::Outcome outcome = CopyCountApplying::Apply(cfg, db.get(), changes);
-    EXPECT_EQ(outcome.NotKept, (std::vector<std::string>{card, linked}));
-    EXPECT_EQ(outcome.Unchanged, (std::vector<std::string>{card, linked}));
+    const CopyCountApplying::Outcome outcome =
+        CopyCountApplying::Apply(cfg, db.get(), Recorded({CountChange(Key(linked, "a.jpg"), -1), CountChange(Key(here, "a.jpg"), -1)}));
+    EXPECT_EQ(outcome.NotKept, std::vector<std::string>{linked});
+    EXPECT_EQ(outcome.Unchanged, std::vector<std::string>{linked});
     EXPECT_TRUE(outcome.Pending.empty());
-    EXPECT_EQ(Stored(card, "a.jpg"), "2");
     EXPECT_EQ(Stored(elsewhere, "a.jpg"), "5");
     EXPECT_EQ(Stored(here, "a.jpg"), "1");
+    EXPECT_TRUE(Left().empty());
+
+    // A read-only card (the one case that needs a mount, last).
+    const std::string card = Folder("card", {{"a.jpg", "2"}});
+    const std::vector<CopyCountChange> onCard = Recorded({CountChange(Key(card, "a.jpg"), 1, 2, 3)});
+    testsupport::ReadOnlyFolder readOnly(card);
+    REQUIRE_MOUNT(readOnly);
+    const CopyCountApplying::Outcome read = CopyCountApplying::Apply(cfg, db.get(), onCard);
+    EXPECT_EQ(read.NotKept, std::vector<std::string>{card});
+    EXPECT_EQ(read.Unchanged, std::vector<std::string>{card});
+    EXPECT_EQ(Stored(card, "a.jpg"), "2");
     EXPECT_TRUE(Left().empty());
     const CopyCountApplying::Outcome again = CopyCountApplying::ApplyRecorded(cfg, *db);
     EXPECT_TRUE(again.Unchanged.empty());

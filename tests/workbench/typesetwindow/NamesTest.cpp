@@ -72,7 +72,9 @@ TEST_F(WorkbenchNames, TheFileNameRuleHoldsWhereTheNameBecomesAFile) {
         messages.clear();
         const int rows = LayoutRows();
         Save(w, c.name, c.onlyInfo);
-        EXPECT_EQ(messages, c.message.empty() ? Strings{} : Strings{c.message}) << c.what;
+        // Stored and output: the device, never started, keeps it, as the workbench says.
+        const Strings stored = c.onlyInfo ? Strings{} : Strings{"info:{F_Typeseting_NotSentDeviceStopped0}"};
+        EXPECT_EQ(messages, c.message.empty() ? stored : Strings{c.message}) << c.what;
         EXPECT_EQ(LayoutRows(), rows + (c.message.empty() ? 1 : 0)) << c.what;
         if (c.message.empty()) {
             EXPECT_EQ(Stored(LastLayoutId(), "Name"), c.name.toStdString()) << c.what;

@@ -8,6 +8,7 @@
 #include "core/MsgDialog.h"
 #include "model/SheetFile.h"
 #include "platform/kit/KitFile.h"
+#include "workers/WorkerTestSupport.h"
 
 namespace wbtest {
 namespace {
@@ -90,6 +91,24 @@ protected:
 
     // The question as it opens: on No.
     static std::string Asked() { return "frmYesNo {F_Typeseting_ReplaceFile0} focus cmdNo"; }
+
+    // The program ends while the layout's job runs, and starts again.
+    void StartedAgainWhileItsJobRan(int32_t id) {
+        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET State='4' WHERE LayoutId=?", {id}));
+        LoadMain();
+        ASSERT_TRUE(main->Devices()->SetDeviceStateById(image, 1));
+    }
+    // The stored layout saved and output again, Yes answered to the question that says the file at
+    // its sheet's name may be its own sheet: the output finishes with a sheet there.
+    void AgreedAndOutput(int32_t id, const std::string& sheet) {
+        shown.clear();
+        keys = {{Qt::Key_Tab, Qt::Key_Return}};
+        CtrlKey(OpenStored(id), Qt::Key_S);
+        EXPECT_EQ(shown, Strings{"frmYesNo {F_Typeseting_ReplaceMaybeOwnFile0} focus cmdNo"});
+        ASSERT_TRUE(OutputDone(id));
+        EXPECT_EQ(Stored(id, "State"), "2");
+        EXPECT_TRUE(IsSheet(sheet));
+    }
 
     const std::string latin1Out = tmp.str() + "/Ausgabe_\xe9t\xe9/";
     int32_t image = 0, latin1 = 0, printer = 0;
@@ -242,13 +261,15 @@ TEST_F(OutputFile, TheLayoutsOwnSheetIsReplacedWithoutAQuestion) {
     EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
     wb.reset();
 
-    // A printer device, its output-folder box naming the folder with a file of that name.
+    // A printer device, its output-folder box naming the folder with a file of that name: nothing is
+    // asked; the device is stopped, as the workbench says.
     ASSERT_TRUE(testsupport::WriteFile(folder.OutPath() + "Printed.Jpg", kLabFile));
     frmTypesetingNew& p = OpenOnFolder(printer);
     Child<QLineEdit>(&p, "txtOutPath")->setText(QString::fromStdString(folder.OutPath()));
     Save(p, "Printed", false);
     EXPECT_GT(LayoutNamed("Printed"), 0);
-    EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown, Strings{"frmInfo {F_Typeseting_NotSentDeviceStopped0} focus cmdYes"});
+    shown.clear();
     EXPECT_EQ(testsupport::ReadFile(folder.OutPath() + "Printed.Jpg"), kLabFile);
     wb.reset();
 
@@ -291,14 +312,17 @@ TEST_F(OutputFile, TheNameAsShownNamesTheSheet) {
 }
 
 // A file put at the sheet's path after the layout was stored is never replaced: the job, sent later
-// by Work on the stopped layout, ends before anything is composed, naming the file, and the file is
-// kept byte for byte; the layout counts as not output. A folder at the name is refused when storing.
+// by Work on the layout its stopped device kept (the workbench says so), ends before anything is
+// composed, naming the file, and the file is kept byte for byte; the layout counts as not output. A
+// folder at the name is refused when storing.
 TEST_F(OutputFile, AFilePutAtTheSheetsPathAfterStoringIsKept) {
     ASSERT_TRUE(main->Devices()->SetDeviceStateById(image, 0));
     Save(OpenOnFolder(image), "Later", false);
     const int32_t id = LayoutNamed("Later");
     ASSERT_GT(id, 0);
     EXPECT_EQ(Stored(id, "State"), "5");
+    EXPECT_EQ(shown, Strings{"frmInfo {F_Typeseting_NotSentDeviceStopped0} focus cmdYes"});
+    shown.clear();
     wb.reset();
     const std::string file = folder.OutPath() + "Later.Jpg";
     ASSERT_TRUE(testsupport::WriteFile(file, kLabFile));
@@ -348,13 +372,11 @@ TEST_F(OutputFile, AJobEndedRightAfterPublishingLetsTheNextOutputReplaceOrAskWit
         ASSERT_TRUE(testsupport::WriteFile(sheet + ".new", testsupport::ReadFile(sheet) + "later"));
         fs::rename(sheet + ".new", sheet);
         const std::string published = SheetFile::IdentityOf(sheet);
-        ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET State='4' WHERE LayoutId=?", {id}));
         if (c.wordStored) {
             ASSERT_TRUE(folder.Db().Execute("UPDATE Layouts SET SheetFileId=? WHERE LayoutId=?",
                                             {SheetFile::IdentityOf(sheet), id}));
         }
-        LoadMain();  // the program started again
-        ASSERT_TRUE(main->Devices()->SetDeviceStateById(image, 1));
+        StartedAgainWhileItsJobRan(id);
         shown.clear();
         SelectLayout(id);
         main->findChild<QAction*>("MenuLayouts_Work")->trigger();
@@ -370,15 +392,51 @@ TEST_F(OutputFile, AJobEndedRightAfterPublishingLetsTheNextOutputReplaceOrAskWit
                                            "sheet from an interrupted job; edit the layout and save it, answering "
                                            "Yes, or move the file away err:-22");
         EXPECT_EQ(SheetFile::IdentityOf(sheet), published);  // kept as it was
-        keys = {{Qt::Key_Tab, Qt::Key_Return}};
-        CtrlKey(OpenStored(id), Qt::Key_S);
-        EXPECT_EQ(shown, Strings{"frmYesNo {F_Typeseting_ReplaceMaybeOwnFile0} focus cmdNo"});
-        ASSERT_TRUE(OutputDone(id));
-        EXPECT_EQ(Stored(id, "State"), "2");
-        EXPECT_TRUE(IsSheet(sheet));
+        AgreedAndOutput(id, sheet);
         EXPECT_NE(SheetFile::IdentityOf(sheet), published);  // replaced
         wb.reset();
     }
+}
+
+// A picture of a finished layout changed, and the job that outputs it killed right after the
+// exchange, before the folder's synchronisation: the new sheet stands at the name, the earlier one
+// under a hidden name, and the program, started again, marks the layout as its job's word was lost.
+// The workbench asks whether the file at the name may be replaced, saying it may be the layout's own
+// sheet; on Yes the output finishes, the earlier sheet goes and the new one is at the name: nothing
+// of the layout's own comes to a kept name.
+TEST_F(OutputFile, YesAfterAnInterruptedJobKeepsTheLayoutsEarlierSheetItsOwn) {
+    if (!workertest::StraceReady()) return;
+    const std::string name = "Kommunion", sheet = folder.OutPath() + name + ".Jpg";
+    Save(OpenOnFolder(image), name, false);
+    const int32_t id = LayoutNamed(name);
+    ASSERT_TRUE(OutputDone(id));
+    ASSERT_EQ(Stored(id, "State"), "2");
+    const std::string earlier = testsupport::ReadFile(sheet);
+    wb.reset();
+    // Another picture on the sheet, stored only; its job killed as it puts the exchange on the disk.
+    frmTypesetingNew& edited = OpenStored(id);
+    edited.LoadPicList(folder.PicPath());
+    DoubleClick(edited, "p" + std::to_string(photos++) + ".jpg");
+    ASSERT_EQ(edited.PbPaper()->PicNum(), 2);
+    Command(edited, "S2");
+    wb.reset();
+    std::string out = folder.OutPath();
+    out.pop_back();
+    const auto killed = workertest::RunTraced(
+        folder, id, {"-f", "-qq", "-o", "/dev/null", "-P", out, "-e", "inject=fsync:signal=KILL:when=1"});
+    ASSERT_EQ(killed.exitCode, 2) << killed.out << killed.err;
+    std::vector<std::string> hidden;
+    for (const auto& e : fs::directory_iterator(folder.OutPath()))
+        if (e.path().filename().string().starts_with(".qv")) hidden.push_back(e.path());
+    ASSERT_EQ(hidden.size(), 1u);
+    ASSERT_TRUE(testsupport::ReadFile(hidden[0]) == earlier);
+    ASSERT_TRUE(testsupport::ReadFile(sheet) != earlier);
+    StartedAgainWhileItsJobRan(id);
+    AgreedAndOutput(id, sheet);
+    std::vector<std::string> entries;
+    for (const auto& e : fs::directory_iterator(folder.OutPath())) entries.push_back(e.path().filename());
+    EXPECT_EQ(entries, Strings{name + ".Jpg"});
+    EXPECT_EQ(SheetFile::Check(sheet, Stored(id, "SheetFileId")), SheetFile::Standing::Own);
 }
 
 }  // namespace

@@ -295,7 +295,8 @@ TEST_F(Workbench, ACtrlLetGoElsewhereDoesNotTurnALetterIntoACommand) {
     // N without Ctrl neither.
     Key(name, QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, "n");
     EXPECT_EQ(w.PbPaper()->PicNum(), 1);
-    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    // The one save, whose stopped device keeps the layout.
+    EXPECT_EQ(messages, Strings{"info:{F_Typeseting_NotSentDeviceStopped0}"});
 }
 
 TEST_F(Workbench, LeavingWithAnUnsavedSheetAsks) {
@@ -503,7 +504,8 @@ TEST_F(Workbench, ASaveRefusedByAnotherWritersLockSaysWhyAndTheNextSaveStores) {
 
         messages.clear();
         CtrlKey(w, Qt::Key_S);
-        EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+        // Stored; the stopped device keeps it, as the workbench says.
+        EXPECT_EQ(messages, Strings{"info:{F_Typeseting_NotSentDeviceStopped0}"});
         EXPECT_EQ(w.PbPaper()->PicNum(), 0);  // a fresh sheet after the save
         if (!c.storedBefore) {
             EXPECT_EQ(LayoutRows(), rows + 1);
