@@ -87,12 +87,6 @@ std::string SanitizerReports(const std::string& folder, const std::string& prefi
     return reports;
 }
 
-// A sanitizer option added to those given (the last one given counts).
-std::string WithOption(const char* variable, const std::string& option) {
-    const char* given = std::getenv(variable);
-    return given && *given ? std::string(given) + ":" + option : option;
-}
-
 }  // namespace
 
 // The object ended by its owner from inside the Output event, as the worker's closed handler does:

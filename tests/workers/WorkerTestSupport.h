@@ -113,9 +113,17 @@ inline void ReadEvents(const std::string& err, std::vector<std::string>& outputs
     }
 }
 
-// A job of the layout through worker-drive under strace with its options.
+// A sanitizer option added to those given in the variable (the last one given counts).
+inline std::string WithOption(const char* variable, const std::string& option) {
+    const char* given = std::getenv(variable);
+    return given && *given ? std::string(given) + ":" + option : option;
+}
+
+// A job of the layout through worker-drive under strace with its options. Leak checking traces a
+// sanitized process at its end, which strace already does: it is off for the traced programs.
 inline testdb::ProcessResult RunTraced(const jobfixture::DataFolder& folder, int32_t layoutId,
                                        std::vector<std::string> options) {
+    options.insert(options.begin(), {"-E", "ASAN_OPTIONS=" + WithOption("ASAN_OPTIONS", "detect_leaks=0")});
     options.insert(options.end(), {testdb::ProgramFolder() + "/worker-drive", "Halvisk", "--db", folder.DbFile(),
                                    "--data-dir", folder.DataPath(), "--layout", std::to_string(layoutId)});
     return testdb::RunProgram(kStrace, options);
