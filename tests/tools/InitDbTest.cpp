@@ -86,9 +86,19 @@ TEST(InitDb, TellsWhatStandsAtTheDatabasePathAsTheProgramDoes) {
             if (ifMissing) args.push_back("--if-missing");
             testdb::ProcessResult run;
             {
+                // The unprivileged user runs a copy in the data's tree, which it reaches wherever
+                // the build lies (a clone in root's own home, say).
+                std::string program = testdb::ProgramFolder();
+                if (c.barred) {
+                    program = tmp.file("program");
+                    fs::create_directories(program);
+                    for (const char* name : {"quorvel-initdb", "Language.ini"})
+                        if (fs::exists(testdb::ProgramFolder() + "/" + name))
+                            fs::copy_file(testdb::ProgramFolder() + "/" + name, program + "/" + name);
+                }
                 std::optional<testsupport::NoReadOverride> barred;
                 if (c.barred) barred.emplace(tmp.str());
-                run = testdb::RunProgram(testdb::ProgramFolder() + "/quorvel-initdb", args);
+                run = testdb::RunProgram(program + "/quorvel-initdb", args);
             }
             if (std::string(c.what) == "nothing") {
                 EXPECT_EQ(run.exitCode, 0) << run.err;
