@@ -1,8 +1,6 @@
 #include "model/DeletedLayoutFiles.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,61 +13,15 @@
 #include "model/LayoutFile.h"
 #include "model/SheetFile.h"
 #include "model/clsLayout.h"
-#include "platform/files/ContentDigest.h"
-#include "platform/files/FileLock.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/HiddenLeft.h"
 #include "platform/files/HiddenNames.h"
 
 namespace {
 
-constexpr off_t kMostRecord = 256;  // bytes a record of a file at the sheet's path holds, at most
-
 std::string SizeOf(const std::string& path) {
     struct stat st {};
     return std::to_string(::lstat(path.c_str(), &st) == 0 ? st.st_size : 0);
-}
-
-// The marks the layout's jobs gave their hidden names, the current one first: the station's now and
-// before, and the oldest form, the layout alone (as the worker looks under them).
-std::vector<std::string> MarksOf(const StationMarks& marks, int32_t layoutId) {
-    std::vector<std::string> all{LayoutHiddenMark(marks.Current, layoutId)};
-    for (const std::string& station : marks.Earlier) all.push_back(LayoutHiddenMark(station, layoutId));
-    all.push_back(LayoutHiddenMark({}, layoutId));
-    return all;
-}
-
-// Removes the records (told names) under marks in folder, each locked and read through its lock: a
-// record is small and has the digest its name carries. One another process holds stays (the clean-up
-// named it). The paths removed.
-std::vector<std::string> RemoveRecords(const std::string& folder, const std::vector<std::string>& marks) {
-    std::vector<std::string> removed;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return removed;
-    std::vector<std::string> records;
-    while (const dirent* entry = ::readdir(dir))
-        for (const std::string& mark : marks)
-            if (const auto parts = files::ParseHiddenName(entry->d_name, mark); parts && parts->Form == files::HiddenForm::Told) {
-                records.push_back(entry->d_name);
-                break;
-            }
-    ::closedir(dir);
-    for (const std::string& name : records) {
-        const std::string path = folder + name;
-        const files::LockedFile locked(path);
-        if (locked.Fd() < 0 || !locked.Readable() || locked.State() == files::LockState::Busy ||
-            locked.State() == files::LockState::Refused)
-            continue;
-        const struct stat& st = locked.Stat();
-        if (!S_ISREG(st.st_mode) || st.st_size > kMostRecord) continue;
-        std::string digest;
-        for (const std::string& mark : marks)
-            if (const auto parts = files::ParseHiddenName(name, mark); parts && parts->Form == files::HiddenForm::Told)
-                digest = parts->Digest;
-        if (files::DigestThrough(locked.Fd()) != digest) continue;
-        if (locked.NamedBy(path) && ::unlink(path.c_str()) == 0) removed.push_back(path);
-    }
-    return removed;
 }
 
 // The names a person looks for where the marks are not known: any station's mark (eight letters and
@@ -105,7 +57,7 @@ void DeletedLayoutFiles::ClearAll(db::Connection& connection, const std::vector<
 
 void DeletedLayoutFiles::Clear(const DeletedSheet& sheet, const StationMarks& marks) {
     const clsLanguage& t = gLanguage();
-    const std::vector<std::string> all = MarksOf(marks, sheet.LayoutId);
+    const std::vector<std::string> all = LayoutHiddenMarks(marks, sheet.LayoutId);
     const SheetFile::Replacing rule(sheet.Kept);
     // What each file of the layout's own was found to be: its sheet, or the file the operator agreed
     // to replace (a seen identity).
@@ -153,7 +105,7 @@ void DeletedLayoutFiles::Clear(const DeletedSheet& sheet, const StationMarks& ma
     }
     // Records keep for the layout's next job that the file at the path is not its own: none comes.
     // Those under an earlier mark the clean-up counted as of unknown origin.
-    const std::vector<std::string> records = RemoveRecords(files::FolderOf(sheet.Path), all);
+    const std::vector<std::string> records = files::ClearTold(sheet.Path, all);
     for (const files::HiddenLeft::Standing& s : left.Unknown)
         if (std::find(records.begin(), records.end(), s.Path) == records.end())
             lines.push_back(t.F_Main_DeletedUnknown0(s.Path, std::to_string(s.Size)));

@@ -136,6 +136,13 @@ bool NewIdentity(db::Connection& connection, const Station& station, const std::
 
 }  // namespace
 
+std::vector<std::string> LayoutHiddenMarks(const StationMarks& marks, int32_t layoutId) {
+    std::vector<std::string> all{LayoutHiddenMark(marks.Current, layoutId)};
+    for (const std::string& station : marks.Earlier) all.push_back(LayoutHiddenMark(station, layoutId));
+    all.push_back(LayoutHiddenMark({}, layoutId));
+    return all;
+}
+
 bool LoadStationMarks(db::Connection& connection, StationMarks& marks, std::string& why, const Station& station) {
     Recorded r;
     if (!Read(connection, r)) {

@@ -18,6 +18,10 @@ struct StationMarks {
     std::vector<std::string> Earlier;  // this station's other recorded marks, oldest first
 };
 
+// The marks the hidden names of a layout's jobs were given at this station: its current mark's first,
+// then its earlier marks', then the oldest form, the layout alone.
+std::vector<std::string> LayoutHiddenMarks(const StationMarks& marks, int32_t layoutId);
+
 namespace StationTables {
 
 inline constexpr const char* kIdentity = "DatabaseIdentity";

@@ -500,10 +500,8 @@ private:
     // The marks the hidden names of the layout's jobs had before: the station's own earlier marks,
     // and the oldest form, the layout alone.
     std::vector<std::string> EarlierHiddenMarks() const {
-        std::vector<std::string> marks;
-        for (const std::string& station : data_.Marks.Earlier)
-            marks.push_back(LayoutHiddenMark(station, layout_.LayoutId));
-        marks.push_back(LayoutHiddenMark({}, layout_.LayoutId));
+        std::vector<std::string> marks = LayoutHiddenMarks(data_.Marks, layout_.LayoutId);
+        marks.erase(marks.begin());
         return marks;
     }
 

@@ -394,23 +394,45 @@ HiddenLeft ClearHiddenLeft(const std::string& target, const std::string& mark, c
     return clearing.Act();
 }
 
+namespace {
+
+// Removes folder's file of that name where it is what the name says, read through its lock: a
+// regular file of the size a held name records, or small as a record, carrying the name's digest.
+// One another process holds, or whose lock is refused, stays.
+bool RemoveAsNamed(const std::string& folder, const std::string& name, const HiddenNameParts& parts) {
+    const std::string path = folder + name;
+    const LockedFile locked(path);
+    if (locked.Fd() < 0 || locked.State() == LockState::Busy || locked.State() == LockState::Refused) return false;
+    const struct stat& st = locked.Stat();
+    const off_t size = parts.Form == HiddenForm::Told ? -1 : parts.Size;
+    if (!S_ISREG(st.st_mode) || (size >= 0 && st.st_size != size) ||
+        (parts.Form == HiddenForm::Told && st.st_size > off_t(kMostRecord)))
+        return false;
+    return DigestThrough(locked.Fd()) == parts.Digest && RemoveLocked(path, locked);
+}
+
+}  // namespace
+
 std::vector<std::string> ClearHeld(const std::string& target, const std::string& mark) {
     std::vector<std::string> removed;
     const std::string folder = FolderOf(target);
     for (const std::string& name : HiddenNamesIn(folder, mark)) {
         const HiddenNameParts parts = *ParseHiddenName(name, mark);
-        if (parts.Form != HiddenForm::Held && parts.Form != HiddenForm::Told) continue;
-        const std::string path = folder + name;
-        const LockedFile locked(path);
-        if (locked.Fd() < 0 || locked.State() == LockState::Busy || locked.State() == LockState::Refused) continue;
-        const struct stat& st = locked.Stat();
-        const off_t size = parts.Form == HiddenForm::Told ? -1 : parts.Size;
-        if (!S_ISREG(st.st_mode) || (size >= 0 && st.st_size != size) ||
-            (parts.Form == HiddenForm::Told && st.st_size > off_t(kMostRecord)))
-            continue;
-        if (DigestThrough(locked.Fd()) != parts.Digest) continue;
-        if (RemoveLocked(path, locked) && parts.Form == HiddenForm::Held) removed.push_back(path);
+        if ((parts.Form == HiddenForm::Held || parts.Form == HiddenForm::Told) && RemoveAsNamed(folder, name, parts) &&
+            parts.Form == HiddenForm::Held)
+            removed.push_back(folder + name);
     }
+    return removed;
+}
+
+std::vector<std::string> ClearTold(const std::string& target, const std::vector<std::string>& marks) {
+    std::vector<std::string> removed;
+    const std::string folder = FolderOf(target);
+    for (const std::string& mark : marks)
+        for (const std::string& name : HiddenNamesIn(folder, mark)) {
+            const HiddenNameParts parts = *ParseHiddenName(name, mark);
+            if (parts.Form == HiddenForm::Told && RemoveAsNamed(folder, name, parts)) removed.push_back(folder + name);
+        }
     return removed;
 }
 

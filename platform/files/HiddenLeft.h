@@ -90,4 +90,8 @@ HiddenLeft ClearHiddenLeft(const std::string& target, const std::string& mark, c
 // paths of the held files removed.
 std::vector<std::string> ClearHeld(const std::string& target, const std::string& mark);
 
+// Where no file of the owner comes to the target again: removes the records of files that stood
+// there under any of marks, each locked and read through its lock. The paths removed.
+std::vector<std::string> ClearTold(const std::string& target, const std::vector<std::string>& marks);
+
 }  // namespace files
